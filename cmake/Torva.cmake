@@ -1,0 +1,36 @@
+# Shared build settings and the one-library-per-folder helpers.
+
+add_library(torva_warnings INTERFACE)
+target_compile_options(torva_warnings INTERFACE -Wall -Wextra -Wshadow -Wno-missing-field-initializers)
+if(TORVA_WERROR)
+  target_compile_options(torva_warnings INTERFACE -Werror)
+endif()
+if(TORVA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(TORVA_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# torva_library(NAME DIR DEPS...): every .cpp below DIR except main.cpp becomes one static library.
+# The include root is the project root, so code includes "console/screen.h" and so on.
+function(torva_library name)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  target_link_libraries(${name} PUBLIC ${ARGN} PRIVATE torva_warnings)
+endfunction()
+
+# torva_test(NAME DIR LIBS...): every .cpp in tests/DIR becomes one GoogleTest executable.
+function(torva_test name dir)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARGN} torva_test_support GTest::gtest GTest::gmock GTest::gtest_main torva_warnings)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)
+endfunction()

@@ -1,0 +1,92 @@
+// What the console needs from the machine: a place to show the screen model, a source of
+// keys and mouse events, a clock, a speaker and a tick. Three implementations: the
+// terminal (console/terminal), plain standard input/output (stream_backend.h) and the
+// headless one for tests (headless.h).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/screen.h"
+#include "console/types.h"
+
+namespace console {
+
+struct InputEvent {
+  enum class Kind : std::uint8_t { Key, Mouse };
+  Kind kind = Kind::Key;
+  KeyWord key = 0;            // Key: the key word
+  std::uint8_t buttons = 0;   // Mouse: bit 0 left, bit 1 right, bit 2 middle, as now held
+  int col = 0, row = 0;       // Mouse: the cell under the pointer, 1-based screen cell
+};
+
+// Everything a backend needs to show one picture of the console.
+struct Frame {
+  const Screen* screen = nullptr;
+  int cursorCol = 1, cursorRow = 1;  // absolute screen cell
+  CursorShape cursor = CursorShape::Normal;
+  bool pointerShown = false;         // the soft mouse pointer
+  int pointerCol = 1, pointerRow = 1;
+  Cell pointer{};
+};
+
+struct TerminalSize {
+  int cols = kColumns, rows = kRows;
+  int pixelWidth = 0, pixelHeight = 0;  // 0 when the terminal does not say
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual bool IsColor() const = 0;
+  virtual bool HasMouse() const = 0;
+
+  // Monotonic time and wall-clock Unix time, in microseconds (virtual in tests).
+  virtual std::int64_t NowMicros() = 0;
+  virtual std::int64_t WallMicros() = 0;
+
+  // Shows the frame: only what differs from what is already shown is sent.
+  virtual void Present(const Frame& frame) = 0;
+
+  // Takes the next input event if one is ready; never blocks.
+  virtual std::optional<InputEvent> PollEvent() = 0;
+  // Sleeps until the monotonic time reaches deadlineMicros, or, with wakeOnInput,
+  // until input may be ready. Spurious early returns are allowed.
+  virtual void WaitUntil(std::int64_t deadlineMicros, bool wakeOnInput) = 0;
+
+  // The speaker: a square wave of hz, or silence for 0. May be called from the tick thread.
+  virtual void Tone(int hz) = 0;
+  // The tick source runs only while the program has a tick handler installed;
+  // it calls console::FireTick() about 18.2 times a second.
+  virtual void SetTicking(bool on) = 0;
+
+  // Line-at-a-time input (standard input not a terminal): the next line without its
+  // line end, or nothing at the end of the input. Only used when LineMode() is true.
+  virtual bool LineMode() const { return false; }
+  virtual std::optional<std::string> ReadLine() { return std::nullopt; }
+  // A plain-text copy of teletype output and of screen clears (stream mode).
+  virtual void TeletypeOut(std::string_view /*cp437*/) {}
+  virtual void ScreenCleared() {}
+
+  // Raw terminal access for the graphics layer. Query sends request and collects
+  // the terminal's replies (not keys) until replyDone says the reply is complete or
+  // timeoutMicros pass; keys that arrive meanwhile stay queued for the program.
+  virtual bool IsTerminal() const { return false; }
+  virtual TerminalSize Size() const { return {}; }
+  virtual std::string TermName() const { return {}; }
+  virtual void WriteRaw(std::string_view /*bytes*/) {}
+  virtual std::string Query(std::string_view /*request*/, bool (*/*replyDone*/)(std::string_view),
+                            std::int64_t /*timeoutMicros*/) {
+    return {};
+  }
+  // While suspended the text screen is not presented; resuming repaints all of it.
+  virtual void SuspendText(bool /*suspended*/) {}
+
+  // Gives the terminal back. keepScreen: the final screen stays readable afterwards.
+  virtual void Shutdown(bool /*keepScreen*/) {}
+};
+
+}  // namespace console

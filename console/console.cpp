@@ -1,0 +1,467 @@
+#include "console/console.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <deque>
+#include <mutex>
+#include <stdexcept>
+
+#include "console/cp437.h"
+
+namespace console {
+namespace {
+
+struct State {
+  std::unique_ptr<Backend> backend;
+  Screen screen;
+  Rect window;
+  std::uint8_t textAttr = 0x07;
+  int curCol = 1, curRow = 1;  // absolute
+  CursorShape shape = CursorShape::Normal;
+  std::deque<KeyWord> keys;
+  int pendingScan = -1;  // ReadChar: the scan code still to give
+  bool insertFlag = false;
+  // Mouse: the driver's counter starts hidden at -1; the pointer shows at 0.
+  int mouseCounter = -1;
+  Cell pointer{0xDB, 0x70};
+  Rect mouseLimits;
+  MouseState recorded, lastEvent;
+  bool commandReading = false;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+std::atomic<TickHandler> g_tick{nullptr};
+std::mutex g_tickMutex;
+
+void Pump() {
+  State& s = S();
+  if (!s.backend) return;
+  while (auto ev = s.backend->PollEvent()) {
+    if (ev->kind == InputEvent::Kind::Key) {
+      s.keys.push_back(ev->key);
+    } else {
+      s.recorded.buttons = ev->buttons;
+      s.recorded.col = std::clamp(ev->col, s.mouseLimits.x1, s.mouseLimits.x2);
+      s.recorded.row = std::clamp(ev->row, s.mouseLimits.y1, s.mouseLimits.y2);
+    }
+  }
+}
+
+void LineFeed() {
+  State& s = S();
+  if (s.curRow < s.window.y2) {
+    ++s.curRow;
+  } else {
+    s.screen.ScrollRect(s.window, 1, s.textAttr);
+  }
+}
+
+void PutTeletype(std::uint8_t b) {
+  State& s = S();
+  switch (b) {
+    case 7: Beep(); return;
+    case 8: if (s.curCol > s.window.x1) --s.curCol; return;
+    case 10: LineFeed(); return;
+    case 13: s.curCol = s.window.x1; return;
+    default: break;
+  }
+  if (Screen::Inside(s.curCol, s.curRow)) s.screen.At(s.curCol, s.curRow) = Cell{b, s.textAttr};
+  if (++s.curCol > s.window.x2) {
+    s.curCol = s.window.x1;
+    LineFeed();
+  }
+}
+
+// Takes back the cell echoed last by line input.
+void EraseBack() {
+  State& s = S();
+  if (s.curCol > s.window.x1) {
+    --s.curCol;
+  } else if (s.curRow > s.window.y1) {
+    --s.curRow;
+    s.curCol = s.window.x2;
+  } else {
+    return;
+  }
+  s.screen.At(s.curCol, s.curRow) = Cell{' ', s.textAttr};
+}
+
+}  // namespace
+
+// ---- lifetime ----
+
+void Init(std::unique_ptr<Backend> backend) {
+  SetTickHandler(nullptr);
+  State& s = S();
+  s = State{};
+  s.backend = std::move(backend);
+}
+
+void Shutdown(bool keepScreen) {
+  State& s = S();
+  if (!s.backend) return;
+  SetTickHandler(nullptr);
+  s.backend->Tone(0);
+  Flush();
+  s.backend->Shutdown(keepScreen);
+}
+
+bool Active() { return S().backend != nullptr; }
+
+Backend& GetBackend() {
+  if (!S().backend) throw std::logic_error("console: no backend");
+  return *S().backend;
+}
+
+Screen& GetScreen() { return S().screen; }
+
+void Flush() {
+  State& s = S();
+  if (!s.backend) return;
+  Frame f;
+  f.screen = &s.screen;
+  f.cursorCol = s.curCol;
+  f.cursorRow = s.curRow;
+  f.cursor = s.shape;
+  f.pointerShown = MouseShown();
+  f.pointerCol = s.recorded.col;
+  f.pointerRow = s.recorded.row;
+  f.pointer = s.pointer;
+  s.backend->Present(f);
+}
+
+// ---- colour or mono ----
+
+bool IsColor() { return S().backend ? S().backend->IsColor() : true; }
+std::uint8_t ColorOrMono(std::uint8_t colour, std::uint8_t mono) { return IsColor() ? colour : mono; }
+
+// ---- direct writes ----
+
+void WriteDirect(int row, int col, std::string_view text, std::uint8_t attr) {
+  std::size_t i = 0;
+  if (col < 1) {
+    std::size_t skip = static_cast<std::size_t>(1 - col);
+    if (skip >= text.size()) return;
+    i = skip;
+    col = 1;
+  }
+  if (col > kColumns || row < 1) {
+    // Starts past the end of its row or above the screen: move on cell by cell.
+    long pos = static_cast<long>(row - 1) * kColumns + (col - 1);
+    for (; i < text.size(); ++i, ++pos) {
+      if (pos >= static_cast<long>(kColumns) * kRows) return;
+      if (pos >= 0) S().screen.At(static_cast<int>(pos % kColumns) + 1, static_cast<int>(pos / kColumns) + 1) =
+                        Cell{static_cast<std::uint8_t>(text[i]), attr};
+    }
+    return;
+  }
+  for (; i < text.size(); ++i) {
+    if (row > kRows) return;
+    S().screen.At(col, row) = Cell{static_cast<std::uint8_t>(text[i]), attr};
+    if (++col > kColumns) {
+      col = 1;
+      ++row;
+    }
+  }
+}
+
+void WriteCentered(int row, std::string_view text, std::uint8_t attr) {
+  WriteDirect(row, 41 - static_cast<int>(text.size() / 2), text, attr);
+}
+
+void ChangeAttributes(int row, int col, int count, std::uint8_t attr) {
+  for (int k = 0; k < count; ++k, ++col) {
+    if (col > kColumns) {
+      col = 1;
+      ++row;
+    }
+    if (Screen::Inside(col, row)) S().screen.At(col, row).attr = attr;
+  }
+}
+
+Cell CellAt(int col, int row) { return Screen::Inside(col, row) ? S().screen.At(col, row) : Cell{}; }
+std::vector<Cell> ReadRect(const Rect& r) { return S().screen.ReadRect(r); }
+void WriteRect(const Rect& r, const std::vector<Cell>& cells) { S().screen.WriteRect(r, cells); }
+void ScrollRect(const Rect& r, int lines, std::uint8_t attr) { S().screen.ScrollRect(r, lines, attr); }
+
+// ---- text window and teletype ----
+
+void SetWindow(const Rect& r) {
+  State& s = S();
+  Rect c{std::clamp(r.x1, 1, kColumns), std::clamp(r.y1, 1, kRows), std::clamp(r.x2, 1, kColumns),
+         std::clamp(r.y2, 1, kRows)};
+  if (c.x2 < c.x1 || c.y2 < c.y1) return;
+  s.window = c;
+  s.curCol = c.x1;
+  s.curRow = c.y1;
+}
+
+Rect GetWindow() { return S().window; }
+
+void Write(std::string_view text) {
+  State& s = S();
+  if (s.backend) s.backend->TeletypeOut(text);
+  for (char ch : text) PutTeletype(static_cast<std::uint8_t>(ch));
+}
+
+void WriteLine(std::string_view text) {
+  Write(text);
+  Write("\r\n");
+}
+
+void ClearScreen() {
+  State& s = S();
+  s.screen.FillRect(s.window, Cell{' ', s.textAttr});
+  s.curCol = s.window.x1;
+  s.curRow = s.window.y1;
+  if (s.backend) s.backend->ScreenCleared();
+}
+
+void ClearToEndOfLine() {
+  State& s = S();
+  s.screen.FillRect({s.curCol, s.curRow, s.window.x2, s.curRow}, Cell{' ', s.textAttr});
+}
+
+void TextColor(int fg) {
+  State& s = S();
+  s.textAttr = static_cast<std::uint8_t>((s.textAttr & 0x70) | (fg & 0x0F) | (fg > 15 ? 0x80 : 0));
+}
+
+void TextBackground(int bg) {
+  State& s = S();
+  s.textAttr = static_cast<std::uint8_t>((s.textAttr & 0x8F) | ((bg & 0x07) << 4));
+}
+
+std::uint8_t TextAttr() { return S().textAttr; }
+void SetTextAttr(std::uint8_t attr) { S().textAttr = attr; }
+
+void GotoXY(int col, int row) {
+  State& s = S();
+  int c = s.window.x1 + col - 1, r = s.window.y1 + row - 1;
+  if (col < 1 || row < 1 || c > s.window.x2 || r > s.window.y2) return;
+  s.curCol = c;
+  s.curRow = r;
+}
+
+int WhereX() { return S().curCol - S().window.x1 + 1; }
+int WhereY() { return S().curRow - S().window.y1 + 1; }
+
+void SetCursorCell(int col, int row) {
+  if (!Screen::Inside(col, row)) return;
+  S().curCol = col;
+  S().curRow = row;
+}
+int CursorCol() { return S().curCol; }
+int CursorRow() { return S().curRow; }
+void SetCursorShape(CursorShape shape) { S().shape = shape; }
+CursorShape GetCursorShape() { return S().shape; }
+
+void Beep() {
+  Sound(800);
+  Delay(120);
+  NoSound();
+}
+
+// ---- line input ----
+
+std::string ReadLine() {
+  State& s = S();
+  std::string line;
+  if (s.backend && s.backend->LineMode()) {
+    Flush();
+    auto got = s.backend->ReadLine();
+    if (!got) HaltWithMessage(1, "The input ended before all answers were given.\n", true);
+    line = Utf8ToCp437(*got);
+    if (line.size() > static_cast<std::size_t>(kMaxLineInput)) line.resize(kMaxLineInput);
+    WriteLine(line);
+    return line;
+  }
+  for (;;) {
+    KeyWord k = ReadKey();
+    std::uint8_t ch = static_cast<std::uint8_t>(k & 0xFF);
+    if (ch == 0) continue;  // extended keys take no part in line input
+    if (ch == 13) {
+      PutTeletype(13);
+      PutTeletype(10);
+      return line;
+    }
+    if (ch == 8) {
+      if (!line.empty()) {
+        line.pop_back();
+        EraseBack();
+      }
+      continue;
+    }
+    if (ch == 27) {
+      while (!line.empty()) {
+        line.pop_back();
+        EraseBack();
+      }
+      continue;
+    }
+    if (ch < 32) continue;
+    if (line.size() >= static_cast<std::size_t>(kMaxLineInput)) continue;
+    line += static_cast<char>(ch);
+    PutTeletype(ch);
+  }
+}
+
+// ---- keyboard ----
+
+bool KeyPressed() {
+  if (S().pendingScan >= 0) return true;
+  Pump();
+  return !S().keys.empty();
+}
+
+KeyWord ReadKey() {
+  State& s = S();
+  while (s.keys.empty()) {
+    Pump();
+    if (!s.keys.empty()) break;
+    Idle();
+  }
+  KeyWord k = s.keys.front();
+  s.keys.pop_front();
+  return k;
+}
+
+std::uint8_t ReadChar() {
+  State& s = S();
+  if (s.pendingScan >= 0) {
+    auto scan = static_cast<std::uint8_t>(s.pendingScan);
+    s.pendingScan = -1;
+    return scan;
+  }
+  KeyWord k = ReadKey();
+  if ((k & 0xFF) == 0) {
+    s.pendingScan = k >> 8;
+    return 0;
+  }
+  return static_cast<std::uint8_t>(k & 0xFF);
+}
+
+bool InsertFlag() { return S().insertFlag; }
+void SetInsertFlag(bool on) { S().insertFlag = on; }
+void UnreadKey(KeyWord k) { S().keys.push_front(k); }
+
+// ---- mouse ----
+
+bool MousePresent() { return S().backend && S().backend->HasMouse(); }
+void ShowMouse() {
+  if (S().mouseCounter < 0) ++S().mouseCounter;
+}
+void HideMouse() { --S().mouseCounter; }
+bool MouseShown() { return MousePresent() && S().mouseCounter == 0; }
+void SetMousePointer(std::uint8_t ch, std::uint8_t attr) { S().pointer = Cell{ch, attr}; }
+void SetMouseLimits(const Rect& r) {
+  S().mouseLimits = Rect{std::clamp(r.x1, 1, kColumns), std::clamp(r.y1, 1, kRows), std::clamp(r.x2, 1, kColumns),
+                         std::clamp(r.y2, 1, kRows)};
+}
+MouseState RecordedMouse() {
+  Pump();
+  return S().recorded;
+}
+MouseState LastMouseEvent() { return S().lastEvent; }
+
+bool SetCommandReading(bool on) {
+  bool was = S().commandReading;
+  S().commandReading = on;
+  return was;
+}
+
+bool KeyOrButtonPressed() {
+  if (KeyPressed()) return true;
+  return MousePresent() && S().recorded.buttons != 0;
+}
+
+KeyWord ReadKeyOrButton() {
+  State& s = S();
+  for (;;) {
+    if (KeyPressed()) return ReadKey();
+    if (MousePresent() && s.recorded.buttons != 0) {
+      std::uint8_t held = s.recorded.buttons & 7;
+      if (s.commandReading) {
+        for (;;) {
+          Pump();
+          std::uint8_t now = s.recorded.buttons & 7;
+          if (std::popcount(now) > std::popcount(held)) held = now;
+          if ((now & held) == 0) break;
+          Idle();
+        }
+      }
+      s.lastEvent = s.recorded;
+      if (held == 0) continue;
+      return static_cast<KeyWord>((0xF0 - held) << 8);
+    }
+    Idle();
+  }
+}
+
+// ---- speaker, delay, tick ----
+
+void Sound(int hz) {
+  if (hz <= 18) return;
+  if (S().backend) S().backend->Tone(hz);
+}
+
+void NoSound() {
+  if (S().backend) S().backend->Tone(0);
+}
+
+void Delay(int ms) {
+  State& s = S();
+  if (!s.backend) return;
+  Flush();
+  if (ms <= 0) return;
+  s.backend->WaitUntil(s.backend->NowMicros() + static_cast<std::int64_t>(ms) * 1000, false);
+}
+
+TickHandler GetTickHandler() { return g_tick.load(); }
+
+void SetTickHandler(TickHandler handler) {
+  {
+    std::lock_guard<std::mutex> lock(g_tickMutex);
+    g_tick.store(handler);
+  }
+  if (S().backend) S().backend->SetTicking(handler != nullptr);
+}
+
+void FireTick() {
+  std::lock_guard<std::mutex> lock(g_tickMutex);
+  if (TickHandler h = g_tick.load()) h();
+}
+
+// ---- clock and idle ----
+
+DateTime Now() {
+  if (!S().backend) return DateTime{};
+  return LocalDateTime(S().backend->WallMicros());
+}
+
+std::int64_t MonotonicMicros() { return S().backend ? S().backend->NowMicros() : 0; }
+
+void Idle() {
+  State& s = S();
+  if (!s.backend) return;
+  Flush();
+  // Sleep to just past the next wall-clock second, so a clock on screen moves on time.
+  std::int64_t wall = s.backend->WallMicros();
+  std::int64_t toNextSecond = 1000000 - (wall % 1000000) + 500;
+  s.backend->WaitUntil(s.backend->NowMicros() + toNextSecond, true);
+}
+
+// ---- leaving ----
+
+void Halt(int code, bool keepScreen) { throw ProgramExit{code, {}, false, keepScreen}; }
+
+void HaltWithMessage(int code, std::string message, bool toStderr) {
+  throw ProgramExit{code, std::move(message), toStderr, false};
+}
+
+}  // namespace console

@@ -1,0 +1,142 @@
+// The console services both programs are written against: the screen with its
+// direct and teletype writes, the text window and attribute, the cursor, line input,
+// keyboard, mouse, speaker, delay, timer tick, clock and the idle call.
+//
+// Rows and columns are counted from 1. Direct writes never move the cursor and never
+// write outside the 80 x 25 cells. Teletype output (Write, WriteLine) goes into the
+// current text window at the cursor in the current text attribute.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/backend.h"
+#include "console/clock.h"
+#include "console/cp437.h"
+#include "console/screen.h"
+#include "console/types.h"
+
+namespace console {
+
+// ---- lifetime ---------------------------------------------------------------
+// Installs the backend and resets every console state (text window, attribute 0x07,
+// cursor at 1,1 normal shape, mouse hidden, no tick handler).
+void Init(std::unique_ptr<Backend> backend);
+// Presents what is pending, stops the tick and the sound, gives the terminal back.
+void Shutdown(bool keepScreen = false);
+bool Active();
+Backend& GetBackend();
+Screen& GetScreen();
+
+// Presents pending changes now (the program normally presents when it waits).
+void Flush();
+
+// ---- colour or mono -----------------------------------------------------------
+bool IsColor();
+std::uint8_t ColorOrMono(std::uint8_t colour, std::uint8_t mono);
+
+// ---- direct writes (absolute, cursor unchanged) -----------------------------------
+// A text that passes column 80 goes on in the next row; nothing is written
+// outside the screen (cells left of column 1 of row 1 or past row 25 are dropped).
+void WriteDirect(int row, int col, std::string_view text, std::uint8_t attr);
+// First column 41 - floor(L / 2).
+void WriteCentered(int row, std::string_view text, std::uint8_t attr);
+void ChangeAttributes(int row, int col, int count, std::uint8_t attr);
+Cell CellAt(int col, int row);
+std::vector<Cell> ReadRect(const Rect& r);
+void WriteRect(const Rect& r, const std::vector<Cell>& cells);
+// lines > 0 scrolls up, lines < 0 down; the rows that come free are blanks in attr.
+void ScrollRect(const Rect& r, int lines, std::uint8_t attr);
+
+// ---- text window and teletype output ----------------------------------------------
+void SetWindow(const Rect& r);          // also puts the cursor at its top-left cell
+Rect GetWindow();
+void Write(std::string_view text);      // CR, LF, BS, BEL (a beep) are acted on
+void WriteLine(std::string_view text = {});
+void ClearScreen();                     // clears the text window, cursor to its 1,1
+void ClearToEndOfLine();
+void TextColor(int fg);                 // 0..15 (16 and up also set blink)
+void TextBackground(int bg);            // 0..7
+std::uint8_t TextAttr();
+void SetTextAttr(std::uint8_t attr);
+// Window-relative cursor; a position outside the window is ignored.
+void GotoXY(int col, int row);
+int WhereX();
+int WhereY();
+// Absolute cursor cell.
+void SetCursorCell(int col, int row);
+int CursorCol();
+int CursorRow();
+void SetCursorShape(CursorShape shape);
+CursorShape GetCursorShape();
+void Beep();                            // the BEL sound
+
+// ---- line input -------------------------------------------------------------------
+// Echoes at the cursor in the text attribute; Backspace removes the last character,
+// Esc clears the line, Enter ends it (and echoes a line end); at most 126 characters.
+inline constexpr int kMaxLineInput = 126;
+std::string ReadLine();
+
+// ---- keyboard -----------------------------------------------------------------------
+bool KeyPressed();
+KeyWord ReadKey();                      // waits; extended keys as 0 + scan code
+std::uint8_t ReadChar();                // extended keys as 0, then the scan code
+bool InsertFlag();
+void SetInsertFlag(bool on);
+// Puts a key back in front of the queue (used by readers that look ahead).
+void UnreadKey(KeyWord k);
+
+// ---- mouse ------------------------------------------------------------------------------
+bool MousePresent();
+void ShowMouse();                       // counted: shown while the count is > 0
+void HideMouse();
+bool MouseShown();
+void SetMousePointer(std::uint8_t ch, std::uint8_t attr);
+void SetMouseLimits(const Rect& r);
+struct MouseState {
+  std::uint8_t buttons = 0;             // bit 0 left, bit 1 right, bit 2 middle
+  int col = 1, row = 1;                 // cell under the pointer, 1-based
+};
+MouseState RecordedMouse();             // as the event routine last recorded it
+MouseState LastMouseEvent();            // copied when a button code is read
+// Set around every key-reader call of a key map; returns the previous value.
+bool SetCommandReading(bool on);
+bool KeyOrButtonPressed();
+// A key, or a mouse button code (0xE900..0xEF00) delivered on release as the
+// largest combination held meanwhile.
+KeyWord ReadKeyOrButton();
+
+// ---- speaker, delay, tick -------------------------------------------------------------
+void Sound(int hz);                     // 18 Hz or less is ignored
+void NoSound();
+void Delay(int ms);
+using TickHandler = void (*)();
+inline constexpr double kTicksPerSecond = 1193182.0 / 65536.0;
+TickHandler GetTickHandler();
+void SetTickHandler(TickHandler handler);
+// Called by the backend's tick source.
+void FireTick();
+
+// ---- clock and idle ------------------------------------------------------------------------
+DateTime Now();
+// The idle call: presents and sleeps until input arrives or something is due
+// (the next clock second, the next tick).
+void Idle();
+std::int64_t MonotonicMicros();
+
+// ---- leaving ------------------------------------------------------------------------
+// Thrown to end the program: the entry catches it, gives the terminal back, writes
+// message (to stdout, or stderr) and exits with code.
+struct ProgramExit {
+  int code = 0;
+  std::string message;       // code page 437, written after the terminal is given back
+  bool toStderr = false;
+  bool keepScreen = false;   // the last screen stays readable
+};
+[[noreturn]] void Halt(int code, bool keepScreen = false);
+[[noreturn]] void HaltWithMessage(int code, std::string message, bool toStderr = false);
+
+}  // namespace console

@@ -1,0 +1,85 @@
+#include "console/headless.h"
+
+#include <algorithm>
+
+#include "console/console.h"
+
+namespace console {
+
+HeadlessBackend::HeadlessBackend() : HeadlessBackend(Options{}) {}
+HeadlessBackend::HeadlessBackend(Options o) : opt_(o) {}
+
+void HeadlessBackend::AddKey(KeyWord k, std::int64_t atMicros) {
+  InputEvent ev;
+  ev.kind = InputEvent::Kind::Key;
+  ev.key = k;
+  events_.push_back({atMicros, ev});
+}
+
+void HeadlessBackend::AddKeys(std::initializer_list<KeyWord> keys) {
+  for (KeyWord k : keys) AddKey(k);
+}
+
+void HeadlessBackend::AddText(std::string_view text, std::int64_t atMicros) {
+  for (char c : text) AddKey(static_cast<std::uint8_t>(c), atMicros);
+}
+
+void HeadlessBackend::AddMouse(std::uint8_t buttons, int col, int row, std::int64_t atMicros) {
+  InputEvent ev;
+  ev.kind = InputEvent::Kind::Mouse;
+  ev.buttons = buttons;
+  ev.col = col;
+  ev.row = row;
+  events_.push_back({atMicros, ev});
+}
+
+void HeadlessBackend::Present(const Frame& frame) {
+  shown_ = *frame.screen;
+  frame_ = frame;
+  frame_.screen = &shown_;
+  ++presents_;
+}
+
+std::optional<InputEvent> HeadlessBackend::PollEvent() {
+  if (events_.empty() || events_.front().at > now_) return std::nullopt;
+  InputEvent ev = events_.front().ev;
+  events_.pop_front();
+  return ev;
+}
+
+std::int64_t HeadlessBackend::TickTime(std::int64_t n) { return n * 65536LL * 1000000LL / 1193182LL; }
+
+void HeadlessBackend::RunTicksUntil(std::int64_t t) {
+  while (TickTime(ticks_ + 1) <= t) {
+    now_ = TickTime(ticks_ + 1);
+    ++ticks_;
+    if (ticking_) FireTick();
+  }
+}
+
+void HeadlessBackend::AdvanceMicros(std::int64_t d) {
+  const std::int64_t target = now_ + d;
+  RunTicksUntil(target);
+  now_ = target;
+}
+
+void HeadlessBackend::WaitUntil(std::int64_t deadline, bool wakeOnInput) {
+  if (now_ > opt_.limitMicros) throw HeadlessInputExhausted();
+  std::int64_t target = deadline;
+  if (wakeOnInput) {
+    if (events_.empty() && onStarved) onStarved(*this);
+    if (events_.empty()) throw HeadlessInputExhausted();
+    if (events_.front().at <= now_) return;
+    target = std::min(target, events_.front().at);
+  }
+  if (target <= now_) return;
+  RunTicksUntil(target);
+  now_ = target;
+}
+
+void HeadlessBackend::Tone(int hz) {
+  tones_.push_back({now_, ticks_, hz});
+  currentHz_ = hz;
+}
+
+}  // namespace console

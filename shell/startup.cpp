@@ -1,0 +1,36 @@
+#include "shell/startup.h"
+
+#include "console/console.h"
+#include "console/files.h"
+
+namespace shell {
+
+std::array<bool, 6> topicFlags{};
+bool exitRequested = false;
+
+void ClearTopicFlags() { topicFlags.fill(false); }
+
+void CheckSettingsFilePresent() {
+  console::DosFile f;
+  const int error = f.OpenRead("torva.CFG");
+  if (error == console::kDosFileNotFound) {
+    console::ClearScreen();
+    const std::uint8_t attr = console::ColorOrMono(0x4F, 0x70);
+    console::WriteCentered(12, "  Program Can't Locate the TORVA.CFG File.   ", attr);
+    console::WriteCentered(13, "You MUST run the configuration program before", attr);
+    console::WriteCentered(14, "starting this program. Please run TVSET.EXE. ", attr);
+    console::Halt(0, /*keepScreen=*/true);
+  }
+  if (error != 0) console::RunError(console::kDosFileNotOpen, 0x0001'0004);
+  console::CheckIo(f.Close());
+}
+
+int RunTorva() {
+  CheckSettingsFilePresent();
+  ClearTopicFlags();
+  console::ClearScreen();
+  console::SetCursorShape(console::CursorShape::Normal);
+  return 0;
+}
+
+}  // namespace shell

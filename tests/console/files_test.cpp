@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "console/console.h"
+#include "console/files.h"
+#include "tests/support/headless_fixture.h"
+
+namespace {
+
+using namespace console;
+using testing_support::ScratchDir;
+
+std::vector<std::string> ReadAll(const std::string& bytes, int lines, std::size_t max = 255) {
+  ScratchDir dir;
+  dir.Put("T.DAT", bytes);
+  DosFile f;
+  EXPECT_EQ(f.OpenRead("T.DAT"), 0);
+  std::vector<std::string> out;
+  for (int i = 0; i < lines; ++i) {
+    std::string s;
+    EXPECT_EQ(f.ReadLine(s, max), 0);
+    out.push_back(s);
+  }
+  EXPECT_EQ(f.Close(), 0);
+  return out;
+}
+
+struct LineCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> expected;
+};
+
+class LineRule : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineRule, Reads) {
+  const auto& c = GetParam();
+  EXPECT_EQ(ReadAll(c.bytes, static_cast<int>(c.expected.size())), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LineRule,
+    ::testing::Values(
+        LineCase{"CrLf", "one\r\ntwo\r\n", {"one", "two", ""}},
+        LineCase{"CrAlone", "one\rtwo", {"one", "two", ""}},
+        LineCase{"LoneLfIsACharacter", "one\ntwo\r\nthree", {"one\ntwo", "three", ""}},
+        LineCase{"CrCrLf", "a\r\r\nb", {"a", "", "b"}},
+        LineCase{"CtrlZEndsTheText", "a\r\nb\x1a" "c\r\nd", {"a", "b", "", ""}},
+        LineCase{"Empty", "", {"", ""}},
+        LineCase{"LongLineIsCut", std::string(300, 'x') + "\r\nnext", {std::string(255, 'x'), "next"}},
+        LineCase{"CtrlZInsideTheDroppedRest", std::string(256, 'x') + "\x1a\r\nnext", {std::string(255, 'x'), ""}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Files, MaximumLengthOfSix) {
+  EXPECT_EQ(ReadAll("PHYSICS1\r\nMATH\r\n", 2, 6), (std::vector<std::string>{"PHYSIC", "MATH"}));
+}
+
+TEST(Files, TextEndAtCtrlZOrEnd) {
+  ScratchDir dir;
+  dir.Put("A.DAT", "x\r\n\x1azzz");
+  DosFile f;
+  ASSERT_EQ(f.OpenRead("a.dat"), 0);  // any case finds it
+  EXPECT_FALSE(f.AtTextEnd());
+  std::string s;
+  f.ReadLine(s);
+  EXPECT_TRUE(f.AtTextEnd());
+  f.Close();
+  dir.Put("B.DAT", "x");
+  ASSERT_EQ(f.OpenRead("B.DAT"), 0);
+  f.ReadLine(s);
+  EXPECT_TRUE(f.AtTextEnd());
+}
+
+TEST(Files, NamesIgnoreCaseAndNewFilesAreUpperCase) {
+  ScratchDir dir;
+  dir.Put("torva.cfg", "lower\r\n");
+  DosFile f;
+  ASSERT_EQ(f.OpenRead("TORVA.CFG"), 0);
+  std::string s;
+  f.ReadLine(s);
+  EXPECT_EQ(s, "lower");
+  f.Close();
+  ASSERT_EQ(f.Create("math.Dat"), 0);
+  f.Close();
+  EXPECT_TRUE(dir.Exists("MATH.DAT"));
+  ASSERT_EQ(f.Create("MATH.dat"), 0);  // the same file again, not a second one
+  f.Close();
+  EXPECT_FALSE(dir.Exists("MATH.dat"));
+  // An exact match wins over a case-insensitive one.
+  dir.Put("Mixed.DAT", "exact");
+  dir.Put("MIXED.DAT", "upper");
+  ASSERT_EQ(f.OpenRead("Mixed.DAT"), 0);
+  f.ReadLine(s);
+  EXPECT_EQ(s, "exact");
+  f.Close();
+  // A code page 437 name crosses to the file system as UTF-8.
+  ASSERT_EQ(f.Create("\x84\x42.DAT"), 0);
+  f.Close();
+  EXPECT_TRUE(dir.Exists("\xC3\x84" "B.DAT"));  // upper-cased a diaeresis
+}
+
+TEST(Files, DosErrorNumbers) {
+  ScratchDir dir;
+  DosFile f;
+  EXPECT_EQ(f.OpenRead("NONE.DAT"), kDosFileNotFound);
+  EXPECT_EQ(f.OpenRead("../TORVA.CFG"), kDosPathNotFound);
+  EXPECT_EQ(f.Create("a/b.DAT"), kDosPathNotFound);
+  EXPECT_EQ(f.Create(std::string("x\0y", 3)), kDosPathNotFound);
+  EXPECT_EQ(EraseFile("NONE.DAT"), kDosFileNotFound);
+  EXPECT_EQ(EraseFile("/etc/passwd"), kDosPathNotFound);
+  EXPECT_EQ(f.Close(), kDosFileNotOpen);
+  std::string s;
+  EXPECT_EQ(f.ReadLine(s), kDosFileNotOpen);
+  ::mkdir("DIR.DAT", 0755);
+  EXPECT_EQ(f.OpenRead("DIR.DAT"), kDosAccessDenied);
+  if (::geteuid() != 0) {
+    dir.Put("RO.DAT", "x");
+    ::chmod("RO.DAT", 0444);
+    EXPECT_EQ(f.Create("RO.DAT"), kDosAccessDenied);
+  }
+  EXPECT_EQ(DosErrorFromErrno(ENOENT), 2);
+  EXPECT_EQ(DosErrorFromErrno(ENOTDIR), 3);
+  EXPECT_EQ(DosErrorFromErrno(EMFILE), 4);
+  EXPECT_EQ(DosErrorFromErrno(EACCES), 5);
+  EXPECT_EQ(DosErrorFromErrno(EROFS), 5);
+  EXPECT_EQ(DosErrorFromErrno(ENOSPC), 101);
+}
+
+TEST(Files, WriteAppendRenameErase) {
+  ScratchDir dir;
+  DosFile f;
+  ASSERT_EQ(f.Create("X.CFG"), 0);
+  EXPECT_EQ(f.WriteLine("one"), 0);
+  EXPECT_EQ(f.Close(), 0);
+  ASSERT_EQ(f.Append("x.cfg"), 0);
+  EXPECT_EQ(f.WriteLine("two"), 0);
+  EXPECT_EQ(f.Close(), 0);
+  EXPECT_EQ(dir.Get("X.CFG"), "one\r\ntwo\r\n");
+  EXPECT_EQ(f.Append("NEW.CFG"), kDosFileNotFound);
+  EXPECT_EQ(RenameFile("x.cfg", "y.cfg"), 0);
+  EXPECT_TRUE(dir.Exists("Y.CFG"));
+  EXPECT_EQ(EraseFile("Y.CFG"), 0);
+  EXPECT_FALSE(dir.Exists("Y.CFG"));
+}
+
+TEST(Files, RunErrorReport) {
+  EXPECT_EQ(RunErrorText(2, 0x0001'00A4), "Runtime error 002 at 0001:00A4.\n");
+  EXPECT_EQ(RunErrorText(103, 0), "Runtime error 103 at 0000:0000.\n");
+  try {
+    RunError(5);
+    FAIL();
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 5);
+    EXPECT_EQ(e.message, "Runtime error 005 at 0000:0000.\n");
+  }
+}
+
+}  // namespace

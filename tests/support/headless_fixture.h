@@ -1,0 +1,63 @@
+// Test helpers: a headless console per test, and a scratch directory to work in.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+#include "console/headless.h"
+
+namespace testing_support {
+
+// Makes a fresh directory under /tmp, changes into it, and on destruction
+// changes back and removes it with everything inside.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& Path() const { return path_; }
+  // Whole-file helpers (names relative to the scratch directory).
+  void Put(const std::string& name, const std::string& bytes) const;
+  std::string Get(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+
+ private:
+  std::string path_, previous_;
+};
+
+// A headless console installed for the length of one test.
+class HeadlessTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Install(console::HeadlessBackend::Options{}); }
+  void TearDown() override { console::Init(nullptr); }
+  void Install(console::HeadlessBackend::Options o) {
+    auto b = std::make_unique<console::HeadlessBackend>(o);
+    hb = b.get();
+    console::Init(std::move(b));
+  }
+  // Runs fn until it returns or waits for input the script does not give.
+  // Returns true when fn returned.
+  static bool RunUntilStarved(const std::function<void()>& fn) {
+    try {
+      fn();
+      return true;
+    } catch (const console::HeadlessInputExhausted&) {
+      console::Flush();
+      return false;
+    }
+  }
+  // The screen as the program last presented it, or the model now.
+  static std::string Row(int row) { return console::GetScreen().RowText(row); }
+  static std::string RowBytes(int row) { return console::GetScreen().RowBytes(row); }
+  static std::uint8_t AttrAt(int col, int row) { return console::CellAt(col, row).attr; }
+  static std::uint8_t CharAt(int col, int row) { return console::CellAt(col, row).ch; }
+
+  console::HeadlessBackend* hb = nullptr;
+};
+
+}  // namespace testing_support
