@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,7 +35,12 @@ class ScratchDir {
 // A headless console installed for the length of one test.
 class HeadlessTest : public ::testing::Test {
  protected:
-  void SetUp() override { Install(console::HeadlessBackend::Options{}); }
+  void SetUp() override {
+    // The virtual wall clock starts at Mon Feb 10 1992 00:00:00, read as UTC.
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    Install(console::HeadlessBackend::Options{});
+  }
   void TearDown() override { console::Init(nullptr); }
   void Install(console::HeadlessBackend::Options o) {
     auto b = std::make_unique<console::HeadlessBackend>(o);

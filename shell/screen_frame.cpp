@@ -1,0 +1,68 @@
+#include "shell/screen_frame.h"
+
+#include <string>
+
+#include "console/console.h"
+
+namespace shell {
+namespace {
+
+constexpr std::uint8_t kClockAttr = 0x1B;
+
+std::string Line(char left, char fill, char right, int inner) {
+  std::string s(1, left);
+  s.append(inner, fill);
+  s += right;
+  return s;
+}
+
+void WriteDate() { console::WriteDirect(1, 3, console::FormatPicture(console::kDatePicture, console::Now()), kClockAttr); }
+
+}  // namespace
+
+void GotoAndWrite(int col, int row, std::string_view text) {
+  console::GotoXY(col, row);
+  console::Write(text);
+}
+
+void DrawScreenFrame() {
+  console::ClearScreen();
+  console::TextColor(15);
+  console::TextBackground(1);
+  GotoAndWrite(1, 1, Line('\xC9', '\xCD', '\xBB', 78));
+  const std::string side = Line('\xBA', ' ', '\xBA', 78);
+  for (int i = 0; i < 22; ++i) console::Write(side);
+  GotoAndWrite(1, 24, Line('\xC8', '\xCD', '\xBC', 78));
+  WriteDate();
+  console::WriteDirect(1, 66, console::FormatPicture(console::kShortTimePicture, console::Now()), kClockAttr);
+  console::TextBackground(0);
+}
+
+console::KeyWord WaitKeyWithClock() {
+  // The idle call sleeps until just past the next clock second, so each pass
+  // redraws the clock once a second and the seconds change on time.
+  while (!console::KeyOrButtonPressed()) {
+    WriteDate();
+    console::WriteDirect(1, 66, console::FormatPicture(console::kLongTimePicture, console::Now()), kClockAttr);
+    console::Idle();
+  }
+  return console::ReadKeyOrButton();
+}
+
+void DrawInfoBox() {
+  constexpr std::uint8_t attr = 0x17;
+  console::WriteDirect(10, 21, Line('\xC9', '\xCD', '\xBB', 35), attr);
+  for (int row = 11; row <= 16; ++row) console::WriteDirect(row, 21, Line('\xBA', ' ', '\xBA', 35), attr);
+  console::WriteDirect(17, 21, Line('\xC8', '\xCD', '\xBC', 35), attr);
+}
+
+void DrawTitleBox() {
+  DrawScreenFrame();
+  DrawInfoBox();
+  console::WriteDirect(11, 37, "TORVA", kClockAttr);
+  console::WriteDirect(12, 34, "Version 2.20", kClockAttr);
+  console::TextColor(14);
+  console::TextBackground(0);
+}
+
+}  // namespace shell
