@@ -1,0 +1,94 @@
+#include "files/settings.h"
+
+#include <cstdint>
+#include <stdexcept>
+
+#include "console/files.h"
+
+namespace files {
+namespace {
+
+// Locations named in the run-time error report, one per file operation.
+enum : std::uint32_t {
+  kSiteReadOpen = 0x00020010,
+  kSiteRead = 0x00020014,
+  kSiteReadClose = 0x00020018,
+  kSiteCreate = 0x00020020,
+  kSiteCreateWrite = 0x00020024,
+  kSiteCreateClose = 0x00020028,
+  kSiteAppend = 0x00020030,
+  kSiteAppendWrite = 0x00020034,
+  kSiteAppendClose = 0x00020038,
+  kSiteWriteAll = 0x00020040,
+  kSiteWriteAllLine = 0x00020044,
+  kSiteWriteAllClose = 0x00020048,
+};
+
+template <typename Settings>
+auto& LineOf(Settings& s, int line) {
+  if (line >= 1 && line <= kTopicCount) return s.topicNames[static_cast<std::size_t>(line - 1)];
+  switch (line) {
+    case 7: return s.editWord;
+    case 8: return s.quitWord;
+    case 9: return s.questionWord;
+    case 10: return s.answersWord;
+    case 11: return s.answerPrompt;
+    case 12: return s.wrongWord;
+    case 13: return s.youTypedLabel;
+    case 14: return s.tryAgainPrompt;
+    case 15: return s.correctWord;
+    case 16: return s.continuePrompt;
+    default: throw std::out_of_range("settings line out of range");
+  }
+}
+
+// Creates the file anew and writes the given lines; stops on any failure.
+void WriteFreshFile(std::string_view firstLine, const StudySettings* all, std::uint32_t siteOpen,
+                    std::uint32_t siteWrite, std::uint32_t siteClose) {
+  console::DosFile f;
+  console::CheckIo(f.Create(kSettingsFileName), siteOpen);
+  if (all) {
+    for (int line = 1; line <= kSettingsLines; ++line) console::CheckIo(f.WriteLine(all->Line(line)), siteWrite);
+  } else {
+    console::CheckIo(f.WriteLine(firstLine), siteWrite);
+  }
+  console::CheckIo(f.Close(), siteClose);
+}
+
+}  // namespace
+
+std::string& StudySettings::Line(int line) { return LineOf(*this, line); }
+const std::string& StudySettings::Line(int line) const { return LineOf(*this, line); }
+
+std::size_t SettingsLineMax(int line) { return line <= 8 ? kShortTextMax : kLongTextMax; }
+
+int ReadSettingsFrom(console::DosFile& file, StudySettings& settings) {
+  for (int line = 1; line <= kSettingsLines; ++line) {
+    if (int e = file.ReadLine(settings.Line(line), SettingsLineMax(line))) return e;
+  }
+  return 0;
+}
+
+void ReadSettings(StudySettings& settings) {
+  console::DosFile f;
+  console::CheckIo(f.OpenRead(kSettingsFileName), kSiteReadOpen);
+  console::CheckIo(ReadSettingsFrom(f, settings), kSiteRead);
+  console::CheckIo(f.Close(), kSiteReadClose);
+}
+
+void CreateSettingsFile(std::string_view firstLine) {
+  WriteFreshFile(firstLine, nullptr, kSiteCreate, kSiteCreateWrite, kSiteCreateClose);
+}
+
+void AppendSettingsLine(std::string_view text) {
+  console::DosFile f;
+  console::CheckIo(f.Append(kSettingsFileName), kSiteAppend);
+  console::CheckIo(f.WriteLine(text), kSiteAppendWrite);
+  console::CheckIo(f.Close(), kSiteAppendClose);
+}
+
+void WriteSettings(const StudySettings& settings) {
+  WriteFreshFile({}, &settings, kSiteWriteAll, kSiteWriteAllLine, kSiteWriteAllClose);
+}
+
+}  // namespace files

@@ -1,0 +1,70 @@
+// The settings file "TORVA.CFG": sixteen lines that carry every word of the study
+// program's screens. The configuration program writes it; the study program reads it
+// once at start-up.
+//
+// Line k of the file (1-based) is one field of StudySettings, in the order of the
+// struct. A line is the value's bytes followed by CR LF; reading takes at most 6
+// bytes for lines 1 to 8 and 255 for lines 9 to 16 and drops the rest of the line.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace console {
+class DosFile;
+}
+
+namespace files {
+
+inline constexpr const char* kSettingsFileName = "TORVA.CFG";
+
+// The number 0..5 of a topic.
+using TopicSlot = int;
+inline constexpr int kTopicCount = 6;
+
+inline constexpr int kSettingsLines = 16;
+inline constexpr std::size_t kShortTextMax = 6;    // topic names and the two menu words
+inline constexpr std::size_t kLongTextMax = 255;   // headings and prompts
+
+struct StudySettings {
+  std::array<std::string, kTopicCount> topicNames;  // lines 1 to 6, indexed by TopicSlot
+  std::string editWord;                             // line 7
+  std::string quitWord;                             // line 8
+  std::string questionWord;                         // line 9
+  std::string answersWord;                          // line 10
+  std::string answerPrompt;                         // line 11
+  std::string wrongWord;                            // line 12
+  std::string youTypedLabel;                        // line 13
+  std::string tryAgainPrompt;                       // line 14
+  std::string correctWord;                          // line 15
+  std::string continuePrompt;                       // line 16
+
+  // The field stored on line (1..16) of the file.
+  std::string& Line(int line);
+  const std::string& Line(int line) const;
+
+  friend bool operator==(const StudySettings&, const StudySettings&) = default;
+};
+
+// The most bytes a line of the settings file gives its field when read.
+std::size_t SettingsLineMax(int line);
+
+// Reads the sixteen values from a file open for reading, in line order. Lines the
+// file does not have (it is short, or a Ctrl-Z ends its text) read as empty texts.
+// Returns 0 or the DOS error number of a failed read.
+int ReadSettingsFrom(console::DosFile& file, StudySettings& settings);
+
+// Opens "TORVA.CFG", reads the sixteen values and closes it. Any failure stops the
+// program with the run-time I/O error report.
+void ReadSettings(StudySettings& settings);
+
+// Creates the settings file anew (an existing one is truncated) holding line 1.
+void CreateSettingsFile(std::string_view firstLine);
+// Adds one line (the text and CR LF) at the end of the existing settings file.
+void AppendSettingsLine(std::string_view text);
+// Creates the settings file anew with all sixteen lines.
+void WriteSettings(const StudySettings& settings);
+
+}  // namespace files

@@ -1,0 +1,58 @@
+// Topic question files: one per topic, named by the topic name and ".DAT", six lines
+// to a question (the question, answers A to D, the correct letter).
+//
+// Lines are read by the same rule as the settings file, at most 255 bytes each; a
+// Ctrl-Z ends the readable text, and every line past the end reads as empty.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace console {
+class DosFile;
+}
+
+namespace files {
+
+inline constexpr std::size_t kQuestionLineMax = 255;
+
+struct QuestionRecord {
+  std::string question;
+  std::array<std::string, 4> answers;  // A, B, C, D
+  std::string correctLetter;
+
+  // Line 1..6 of the record.
+  std::string& Line(int line);
+  const std::string& Line(int line) const;
+
+  friend bool operator==(const QuestionRecord&, const QuestionRecord&) = default;
+};
+
+// The file name of a topic: the name as stored in the settings, then ".DAT". The file
+// layer finds an existing file of that name in any case and creates new files in
+// upper case, so every program names one file.
+std::string TopicFileName(std::string_view topicName);
+
+// Creates the topic's file empty (an existing file is truncated). A failure stops
+// the program with the run-time I/O error report.
+void CreateTopicFile(std::string_view topicName);
+
+// Opens the topic's file, reads its first line and closes it: the topic has
+// questions exactly when that line holds at least one character. A failure (the
+// file is missing, say) stops the program with the run-time I/O error report.
+bool TopicHasQuestions(std::string_view topicName);
+
+// Opens the topic's file for reading from its start; a failure stops the program.
+void OpenTopicFile(console::DosFile& file, std::string_view topicName);
+
+// Reads the next six lines into record. At the end of the readable text the
+// remaining lines are empty. Returns 0 or the DOS error number of a failed read.
+int ReadQuestionRecordFrom(console::DosFile& file, QuestionRecord& record);
+// The same; a failed read stops the program with the run-time I/O error report.
+void ReadQuestionRecord(console::DosFile& file, QuestionRecord& record);
+
+// True when no byte is left or the next byte is a Ctrl-Z.
+bool AtTopicEnd(console::DosFile& file);
+
+}  // namespace files

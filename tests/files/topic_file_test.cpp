@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/files.h"
+#include "files/topic_file.h"
+#include "tests/support/headless_fixture.h"
+
+namespace {
+
+using files::QuestionRecord;
+using testing_support::ScratchDir;
+
+QuestionRecord Record(std::string q, std::string a, std::string b, std::string c, std::string d, std::string letter) {
+  QuestionRecord r;
+  r.question = std::move(q);
+  r.answers = {std::move(a), std::move(b), std::move(c), std::move(d)};
+  r.correctLetter = std::move(letter);
+  return r;
+}
+
+const QuestionRecord kCapital = Record("Capital of France?", "Rome", "Paris", "Oslo", "Bonn", "B");
+const QuestionRecord kEmpty = Record("", "", "", "", "", "");
+const std::string kCapitalLines = "Capital of France?\r\nRome\r\nParis\r\nOslo\r\nBonn\r\nB";
+
+// Reads the topic file the way the quiz walks it: a record, then the end test.
+std::vector<QuestionRecord> Walk(const std::string& topic) {
+  console::DosFile f;
+  files::OpenTopicFile(f, topic);
+  std::vector<QuestionRecord> out;
+  do {
+    QuestionRecord r;
+    files::ReadQuestionRecord(f, r);
+    out.push_back(r);
+  } while (!files::AtTopicEnd(f));
+  return out;
+}
+
+int ExitCodeOf(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const console::ProgramExit& e) {
+    return e.code;
+  }
+  return 0;
+}
+
+struct WalkCase {
+  const char* name;
+  std::string bytes;
+  std::vector<QuestionRecord> expected;
+};
+
+class TopicWalk : public ::testing::TestWithParam<WalkCase> {};
+
+TEST_P(TopicWalk, GivesTheRecords) {
+  ScratchDir dir;
+  dir.Put("MATH.DAT", GetParam().bytes);
+  EXPECT_EQ(Walk("MATH"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TopicWalk,
+    ::testing::Values(
+        WalkCase{"OneRecordBare", kCapitalLines, {kCapital}},
+        WalkCase{"OneRecordWithLineEnd", kCapitalLines + "\r\n", {kCapital}},
+        WalkCase{"OneRecordWithCtrlZ", kCapitalLines + "\x1a", {kCapital}},
+        WalkCase{"OneRecordWithLineEndAndCtrlZ", kCapitalLines + "\r\n\x1a", {kCapital}},
+        WalkCase{"BlankLineAfterTheLastRecord", kCapitalLines + "\r\n\r\n", {kCapital, kEmpty}},
+        WalkCase{"TwoRecordsAsTheEditorWritesThem", kCapitalLines + "\r\n" + kCapitalLines + "\x1a" "junk\r\n",
+                 {kCapital, kCapital}},
+        WalkCase{"BlankLineBetweenRecordsShiftsThem", kCapitalLines + "\r\n\r\n" + kCapitalLines,
+                 {kCapital, Record("", "Capital of France?", "Rome", "Paris", "Oslo", "Bonn"), Record("B", "", "", "", "", "")}},
+        WalkCase{"LongQuestionIsCut", std::string(300, 'q') + "\r\nA1\r\nB1\r\nC1\r\nD1\r\nA",
+                 {Record(std::string(255, 'q'), "A1", "B1", "C1", "D1", "A")}},
+        WalkCase{"CrAloneSeparatesLines", "Q\rA1\r\nB1\r\nC1\r\nD1\r\nC", {Record("Q", "A1", "B1", "C1", "D1", "C")}},
+        WalkCase{"ShortRecordIsFilledWithEmptyTexts", "Q\r\nA1\r\n", {Record("Q", "A1", "", "", "", "")}},
+        WalkCase{"LfAloneIsACharacter", "Q\nstill Q\r\nA\r\nB\r\nC\r\nD\r\nD", {Record("Q\nstill Q", "A", "B", "C", "D", "D")}}),
+    [](const auto& p) { return p.param.name; });
+
+struct HasQuestionsCase {
+  const char* name;
+  std::string bytes;
+  bool expected;
+};
+
+class TopicHasQuestions : public ::testing::TestWithParam<HasQuestionsCase> {};
+
+TEST_P(TopicHasQuestions, LooksAtTheFirstLineOnly) {
+  ScratchDir dir;
+  dir.Put("math.dat", GetParam().bytes);  // found in any case
+  EXPECT_EQ(files::TopicHasQuestions("MATH"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TopicHasQuestions,
+                         ::testing::Values(HasQuestionsCase{"Empty", "", false},
+                                           HasQuestionsCase{"BlankLinesOnly", "\r\n\r\n\r\n", false},
+                                           HasQuestionsCase{"FirstLineEmpty", "\r\n" + kCapitalLines, false},
+                                           HasQuestionsCase{"CtrlZFirst", "\x1a" + kCapitalLines, false},
+                                           HasQuestionsCase{"OneBlankCounts", " \r\n", true},
+                                           HasQuestionsCase{"ARecord", kCapitalLines, true}),
+                         [](const auto& p) { return p.param.name; });
+
+TEST(TopicFile, NameIsTheTopicAndDat) {
+  EXPECT_EQ(files::TopicFileName("MATH"), "MATH.DAT");
+  EXPECT_EQ(files::TopicFileName(""), ".DAT");
+}
+
+TEST(TopicFile, CreateMakesAnEmptyFileAndTruncatesAnExistingOne) {
+  ScratchDir dir;
+  files::CreateTopicFile("MATH");
+  EXPECT_TRUE(dir.Exists("MATH.DAT"));
+  EXPECT_EQ(dir.Get("MATH.DAT"), "");
+  EXPECT_FALSE(files::TopicHasQuestions("MATH"));
+
+  dir.Put("hist.dat", kCapitalLines);
+  files::CreateTopicFile("HIST");
+  EXPECT_EQ(dir.Get("hist.dat"), "");
+  EXPECT_FALSE(dir.Exists("HIST.DAT"));
+}
+
+TEST(TopicFile, FailuresStopWithTheRunTimeErrorReport) {
+  ScratchDir dir;
+  EXPECT_EQ(ExitCodeOf([] { files::TopicHasQuestions("GONE"); }), 2);
+  console::DosFile f;
+  EXPECT_EQ(ExitCodeOf([&] { files::OpenTopicFile(f, "GONE"); }), 2);
+  // A name that would leave the current directory never reaches the file system.
+  std::filesystem::create_directory(dir.Path() + "/SUB");
+  EXPECT_EQ(ExitCodeOf([] { files::CreateTopicFile("SUB/X"); }), 3);
+  EXPECT_EQ(ExitCodeOf([] { files::CreateTopicFile("../X"); }), 3);
+  EXPECT_FALSE(dir.Exists("SUB/X.DAT"));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/../X.DAT"));
+}
+
+TEST(TopicFile, RecordLinesInOrder) {
+  QuestionRecord r = Record("q", "a", "b", "c", "d", "L");
+  std::vector<std::string> lines;
+  for (int line = 1; line <= 6; ++line) lines.push_back(r.Line(line));
+  EXPECT_EQ(lines, (std::vector<std::string>{"q", "a", "b", "c", "d", "L"}));
+}
+
+}  // namespace
