@@ -1,0 +1,79 @@
+#include "ui/command_window.h"
+
+#include "console/console.h"
+
+namespace ui {
+
+void DefaultErrorHook(std::uint8_t /*unitCode*/, std::uint16_t& errorCode, std::string_view /*message*/) {
+  if (errorCode == 0) return;
+  console::Sound(700);
+  console::Delay(100);
+  console::NoSound();
+}
+
+bool CommandWindow::Init(int x1, int y1, int x2, int y2, const ColorSet& colors, WindowOptions options,
+                         KeyCommandMap* map, std::uint8_t unitCode) {
+  helpIndex_ = 0;
+  lastCommand_ = cmdNone;
+  lastKey_ = 0;
+  map_ = map;
+  errorHook_ = DefaultErrorHook;
+  errorCode_ = 0;
+  unitCode_ = unitCode;
+  return FramedWindow::Init(x1, y1, x2, y2, colors, options);
+}
+
+void CommandWindow::Process() {
+  lastCommand_ = cmdError;
+  if (errorCode_ != 0) return;
+  ClearErrors();
+  const bool wasShown = console::MouseShown();
+  console::HideMouse();
+  if (map_ && map_->MouseEnabled()) console::ShowMouse();
+  RunCommandLoop();
+  if (wasShown && !console::MouseShown()) {
+    console::ShowMouse();
+  } else if (!wasShown && console::MouseShown()) {
+    console::HideMouse();
+  }
+}
+
+void CommandWindow::RunCommandLoop() { GetNextCommand(); }
+
+void CommandWindow::GetNextCommand() {
+  if (!map_) {
+    ReportError(kErrNoKeyMap, {});
+    return;
+  }
+  lastCommand_ = map_->GetCommand(lastKey_);
+}
+
+void CommandWindow::RequestHelp(std::uint16_t index) {
+  if (!map_) {
+    ReportError(kErrNoKeyMap, {});
+    return;
+  }
+  // Without a help routine a help request shows nothing.
+  if (map_->helpRoutine) map_->helpRoutine(unitCode_, *this, index);
+}
+
+void CommandWindow::ReportError(std::uint16_t code, std::string_view message) {
+  SetStatus(code);
+  errorCode_ = code;
+  if (code % 10000 == 0) return;
+  if (errorHook_) errorHook_(unitCode_, errorCode_, message);
+  // Advisory codes (and "no error") are done with once shown; the rest stay pending.
+  if (errorCode_ % 10000 == 0 || (errorCode_ >= 10000 && errorCode_ <= 40000)) errorCode_ = 0;
+}
+
+std::uint16_t CommandWindow::TakeError() {
+  const std::uint16_t code = errorCode_;
+  errorCode_ = 0;
+  return code;
+}
+
+void CommandWindow::ReportErrorCode(std::uint16_t code) {
+  ReportError(code, code % 10000 == kErrNoMemory ? std::string_view("Insufficient memory") : std::string_view());
+}
+
+}  // namespace ui
