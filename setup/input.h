@@ -1,0 +1,46 @@
+// TVSET's keyboard input: a stream of characters that the console fills a line at a
+// time. The user types a line with echo and simple editing and ends it with Enter;
+// the stream then holds the typed characters followed by CR LF. The dialogue reads
+// from it one character or one bounded text at a time and discards the rest of a
+// line explicitly, so whatever a question does not take never reaches the next one.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace setup {
+
+class KeyboardStream {
+ public:
+  // The next character; waits for the user to enter a line when none is left.
+  char ReadChar();
+  // The next character without taking it (waits like ReadChar).
+  char PeekChar();
+  // Takes characters up to and including the next CR, and one LF right after it.
+  void DiscardLine();
+
+ private:
+  void Fill();
+  std::string buffer_;
+  std::size_t pos_ = 0;
+};
+
+// Writes question at the cursor (no line end), reads one answer character and
+// discards the rest of the line. Enter alone answers with the CR itself; the
+// discarding then also takes the next line the user enters.
+char AskYesNo(KeyboardStream& in, std::string_view question);
+
+// Reads at most max characters of the next line (stopping at its CR), then
+// discards the rest of the line. The text may be empty.
+std::string ReadTextLine(KeyboardStream& in, std::size_t max);
+
+// a..z become A..Z in place; every other byte stays as it is.
+void UpperCaseAscii(std::string& text);
+
+inline bool IsYes(char answer) { return answer == 'Y' || answer == 'y'; }
+
+// Sounds the bell: the BEL character written to the console.
+void Bell();
+
+}  // namespace setup

@@ -1,0 +1,35 @@
+#include "setup/topic_names.h"
+
+#include "console/console.h"
+#include "console/files.h"
+#include "files/settings.h"
+#include "files/topic_file.h"
+
+namespace setup {
+namespace {
+constexpr std::uint32_t kSiteErase = 0x00040010;
+}
+
+bool IsUsableTopicName(std::string_view name) {
+  return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+std::string ReadTopicName(KeyboardStream& in) {
+  std::string name = ReadTextLine(in, files::kShortTextMax);
+  while (!IsUsableTopicName(name)) {
+    Bell();
+    console::WriteLine("The character \"/\" cannot be part of a name. Please enter the name again:");
+    name = ReadTextLine(in, files::kShortTextMax);
+  }
+  return name;
+}
+
+void DeleteTopicFile(std::string_view name) {
+  // A name that cannot name a file here never had one: nothing to delete.
+  if (!IsUsableTopicName(name)) return;
+  const int e = console::EraseFile(files::TopicFileName(name));
+  if (e == console::kDosFileNotFound) return;
+  console::CheckIo(e, kSiteErase);
+}
+
+}  // namespace setup

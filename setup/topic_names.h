@@ -1,0 +1,25 @@
+// Topic names are also file names: the name followed by ".DAT" in the current
+// directory. A name holding "/" would reach another directory, so the dialogues
+// never take one.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "setup/input.h"
+
+namespace setup {
+
+// True when the topic's file name stays inside the current directory.
+bool IsUsableTopicName(std::string_view name);
+
+// Reads a topic name with ReadTextLine (at most 6 characters). A name holding "/"
+// is refused with a bell and a one-line note, and the name is read again on the
+// next row, as often as needed.
+std::string ReadTopicName(KeyboardStream& in);
+
+// Deletes the file of a topic that gets a new name. A file that does not exist is
+// already gone; any other failure stops the program with the run-time error report.
+void DeleteTopicFile(std::string_view name);
+
+}  // namespace setup

@@ -1,0 +1,94 @@
+// Every example picture and the eight menu-bar samples, cell by cell against the
+// screen tables.
+#include <gtest/gtest.h>
+
+#include "setup/examples.h"
+#include "tests/setup/setup_fixture.h"
+
+namespace {
+
+using namespace setup_testing;
+using setup::MenuBarVariant;
+
+files::StudySettings SettledNames() {
+  files::StudySettings s;
+  s.topicNames = {"MATH", "X", "BIOLOG", "", "HIST", "GEO"};  // every field width, and an empty name
+  s.editWord = "ED";
+  return s;
+}
+
+struct PictureCase {
+  const char* name;
+  std::function<void()> draw;
+  std::function<std::vector<std::string>()> expected;
+  int bells;
+};
+
+class Pictures : public SetupTest, public ::testing::WithParamInterface<PictureCase> {};
+
+TEST_P(Pictures, CellByCell) {
+  console::ClearScreen();
+  rb->ClearTones();
+  GetParam().draw();
+  console::Flush();
+  const std::vector<std::string> rows = GetParam().expected();
+  for (int r = 1; r <= console::kRows; ++r) {
+    std::string want = r <= static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(r - 1)] : "";
+    ASSERT_LE(want.size(), 80u) << "row " << r;
+    want.resize(80, ' ');
+    EXPECT_EQ(rb->Shown().RowBytes(r), want) << "row " << r;
+    for (int c = 1; c <= console::kColumns; ++c) ASSERT_EQ(rb->Shown().At(c, r).attr, 0x07) << c << "," << r;
+  }
+  // Teletype output: the cursor waits at the start of the row below the picture.
+  EXPECT_EQ(console::CursorCol(), 1);
+  EXPECT_EQ(console::CursorRow(), static_cast<int>(rows.size()) + 1);
+  EXPECT_EQ(Bells(), GetParam().bells);
+}
+
+PictureCase Bar(const char* name, MenuBarVariant v) {
+  return {name, [v] { setup::MenuBarSample(v, SettledNames()); },
+          [v] { return ExpectedMenuBar(static_cast<int>(v), SettledNames()); }, 0};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setup, Pictures,
+    ::testing::Values(Bar("MenuBarTopic1", MenuBarVariant::Topic1), Bar("MenuBarTopic2", MenuBarVariant::Topic2),
+                      Bar("MenuBarTopic3", MenuBarVariant::Topic3), Bar("MenuBarTopic4", MenuBarVariant::Topic4),
+                      Bar("MenuBarTopic5", MenuBarVariant::Topic5), Bar("MenuBarTopic6", MenuBarVariant::Topic6),
+                      Bar("MenuBarEditWord", MenuBarVariant::EditWord),
+                      Bar("MenuBarQuitWord", MenuBarVariant::QuitWord),
+                      PictureCase{"ErrorScreen", setup::ShowErrorScreenExample, ExpectedErrorScreen, 1},
+                      PictureCase{"QuestionScreen", setup::ShowQuestionScreenExample, ExpectedQuestionScreen, 1}),
+    [](const auto& p) { return p.param.name; });
+
+// The carets stand under the entry being asked for: under the TOPICk placeholder, and
+// one column wider than the word on each side for EDIT and QUIT.
+TEST(MenuBar, CaretsStandUnderTheirEntry) {
+  struct Where {
+    MenuBarVariant v;
+    int first;
+    std::string entry;
+  };
+  const Where where[] = {{MenuBarVariant::Topic1, 5, "TOPIC1"}, {MenuBarVariant::Topic2, 14, "TOPIC2"},
+                         {MenuBarVariant::Topic3, 23, "TOPIC3"}, {MenuBarVariant::Topic4, 32, "TOPIC4"},
+                         {MenuBarVariant::Topic5, 42, "TOPIC5"}, {MenuBarVariant::Topic6, 51, "TOPIC6"},
+                         {MenuBarVariant::EditWord, 58, " EDIT "}, {MenuBarVariant::QuitWord, 62, " QUIT "}};
+  for (const auto& w : where) {
+    const auto rows = setup::MenuBarSampleRows(w.v, SettledNames());
+    const auto col = static_cast<std::size_t>(w.first - 1);
+    EXPECT_EQ(rows[4].find('^'), col) << w.entry;
+    EXPECT_EQ(rows[2].substr(col, 6), w.entry);
+  }
+}
+
+TEST(MenuBar, SettledNamesStandRightAligned) {
+  files::StudySettings s;
+  s.topicNames[0] = "MATH";
+  s.topicNames[1] = "HIST";
+  const std::string row3 = setup::MenuBarSampleRows(MenuBarVariant::Topic3, s)[2];
+  EXPECT_EQ(row3.substr(0, 22), "\xBA \xB3  MATH   " "  HIST    ");
+  s.topicNames[0] = "X";
+  EXPECT_EQ(setup::MenuBarSampleRows(MenuBarVariant::Topic2, s)[2].substr(3, 6), "     X");
+}
+
+}  // namespace
