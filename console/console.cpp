@@ -36,6 +36,7 @@ State& S() {
 }
 
 std::atomic<TickHandler> g_tick{nullptr};
+PresentHook g_presentHook = nullptr;
 std::mutex g_tickMutex;
 
 void Pump() {
@@ -97,6 +98,7 @@ void EraseBack() {
 
 void Init(std::unique_ptr<Backend> backend) {
   SetTickHandler(nullptr);
+  g_presentHook = nullptr;
   State& s = S();
   s = State{};
   s.backend = std::move(backend);
@@ -133,7 +135,10 @@ void Flush() {
   f.pointerRow = s.recorded.row;
   f.pointer = s.pointer;
   s.backend->Present(f);
+  if (PresentHook hook = g_presentHook) hook();
 }
+
+void SetPresentHook(PresentHook hook) { g_presentHook = hook; }
 
 // ---- colour or mono ----
 

@@ -33,6 +33,11 @@ Screen& GetScreen();
 
 // Presents pending changes now (the program normally presents when it waits).
 void Flush();
+// Called at the end of every Flush, so another layer can show a picture of its own
+// (the graphics layer's frames) at the pace the program waits, not once per drawing
+// call. One hook at a time; nullptr removes it.
+using PresentHook = void (*)();
+void SetPresentHook(PresentHook hook);
 
 // ---- colour or mono -----------------------------------------------------------
 bool IsColor();
