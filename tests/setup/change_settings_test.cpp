@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/setup/setup_fixture.h"
+
+namespace {
+
+using namespace setup_testing;
+
+const std::vector<std::string> kStored = {
+    "MATH", "BIO", "HIST", "BLANK4", "BLANK5", "BLANK6", "EDIT", "QUIT", "QUESTION", "ANSWERS",
+    "Please Enter the Correct Answer: ", "WRONG", "You Typed: ", "Press <ENTER> to try again", "CORRECT",
+    "Press <ESC> to exit or <ENTER> to continue"};
+
+class ChangeSettings : public SetupTest {
+ protected:
+  void SetUp() override {
+    SetupTest::SetUp();
+    dir.Put("TORVA.CFG", AsLines(kStored));
+    for (int k = 0; k < 6; ++k) dir.Put(kStored[static_cast<std::size_t>(k)] + ".DAT", "");
+    dir.Put("HIST.DAT", "Q\r\nA\r\nB\r\nC\r\nD\r\nA\r\n");
+  }
+  void NoTimes(int n) {
+    for (int i = 0; i < n; ++i) Answer({"N"});
+  }
+};
+
+TEST_F(ChangeSettings, NoSixteenTimesRewritesTheSameBytes) {
+  const std::string before = dir.Get("TORVA.CFG");
+  Answer({"Y"});
+  NoTimes(16);
+  ASSERT_EQ(RunTvset(), 0);
+  EXPECT_EQ(rb->PendingEvents(), 0u);
+  EXPECT_EQ(dir.Get("TORVA.CFG"), before);
+  EXPECT_EQ(dir.Get("HIST.DAT"), "Q\r\nA\r\nB\r\nC\r\nD\r\nA\r\n");
+
+  // Every text, bell and clear: the topics one below the other, then a fresh screen
+  // for each of the other values, showing the stored value without quotes.
+  std::string t = "\f\aTORVA.CFG already exists. Do you \r\nwish to make changes to it? [Y/N] ";
+  t += "\f\f";
+  for (int k = 0; k < 6; ++k) t += "\a" + kStored[static_cast<std::size_t>(k)] + "  Change this Subject? [Y/N] ";
+  const char* labels[] = {"Default word is: ",           "Default word is: ", "Default word is: ",
+                          "Default word is: ",           "Default command string is: ",
+                          "Default word is: ",           "Default string is: ",
+                          "Default command string is: ", "Default word is: ", "Default command string is: "};
+  for (int line = 7; line <= 16; ++line) {
+    t += "\f\a" + std::string(labels[line - 7]) + kStored[static_cast<std::size_t>(line - 1)] + "\r\n";
+    t += "Do you want to change this? [Y/N]  ";
+  }
+  EXPECT_EQ(rb->transcript, t);
+  EXPECT_EQ(Bells(), 17);
+  // The program ends with the last question on the screen.
+  EXPECT_EQ(ScreenRow(1), "Default command string is: Press <ESC> to exit or <ENTER> to continue");
+  EXPECT_EQ(ScreenRow(2), "Do you want to change this? [Y/N]  N");
+}
+
+TEST_F(ChangeSettings, RenamingTopicThreeReplacesItsFile) {
+  Answer({"Y", "N", "n", "y", "geo"});
+  NoTimes(13);
+  ASSERT_EQ(RunTvset(), 0);
+  EXPECT_FALSE(dir.Exists("HIST.DAT"));
+  EXPECT_TRUE(dir.Exists("GEO.DAT"));
+  EXPECT_EQ(dir.Get("GEO.DAT"), "");
+  std::vector<std::string> lines = kStored;
+  lines[2] = "GEO";
+  EXPECT_EQ(dir.Get("TORVA.CFG"), AsLines(lines));
+  EXPECT_NE(rb->transcript.find("\aHIST  Change this Subject? [Y/N] \fCurrent Study area is: HIST\r\n"
+                                "Please enter the name of the Third Topic of Study.\r\nMaximum of 6 letters..\r\n"
+                                "\aBLANK4  Change this Subject? [Y/N] "),
+            std::string::npos);
+}
+
+// The old file of a renamed topic may already be gone (deleted by the user, or the
+// name was empty): the dialogue goes on as if it had deleted it.
+TEST_F(ChangeSettings, MissingOldTopicFileIsAlreadyGone) {
+  std::filesystem::remove(dir.Path() + "/BIO.DAT");
+  dir.Put("TORVA.CFG", AsLines({"MATH", "BIO"}));  // a short file: topics 3 to 6 are empty
+  Answer({"Y", "N", "y", "chem", "y", "new"});
+  NoTimes(13);
+  ASSERT_EQ(RunTvset(), 0);
+  EXPECT_TRUE(dir.Exists("CHEM.DAT"));
+  EXPECT_TRUE(dir.Exists("NEW.DAT"));
+  std::vector<std::string> lines(16);
+  lines[0] = "MATH";
+  lines[1] = "CHEM";
+  lines[2] = "NEW";
+  EXPECT_EQ(dir.Get("TORVA.CFG"), AsLines(lines));
+}
+
+TEST_F(ChangeSettings, OtherFailureToDeleteStopsWithTheReport) {
+  std::filesystem::remove(dir.Path() + "/BIO.DAT");
+  std::filesystem::create_directory(dir.Path() + "/BIO.DAT");
+  Answer({"Y", "y", "mat", "y"});
+  EXPECT_EQ(RunTvset(), 5);
+  // Topic files replaced before the failure stay replaced.
+  EXPECT_FALSE(dir.Exists("MATH.DAT"));
+  EXPECT_TRUE(dir.Exists("MAT.DAT"));
+  EXPECT_EQ(dir.Get("TORVA.CFG"), AsLines(kStored));  // the settings file keeps the old values
+}
+
+TEST_F(ChangeSettings, EmptyNewNameIsStoredEmpty) {
+  Answer({"Y", "y", ""});
+  NoTimes(15);
+  ASSERT_EQ(RunTvset(), 0);
+  EXPECT_TRUE(dir.Exists(".DAT"));
+  std::vector<std::string> lines = kStored;
+  lines[0] = "";
+  EXPECT_EQ(dir.Get("TORVA.CFG"), AsLines(lines));
+}
+
+TEST_F(ChangeSettings, SlashInANameIsRefusedAndAnOldOneHasNoFileHere) {
+  std::vector<std::string> stored = kStored;
+  stored[0] = "../ESC";
+  dir.Put("TORVA.CFG", AsLines(stored));
+  dir.Put("../ESC.DAT", "outside");
+  Answer({"Y", "y", "up/x", "math"});
+  NoTimes(15);
+  ASSERT_EQ(RunTvset(), 0);
+  EXPECT_EQ(dir.Get("../ESC.DAT"), "outside");
+  std::filesystem::remove(dir.Path() + "/../ESC.DAT");
+  EXPECT_EQ(dir.Get("TORVA.CFG"), AsLines(kStored));
+  EXPECT_NE(rb->transcript.find("\aThe character \"/\" cannot be part of a name. Please enter the name again:\r\n"),
+            std::string::npos);
+}
+
+TEST_F(ChangeSettings, NewValuesAndTheirEntryScreens) {
+  Answer({"Y"});
+  NoTimes(6);
+  Answer({"y", "bearb", "y", "ende"});
+  NoTimes(2);
+  Answer({"y", "antwort: ", "y", "falsch", "y", "du: "});
+  NoTimes(3);
+  ASSERT_EQ(RunTvset(), 0);
+  std::vector<std::string> lines = kStored;
+  lines[6] = "BEARB";
+  lines[7] = "ENDE";
+  lines[10] = "antwort: ";
+  lines[11] = "FALSCH";
+  lines[12] = "du: ";
+  EXPECT_EQ(dir.Get("TORVA.CFG"), AsLines(lines));
+  const std::string& t = rb->transcript;
+  EXPECT_NE(t.find("\fDefault word is: EDIT\r\nEnter your new word and press <ENTER> when finished:\r\n"
+                   "Maximum of 6 letters..\r\n\f"),
+            std::string::npos);
+  EXPECT_NE(t.find("\fDefault word is: QUIT\r\nEnter your new word and press <ENTER> when finished:\r\n"
+                   "Maximum of 6 letters.\r\n\f"),
+            std::string::npos);
+  EXPECT_NE(t.find("\fDefault command string is: Please Enter the Correct Answer: \r\n"
+                   "Please enter your new string and press <ENTER> when finished:\r\n\f"),
+            std::string::npos);
+  // After a new wrong-answer word the next offer follows on the same screen.
+  EXPECT_NE(t.find("\fDefault word is: WRONG\r\nPlease enter your new word and press <ENTER> when finished:\r\n"
+                   "\aDefault string is: You Typed: \r\n"),
+            std::string::npos);
+}
+
+TEST_F(ChangeSettings, KeptWrongWordGivesTheNextOfferAFreshScreen) {
+  Answer({"Y"});
+  NoTimes(16);
+  ASSERT_EQ(RunTvset(), 0);
+  EXPECT_NE(rb->transcript.find("Do you want to change this? [Y/N]  \f\aDefault string is: You Typed: \r\n"),
+            std::string::npos);
+}
+
+TEST_F(ChangeSettings, OverlongValuesOfAHandEditedFileAreCut) {
+  std::vector<std::string> stored = kStored;
+  stored[6] = "EDITWORD";
+  stored[8] = std::string(300, 'Q');
+  dir.Put("TORVA.CFG", AsLines(stored));
+  Answer({"Y"});
+  NoTimes(16);
+  ASSERT_EQ(RunTvset(), 0);
+  EXPECT_NE(rb->transcript.find("Default word is: EDITWO\r\n"), std::string::npos);
+  stored[6] = "EDITWO";
+  stored[8] = std::string(255, 'Q');
+  EXPECT_EQ(dir.Get("TORVA.CFG"), AsLines(stored));
+}
+
+struct ExistsCase {
+  const char* name;
+  std::string answer;
+};
+
+class AnythingButYes : public ChangeSettings, public ::testing::WithParamInterface<ExistsCase> {};
+
+TEST_P(AnythingButYes, EndsAtOnceAndLeavesTheFile) {
+  const std::string before = dir.Get("TORVA.CFG");
+  Answer({GetParam().answer});
+  ASSERT_EQ(RunTvset(), 0);
+  EXPECT_EQ(rb->PendingEvents(), 0u);
+  EXPECT_EQ(dir.Get("TORVA.CFG"), before);
+  EXPECT_EQ(ScreenRow(1), "TORVA.CFG already exists. Do you");
+  EXPECT_EQ(ScreenRow(2), "wish to make changes to it? [Y/N] " + GetParam().answer);
+  EXPECT_EQ(Bells(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Setup, AnythingButYes,
+                         ::testing::Values(ExistsCase{"LowerN", "n"}, ExistsCase{"UpperN", "N"},
+                                           ExistsCase{"X", "x"}, ExistsCase{"BlankThenY", " y"}),
+                         [](const auto& p) { return p.param.name; });
+
+TEST_F(ChangeSettings, LowerCaseSettingsFileIsChangedInPlace) {
+  std::filesystem::rename(dir.Path() + "/TORVA.CFG", dir.Path() + "/torva.cfg");
+  Answer({"yes"});
+  NoTimes(16);
+  ASSERT_EQ(RunTvset(), 0);
+  EXPECT_FALSE(dir.Exists("TORVA.CFG"));
+  EXPECT_EQ(dir.Get("torva.cfg"), AsLines(kStored));
+}
+
+// A settings file that is there but cannot be read: the question comes, and either
+// answer stops with the run-time error report.
+TEST_F(ChangeSettings, UnreadableSettingsFile) {
+  std::filesystem::remove(dir.Path() + "/TORVA.CFG");
+  std::filesystem::create_directory(dir.Path() + "/TORVA.CFG");
+  Answer({"n"});
+  EXPECT_EQ(RunTvset(), 103);
+  EXPECT_EQ(ScreenRow(1), "TORVA.CFG already exists. Do you");
+  Answer({"y"});
+  EXPECT_EQ(RunTvset(), 5);
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+
+#include "setup/input.h"
+#include "tests/setup/setup_fixture.h"
+
+namespace {
+
+using namespace setup_testing;
+using setup::KeyboardStream;
+
+class Input : public SetupTest {};
+
+struct YesNoCase {
+  const char* name;
+  std::string typed;       // the lines typed, each ended by Enter
+  char answer;
+  std::string nextText;    // what a following ReadTextLine gets
+};
+
+class AskYesNoCases : public Input, public ::testing::WithParamInterface<YesNoCase> {};
+
+TEST_P(AskYesNoCases, FirstCharacterCountsAndTheRestOfTheLineIsDropped) {
+  rb->AddText(GetParam().typed);
+  KeyboardStream in;
+  char answer = 0;
+  std::string next;
+  ASSERT_EQ(RunBody([&] {
+              answer = setup::AskYesNo(in, "Question? ");
+              next = setup::ReadTextLine(in, 255);
+            }),
+            0);
+  EXPECT_EQ(answer, GetParam().answer);
+  EXPECT_EQ(next, GetParam().nextText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setup, AskYesNoCases,
+    ::testing::Values(YesNoCase{"LowerY", "y\rnext\r", 'y', "next"},
+                      YesNoCase{"YesAndMore", "Yes please\rnext\r", 'Y', "next"},
+                      YesNoCase{"BlankThenY", " Y\rnext\r", ' ', "next"},
+                      YesNoCase{"No", "n\rnext\r", 'n', "next"},
+                      // Enter alone answers with the CR; the discarding then also takes the
+                      // next line typed.
+                      YesNoCase{"EnterAloneTakesTheNextLineToo", "\rignored\rnext\r", '\r', "next"}),
+    [](const auto& p) { return p.param.name; });
+
+TEST_F(Input, QuestionStaysOnItsRowWithTheEcho) {
+  rb->AddText("maybe\r");
+  KeyboardStream in;
+  ASSERT_EQ(RunBody([&] { setup::AskYesNo(in, "Do you want to change this? [Y/N] "); }), 0);
+  EXPECT_EQ(ScreenRow(1), "Do you want to change this? [Y/N] maybe");
+  EXPECT_EQ(console::CursorRow(), 2);
+  EXPECT_EQ(rb->transcript, "Do you want to change this? [Y/N] ");  // no line end of its own
+}
+
+TEST_F(Input, ReadTextLineCutsAtTheMaximumAndDropsTheRest) {
+  rb->AddText("physics\r\rabcdef\r" + std::string(130, 'w') + "\r");
+  KeyboardStream in;
+  std::vector<std::string> got;
+  ASSERT_EQ(RunBody([&] {
+              got.push_back(setup::ReadTextLine(in, 6));
+              got.push_back(setup::ReadTextLine(in, 6));
+              got.push_back(setup::ReadTextLine(in, 6));
+              got.push_back(setup::ReadTextLine(in, 255));
+            }),
+            0);
+  EXPECT_EQ(got, (std::vector<std::string>{"physic", "", "abcdef", std::string(126, 'w')}));
+}
+
+TEST(UpperCaseAscii, OnlyAToZ) {
+  std::string s = "math 7 {z} \x82\x87~";
+  setup::UpperCaseAscii(s);
+  EXPECT_EQ(s, "MATH 7 {Z} \x82\x87~");
+}
+
+// Lines piped in: a backend that hands out whole lines, as standard input does.
+class LineBackend : public RecordingBackend {
+ public:
+  bool LineMode() const override { return true; }
+  std::optional<std::string> ReadLine() override {
+    if (lines.empty()) return std::nullopt;
+    std::string l = lines.front();
+    lines.pop_front();
+    return l;
+  }
+  std::deque<std::string> lines;
+};
+
+TEST(PipedInput, ControlCharactersAreDroppedAndTheEndOfInputStops) {
+  auto b = std::make_unique<LineBackend>();
+  LineBackend* lb = b.get();
+  console::Init(std::move(b));
+  lb->lines = {std::string("ma\0t\th", 6), "y"};
+  KeyboardStream in;
+  EXPECT_EQ(setup::ReadTextLine(in, 6), "math");
+  EXPECT_EQ(setup::AskYesNo(in, "? "), 'y');
+  try {
+    setup::ReadTextLine(in, 6);
+    ADD_FAILURE() << "the end of the input must stop the program";
+  } catch (const console::ProgramExit& e) {
+    EXPECT_NE(e.code, 0);
+    EXPECT_TRUE(e.toStderr);
+    EXPECT_EQ(e.message, "The input ended before all answers were given.\n");
+  }
+  console::Init(nullptr);
+}
+
+}  // namespace
