@@ -49,6 +49,7 @@ struct NoSettingsCase {
   std::vector<std::string> env;
   int attr;           // as seen: white on red, or the mono black on grey
   bool coloursSent;   // a terminal without colours must get none
+  bool altScreen;     // the family runs full-screen programs on the alternate screen
 };
 
 void PrintTo(const NoSettingsCase& c, std::ostream* os) { *os << c.name; }
@@ -62,11 +63,14 @@ TEST_P(TorvaWithoutSettingsTest, ShowsTheMessageAndEndsWithoutWaiting) {
   // No key is sent: the program must end by itself.
   ASSERT_EQ(t.WaitExit(), 0) << t.Dump();
 
-  // The full-screen picture, as it stood when the program left the alternate screen.
-  const ScreenShot& shown = t.LastAltScreen();
+  // The full-screen picture as it stood when the program left the alternate screen; on a
+  // terminal without one, the primary screen, where the picture stays.
+  const ScreenShot shown = c.altScreen ? t.LastAltScreen() : t.Screen();
   ASSERT_FALSE(shown.Empty()) << "the program never used the alternate screen\n" << t.Dump();
+  const int firstRow = c.altScreen ? kFirstRow : FindMessage(shown);
+  ASSERT_NE(firstRow, 0) << shown.Dump();
   for (int i = 0; i < 3; ++i) {
-    const int row = kFirstRow + i;
+    const int row = firstRow + i;
     EXPECT_EQ(shown.Text(kFirstColumn, row, 45), kNoSettingsMessage[i]) << shown.Dump();
     for (int col = kFirstColumn; col < kFirstColumn + 45; ++col) {
       const TermCell& cell = shown.Cell(col, row);
@@ -78,7 +82,7 @@ TEST_P(TorvaWithoutSettingsTest, ShowsTheMessageAndEndsWithoutWaiting) {
   }
   // Everything else is blank.
   for (int row = 1; row <= shown.Rows(); ++row) {
-    const bool messageRow = row >= kFirstRow && row < kFirstRow + 3;
+    const bool messageRow = row >= firstRow && row < firstRow + 3;
     std::string rest = shown.Row(row);
     if (messageRow) rest.replace(kFirstColumn - 1, 45, 45, ' ');
     EXPECT_EQ(rest.find_first_not_of(' '), std::string::npos) << "row " << row << ": " << shown.Row(row);
@@ -91,9 +95,14 @@ TEST_P(TorvaWithoutSettingsTest, ShowsTheMessageAndEndsWithoutWaiting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, TorvaWithoutSettingsTest,
-    ::testing::Values(NoSettingsCase{"Colour", {"TERM=xterm-256color"}, 0x4F, true},
-                      NoSettingsCase{"NoColorConvention", {"TERM=xterm-256color", "NO_COLOR=1"}, 0x70, false},
-                      NoSettingsCase{"MonoTerminal", {"TERM=xterm-mono"}, 0x70, false}),
+    ::testing::Values(
+        NoSettingsCase{"Colour", {"TERM=xterm-256color"}, 0x4F, true, true},
+        NoSettingsCase{"TrueColour", {"TERM=xterm-256color", "COLORTERM=truecolor"}, 0x4F, true, true},
+        NoSettingsCase{"Multiplexer", {"TERM=tmux-256color"}, 0x4F, true, true},
+        NoSettingsCase{"LinuxConsole", {"TERM=linux"}, 0x4F, true, false},
+        NoSettingsCase{"NoColorConvention", {"TERM=xterm-256color", "NO_COLOR=1"}, 0x70, false, true},
+        NoSettingsCase{"MonoTerminal", {"TERM=xterm-mono"}, 0x70, false, true},
+        NoSettingsCase{"Vt100", {"TERM=vt100"}, 0x70, false, true}),
     [](const ::testing::TestParamInfo<NoSettingsCase>& p) { return std::string(p.param.name); });
 
 // With a settings file the start-up goes on. For now it ends there; the rest of the
