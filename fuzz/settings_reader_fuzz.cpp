@@ -1,0 +1,55 @@
+// The settings and topic file readers on arbitrary bytes: no crash, no hang, no
+// value longer than its maximum, and the topic walk always ends.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "console/files.h"
+#include "files/settings.h"
+#include "files/topic_file.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+void WriteFile(const char* name, const std::uint8_t* data, std::size_t size) {
+  std::FILE* f = std::fopen(name, "wb");
+  Check(f != nullptr);
+  if (size) Check(std::fwrite(data, 1, size, f) == size);
+  std::fclose(f);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Work in a directory of our own: the readers open files by bare name.
+  char tmpl[] = "/tmp/torva-fuzz-XXXXXX";
+  if (!::mkdtemp(tmpl) || ::chdir(tmpl) != 0) std::abort();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  WriteFile("TORVA.CFG", data, size);
+  files::StudySettings s;
+  files::ReadSettings(s);
+  for (int line = 1; line <= files::kSettingsLines; ++line) Check(s.Line(line).size() <= files::SettingsLineMax(line));
+
+  WriteFile("T.DAT", data, size);
+  files::TopicHasQuestions("T");
+  console::DosFile f;
+  files::OpenTopicFile(f, "T");
+  std::size_t records = 0;
+  do {
+    files::QuestionRecord r;
+    files::ReadQuestionRecord(f, r);
+    for (int line = 1; line <= 6; ++line) Check(r.Line(line).size() <= files::kQuestionLineMax);
+    Check(++records <= size / 6 + 1);  // every record but the last takes six bytes or more
+  } while (!files::AtTopicEnd(f));
+  return 0;
+}
