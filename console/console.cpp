@@ -5,6 +5,7 @@
 #include <bit>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 #include "console/cp437.h"
@@ -274,7 +275,10 @@ void Beep() {
 
 // ---- line input ----
 
-std::string ReadLine() {
+namespace {
+
+// Line input; with escCancels, Esc on an empty line gives nothing.
+std::optional<std::string> LineInput(bool escCancels) {
   State& s = S();
   std::string line;
   if (s.backend && s.backend->LineMode()) {
@@ -303,6 +307,7 @@ std::string ReadLine() {
       continue;
     }
     if (ch == 27) {
+      if (line.empty() && escCancels) return std::nullopt;
       while (!line.empty()) {
         line.pop_back();
         EraseBack();
@@ -315,6 +320,11 @@ std::string ReadLine() {
     PutTeletype(ch);
   }
 }
+
+}  // namespace
+
+std::string ReadLine() { return *LineInput(false); }
+std::optional<std::string> ReadLineOrCancel() { return LineInput(true); }
 
 // ---- keyboard ----
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,8 @@ void Beep();                            // the BEL sound
 // Esc clears the line, Enter ends it (and echoes a line end); at most 126 characters.
 inline constexpr int kMaxLineInput = 126;
 std::string ReadLine();
+// The same, but Esc on an empty line gives nothing (the user wants out).
+std::optional<std::string> ReadLineOrCancel();
 
 // ---- keyboard -----------------------------------------------------------------------
 bool KeyPressed();
