@@ -1,7 +1,386 @@
 #include "console/terminal/terminal_backend.h"
 
-namespace console {
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
-std::unique_ptr<Backend> MakeTerminalBackend(ProgramKind) { return nullptr; }
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+
+#include "console/audio/speaker.h"
+#include "console/audio/tick_thread.h"
+#include "console/terminal/input_parser.h"
+#include "console/terminal/renderer.h"
+#include "console/terminal/term_caps.h"
+#include "console/terminal/tty.h"
+
+namespace console {
+namespace terminal {
+namespace {
+
+timespec ToTimespec(std::int64_t micros) {
+  if (micros < 0) micros = 0;
+  timespec ts;
+  ts.tv_sec = static_cast<time_t>(micros / 1000000);
+  ts.tv_nsec = static_cast<long>((micros % 1000000) * 1000);
+  return ts;
+}
+
+class TerminalBackend : public Backend {
+ public:
+  TerminalBackend(const TerminalOptions& o, const TermCaps& caps)
+      : options_(o), caps_(caps), fullScreen_(o.kind == ProgramKind::FullScreen), renderer_(caps) {}
+
+  ~TerminalBackend() override { TerminalBackend::Shutdown(false); }
+
+  bool Start() {
+    if (!tty_.Open(options_.inFd, options_.outFd, EnterBytes(), LeaveBytes(), options_.handleSignals)) return false;
+    const TerminalSize s = Size();
+    renderer_.SetSize(s.cols, s.rows);
+    renderer_.Invalidate();
+    return true;
+  }
+
+  // ---- what the terminal can do ----
+  bool IsColor() const override { return caps_.colour != ColourMode::Mono; }
+  bool HasMouse() const override { return fullScreen_ && caps_.mouse; }
+  bool IsTerminal() const override { return true; }
+  std::string TermName() const override { return options_.term; }
+
+  TerminalSize Size() const override {
+    TerminalSize s;
+    winsize ws{};
+    if (::ioctl(options_.outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+      s.cols = ws.ws_col;
+      s.rows = ws.ws_row;
+      s.pixelWidth = ws.ws_xpixel;
+      s.pixelHeight = ws.ws_ypixel;
+    }
+    return s;
+  }
+
+  // ---- clocks ----
+  std::int64_t NowMicros() override {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+  }
+  std::int64_t WallMicros() override {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+  }
+
+  // ---- output ----
+  void Present(const Frame& frame) override {
+    if (!tty_.IsOpen() || frame.screen == nullptr) return;
+    shown_ = *frame.screen;
+    frame_ = frame;
+    frame_.screen = &shown_;
+    presented_ = true;
+    if (tty_.TakeWakeups()) Resized();
+    Draw();
+  }
+
+  void WriteRaw(std::string_view bytes) override {
+    if (!tty_.IsOpen()) return;
+    tty_.Write(bytes);
+    renderer_.ForgetState();
+  }
+
+  void SuspendText(bool suspended) override {
+    suspended_ = suspended;
+    if (!suspended) renderer_.Invalidate();
+  }
+
+  // ---- input ----
+  std::optional<InputEvent> PollEvent() override {
+    ReadInput();
+    parser_.Expire(NowMicros());
+    parser_.TakeReplies();  // a late reply to an earlier query: nobody waits for it now
+    auto e = parser_.TakeEvent();
+    if (e && e->kind == InputEvent::Kind::Mouse) {
+      e->col = std::clamp(e->col, 1, kColumns);
+      e->row = std::clamp(e->row, 1, kRows);
+    }
+    return e;
+  }
+
+  void WaitUntil(std::int64_t deadline, bool wakeOnInput) override {
+    for (;;) {
+      if (wakeOnInput && parser_.HasEvents()) return;
+      std::int64_t now = NowMicros();
+      if (now >= deadline) return;
+      std::int64_t wakeAt = deadline;
+      if (auto d = parser_.Deadline()) wakeAt = std::min(wakeAt, std::max(*d, now));
+      // Input is read while a delay runs too, so the timing of Esc stays true; it
+      // only ends the wait when the caller asked for that.
+      pollfd fds[2] = {{dead_ ? -1 : tty_.InFd(), POLLIN, 0}, {tty_.WakeFd(), POLLIN, 0}};
+      const timespec ts = ToTimespec(wakeAt - now);
+      const int r = ::ppoll(fds, 2, &ts, nullptr);
+      if (r < 0 && errno != EINTR) return;
+      if (r > 0 && (fds[1].revents & POLLIN) && tty_.TakeWakeups()) {
+        Resized();
+        Draw();
+      }
+      if (r > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        HungUp();
+        continue;
+      }
+      if (r > 0 && (fds[0].revents & POLLIN)) ReadInput();
+      if (parser_.Pending()) {
+        ReadInput();
+        parser_.Expire(NowMicros());
+      }
+    }
+  }
+
+  std::string Query(std::string_view request, bool (*replyDone)(std::string_view),
+                    std::int64_t timeoutMicros) override {
+    if (!tty_.IsOpen()) return {};
+    ReadInput();
+    parser_.TakeReplies();  // whatever came before belongs to no one
+    tty_.Write(request);
+    renderer_.ForgetState();
+    parser_.SetAwaitingReply(true);
+    std::string got;
+    const std::int64_t end = NowMicros() + timeoutMicros;
+    for (;;) {
+      ReadInput();
+      parser_.Expire(NowMicros());
+      got += parser_.TakeReplies();
+      if (replyDone != nullptr && replyDone(got)) break;
+      const std::int64_t now = NowMicros();
+      if (now >= end || dead_) break;
+      std::int64_t wakeAt = end;
+      if (auto d = parser_.Deadline()) wakeAt = std::min(wakeAt, std::max(*d, now));
+      pollfd fd{tty_.InFd(), POLLIN, 0};
+      const timespec ts = ToTimespec(wakeAt - now);
+      if (::ppoll(&fd, 1, &ts, nullptr) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL))) HungUp();
+    }
+    parser_.SetAwaitingReply(false);
+    return got;
+  }
+
+  // ---- sound and tick ----
+  void Tone(int hz) override {
+    Speaker* s = speaker_.load(std::memory_order_acquire);
+    if (s == nullptr) {
+      if (hz <= 0) return;  // silence needs no audio device
+      std::call_once(speakerOnce_, [this] {
+        ownedSpeaker_ = OpenSpeaker();
+        speaker_.store(ownedSpeaker_.get(), std::memory_order_release);
+      });
+      s = speaker_.load(std::memory_order_acquire);
+    }
+    if (s != nullptr) s->SetTone(hz);
+  }
+
+  void SetTicking(bool on) override { tick_.SetRunning(on); }
+
+  // ---- leaving ----
+  void Shutdown(bool keepScreen) override {
+    if (!tty_.IsOpen()) return;
+    tick_.SetRunning(false);
+    if (Speaker* s = speaker_.load()) s->SetTone(0);
+    std::string out(seq::kSgrReset);
+    out += CommonLeaveBytes();
+    if (fullScreen_ && caps_.altScreen) {
+      out += seq::kAltScreenOff;
+      if (keepScreen && presented_) {
+        out += '\r';
+        renderer_.AppendLines(shown_, out);
+      }
+    } else if (fullScreen_ && !keepScreen) {
+      out += seq::kHome;
+      out += seq::kEraseScreen;
+    } else if (renderer_.TooSmall()) {
+      // The notice is showing: put the last screen below it as lines.
+      out += seq::kHome;
+      out += seq::kEraseScreen;
+      if (presented_) renderer_.AppendLines(shown_, out);
+    } else {
+      // The last screen stays; the cursor goes to the start of the row below it.
+      const int below = presented_ ? renderer_.LastVisibleRow(shown_) + 1 : 1;
+      if (below <= renderer_.Rows()) {
+        Renderer::AppendMove(1, below, out);
+      } else {
+        Renderer::AppendMove(1, renderer_.Rows(), out);
+        out += "\r\n";
+      }
+    }
+    tty_.Close(out);
+  }
+
+ private:
+  std::string EnterBytes() const {
+    std::string s;
+    if (fullScreen_) {
+      if (caps_.altScreen) s += seq::kAltScreenOn;
+      if (HasMouse()) s += seq::kMouseOn;
+    } else {
+      // Scroll what the terminal shows into its history, so nothing of it stays under ours.
+      s += seq::kBottomLeft;
+      const int rows = std::clamp(Size().rows, 1, 500);
+      s.append(static_cast<std::size_t>(rows), '\n');
+      s += seq::kHome;
+    }
+    s += seq::kWrapOff;
+    return s;
+  }
+
+  // Mouse off, the terminal's own cursor, auto-wrap back on.
+  std::string CommonLeaveBytes() const {
+    std::string s;
+    if (HasMouse()) s += seq::kMouseOff;
+    if (caps_.cursor == CursorStyle::Decscusr) s += seq::kShapeDefault;
+    if (caps_.cursor == CursorStyle::LinuxSoft) s += seq::kLinuxDefault;
+    s += seq::kCursorShow;
+    s += seq::kWrapOn;
+    return s;
+  }
+
+  // What a signal leaves behind.
+  std::string LeaveBytes() const {
+    std::string s(seq::kSgrReset);
+    s += CommonLeaveBytes();
+    if (fullScreen_ && caps_.altScreen) {
+      s += seq::kAltScreenOff;
+    } else {
+      s += "\r\n";
+    }
+    return s;
+  }
+
+  void Draw() {
+    if (!presented_ || suspended_ || !tty_.IsOpen()) return;
+    std::string out;
+    renderer_.Render(frame_, out);
+    tty_.Write(out);
+  }
+
+  void Resized() {
+    const TerminalSize s = Size();
+    renderer_.SetSize(s.cols, s.rows);
+    renderer_.Invalidate();  // also after a continue: the screen may show anything now
+  }
+
+  void ReadInput() {
+    if (dead_ || !tty_.IsOpen()) return;
+    char buf[4096];
+    for (;;) {
+      const long n = tty_.ReadAvailable(buf, sizeof buf);
+      if (n < 0) {
+        HungUp();
+        return;
+      }
+      if (n == 0) return;
+      parser_.Feed(std::string_view(buf, static_cast<std::size_t>(n)), NowMicros());
+    }
+  }
+
+  // The terminal went away: nothing will come from it any more.
+  void HungUp() {
+    dead_ = true;
+    if (options_.handleSignals) ::raise(SIGHUP);
+  }
+
+  TerminalOptions options_;
+  TermCaps caps_;
+  bool fullScreen_;
+  Tty tty_;
+  Renderer renderer_;
+  InputParser parser_;
+  Screen shown_;
+  Frame frame_;
+  bool presented_ = false;
+  bool suspended_ = false;
+  bool dead_ = false;
+  TickThread tick_;
+  std::once_flag speakerOnce_;
+  std::unique_ptr<Speaker> ownedSpeaker_;
+  std::atomic<Speaker*> speaker_{nullptr};
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeTerminalBackendOn(const TerminalOptions& options) {
+  const TermCaps caps = DetectTerminal(options.term, options.colorTerm, options.noColor);
+  auto b = std::make_unique<TerminalBackend>(options, caps);
+  if (!b->Start()) return nullptr;
+  return b;
+}
+
+}  // namespace terminal
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// Keeps a descriptor we opened ourselves for as long as the backend lives.
+class OwningBackend : public Backend {
+ public:
+  OwningBackend(std::unique_ptr<Backend> inner, int fd) : inner_(std::move(inner)), fd_(fd) {}
+  ~OwningBackend() override {
+    inner_.reset();
+    ::close(fd_);
+  }
+  bool IsColor() const override { return inner_->IsColor(); }
+  bool HasMouse() const override { return inner_->HasMouse(); }
+  std::int64_t NowMicros() override { return inner_->NowMicros(); }
+  std::int64_t WallMicros() override { return inner_->WallMicros(); }
+  void Present(const Frame& f) override { inner_->Present(f); }
+  std::optional<InputEvent> PollEvent() override { return inner_->PollEvent(); }
+  void WaitUntil(std::int64_t d, bool w) override { inner_->WaitUntil(d, w); }
+  void Tone(int hz) override { inner_->Tone(hz); }
+  void SetTicking(bool on) override { inner_->SetTicking(on); }
+  bool IsTerminal() const override { return true; }
+  TerminalSize Size() const override { return inner_->Size(); }
+  std::string TermName() const override { return inner_->TermName(); }
+  void WriteRaw(std::string_view b) override { inner_->WriteRaw(b); }
+  std::string Query(std::string_view r, bool (*done)(std::string_view), std::int64_t t) override {
+    return inner_->Query(r, done, t);
+  }
+  void SuspendText(bool s) override { inner_->SuspendText(s); }
+  void Shutdown(bool keep) override { inner_->Shutdown(keep); }
+
+ private:
+  std::unique_ptr<Backend> inner_;
+  int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeTerminalBackend(ProgramKind kind) {
+  terminal::TerminalOptions o;
+  o.kind = kind;
+  o.term = Env("TERM");
+  o.colorTerm = Env("COLORTERM");
+  o.noColor = !Env("NO_COLOR").empty();
+  // A teletype program on a terminal that cannot place its cursor is better off as plain lines.
+  if (kind == ProgramKind::Teletype && (o.term.empty() || o.term == "dumb")) return nullptr;
+  if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
+    o.inFd = STDIN_FILENO;
+    o.outFd = STDOUT_FILENO;
+    return terminal::MakeTerminalBackendOn(o);
+  }
+  // Redirected: the program still belongs on the terminal it was started from.
+  const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  o.inFd = o.outFd = fd;
+  auto b = terminal::MakeTerminalBackendOn(o);
+  if (!b) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<OwningBackend>(std::move(b), fd);
+}
 
 }  // namespace console

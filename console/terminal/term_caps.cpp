@@ -1,0 +1,44 @@
+#include "console/terminal/term_caps.h"
+
+namespace console::terminal {
+namespace {
+
+bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool EndsWith(std::string_view s, std::string_view p) {
+  return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
+}
+
+// Terminal types that show no colour at all.
+constexpr std::string_view kMonoTerms[] = {"dumb", "vt52", "vt100", "vt102", "vt220", "vt320",
+                                           "vt420", "vt510", "vt520", "ansi-m", "vt100-am"};
+
+}  // namespace
+
+Family FamilyOf(std::string_view term) {
+  if (term.empty()) return Family::NoColour;
+  for (std::string_view m : kMonoTerms)
+    if (term == m) return Family::NoColour;
+  if (EndsWith(term, "-mono") || EndsWith(term, "-m")) return Family::NoColour;
+  if (term == "linux" || StartsWith(term, "linux-") || StartsWith(term, "linux+")) return Family::LinuxConsole;
+  if (StartsWith(term, "tmux") || StartsWith(term, "screen")) return Family::Multiplexer;
+  return Family::XtermLike;
+}
+
+TermCaps DetectTerminal(std::string_view term, std::string_view colorTerm, bool noColor) {
+  const Family family = FamilyOf(term);
+  const FamilyTraits* traits = &kFamilies[0];
+  for (const FamilyTraits& t : kFamilies)
+    if (t.family == family) traits = &t;
+  TermCaps caps;
+  caps.family = family;
+  caps.colour = traits->colour;
+  if (traits->trueColourAllowed && (colorTerm == "truecolor" || colorTerm == "24bit"))
+    caps.colour = ColourMode::TrueColour;
+  if (noColor) caps.colour = ColourMode::Mono;
+  caps.altScreen = traits->altScreen;
+  caps.cursor = traits->cursor;
+  caps.mouse = traits->mouse;
+  return caps;
+}
+
+}  // namespace console::terminal

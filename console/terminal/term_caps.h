@@ -1,0 +1,104 @@
+// Terminal families: which escape sequences the terminal backend uses where.
+//
+// Every sequence the backend sends (ESC = \x1b, CSI = ESC [, SP = a space):
+//   CSI ? 1049 h / CSI ? 1049 l   enter / leave the alternate screen (full-screen program,
+//                                 families that have one)
+//   CSI ? 7 l / CSI ? 7 h         auto-wrap off while the program runs / back on at the end
+//   CSI ? 1000 h  CSI ? 1006 h    mouse button reports in SGR form (full-screen program, families
+//   CSI ? 1006 l  CSI ? 1000 l    with a mouse); switched off again at the end
+//   CSI ? 25 l / CSI ? 25 h       hide / show the cursor
+//   CSI 3 SP q                    cursor shape: blinking underline (the normal cursor)
+//   CSI 1 SP q                    cursor shape: blinking block (large and block cursors)
+//   CSI 0 SP q                    cursor shape: the terminal's own default (at the end)
+//   CSI ? 2 c / CSI ? 6 c / CSI ? 0 c   the same three shapes on the Linux console
+//   CSI H, CSI r H, CSI r ; c H   cursor to row 1 column 1, row r column 1, row r column c
+//   CSI n C                       cursor n columns to the right (a gap on the same row)
+//   CSI 0 ; ... m                 one cell attribute, always from a reset:
+//                                 colour: 30-37 foreground, 40-47 background, 90-97 bright
+//                                 foreground (or 1 + 30-37 where there is no 90-97),
+//                                 38;2;r;g;b and 48;2;r;g;b for the exact PC colours on
+//                                 24-bit terminals, 5 blink;
+//                                 mono: 1 bold, 4 underline, 7 reverse, 5 blink
+//   CSI 0 m                       attributes back to the terminal's default
+//   CSI 2 J                       erase the whole screen (before a full repaint, the size notice)
+//   CSI 999 ; 1 H then LFs        teletype start: scroll what the terminal showed into its history
+//   CR LF                         line ends of the final screen reprinted on the primary screen
+//   CAN                           first byte after a signal: ends any sequence cut in half
+//   plus the bytes the graphics layer passes through WriteRaw and Query.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace console::terminal {
+
+enum class Family : std::uint8_t {
+  XtermLike,    // xterm, VTE, Konsole, kitty, foot, WezTerm, rxvt, ... and anything unknown
+  LinuxConsole,
+  Multiplexer,  // tmux, screen
+  NoColour,     // vt100, vt220, dumb, *-mono
+};
+
+enum class ColourMode : std::uint8_t {
+  Mono,          // normal / bold / underline / reverse
+  Ansi16Bold,    // 30-37 / 40-47, bright foreground as bold
+  Ansi16Bright,  // 30-37 / 40-47, bright foreground as 90-97
+  TrueColour,    // the exact 16 PC colours as 24-bit SGR
+};
+
+enum class CursorStyle : std::uint8_t { None, Decscusr, LinuxSoft };
+
+struct TermCaps {
+  Family family = Family::XtermLike;
+  ColourMode colour = ColourMode::Ansi16Bright;
+  bool altScreen = true;
+  CursorStyle cursor = CursorStyle::Decscusr;
+  bool mouse = true;
+};
+
+// One row per family: what it can do.
+struct FamilyTraits {
+  Family family;
+  ColourMode colour;        // without 24-bit colour
+  bool trueColourAllowed;   // may COLORTERM switch on 24-bit colour?
+  bool altScreen;
+  CursorStyle cursor;
+  bool mouse;
+};
+
+inline constexpr FamilyTraits kFamilies[] = {
+    {Family::XtermLike, ColourMode::Ansi16Bright, true, true, CursorStyle::Decscusr, true},
+    {Family::LinuxConsole, ColourMode::Ansi16Bold, false, false, CursorStyle::LinuxSoft, false},
+    {Family::Multiplexer, ColourMode::Ansi16Bright, true, true, CursorStyle::Decscusr, true},
+    {Family::NoColour, ColourMode::Mono, false, true, CursorStyle::None, false},
+};
+
+Family FamilyOf(std::string_view term);
+
+// term: $TERM; colorTerm: $COLORTERM; noColor: $NO_COLOR is set and not empty.
+TermCaps DetectTerminal(std::string_view term, std::string_view colorTerm, bool noColor);
+
+// The constant sequences.
+namespace seq {
+inline constexpr std::string_view kAltScreenOn = "\x1b[?1049h";
+inline constexpr std::string_view kAltScreenOff = "\x1b[?1049l";
+inline constexpr std::string_view kWrapOff = "\x1b[?7l";
+inline constexpr std::string_view kWrapOn = "\x1b[?7h";
+inline constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
+inline constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
+inline constexpr std::string_view kCursorHide = "\x1b[?25l";
+inline constexpr std::string_view kCursorShow = "\x1b[?25h";
+inline constexpr std::string_view kShapeUnderline = "\x1b[3 q";
+inline constexpr std::string_view kShapeBlock = "\x1b[1 q";
+inline constexpr std::string_view kShapeDefault = "\x1b[0 q";
+inline constexpr std::string_view kLinuxUnderline = "\x1b[?2c";
+inline constexpr std::string_view kLinuxBlock = "\x1b[?6c";
+inline constexpr std::string_view kLinuxDefault = "\x1b[?0c";
+inline constexpr std::string_view kSgrReset = "\x1b[0m";
+inline constexpr std::string_view kEraseScreen = "\x1b[2J";
+inline constexpr std::string_view kHome = "\x1b[H";
+inline constexpr std::string_view kBottomLeft = "\x1b[999;1H";
+inline constexpr std::string_view kCancel = "\x18";
+}  // namespace seq
+
+}  // namespace console::terminal

@@ -1,0 +1,269 @@
+#include "console/terminal/tty.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+#include "console/terminal/term_caps.h"
+
+namespace console::terminal {
+namespace {
+
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kOtherSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
+constexpr std::size_t kSignalCount = std::size(kEndSignals) + std::size(kCrashSignals) + std::size(kOtherSignals);
+
+// What the signal handlers need, kept where they can reach it without locks or
+// allocation. Written only while no handler is armed.
+struct Emergency {
+  volatile sig_atomic_t armed = 0;
+  int inFd = -1, outFd = -1;
+  termios saved{}, raw{};
+  char enter[512]{};
+  std::size_t enterLength = 0;
+  char leave[512]{};
+  std::size_t leaveLength = 0;
+  int pipeRead = -1, pipeWrite = -1;
+  int signals[kSignalCount]{};
+  struct sigaction previous[kSignalCount]{};
+  bool installed = false;
+};
+Emergency g;
+
+// Async-signal-safe: write everything, waiting for room when the terminal is slow.
+void WriteAll(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd pfd{fd, POLLOUT, 0};
+        if (::poll(&pfd, 1, 1000) > 0) continue;
+      }
+      return;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+// Async-signal-safe: give the terminal back once.
+void RestoreNow() {
+  if (!g.armed) return;
+  g.armed = 0;
+  WriteAll(g.outFd, g.leave, g.leaveLength);
+  ::tcsetattr(g.inFd, TCSAFLUSH, &g.saved);
+}
+
+void Wake(char why) {
+  if (g.pipeWrite >= 0) {
+    [[maybe_unused]] ssize_t w = ::write(g.pipeWrite, &why, 1);
+  }
+}
+
+const struct sigaction* PreviousAction(int sig) {
+  for (std::size_t i = 0; i < kSignalCount; ++i)
+    if (g.signals[i] == sig) return &g.previous[i];
+  return nullptr;
+}
+
+void Unblock(int sig) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+// The program is ended by a signal: terminal back, then end as the signal would have.
+void OnEndSignal(int sig) {
+  RestoreNow();
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, nullptr);
+  Unblock(sig);
+  ::raise(sig);
+}
+
+// A crash: terminal back, then the signal goes on to its previous handler (a fault
+// repeats when the handler returns; a sent signal is raised again).
+void OnCrash(int sig, siginfo_t* info, void*) {
+  RestoreNow();
+  if (const struct sigaction* prev = PreviousAction(sig)) ::sigaction(sig, prev, nullptr);
+  if (info == nullptr || info->si_code <= 0 || sig == SIGABRT) ::raise(sig);
+}
+
+void OnResize(int) {
+  const int saved = errno;
+  Wake('w');
+  errno = saved;
+}
+
+void TakeTerminalAgain() {
+  ::tcsetattr(g.inFd, TCSADRAIN, &g.raw);
+  WriteAll(g.outFd, g.enter, g.enterLength);
+  g.armed = 1;
+  Wake('c');
+}
+
+// Stopped from outside (kill -TSTP; Ctrl-Z itself is a key): give the terminal back,
+// stop, and take it again when continued.
+void OnStop(int) {
+  const int saved = errno;
+  const bool wasArmed = g.armed != 0;
+  RestoreNow();
+  struct sigaction dfl {}, ours{};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(SIGTSTP, &dfl, &ours);
+  Unblock(SIGTSTP);
+  ::raise(SIGTSTP);
+  // Continued.
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  if (wasArmed) TakeTerminalAgain();
+  errno = saved;
+}
+
+// Continued after a stop we did not see (SIGSTOP): the shell may have changed the modes.
+void OnContinue(int) {
+  const int saved = errno;
+  if (g.armed) TakeTerminalAgain();
+  errno = saved;
+}
+
+void AtExit() { RestoreNow(); }
+
+void Install() {
+  std::size_t i = 0;
+  auto add = [&](int sig, void (*handler)(int), void (*action)(int, siginfo_t*, void*)) {
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    if (action) {
+      sa.sa_sigaction = action;
+      sa.sa_flags = SA_SIGINFO;
+    } else {
+      sa.sa_handler = handler;
+      sa.sa_flags = SA_RESTART;
+    }
+    g.signals[i] = sig;
+    ::sigaction(sig, &sa, &g.previous[i]);
+    ++i;
+  };
+  for (int sig : kEndSignals) add(sig, OnEndSignal, nullptr);
+  for (int sig : kCrashSignals) add(sig, nullptr, OnCrash);
+  add(SIGWINCH, OnResize, nullptr);
+  add(SIGTSTP, OnStop, nullptr);
+  add(SIGCONT, OnContinue, nullptr);
+  g.installed = true;
+}
+
+void Uninstall() {
+  if (!g.installed) return;
+  for (std::size_t i = 0; i < kSignalCount; ++i) ::sigaction(g.signals[i], &g.previous[i], nullptr);
+  g.installed = false;
+}
+
+std::size_t CopyInto(char* dst, std::size_t cap, std::string_view a, std::string_view b = {}) {
+  std::size_t n = 0;
+  for (std::string_view s : {a, b}) {
+    const std::size_t take = std::min(s.size(), cap - n);
+    std::memcpy(dst + n, s.data(), take);
+    n += take;
+  }
+  return n;
+}
+
+}  // namespace
+
+termios RawModes(const termios& saved) {
+  termios t = saved;
+  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  t.c_cflag |= CS8;
+  t.c_cc[VMIN] = 0;
+  t.c_cc[VTIME] = 0;
+  return t;
+}
+
+Tty::~Tty() {
+  if (open_) Close({});
+}
+
+bool Tty::Open(int inFd, int outFd, std::string_view enter, std::string_view leave, bool handleSignals) {
+  if (open_ || g.armed) return false;
+  if (!::isatty(inFd) || !::isatty(outFd)) return false;
+  if (::tcgetattr(inFd, &saved_) != 0) return false;
+  in_ = inFd;
+  out_ = outFd;
+  if (g.pipeRead < 0) {
+    int fds[2];
+    if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+      g.pipeRead = fds[0];
+      g.pipeWrite = fds[1];
+    }
+  }
+  static bool atExitRegistered = false;
+  if (!atExitRegistered) atExitRegistered = std::atexit(AtExit) == 0;
+
+  g.inFd = inFd;
+  g.outFd = outFd;
+  g.saved = saved_;
+  g.raw = RawModes(saved_);
+  g.enterLength = CopyInto(g.enter, sizeof g.enter, enter);
+  // CAN first: a sequence the program was halfway through sending ends there.
+  g.leaveLength = CopyInto(g.leave, sizeof g.leave, seq::kCancel, leave);
+  signals_ = handleSignals;
+  if (signals_) Install();
+  ::tcsetattr(inFd, TCSADRAIN, &g.raw);
+  g.armed = 1;
+  open_ = true;
+  Write(enter);
+  return true;
+}
+
+void Tty::Close(std::string_view finalBytes) {
+  if (!open_) return;
+  Write(finalBytes);
+  // Whatever is still unread (late replies, keys typed at the very end) must not reach the shell.
+  ::tcsetattr(in_, TCSAFLUSH, &saved_);
+  g.armed = 0;
+  if (signals_) Uninstall();
+  signals_ = false;
+  open_ = false;
+}
+
+int Tty::WakeFd() const { return g.pipeRead; }
+
+bool Tty::TakeWakeups() {
+  if (g.pipeRead < 0) return false;
+  bool any = false;
+  char buf[64];
+  while (::read(g.pipeRead, buf, sizeof buf) > 0) any = true;
+  return any;
+}
+
+void Tty::Write(std::string_view bytes) const {
+  if (out_ >= 0) WriteAll(out_, bytes.data(), bytes.size());
+}
+
+long Tty::ReadAvailable(char* buf, std::size_t size) const {
+  for (;;) {
+    const ssize_t n = ::read(in_, buf, size);
+    if (n >= 0) return static_cast<long>(n);
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN) return 0;
+    return -1;
+  }
+}
+
+}  // namespace console::terminal

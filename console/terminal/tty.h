@@ -1,0 +1,60 @@
+// The terminal device: raw mode, and the way back to the modes it had on every way out.
+//
+// Raw mode: no echo, no line editing, no flow control (IXON) and no signal keys (ISIG),
+// so Ctrl-S, Ctrl-Q, Ctrl-C and Ctrl-Z reach the program as keys; reads return at once.
+//
+// Ways out: Leave (a normal end); SIGINT, SIGTERM, SIGHUP and SIGQUIT (modes back, then
+// the process ends by the signal as it would have without us); SIGSEGV, SIGBUS, SIGFPE,
+// SIGILL and SIGABRT (modes back with async-signal-safe calls, then the signal goes on to
+// whoever handled it before); exit() without Leave (an atexit hook). SIGTSTP gives the
+// terminal back while the program is stopped and takes it again when it continues.
+// SIGWINCH and continuing are reported through a pipe the backend polls.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+#include <string_view>
+
+namespace console::terminal {
+
+class Tty {
+ public:
+  Tty() = default;
+  ~Tty();
+  Tty(const Tty&) = delete;
+  Tty& operator=(const Tty&) = delete;
+
+  // Saves the terminal's modes and switches to raw mode. enter is sent now (and again
+  // after a stop); leave is what gives the terminal back after a signal. handleSignals:
+  // install the handlers (only one Tty at a time may).
+  bool Open(int inFd, int outFd, std::string_view enter, std::string_view leave, bool handleSignals);
+  // Sends finalBytes, then puts the saved modes back and discards unread input.
+  void Close(std::string_view finalBytes);
+  bool IsOpen() const { return open_; }
+
+  int InFd() const { return in_; }
+  int OutFd() const { return out_; }
+  // Readable after a resize or a continue; TakeWakeups drains it.
+  int WakeFd() const;
+  // True when the terminal was resized or the program continued since the last call.
+  bool TakeWakeups();
+
+  // Writes everything (waits out a full output queue).
+  void Write(std::string_view bytes) const;
+  // Reads what is there without waiting; 0 when nothing, -1 when the terminal is gone.
+  long ReadAvailable(char* buf, std::size_t size) const;
+
+  const termios& Saved() const { return saved_; }
+
+ private:
+  int in_ = -1, out_ = -1;
+  bool open_ = false;
+  bool signals_ = false;
+  termios saved_{};
+};
+
+// The modes raw mode sets, from the saved ones (exposed for tests).
+termios RawModes(const termios& saved);
+
+}  // namespace console::terminal
