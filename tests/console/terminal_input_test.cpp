@@ -1,0 +1,359 @@
+// The terminal input decoder, fed bytes and times alone.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/terminal/input_parser.h"
+
+namespace {
+
+using console::InputEvent;
+using console::KeyWord;
+using console::terminal::InputParser;
+namespace key = console::key;
+
+constexpr std::int64_t kEscTimeout = InputParser::kEscTimeoutMicros;
+
+std::vector<KeyWord> Keys(InputParser& p) {
+  std::vector<KeyWord> keys;
+  while (auto e = p.TakeEvent()) {
+    EXPECT_EQ(e->kind, InputEvent::Kind::Key) << "unexpected mouse event";
+    keys.push_back(e->key);
+  }
+  return keys;
+}
+
+// Feeds bytes at time 0 (all at once or one at a time), then lets every timeout run out.
+std::vector<KeyWord> Decode(const std::string& bytes, bool byteByByte) {
+  InputParser p;
+  if (byteByByte) {
+    for (char c : bytes) p.Feed(std::string_view(&c, 1), 0);
+  } else {
+    p.Feed(bytes, 0);
+  }
+  p.Expire(1'000'000);
+  EXPECT_FALSE(p.Pending());
+  return Keys(p);
+}
+
+struct KeyCase {
+  const char* name;
+  std::string bytes;
+  std::vector<KeyWord> keys;
+};
+
+const KeyCase kKeyCases[] = {
+    // Arrows, in both encodings.
+    {"CsiUp", "\x1b[A", {key::kUp}},
+    {"CsiDown", "\x1b[B", {key::kDown}},
+    {"CsiRight", "\x1b[C", {key::kRight}},
+    {"CsiLeft", "\x1b[D", {key::kLeft}},
+    {"Ss3Up", "\x1bOA", {key::kUp}},
+    {"Ss3Down", "\x1bOB", {key::kDown}},
+    {"Ss3Right", "\x1bOC", {key::kRight}},
+    {"Ss3Left", "\x1bOD", {key::kLeft}},
+    {"ShiftUpIsUp", "\x1b[1;2A", {key::kUp}},
+    {"RxvtShiftLeftIsLeft", "\x1b[d", {key::kLeft}},
+    // Home / End: xterm, application mode, vt220, rxvt.
+    {"CsiHome", "\x1b[H", {key::kHome}},
+    {"CsiEnd", "\x1b[F", {key::kEnd}},
+    {"Ss3Home", "\x1bOH", {key::kHome}},
+    {"Ss3End", "\x1bOF", {key::kEnd}},
+    {"TildeHome1", "\x1b[1~", {key::kHome}},
+    {"TildeEnd4", "\x1b[4~", {key::kEnd}},
+    {"RxvtHome7", "\x1b[7~", {key::kHome}},
+    {"RxvtEnd8", "\x1b[8~", {key::kEnd}},
+    {"PgUp", "\x1b[5~", {key::kPgUp}},
+    {"PgDn", "\x1b[6~", {key::kPgDn}},
+    {"Ins", "\x1b[2~", {key::kIns}},
+    {"Del", "\x1b[3~", {key::kDel}},
+    // Function keys.
+    {"F1Ss3", "\x1bOP", {key::kF1}},
+    {"F2Ss3", "\x1bOQ", {key::kF2}},
+    {"F3Ss3", "\x1bOR", {key::kF3}},
+    {"F4Ss3", "\x1bOS", {key::kF4}},
+    {"F1Vt220", "\x1b[11~", {key::kF1}},
+    {"F4Vt220", "\x1b[14~", {key::kF4}},
+    {"F1Linux", "\x1b[[A", {key::kF1}},
+    {"F5Linux", "\x1b[[E", {key::kF5}},
+    {"F5", "\x1b[15~", {key::kF5}},
+    {"F6", "\x1b[17~", {key::kF6}},
+    {"F7", "\x1b[18~", {key::kF7}},
+    {"F8", "\x1b[19~", {key::kF8}},
+    {"F9", "\x1b[20~", {key::kF9}},
+    {"F10", "\x1b[21~", {key::kF10}},
+    {"F11", "\x1b[23~", {0x8500}},
+    {"F12", "\x1b[24~", {0x8600}},
+    {"ShiftF1", "\x1b[1;2P", {0x5400}},
+    {"CtrlF2", "\x1b[1;5Q", {0x5F00}},
+    {"AltF10", "\x1b[21;3~", {0x7100}},
+    // Ctrl with the grey keys.
+    {"CtrlLeft", "\x1b[1;5D", {key::kCtrlLeft}},
+    {"CtrlRight", "\x1b[1;5C", {key::kCtrlRight}},
+    {"CtrlUp", "\x1b[1;5A", {key::kCtrlUp}},
+    {"CtrlDown", "\x1b[1;5B", {key::kCtrlDown}},
+    {"CtrlLeftSs3Modifier", "\x1bO5D", {key::kCtrlLeft}},
+    {"CtrlRightRxvt", "\x1bOc", {key::kCtrlRight}},
+    {"CtrlLeftRxvt", "\x1bOd", {key::kCtrlLeft}},
+    {"CtrlHome", "\x1b[1;5H", {key::kCtrlHome}},
+    {"CtrlEnd", "\x1b[1;5F", {key::kCtrlEnd}},
+    {"CtrlPgUp", "\x1b[5;5~", {key::kCtrlPgUp}},
+    {"CtrlPgDn", "\x1b[6;5~", {key::kCtrlPgDn}},
+    {"CtrlHomeRxvt", "\x1b[7^", {key::kCtrlHome}},
+    {"CtrlEndRxvt", "\x1b[8^", {key::kCtrlEnd}},
+    {"CtrlPgUpRxvt", "\x1b[5^", {key::kCtrlPgUp}},
+    {"CtrlPgDnRxvt", "\x1b[6^", {key::kCtrlPgDn}},
+    {"CtrlShiftLeftIsCtrlLeft", "\x1b[1;6D", {key::kCtrlLeft}},
+    {"RxvtShiftIns", "\x1b[2$", {key::kIns}},
+    // Control keys and Ctrl-letters: flow control and signal keys arrive as keys.
+    {"CtrlA", "\x01", {1}},
+    {"CtrlC", "\x03", {3}},
+    {"CtrlQ", "\x11", {17}},
+    {"CtrlS", "\x13", {19}},
+    {"CtrlZ", "\x1a", {26}},
+    {"Enter", "\r", {key::kEnter}},
+    {"CtrlJ", "\n", {10}},
+    {"Tab", "\t", {key::kTab}},
+    {"ShiftTab", "\x1b[Z", {0x0F00}},
+    {"BackspaceDel", "\x7f", {key::kBackspace}},
+    {"BackspaceCtrlH", "\x08", {key::kBackspace}},
+    {"CtrlSpace", std::string(1, '\0'), {0x0300}},
+    {"KeypadEnter", "\x1bOM", {key::kEnter}},
+    {"Text", "Az 9~", {'A', 'z', ' ', '9', '~'}},
+    // Esc: alone (decided at the timeout), twice, before a sequence.
+    {"EscAlone", "\x1b", {key::kEsc}},
+    {"EscTwice", "\x1b\x1b", {key::kEsc, key::kEsc}},
+    {"EscThenUp", "\x1b\x1b[A", {key::kEsc, key::kUp}},
+    // Alt: ESC and a key gives the PC's Alt key word; no word, nothing.
+    {"AltX", "\x1bx", {0x2D00}},
+    {"AltShiftX", "\x1bX", {0x2D00}},
+    {"AltA", "\x1b" "a", {0x1E00}},
+    {"Alt1", "\x1b" "1", {0x7800}},
+    {"AltBracketAlone", "\x1b[", {0x1A00}},
+    {"AltOAlone", "\x1bO", {0x1800}},
+    {"AltPAlone", "\x1bP", {0x1900}},
+    {"AltEnter", "\x1b\r", {0x1C00}},
+    {"AltBackspace", "\x1b\x7f", {0x0E00}},
+    {"AltCtrlADropped", "\x1b\x01", {}},
+    {"AltNonAsciiDropped", "\x1b\xc3\xa9" "b", {'b'}},
+    // UTF-8 to code page 437; characters it lacks are dropped.
+    {"EAcute", "\xc3\xa9", {0x82}},
+    {"ADiaeresis", "\xc3\x84", {0x8E}},
+    {"NTilde", "\xc3\xb1", {0xA4}},
+    {"SharpS", "\xc3\x9f", {0xE1}},
+    {"Pound", "\xc2\xa3", {0x9C}},
+    {"BoxDrawing", "\xe2\x95\x94", {0xC9}},
+    {"Greek", "\xce\xb1", {0xE0}},
+    {"MixedText", "a\xc3\xa9" "b", {'a', 0x82, 'b'}},
+    {"EuroDropped", "a\xe2\x82\xac" "b", {'a', 'b'}},
+    {"HanDropped", "\xe4\xb8\xad", {}},
+    {"EmojiDropped", "x\xf0\x9f\x98\x80y", {'x', 'y'}},
+    {"C1ControlDropped", "\xc2\x85", {}},
+    {"SmileyGlyphDropped", "\xe2\x98\xba", {}},
+    // Broken UTF-8: dropped, the next character survives.
+    {"LoneContinuation", "\x80\xbf" "a", {'a'}},
+    {"OverlongSlash", "\xc0\xaf", {}},
+    {"OverlongThreeByte", "\xe0\x80\xaf", {}},
+    {"Surrogate", "\xed\xa0\x80", {}},
+    {"PastUnicode", "\xf4\x90\x80\x80", {}},
+    {"InvalidLeadFF", "\xff\xfe", {}},
+    {"CutShort", "\xc3(", {'('}},
+    {"TruncatedAtEnd", "\xe2\x95", {}},
+    // Terminal replies: never keys.
+    {"PrimaryDA", "\x1b[?62;4;22c", {}},
+    {"SecondaryDA", "\x1b[>41;380;0c", {}},
+    {"KittyReply", "\x1b_Gi=31;OK\x1b\\", {}},
+    {"DcsReply", "\x1bP1$r0m\x1b\\", {}},
+    {"OscReplyBel", "\x1b]11;rgb:0000/0000/0000\x07", {}},
+    {"OscReplySt", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\", {}},
+    {"WindowSize", "\x1b[4;600;800t", {}},
+    {"CellSize", "\x1b[6;16;8t", {}},
+    {"ModeReport", "\x1b[?1006;1$y", {}},
+    {"KeyboardFlags", "\x1b[?0u", {}},
+    {"CursorReport", "\x1b[12;40R", {}},
+    {"ReplyBetweenKeys", "a\x1b[?1;2c" "b", {'a', 'b'}},
+    // Unknown or malformed: dropped whole, what follows survives.
+    {"UnknownTilde", "\x1b[99~z", {'z'}},
+    {"UnusedTilde16", "\x1b[16~z", {'z'}},
+    {"ModifierOutOfRange", "\x1b[1;99Az", {'z'}},
+    {"ModifierZero", "\x1b[1;0Az", {'z'}},
+    {"FirstParamNotOne", "\x1b[2;5Az", {'z'}},
+    {"SubParameters", "\x1b[1:5Az", {'z'}},
+    {"TooManyParams", "\x1b[1;1;1;5Az", {'z'}},
+    {"UnknownFinal", "\x1b[5Jz", {'z'}},
+    {"UnknownIntermediate", "\x1b[1 Az", {'z'}},
+    {"FocusIn", "\x1b[Iz", {'z'}},
+    {"UnknownSs3", "\x1bO~z", {'z'}},
+    {"Ss3BadModifier", "\x1bO1;2;3Az", {'z'}},
+    {"UnknownLinux", "\x1b[[Zz", {'z'}},
+    {"ControlInsideCsi", "\x1b[1\x01z", {'z'}},
+    {"CsiCutByEsc", "\x1b[1;5\x1b[B", {key::kDown}},
+    {"StringCutByEsc", "\x1bPabc\x1b[A", {key::kUp}},
+    {"OverlongCsi", "\x1b[" + std::string(100, '1') + "Az", {'z'}},
+    {"OverlongString", "\x1b_" + std::string(5000, 'q') + "\x1b\\z", {'z'}},
+    {"TruncatedCsi", "\x1b[1;5", {}},
+    {"TruncatedString", "\x1bP1$r", {}},
+    {"WheelIsNothing", "\x1b[<64;3;4Mz", {'z'}},
+};
+
+class TerminalKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(TerminalKeys, DecodeWholeAndByteByByte) {
+  const KeyCase& c = GetParam();
+  EXPECT_EQ(Decode(c.bytes, false), c.keys);
+  EXPECT_EQ(Decode(c.bytes, true), c.keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TerminalKeys, ::testing::ValuesIn(kKeyCases),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+// ---- timing of Esc -------------------------------------------------------------------
+
+TEST(TerminalEscTimeout, LoneEscOneMillisecondBeforeAndAtTheTimeout) {
+  InputParser p;
+  p.Feed("\x1b", 5000);
+  ASSERT_TRUE(p.Deadline().has_value());
+  EXPECT_EQ(*p.Deadline(), 5000 + kEscTimeout);
+  p.Expire(5000 + kEscTimeout - 1000);
+  EXPECT_FALSE(p.HasEvents());
+  EXPECT_TRUE(p.Pending());
+  p.Expire(5000 + kEscTimeout);
+  EXPECT_EQ(Keys(p), std::vector<KeyWord>{key::kEsc});
+  EXPECT_FALSE(p.Pending());
+  EXPECT_FALSE(p.Deadline().has_value());
+}
+
+TEST(TerminalEscTimeout, SequenceCompletedJustBeforeTheTimeoutIsOneKey) {
+  InputParser p;
+  p.Feed("\x1b", 0);
+  p.Expire(kEscTimeout - 1000);
+  p.Feed("[A", kEscTimeout - 1000);
+  EXPECT_EQ(Keys(p), std::vector<KeyWord>{key::kUp});
+}
+
+TEST(TerminalEscTimeout, EscDecidedThenTheRestIsText) {
+  InputParser p;
+  p.Feed("\x1b", 0);
+  p.Expire(kEscTimeout);
+  p.Feed("x", kEscTimeout + 1);
+  EXPECT_EQ(Keys(p), (std::vector<KeyWord>{key::kEsc, 'x'}));
+}
+
+TEST(TerminalEscTimeout, AltBracketOnlyAtTheTimeout) {
+  InputParser p;
+  p.Feed("\x1b[", 0);
+  p.Expire(kEscTimeout - 1000);
+  EXPECT_FALSE(p.HasEvents());
+  p.Expire(kEscTimeout);
+  EXPECT_EQ(Keys(p), std::vector<KeyWord>{0x1A00});
+}
+
+TEST(TerminalEscTimeout, UnfinishedSequenceDroppedAfterItsLongerTimeout) {
+  InputParser p;
+  p.Feed("\x1b[1;", 0);
+  p.Expire(kEscTimeout);
+  EXPECT_TRUE(p.Pending());
+  p.Expire(InputParser::kSequenceTimeoutMicros);
+  EXPECT_FALSE(p.Pending());
+  p.Feed("5A", InputParser::kSequenceTimeoutMicros + 1);
+  EXPECT_EQ(Keys(p), (std::vector<KeyWord>{'5', 'A'}));
+}
+
+TEST(TerminalEscTimeout, SkippedLongStringEndsAtItsTerminatorAcrossFeeds) {
+  InputParser p;
+  p.Feed("\x1bP" + std::string(InputParser::kMaxStringLength + 10, 'q'), 0);
+  EXPECT_TRUE(p.Pending());
+  p.Feed(std::string(100, 'q') + "\x1b", 10);
+  p.Feed("\\k", 20);
+  EXPECT_EQ(Keys(p), std::vector<KeyWord>{'k'});
+  EXPECT_FALSE(p.HasReplies());
+}
+
+// ---- mouse ---------------------------------------------------------------------------
+
+struct MouseStep {
+  const char* bytes;
+  std::uint8_t buttons;
+  int col, row;
+};
+
+TEST(TerminalMouse, SgrReportsGiveHeldButtonsAndCell) {
+  const MouseStep steps[] = {
+      {"\x1b[<0;10;5M", 1, 10, 5},      // left down
+      {"\x1b[<2;11;6M", 3, 11, 6},      // right down too
+      {"\x1b[<0;12;7m", 2, 12, 7},      // left up
+      {"\x1b[<1;80;25M", 6, 80, 25},    // middle down
+      {"\x1b[<2;1;1m", 4, 1, 1},        // right up
+      {"\x1b[<1;1;1m", 0, 1, 1},        // middle up
+      {"\x1b[<16;3;3M", 1, 3, 3},       // Ctrl + left: still the left button
+      {"\x1b[<35;4;4M", 0, 4, 4},       // motion with nothing held
+  };
+  InputParser p;
+  for (const MouseStep& s : steps) {
+    p.Feed(s.bytes, 0);
+    auto e = p.TakeEvent();
+    ASSERT_TRUE(e.has_value()) << s.bytes + 1;
+    EXPECT_EQ(e->kind, InputEvent::Kind::Mouse);
+    EXPECT_EQ(e->buttons, s.buttons) << s.bytes + 1;
+    EXPECT_EQ(e->col, s.col);
+    EXPECT_EQ(e->row, s.row);
+    EXPECT_FALSE(p.HasEvents());
+  }
+}
+
+TEST(TerminalMouse, OldFormReports) {
+  InputParser p;
+  p.Feed("\x1b[M !!", 0);  // left down at 1,1
+  auto e = p.TakeEvent();
+  ASSERT_TRUE(e.has_value());
+  EXPECT_EQ(e->kind, InputEvent::Kind::Mouse);
+  EXPECT_EQ(e->buttons, 1);
+  EXPECT_EQ(e->col, 1);
+  EXPECT_EQ(e->row, 1);
+  p.Feed("\x1b[M#p9", 0);  // released at 80,25
+  e = p.TakeEvent();
+  ASSERT_TRUE(e.has_value());
+  EXPECT_EQ(e->buttons, 0);
+  EXPECT_EQ(e->col, 80);
+  EXPECT_EQ(e->row, 25);
+}
+
+TEST(TerminalMouse, MalformedReportsGiveNothing) {
+  for (const char* bytes : {"\x1b[<0;5M", "\x1b[<0;0;5M", "\x1b[<;1;1M", "\x1b[<0;1;1;1M", "\x1b[<0:1;1;1M"}) {
+    InputParser p;
+    p.Feed(bytes, 0);
+    p.Expire(1'000'000);
+    EXPECT_FALSE(p.HasEvents()) << bytes + 1;
+  }
+}
+
+// ---- replies -------------------------------------------------------------------------
+
+TEST(TerminalReplies, CollectedAsSentKeysQueuedApart) {
+  InputParser p;
+  p.Feed("\x1b[?62;4c" "q" "\x1b_Gi=1;OK\x1b\\" "\x1b[4;600;800t", 0);
+  EXPECT_EQ(p.TakeReplies(), "\x1b[?62;4c\x1b_Gi=1;OK\x1b\\\x1b[4;600;800t");
+  EXPECT_EQ(Keys(p), std::vector<KeyWord>{'q'});
+  EXPECT_EQ(p.TakeReplies(), "");
+}
+
+TEST(TerminalReplies, CursorReportOrShiftF3) {
+  InputParser p;
+  p.Feed("\x1b[1;2R", 0);
+  EXPECT_EQ(Keys(p), std::vector<KeyWord>{0x5600});
+  p.SetAwaitingReply(true);
+  p.Feed("\x1b[1;2R", 0);
+  EXPECT_FALSE(p.HasEvents());
+  EXPECT_EQ(p.TakeReplies(), "\x1b[1;2R");
+}
+
+TEST(TerminalReplies, ReplySplitAcrossReads) {
+  InputParser p;
+  const std::string reply = "\x1b_Gi=7;ENOENT:file not found\x1b\\";
+  for (std::size_t i = 0; i < reply.size(); i += 5) p.Feed(reply.substr(i, 5), static_cast<std::int64_t>(i));
+  EXPECT_EQ(p.TakeReplies(), reply);
+  EXPECT_FALSE(p.HasEvents());
+}
+
+}  // namespace
