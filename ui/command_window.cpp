@@ -59,8 +59,12 @@ void CommandWindow::RequestHelp(std::uint16_t index) {
 
 void CommandWindow::ReportError(std::uint16_t code, std::string_view message) {
   SetStatus(code);
+  // A multiple of 10000 means "no error": nothing is shown and nothing stays pending.
+  if (code % 10000 == 0) {
+    errorCode_ = 0;
+    return;
+  }
   errorCode_ = code;
-  if (code % 10000 == 0) return;
   if (errorHook_) errorHook_(unitCode_, errorCode_, message);
   // Advisory codes (and "no error") are done with once shown; the rest stay pending.
   if (errorCode_ % 10000 == 0 || (errorCode_ >= 10000 && errorCode_ <= 40000)) errorCode_ = 0;
