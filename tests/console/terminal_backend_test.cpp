@@ -1,0 +1,276 @@
+// The terminal backend on a pseudo-terminal: raw mode and its exact restoration, what
+// it sends on entry and exit, keys through poll, resize, replies, and signals.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "console/terminal/terminal_backend.h"
+
+namespace {
+
+using console::Backend;
+using console::Cell;
+using console::CursorShape;
+using console::Frame;
+using console::InputEvent;
+using console::KeyWord;
+using console::ProgramKind;
+using console::Screen;
+using console::terminal::MakeTerminalBackendOn;
+using console::terminal::TerminalOptions;
+
+class Pty {
+ public:
+  explicit Pty(int cols = 80, int rows = 25) {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_xpixel = 800;
+    ws.ws_ypixel = 500;
+    if (::openpty(&master, &slave, nullptr, nullptr, &ws) != 0) master = slave = -1;
+  }
+  ~Pty() {
+    ::close(master);
+    ::close(slave);
+  }
+  // Everything the program side wrote, until it has been quiet for quietMs.
+  std::string Drain(int quietMs = 30) const {
+    std::string got;
+    char buf[8192];
+    pollfd p{master, POLLIN, 0};
+    while (::poll(&p, 1, quietMs) > 0 && (p.revents & POLLIN)) {
+      const ssize_t n = ::read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<std::size_t>(n));
+    }
+    return got;
+  }
+  void Type(const std::string& bytes) const { ASSERT_EQ(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  void Resize(int cols, int rows) const {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ::ioctl(master, TIOCSWINSZ, &ws);
+  }
+  int master = -1, slave = -1;
+};
+
+TerminalOptions Options(const Pty& t, ProgramKind kind = ProgramKind::FullScreen, bool signals = false) {
+  TerminalOptions o;
+  o.kind = kind;
+  o.inFd = o.outFd = t.slave;
+  o.term = "xterm-256color";
+  o.handleSignals = signals;
+  return o;
+}
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
+         cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+void Present(Backend& b, const Screen& s, CursorShape shape = CursorShape::Hidden) {
+  Frame f;
+  f.screen = &s;
+  f.cursor = shape;
+  b.Present(f);
+}
+
+std::vector<KeyWord> KeysAfterWaiting(Backend& b, std::size_t want) {
+  std::vector<KeyWord> keys;
+  const std::int64_t end = b.NowMicros() + 3'000'000;
+  while (keys.size() < want && b.NowMicros() < end) {
+    b.WaitUntil(end, true);
+    while (auto e = b.PollEvent())
+      if (e->kind == InputEvent::Kind::Key) keys.push_back(e->key);
+  }
+  return keys;
+}
+
+TEST(TerminalBackend, NotATerminalGivesNothing) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  TerminalOptions o;
+  o.inFd = fds[0];
+  o.outFd = fds[1];
+  EXPECT_EQ(MakeTerminalBackendOn(o), nullptr);
+  ::close(fds[0]);
+  ::close(fds[1]);
+}
+
+TEST(TerminalBackend, RawWhileRunningAndModesBackExactly) {
+  Pty t;
+  termios before{};
+  ASSERT_EQ(::tcgetattr(t.slave, &before), 0);
+  auto b = MakeTerminalBackendOn(Options(t));
+  ASSERT_NE(b, nullptr);
+  termios raw{};
+  ::tcgetattr(t.slave, &raw);
+  EXPECT_EQ(raw.c_lflag & (ISIG | ICANON | ECHO | IEXTEN), 0u);  // Ctrl-C, Ctrl-Z are keys
+  EXPECT_EQ(raw.c_iflag & (IXON | ICRNL), 0u);                   // Ctrl-S, Ctrl-Q are keys
+  EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+  b->Shutdown(false);
+  termios after{};
+  ::tcgetattr(t.slave, &after);
+  EXPECT_TRUE(SameModes(before, after));
+}
+
+TEST(TerminalBackend, FullScreenEntersAndLeavesTheAlternateScreen) {
+  Pty t;
+  auto b = MakeTerminalBackendOn(Options(t));
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(b->HasMouse());
+  EXPECT_TRUE(b->IsColor());
+  EXPECT_EQ(t.Drain(), "\x1b[?1049h\x1b[?1000h\x1b[?1006h\x1b[?7l");
+  Screen s;
+  s.At(1, 1) = Cell{'Q', 0x1E};
+  Present(*b, s);
+  EXPECT_NE(t.Drain().find("\x1b[0;93;44mQ"), std::string::npos);
+  b->Shutdown(false);
+  EXPECT_EQ(t.Drain(), "\x1b[0m\x1b[?1006l\x1b[?1000l\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l");
+}
+
+TEST(TerminalBackend, KeepScreenPrintsTheLastScreenAfterLeaving) {
+  Pty t;
+  auto b = MakeTerminalBackendOn(Options(t));
+  ASSERT_NE(b, nullptr);
+  Screen s;
+  for (int row = 12; row <= 14; ++row)
+    for (int k = 0; k < 5; ++k) s.At(19 + k, row) = Cell{static_cast<std::uint8_t>('a' + row - 12), 0x4F};
+  Present(*b, s);
+  t.Drain();
+  b->Shutdown(true);
+  const std::string out = t.Drain();
+  const std::size_t left = out.find("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  std::string expected = "\x1b[?1049l\r\x1b[0m";
+  for (int row = 1; row <= 11; ++row) expected += "\r\n";
+  for (char c : {'a', 'b', 'c'})
+    expected += std::string(18, ' ') + "\x1b[0;97;41m" + std::string(5, c) + "\x1b[0m\r\n";
+  EXPECT_EQ(out.substr(left), expected);
+}
+
+TEST(TerminalBackend, TeletypeStaysOnThePrimaryScreenCursorBelowTheLastRow) {
+  Pty t;
+  auto b = MakeTerminalBackendOn(Options(t, ProgramKind::Teletype));
+  ASSERT_NE(b, nullptr);
+  EXPECT_FALSE(b->HasMouse());
+  const std::string enter = t.Drain();
+  EXPECT_EQ(enter, "\x1b[999;1H" + std::string(25, '\n') + "\x1b[H\x1b[?7l");
+  Screen s;
+  s.At(1, 3) = Cell{'>', 0x07};
+  Present(*b, s, CursorShape::Normal);
+  t.Drain();
+  b->Shutdown(false);
+  EXPECT_EQ(t.Drain(), "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[4H");
+}
+
+TEST(TerminalBackend, KeysArriveThroughPollIncludingALoneEsc) {
+  Pty t;
+  auto b = MakeTerminalBackendOn(Options(t));
+  ASSERT_NE(b, nullptr);
+  t.Type("\x1b[A\x03\x13\xc3\xa9\x1b[<0;4;5M");
+  EXPECT_EQ(KeysAfterWaiting(*b, 4), (std::vector<KeyWord>{console::key::kUp, 3, 19, 0x82}));
+  t.Type("\x1b");
+  EXPECT_EQ(KeysAfterWaiting(*b, 1), std::vector<KeyWord>{console::key::kEsc});
+  b->Shutdown(false);
+}
+
+TEST(TerminalBackend, SizeFromTheTerminalAndResizeRedraws) {
+  Pty t;
+  auto b = MakeTerminalBackendOn(Options(t, ProgramKind::FullScreen, /*signals=*/true));
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->Size().cols, 80);
+  EXPECT_EQ(b->Size().rows, 25);
+  EXPECT_EQ(b->Size().pixelWidth, 800);
+  EXPECT_EQ(b->Size().pixelHeight, 500);
+  Screen s;
+  Present(*b, s);
+  t.Drain();
+  t.Resize(60, 20);
+  ::raise(SIGWINCH);
+  b->WaitUntil(b->NowMicros() + 100'000, false);
+  const std::string notice = t.Drain();
+  EXPECT_NE(notice.find("80 x 25"), std::string::npos);
+  t.Resize(81, 25);
+  ::raise(SIGWINCH);
+  b->WaitUntil(b->NowMicros() + 100'000, false);
+  const std::string repaint = t.Drain();
+  EXPECT_NE(repaint.find("\x1b[2J"), std::string::npos);
+  EXPECT_GE(repaint.size(), 2000u);
+  b->Shutdown(false);
+}
+
+bool EndsWithC(std::string_view got) { return !got.empty() && got.back() == 'c'; }
+
+TEST(TerminalBackend, QueryCollectsTheReplyAndKeepsKeysForLater) {
+  Pty t;
+  auto b = MakeTerminalBackendOn(Options(t));
+  ASSERT_NE(b, nullptr);
+  t.Drain();
+  std::thread terminal([&] {
+    t.Drain(50);
+    t.Type("k\x1b[?62;4;22c");
+  });
+  const std::string reply = b->Query("\x1b[c", EndsWithC, 3'000'000);
+  terminal.join();
+  EXPECT_EQ(reply, "\x1b[?62;4;22c");
+  auto e = b->PollEvent();
+  ASSERT_TRUE(e.has_value());
+  EXPECT_EQ(e->key, 'k');
+  b->Shutdown(false);
+}
+
+// A program on the terminal that is ended by sig (sent from outside, or raised by itself).
+void ExpectModesBackAfterSignal(int sig, bool selfInflicted) {
+  Pty t;
+  termios before{};
+  ASSERT_EQ(::tcgetattr(t.slave, &before), 0);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto b = MakeTerminalBackendOn(Options(t, ProgramKind::FullScreen, /*signals=*/true));
+    if (!b) ::_exit(99);
+    (void)!::write(ready[1], "r", 1);
+    if (selfInflicted) ::raise(sig);
+    for (;;) b->WaitUntil(b->NowMicros() + 1'000'000, true);
+  }
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  if (!selfInflicted) ::kill(child, sig);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << sig << " status " << status;
+  EXPECT_EQ(WTERMSIG(status), sig);
+  termios after{};
+  ::tcgetattr(t.slave, &after);
+  EXPECT_TRUE(SameModes(before, after)) << "signal " << sig;
+  const std::string out = t.Drain();
+  EXPECT_NE(out.find("\x18\x1b[0m\x1b[?1006l\x1b[?1000l\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l"), std::string::npos)
+      << "signal " << sig;
+}
+
+TEST(TerminalBackend, SignalsGiveTheTerminalBackAndEndTheConventionalWay) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) ExpectModesBackAfterSignal(sig, false);
+}
+
+TEST(TerminalBackend, CrashGivesTheTerminalBack) {
+  ExpectModesBackAfterSignal(SIGABRT, true);
+  ExpectModesBackAfterSignal(SIGFPE, false);
+}
+
+}  // namespace
