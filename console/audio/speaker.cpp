@@ -1,13 +1,222 @@
 #include "console/audio/speaker.h"
 
+#include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "console/audio/tone_synth.h"
+
 namespace console {
 namespace {
-class SilentSpeaker : public Speaker {
+
+constexpr int kSampleRate = 48000;
+// 256 samples are 5.3 ms at 48 kHz: the delay from a tone call to the sound stays small.
+constexpr int kBufferSamples = 256;
+// The device is closed after this much silence.
+constexpr std::int64_t kIdleMicros = 5'000'000;
+constexpr auto kIdleCheck = std::chrono::seconds(1);
+
+std::int64_t NowMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+extern "C" {
+// ALSA reports a missing card with a dozen "ALSA lib ..." lines on stderr, also later from
+// SDL's device-watching thread; this handler swallows them.
+static void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+static void SDLCALL QuietSdlLog(void*, int, SDL_LogPriority, const char*) {}
+}
+
+void QuietAudioLibraries() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    SDL_LogSetOutputFunction(&QuietSdlLog, nullptr);
+    // Loaded for good: SDL's own loading of the library then finds this copy with the
+    // handler already in place.
+    if (void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+      using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+      using SetHandler = int (*)(Handler);
+      if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsaError);
+    }
+  });
+}
+
+// Sends stderr to /dev/null while it lives: the sound servers' client libraries may
+// write to it directly while a device is opened or closed.
+class StderrSilenced {
  public:
-  void SetTone(int) override {}
+  StderrSilenced() {
+    std::fflush(stderr);
+    saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (saved_ < 0) return;
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0 || ::dup2(null, STDERR_FILENO) < 0) {
+      if (null >= 0) ::close(null);
+      ::close(saved_);
+      saved_ = -1;
+      return;
+    }
+    ::close(null);
+  }
+  ~StderrSilenced() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  StderrSilenced(const StderrSilenced&) = delete;
+  StderrSilenced& operator=(const StderrSilenced&) = delete;
+
+ private:
+  int saved_ = -1;
 };
+
+class SdlSpeaker final : public Speaker {
+ public:
+  SdlSpeaker() : worker_([this] { Run(); }) {}
+
+  ~SdlSpeaker() override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    worker_.join();
+  }
+
+  void SetTone(int hz) override {
+    synth_.Post(hz, NowMicros());
+    if (hz > 0 && !running_.load() && !failed_.load()) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      wanted_ = true;
+      wake_.notify_all();
+    }
+  }
+
+  bool WarmUp() override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!running_.load() && !failed_.load()) {
+      wanted_ = true;
+      wake_.notify_all();
+    }
+    ready_.wait(lock, [this] { return running_.load() || failed_.load() || stop_; });
+    return running_.load();
+  }
+
+ private:
+  static void SDLCALL Callback(void* self, Uint8* stream, int len) {
+    auto* s = static_cast<SdlSpeaker*>(self);
+    auto* out = reinterpret_cast<std::int16_t*>(stream);
+    const int count = len / static_cast<int>(sizeof(std::int16_t));
+    if (!s->armed_.load(std::memory_order_acquire)) {
+      std::fill(out, out + count, std::int16_t{0});
+      return;
+    }
+    s->synth_.Render(out, count, NowMicros());
+  }
+
+  // The device's life, kept off the callers' threads: opening can take a while.
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stop_) {
+      if (!running_.load()) {
+        wake_.wait(lock, [this] { return stop_ || (wanted_ && !failed_.load()); });
+        if (stop_) break;
+        wanted_ = false;
+        lock.unlock();
+        const bool ok = OpenDevice();
+        lock.lock();
+        if (ok) {
+          running_.store(true);
+        } else {
+          failed_.store(true);  // no device: silent from now on
+        }
+        ready_.notify_all();
+        continue;
+      }
+      wake_.wait_for(lock, kIdleCheck, [this] { return stop_; });
+      if (stop_) break;
+      const std::int64_t now = NowMicros();
+      if (synth_.LatestHz() == 0 && now - synth_.LastPostMicros() >= kIdleMicros && now - openedAt_ >= kIdleMicros) {
+        // Cleared before closing: a tone asked for from now on wakes this thread again.
+        running_.store(false);
+        lock.unlock();
+        CloseDevice();
+        lock.lock();
+        if (synth_.LatestHz() > 0) wanted_ = true;
+      }
+    }
+    if (running_.load()) {
+      running_.store(false);
+      lock.unlock();
+      CloseDevice();
+    }
+  }
+
+  bool OpenDevice() {
+    QuietAudioLibraries();
+    StderrSilenced quiet;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "TORVA");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = kBufferSamples;
+    want.callback = &Callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_ == 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+    openedAt_ = NowMicros();
+    synth_.Start(have.freq, openedAt_, closedAt_);
+    armed_.store(true, std::memory_order_release);
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+  }
+
+  void CloseDevice() {
+    StderrSilenced quiet;
+    SDL_CloseAudioDevice(device_);  // waits for the callback thread to end
+    device_ = 0;
+    armed_.store(false);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    closedAt_ = NowMicros();
+  }
+
+  ToneSynth synth_;
+  std::atomic<bool> armed_{false};    // the callback may render
+  std::atomic<bool> running_{false};  // a device is open (or about to close)
+  std::atomic<bool> failed_{false};   // no device could be opened
+  SDL_AudioDeviceID device_ = 0;      // worker thread only
+  std::int64_t openedAt_ = 0;         // worker thread only
+  std::int64_t closedAt_ = 0;         // worker thread only
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable ready_;
+  bool stop_ = false;
+  bool wanted_ = false;
+  std::thread worker_;  // last: started once everything above exists
+};
+
 }  // namespace
 
-std::unique_ptr<Speaker> OpenSpeaker() { return std::make_unique<SilentSpeaker>(); }
+std::unique_ptr<Speaker> OpenSpeaker() { return std::make_unique<SdlSpeaker>(); }
 
 }  // namespace console

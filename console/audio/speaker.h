@@ -1,4 +1,11 @@
 // The PC speaker as a square wave on the machine's audio device.
+//
+// The device is opened when the first tone is asked for and closed again after a few
+// seconds of silence, so a program that makes no sound has no audio thread waking up.
+// Without a usable device the speaker stays silent; nothing fails and nothing is printed
+// (the audio libraries' complaints about a missing sound card are kept off the terminal).
+// Whoever owns a speaker destroys it before writing anything to stderr at the end of the
+// program: while a device is being opened or closed, stderr goes to /dev/null.
 #pragma once
 
 #include <memory>
@@ -8,8 +15,12 @@ namespace console {
 class Speaker {
  public:
   virtual ~Speaker() = default;
-  // hz > 0 sounds a tone, 0 is silence. Safe to call from any thread.
+  // hz > 0 sounds a tone, 0 is silence. Safe to call from any thread; never blocks on
+  // the device.
   virtual void SetTone(int hz) = 0;
+  // Opens the device now instead of at the first tone and waits until it runs (tests
+  // and measurements). Returns whether sound reaches a device.
+  virtual bool WarmUp() { return false; }
 };
 
 // The audio device's speaker, or a silent one when there is no device.

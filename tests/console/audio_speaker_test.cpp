@@ -1,0 +1,140 @@
+// The speaker on SDL audio: with no usable device it is silent and quiet, and through
+// SDL's disk driver (a file in place of a sound card) its tones can be read back.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/audio/speaker.h"
+#include "tests/console/audio_wave_analysis.h"
+#include "tests/support/headless_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Sets environment variables for the length of a test (SDL reads them when the audio
+// device is opened).
+class ScopedEnv {
+ public:
+  ScopedEnv(std::initializer_list<std::pair<const char*, std::string>> vars) {
+    for (const auto& [name, value] : vars) {
+      const char* old = std::getenv(name);
+      saved_.push_back({name, old ? std::string(old) : std::string(), old != nullptr});
+      ::setenv(name, value.c_str(), 1);
+    }
+  }
+  ~ScopedEnv() {
+    for (const auto& s : saved_) {
+      if (s.had) {
+        ::setenv(s.name, s.value.c_str(), 1);
+      } else {
+        ::unsetenv(s.name);
+      }
+    }
+  }
+
+ private:
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool had;
+  };
+  std::vector<Saved> saved_;
+};
+
+// Everything written to stderr while it lives goes to a file.
+class StderrCapture {
+ public:
+  explicit StderrCapture(const std::string& path) {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, STDERR_FILENO);
+    ::close(fd);
+  }
+  ~StderrCapture() {
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+TEST(Speaker, WithoutADeviceIsSilentAndPrintsNothing) {
+  testing_support::ScratchDir dir;
+  // ALSA with a card that does not exist: on a machine without sound this is what SDL
+  // meets anyway, and ALSA complains about it on stderr.
+  ScopedEnv env{{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "hw:99,0"}};
+  {
+    StderrCapture capture(dir.Path() + "/stderr.txt");
+    auto speaker = console::OpenSpeaker();
+    speaker->SetTone(440);
+    EXPECT_FALSE(speaker->WarmUp());
+    speaker->SetTone(0);
+    speaker->SetTone(880);  // still nothing, and no new attempt
+    speaker.reset();
+    std::fprintf(stderr, "end\n");
+  }
+  EXPECT_EQ(dir.Get("stderr.txt"), "end\n");
+}
+
+// A few tones through SDL's disk driver, read back from the file it writes.
+audio_test::Samples CaptureTones(const std::string& file, const std::vector<std::pair<int, int>>& tonesMs) {
+  ScopedEnv env{{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", file}, {"SDL_AUDIO_DISK_FILE", file}};
+  auto speaker = console::OpenSpeaker();
+  if (!speaker->WarmUp()) return {};
+  for (const auto& [hz, ms] : tonesMs) {
+    speaker->SetTone(hz);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
+  speaker.reset();  // closes the device: the file is complete
+  return audio_test::ReadRawFile(file);
+}
+
+TEST(Speaker, TonesReachTheDiskDriverAtTheirFrequencies) {
+  testing_support::ScratchDir dir;
+  audio_test::Samples s;
+  {
+    StderrCapture capture(dir.Path() + "/stderr.txt");
+    s = CaptureTones(dir.Path() + "/out.raw", {{0, 30}, {440, 120}, {0, 40}, {1000, 120}, {0, 60}});
+  }
+  EXPECT_EQ(dir.Get("stderr.txt"), "");  // not even SDL's notice about the disk driver
+  ASSERT_FALSE(s.empty()) << "the disk driver did not open";
+  const auto runs = audio_test::ToneRuns(audio_test::ZeroCrossings(s), 48000);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_NEAR(runs[0].hz, 440, 440 * 0.02);
+  EXPECT_NEAR(runs[1].hz, 1000, 1000 * 0.02);
+  // Silence before, between and after.
+  EXPECT_EQ(s.front(), 0);
+  EXPECT_EQ(s.back(), 0);
+  EXPECT_EQ(audio_test::PeakAbs(s, static_cast<std::size_t>(runs[0].end) + 300,
+                                static_cast<std::size_t>(runs[1].start) - 300),
+            0);
+}
+
+TEST(Speaker, ManyThreadsMayChangeTheTone) {
+  testing_support::ScratchDir dir;
+  ScopedEnv env{{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", dir.Path() + "/out.raw"},
+                {"SDL_AUDIO_DISK_FILE", dir.Path() + "/out.raw"}};
+  auto speaker = console::OpenSpeaker();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 2000; ++i) speaker->SetTone(i % 3 == 0 ? 0 : 200 + 100 * t);
+    });
+  for (auto& th : threads) th.join();
+  speaker->SetTone(0);
+  speaker->WarmUp();
+  speaker.reset();
+  SUCCEED();
+}
+
+}  // namespace
