@@ -135,6 +135,17 @@ TEST_F(KeyMapTest, SecondKeyIsLiteralWithoutCtrlOption) {
   EXPECT_EQ(MenuKeyMap.GetCommand(k), cmdNone);
 }
 
+TEST_F(KeyMapTest, WithoutAMouseDriverTheKeyboardIsRead) {
+  MenuKeyMap.EnableOptions(kmMouse);
+  EXPECT_TRUE(MenuKeyMap.MouseEnabled());
+  EXPECT_EQ(MenuKeyMap.keyReader, &console::ReadKey);
+  EXPECT_EQ(MenuKeyMap.keyPressed, &console::KeyPressed);
+  EXPECT_FALSE(MenuKeyMap.KeyPressed());
+  hb->AddKey('k');
+  EXPECT_TRUE(MenuKeyMap.KeyPressed());
+  EXPECT_EQ(MenuKeyMap.ReadKey(), 'k');
+}
+
 TEST_F(KeyMapTest, EnableOptionsKeepsReservedBitsOut) {
   MenuKeyMap.EnableOptions(0xFFFF);
   EXPECT_EQ(MenuKeyMap.options, 0x1FFF);
@@ -151,6 +162,7 @@ class MouseKeyTest : public KeyMapTest {
     Install(o);
     InitKeyMaps();
     MenuKeyMap.EnableOptions(kmMouse);
+    MenuKeyMap.SetKeyReader(console::ReadKeyOrButton);  // as the menu's clock reader does
   }
 };
 
