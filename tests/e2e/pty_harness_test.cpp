@@ -132,8 +132,14 @@ TEST(PtyHarnessTest, KeepsThePictureOfTheAlternateScreenWhenTheProgramLeavesIt) 
 }
 
 TEST(PtyHarnessTest, SettleWaitsForQuietAndSeesTheCursorAndPen) {
-  PtyTerminal t = Shell("printf '\\033[?25l\\033[5;10H\\033[1;44m'; exec sleep 1000");
+  PtyTerminal t = Shell("printf '\\033[?25l\\033[5;10H\\033[1;44m\\033[3 q\\033[?1000h\\033[?1006h'; exec sleep 1000");
+  EXPECT_EQ(t.CursorShape(), PtyTerminal::kCursorBlock);
+  EXPECT_FALSE(t.SgrMouse());
   ASSERT_TRUE(t.Settle());
+  EXPECT_EQ(t.CursorShape(), PtyTerminal::kCursorUnderline);
+  EXPECT_TRUE(t.CursorBlink());
+  EXPECT_NE(t.MouseMode(), 0);
+  EXPECT_TRUE(t.SgrMouse());
   EXPECT_FALSE(t.CursorVisible());
   EXPECT_EQ(t.CursorCol(), 10);
   EXPECT_EQ(t.CursorRow(), 5);

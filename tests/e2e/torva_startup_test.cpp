@@ -28,6 +28,8 @@ void ExpectTerminalGivenBack(const PtyTerminal& t) {
   EXPECT_FALSE(t.AltScreen()) << "still on the alternate screen";
   EXPECT_TRUE(t.CursorVisible()) << "cursor left hidden";
   EXPECT_EQ(t.MouseMode(), 0) << "mouse reporting left on";
+  EXPECT_FALSE(t.SgrMouse()) << "SGR mouse form left on";
+  EXPECT_TRUE(t.CursorShape() == PtyTerminal::kCursorBlock && t.CursorBlink()) << "cursor shape not the default";
   const TermCell pen = t.Pen();
   EXPECT_TRUE(pen.fg == TermCell::kDefaultColor && pen.bg == TermCell::kDefaultColor && !pen.bold &&
               !pen.blink && !pen.reverse && !pen.underline)

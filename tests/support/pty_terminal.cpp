@@ -157,6 +157,8 @@ struct VtermCallbacks {
       case VTERM_PROP_CURSORVISIBLE: t->cursorVisible_ = val->boolean != 0; break;
       case VTERM_PROP_ALTSCREEN: t->altScreen_ = val->boolean != 0; break;
       case VTERM_PROP_MOUSE: t->mouseMode_ = val->number; break;
+      case VTERM_PROP_CURSORSHAPE: t->cursorShape_ = val->number; break;
+      case VTERM_PROP_CURSORBLINK: t->cursorBlink_ = val->boolean != 0; break;
       default: break;
     }
     return 1;  // 0 would make libvterm refuse the mode change
@@ -378,10 +380,10 @@ void PtyTerminal::Feed(const char* bytes, std::size_t len) {
           } else if (c == 'l' || c == 'h') {
             pending_ += c;
             bool leavesAlt = false;
-            if (c == 'l') {
-              std::istringstream params(pending_.substr(3, pending_.size() - 4));
-              for (std::string p; std::getline(params, p, ';');)
-                if (p == "47" || p == "1047" || p == "1049") leavesAlt = true;
+            std::istringstream params(pending_.substr(3, pending_.size() - 4));
+            for (std::string p; std::getline(params, p, ';');) {
+              if (c == 'l' && (p == "47" || p == "1047" || p == "1049")) leavesAlt = true;
+              if (p == "1006") sgrMouse_ = c == 'h';  // libvterm keeps the report form to itself
             }
             if (leavesAlt) {
               FeedRun();

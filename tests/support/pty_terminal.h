@@ -186,6 +186,12 @@ class PtyTerminal {
   bool CursorVisible() const { return cursorVisible_; }
   bool AltScreen() const { return altScreen_; }
   int MouseMode() const { return mouseMode_; }  // 0 off, else libvterm's VTERM_PROP_MOUSE_*
+  bool SgrMouse() const { return sgrMouse_; }    // mode 1006: reports in the form SendMouse uses
+  // Cursor shape by DECSCUSR: kCursorBlock (also the terminal's default), kCursorUnderline
+  // or kCursorBar, and whether it blinks.
+  static constexpr int kCursorBlock = 1, kCursorUnderline = 2, kCursorBar = 3;
+  int CursorShape() const { return cursorShape_; }
+  bool CursorBlink() const { return cursorBlink_; }
   TermCell Pen() const;                       // the attributes the next text would get
   std::size_t BytesReceived() const { return bytesReceived_; }
   const std::string& Output() const { return output_; }  // every byte the program wrote
@@ -224,8 +230,8 @@ class PtyTerminal {
   termios termiosAtStart_{}, termiosAtExit_{};
   std::string toChild_, output_;
   std::size_t bytesReceived_ = 0;
-  bool cursorVisible_ = true, altScreen_ = false;
-  int mouseMode_ = 0;
+  bool cursorVisible_ = true, altScreen_ = false, sgrMouse_ = false, cursorBlink_ = true;
+  int mouseMode_ = 0, cursorShape_ = kCursorBlock;
   std::vector<std::string> scrollback_;
   ScreenShot lastAltScreen_;
   // Output scanner: holds back a DEC private mode sequence until it is complete, so
