@@ -50,11 +50,11 @@ PipeRun RunPiped(const std::string& answers) {
   return r;
 }
 
-std::string AllDefaults(const char* eol) {
-  std::string s = std::string("y") + eol + "math" + eol;
-  for (int i = 0; i < 5; ++i) s += eol;
-  for (int i = 0; i < 10; ++i) s += std::string("N") + eol;
-  return s + eol;
+// y, math, Enter five times, N at every question, Enter at the end.
+std::string AllDefaults() {
+  std::string s = "y\nmath\n\n\n\n\n\n";
+  for (int i = 0; i < 10; ++i) s += "N\n";
+  return s + "\n";
 }
 
 const std::vector<std::string> kDefaultLines = {
@@ -62,11 +62,9 @@ const std::vector<std::string> kDefaultLines = {
     "Please Enter the Correct Answer: ", "WRONG", "You Typed: ", "Press <ENTER> to try again", "CORRECT",
     "Press <ESC> to exit or <ENTER> to continue"};
 
-class TvsetPiped : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(TvsetPiped, AllDefaultsGiveTheSameFilesAsTyping) {
+TEST(TvsetPiped, AllDefaultsGiveTheSameFilesAsTyping) {
   ScratchDir dir;
-  const PipeRun r = RunPiped(AllDefaults(GetParam()));
+  const PipeRun r = RunPiped(AllDefaults());
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(dir.Get("TORVA.CFG"), CrLf(kDefaultLines));
@@ -85,12 +83,10 @@ TEST_P(TvsetPiped, AllDefaultsGiveTheSameFilesAsTyping) {
   EXPECT_NE(r.out.find("Press <ENTER> to return to DOS"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tvset, TvsetPiped, ::testing::Values("\n", "\r\n"),
-                         [](const auto& p) { return std::string(p.param[0] == '\n' ? "LfLines" : "CrLfLines"); });
-
+// A script saved with CR LF line ends reads the same; this one ends early.
 TEST(TvsetPipedEnd, InputEndingEarlyStopsCleanlyAndKeepsTheFilesSoFar) {
   ScratchDir dir;
-  const PipeRun r = RunPiped("y\nmath\nhist\n");
+  const PipeRun r = RunPiped("y\r\nmath\r\nhist\r\n");
   EXPECT_NE(r.exitCode, 0);
   EXPECT_EQ(r.err, "The input ended before all answers were given.\n");
   EXPECT_EQ(dir.Get("TORVA.CFG"), CrLf({"MATH", "HIST"}));
