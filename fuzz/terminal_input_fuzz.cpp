@@ -1,0 +1,268 @@
+// Fuzzes the terminal input decoder two ways with every input:
+//  1. the bytes as they are, cut into reads at varying times: no crash, no impossible
+//     key word, mouse cells in range;
+//  2. the bytes read as a script that strings together well-formed keys and things that
+//     are not keys (unknown and malformed sequences, replies, broken or foreign UTF-8,
+//     mouse reports, sequences cut short by a pause): exactly the keys of the well-formed
+//     parts must come out, in order. A key made up from garbage fails here.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+#include "console/terminal/input_parser.h"
+
+namespace {
+
+using console::InputEvent;
+using console::KeyWord;
+using console::terminal::InputParser;
+
+// Well-formed keys, written out here independently of the decoder's own tables.
+struct Known {
+  const char* bytes;
+  KeyWord key;
+};
+const Known kKnown[] = {
+    {"\x1b[A", 0x4800},    {"\x1bOB", 0x5000},   {"\x1b[C", 0x4D00},    {"\x1bOD", 0x4B00},
+    {"\x1b[H", 0x4700},    {"\x1bOF", 0x4F00},   {"\x1b[1~", 0x4700},   {"\x1b[4~", 0x4F00},
+    {"\x1b[5~", 0x4900},   {"\x1b[6~", 0x5100},  {"\x1b[2~", 0x5200},   {"\x1b[3~", 0x5300},
+    {"\x1bOP", 0x3B00},    {"\x1bOS", 0x3E00},   {"\x1b[11~", 0x3B00},  {"\x1b[[C", 0x3D00},
+    {"\x1b[15~", 0x3F00},  {"\x1b[17~", 0x4000}, {"\x1b[21~", 0x4400},  {"\x1b[24~", 0x8600},
+    {"\x1b[1;5D", 0x7300}, {"\x1b[1;5C", 0x7400}, {"\x1bOd", 0x7300},   {"\x1b[1;5H", 0x7700},
+    {"\x1b[1;5F", 0x7500}, {"\x1b[5;5~", 0x8400}, {"\x1b[6;5~", 0x7600}, {"\x1b[7^", 0x7700},
+    {"\x1b[1;2A", 0x4800}, {"\x1b[Z", 0x0F00},   {"\x1bOM", 13},        {"\x1b" "a", 0x1E00},
+    {"\x1bz", 0x2C00},     {"\x1b" "1", 0x7800}, {"\x1b\r", 0x1C00},    {"\x7f", 8},
+    {"\r", 13},            {"\t", 9},            {"\x1b[1;2P", 0x5400}, {"\x1bO5A", 0x8D00},
+};
+
+// Finals that end no key sequence (and do not start the old mouse form).
+constexpr const char kNoKeyCsiFinals[] = "EGIJKLNOTUVWXY`efghijklnopqrstuvwxyz{|}";
+constexpr const char kNoKeySs3Finals[] = "EGIJKLNTUVWYZ`efghiz{|}~";
+constexpr const char kKeyCsiFinals[] = "ABCDHFPQSZ";
+
+struct Script {
+  std::string bytes;       // what the terminal sends
+  std::vector<std::size_t> pauses;  // offsets after which it pauses longer than any timeout
+  std::vector<KeyWord> keys;        // what must come out
+};
+
+void Fail(const char* what, const Script& s, const std::vector<KeyWord>& got) {
+  std::fprintf(stderr, "%s\nbytes:", what);
+  for (unsigned char c : s.bytes) std::fprintf(stderr, " %02x", c);
+  std::fprintf(stderr, "\nwant:");
+  for (KeyWord k : s.keys) std::fprintf(stderr, " %04x", k);
+  std::fprintf(stderr, "\ngot: ");
+  for (KeyWord k : got) std::fprintf(stderr, " %04x", k);
+  std::fprintf(stderr, "\n");
+  std::abort();
+}
+
+std::string Digits(FuzzedDataProvider& in, int lo, int hi) { return std::to_string(in.ConsumeIntegralInRange(lo, hi)); }
+
+char Pick(FuzzedDataProvider& in, const char* set) {
+  const std::size_t n = std::char_traits<char>::length(set);
+  return set[in.ConsumeIntegralInRange<std::size_t>(0, n - 1)];
+}
+
+void AddToken(FuzzedDataProvider& in, Script& s) {
+  std::string& b = s.bytes;
+  switch (in.ConsumeIntegralInRange(0, 13)) {
+    case 0: {  // a well-formed key sequence
+      const Known& k = kKnown[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kKnown) - 1)];
+      b += k.bytes;
+      s.keys.push_back(k.key);
+      break;
+    }
+    case 1: {  // a printable character or a Ctrl-letter
+      const int c = in.ConsumeBool() ? in.ConsumeIntegralInRange(0x20, 0x7E) : in.ConsumeIntegralInRange(1, 26);
+      b += static_cast<char>(c);
+      s.keys.push_back(static_cast<KeyWord>(c));
+      break;
+    }
+    case 2: {  // a character code page 437 has, typed in UTF-8
+      const auto v = static_cast<std::uint8_t>(in.ConsumeIntegralInRange(0x80, 0xFF));
+      console::AppendUtf8(b, console::Cp437ToUnicode(v));
+      s.keys.push_back(v);
+      break;
+    }
+    case 3: {  // a character it lacks
+      static const char32_t bases[] = {0x100, 0x370, 0x4E00, 0x1F600, 0x80, 0x2000};
+      char32_t cp = bases[in.ConsumeIntegralInRange(0, 5)] + in.ConsumeIntegralInRange<char32_t>(0, 31);
+      if (console::UnicodeToCp437(cp)) cp = 0x4E2D;
+      console::AppendUtf8(b, cp);
+      break;
+    }
+    case 4: {  // broken UTF-8 that never completes a character
+      switch (in.ConsumeIntegralInRange(0, 4)) {
+        case 0: b += static_cast<char>(in.ConsumeIntegralInRange(0x80, 0xBF)); break;
+        case 1: b += static_cast<char>(Pick(in, "\xc0\xc1\xf5\xf8\xfe\xff")); b += '\x80'; break;
+        case 2: b += "\xe0"; b += static_cast<char>(in.ConsumeIntegralInRange(0x80, 0x9F)); b += '\xaf'; break;
+        case 3: b += "\xed"; b += static_cast<char>(in.ConsumeIntegralInRange(0xA0, 0xBF)); b += '\x80'; break;
+        default: b += "\xf4\x90\x80\x80"; break;
+      }
+      break;
+    }
+    case 5: {  // a control sequence that names no key
+      b += "\x1b[";
+      const int n = in.ConsumeIntegralInRange(0, 8);
+      for (int i = 0; i < n; ++i) b += Pick(in, "0123456789;:<=>?");
+      if (in.ConsumeBool()) b += Pick(in, " !\"#%&'()*+,-./");
+      b += Pick(in, kNoKeyCsiFinals);
+      break;
+    }
+    case 6: {  // a key's final byte under parameters no key has
+      b += "\x1b[";
+      switch (in.ConsumeIntegralInRange(0, 3)) {
+        case 0: b += Digits(in, 2, 99) + ";" + Digits(in, 1, 8); break;      // first parameter not 1
+        case 1: b += "1;" + (in.ConsumeBool() ? std::string("0") : Digits(in, 17, 999)); break;  // no such modifier
+        case 2: b += "1:" + Digits(in, 1, 8); break;                       // sub-parameters
+        default: b += "1;1;" + Digits(in, 1, 8) + ";1"; break;            // too many
+      }
+      b += Pick(in, kKeyCsiFinals);
+      break;
+    }
+    case 7: {  // a numbered key that does not exist
+      static const int codes[] = {0, 9, 10, 16, 22, 25, 26, 29, 31, 34, 99, 200, 201, 9999};
+      b += "\x1b[" + std::to_string(codes[in.ConsumeIntegralInRange<std::size_t>(0, std::size(codes) - 1)]);
+      if (in.ConsumeBool()) b += ";" + Digits(in, 1, 16);
+      b += '~';
+      break;
+    }
+    case 8: {  // an SS3 sequence that names no key
+      b += "\x1bO";
+      if (in.ConsumeBool()) b += Digits(in, 1, 9);
+      b += Pick(in, kNoKeySs3Finals);
+      break;
+    }
+    case 9: {  // a string: DCS, APC, OSC, PM, SOS, any content, sometimes very long
+      const char intro = Pick(in, "P_]^X");
+      b += '\x1b';
+      b += intro;
+      const std::size_t len = in.ConsumeBool() ? in.ConsumeIntegralInRange<std::size_t>(0, 40)
+                                               : in.ConsumeIntegralInRange<std::size_t>(4000, 6000);
+      const auto fill = static_cast<char>(in.ConsumeIntegralInRange(0, 255));
+      for (std::size_t i = 0; i < len; ++i) {
+        char c = i < 8 ? static_cast<char>(in.ConsumeIntegral<std::uint8_t>()) : fill;
+        if (c == '\x1b' || c == '\a') c = 'x';
+        b += c;
+      }
+      b += (intro == ']' && in.ConsumeBool()) ? "\a" : "\x1b\\";
+      break;
+    }
+    case 10: {  // replies
+      switch (in.ConsumeIntegralInRange(0, 3)) {
+        case 0: b += "\x1b[?62;" + Digits(in, 0, 30) + "c"; break;
+        case 1: b += "\x1b[4;" + Digits(in, 0, 3000) + ";" + Digits(in, 0, 3000) + "t"; break;
+        case 2: b += "\x1b[" + Digits(in, 2, 200) + ";" + Digits(in, 1, 200) + "R"; break;
+        default: b += "\x1b[?" + Digits(in, 1, 2004) + ";" + Digits(in, 0, 4) + "$y"; break;
+      }
+      break;
+    }
+    case 11: {  // mouse reports, well-formed or not
+      if (in.ConsumeBool()) {
+        b += "\x1b[<";
+        const int n = in.ConsumeIntegralInRange(0, 10);
+        for (int i = 0; i < n; ++i) b += Pick(in, "0123456789;");
+        b += in.ConsumeBool() ? 'M' : 'm';
+      } else {
+        b += "\x1b[M";
+        for (int i = 0; i < 3; ++i) b += static_cast<char>(in.ConsumeIntegral<std::uint8_t>());
+      }
+      break;
+    }
+    case 12: {  // cut short, then a pause: a lone Esc, Alt with a sequence's first byte, or nothing
+      switch (in.ConsumeIntegralInRange(0, 4)) {
+        case 0: b += "\x1b"; s.keys.push_back(27); break;
+        case 1: b += "\x1b["; s.keys.push_back(0x1A00); break;
+        case 2: b += "\x1b[1;" + Digits(in, 0, 9); break;
+        case 3: b += "\x1bP" + Digits(in, 0, 999); break;
+        default: b += "\xe2\x95"; break;
+      }
+      s.pauses.push_back(b.size());
+      break;
+    }
+    default: {  // Esc twice
+      b += "\x1b\x1b";
+      s.keys.push_back(27);
+      b += "[B";
+      s.keys.push_back(0x5000);
+      break;
+    }
+  }
+}
+
+void CheckEvent(const InputEvent& e) {
+  if (e.kind == InputEvent::Kind::Mouse) {
+    if (e.buttons > 7 || e.col < 1 || e.row < 1) std::abort();
+    return;
+  }
+  const KeyWord k = e.key;
+  // A character in the low byte with nothing above it, or an extended key: 0 and a scan code.
+  if (k == 0) std::abort();
+  if ((k & 0xFF) != 0 && (k >> 8) != 0) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // 1. Raw bytes in reads of varying size and time.
+  {
+    FuzzedDataProvider in(data, size);
+    InputParser p;
+    std::int64_t now = 0;
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::size_t pos = 0;
+    unsigned seed = size ? data[0] : 0;
+    while (pos < bytes.size()) {
+      seed = seed * 1103515245u + 12345u;
+      const std::size_t n = std::min<std::size_t>(bytes.size() - pos, 1 + (seed >> 16) % 17);
+      p.Feed(std::string_view(bytes).substr(pos, n), now);
+      pos += n;
+      now += (seed >> 8) % 40'000;
+      p.Expire(now);
+      while (auto e = p.TakeEvent()) CheckEvent(*e);
+      p.TakeReplies();
+    }
+    p.Expire(now + 1'000'000);
+    while (auto e = p.TakeEvent()) CheckEvent(*e);
+    if (p.Pending()) std::abort();
+  }
+
+  // 2. The bytes as a script of keys and non-keys.
+  {
+    FuzzedDataProvider in(data, size);
+    Script s;
+    while (in.remaining_bytes() > 0 && s.bytes.size() < 20000) AddToken(in, s);
+    InputParser p;
+    std::int64_t now = 0;
+    std::size_t pos = 0;
+    unsigned seed = static_cast<unsigned>(size);
+    auto feedTo = [&](std::size_t end) {
+      while (pos < end) {
+        seed = seed * 1103515245u + 12345u;
+        const std::size_t n = std::min<std::size_t>(end - pos, 1 + (seed >> 16) % 64);
+        p.Feed(std::string_view(s.bytes).substr(pos, n), now);
+        pos += n;
+      }
+    };
+    for (std::size_t pause : s.pauses) {
+      feedTo(pause);
+      now += InputParser::kSequenceTimeoutMicros;
+      p.Expire(now);
+      now += 1;
+    }
+    feedTo(s.bytes.size());
+    p.Expire(now + InputParser::kSequenceTimeoutMicros);
+    std::vector<KeyWord> got;
+    while (auto e = p.TakeEvent())
+      if (e->kind == InputEvent::Kind::Key) got.push_back(e->key);
+    if (got != s.keys) Fail("keys differ from the well-formed parts", s, got);
+    if (p.Pending()) Fail("bytes left pending", s, got);
+  }
+  return 0;
+}
