@@ -1,0 +1,50 @@
+// The picture as Unicode block characters in 16 colours, for terminals without pixel
+// graphics. Each cell shows 2 x 2 quadrants (U+2596..U+259F, the half and full blocks)
+// or, on the Linux console whose font has no quadrants, 1 x 2 half blocks. A cell has
+// only two colours, so a quadrant of a third colour takes the nearer of the two. The
+// picture is stretched over the whole terminal. After the first frame only the cells
+// that changed are sent, with the cursor moved and the colours set only as needed.
+//
+// Sequences: ESC[?25l (cursor off), ESC[0m, ESC[40m, ESC[2J, ESC[r;cH (move), ESC[nC
+// (forward), ESC[30..37;90..97m and ESC[40..47;100..107m (colours in ANSI order).
+#pragma once
+
+#include <vector>
+
+#include "console/graphics/presenter.h"
+#include "console/graphics/sampler.h"
+
+namespace console::graphics {
+
+class BlockPresenter : public Presenter {
+ public:
+  BlockPresenter(const TerminalGeometry& geometry, bool halfBlocks);
+  Method Kind() const override { return half_ ? Method::HalfBlocks : Method::Quadrants; }
+  std::string Begin(const Framebuffer& fb) override;
+  std::string Frame(const Framebuffer& fb) override;
+  std::string End() override;
+
+  // The cell grid as last sent, for tests: glyph and colours of a cell (1-based).
+  struct Shown {
+    char32_t glyph = 0;
+    std::uint8_t fg = 0xFF, bg = 0xFF;  // 0xFF: not set by this cell
+    friend bool operator==(const Shown&, const Shown&) = default;
+  };
+  const Shown& CellAt(int col, int row) const {
+    return shown_[static_cast<std::size_t>((row - 1) * geo_.cols + (col - 1))];
+  }
+
+ private:
+  void Compose(const Framebuffer& fb);
+  void Emit(std::string& out, bool all);
+  Shown Quadrants(const std::uint8_t q[4]) const;
+  Shown Halves(std::uint8_t top, std::uint8_t bottom) const;
+
+  TerminalGeometry geo_;
+  bool half_;
+  Sampler sampler_;
+  std::vector<std::uint8_t> samples_;
+  std::vector<Shown> shown_, next_;
+};
+
+}  // namespace console::graphics

@@ -1,0 +1,73 @@
+// The picture of graphics mode: one palette index (colour number) per pixel, kept in
+// memory. Drawing only ever touches this; a presenter shows it on the terminal.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace console::graphics {
+
+struct Rgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// The standard 16 colours of a PC colour display, by colour number.
+inline constexpr std::array<Rgb, 16> kStandardPalette{{
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+}};
+
+class Framebuffer {
+ public:
+  Framebuffer() = default;
+  Framebuffer(int width, int height) { Resize(width, height); }
+
+  void Resize(int width, int height);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+
+  // Pixels outside the picture read as 0 and are not written.
+  std::uint8_t Get(int x, int y) const { return Inside(x, y) ? pixels_[Index(x, y)] : 0; }
+  void Put(int x, int y, std::uint8_t colour) {
+    if (!Inside(x, y)) return;
+    std::uint8_t& p = pixels_[Index(x, y)];
+    if (p != colour) {
+      p = colour;
+      ++changes_;
+    }
+  }
+  void Clear(std::uint8_t colour = 0);
+
+  const std::uint8_t* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+  // Counts every pixel that took a new value: a presenter compares it with the count it
+  // last showed to tell whether anything changed.
+  std::uint64_t Changes() const { return changes_; }
+  // FNV-1a over the size and every pixel: a short fingerprint of the picture.
+  std::uint64_t Checksum() const;
+
+  // Which of the 16 standard colours each colour number shows (modes with 2 or 4
+  // colours show a chosen few of them).
+  using ColourMap = std::array<std::uint8_t, 16>;
+  static constexpr ColourMap kIdentity{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  std::uint8_t Shows(std::uint8_t colour) const { return colours_[colour & 15]; }
+  const ColourMap& Colours() const { return colours_; }
+  void SetColours(const ColourMap& m) {
+    colours_ = m;
+    ++changes_;
+  }
+
+ private:
+  std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
+  int width_ = 0, height_ = 0;
+  std::vector<std::uint8_t> pixels_;
+  std::uint64_t changes_ = 0;
+  ColourMap colours_ = kIdentity;
+};
+
+}  // namespace console::graphics

@@ -1,0 +1,431 @@
+#include "console/graphics/graphics.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "console/console.h"
+#include "console/graphics/block_presenter.h"
+#include "console/graphics/builtin.h"
+#include "console/graphics/detect.h"
+#include "console/graphics/kitty_presenter.h"
+#include "console/graphics/sixel_presenter.h"
+#include "console/headless.h"
+
+namespace console::graphics {
+namespace {
+
+// Pixels per font unit for the character sizes 1..10, in eighths: each step about
+// half as big again as the one before. With the fonts' capitals 21 units tall, size 2
+// gives capitals of 16 pixels and size 6 of 79.
+constexpr std::array<int, 10> kSizeEighths{4, 6, 9, 14, 20, 30, 44, 64, 96, 140};
+
+// How long the probe of the terminal may take.
+constexpr std::int64_t kProbeMicros = 200000;
+
+struct State {
+  std::array<bool, 6> drivers{};                    // installed, by driver number
+  std::array<std::optional<StrokeFont>, 5> fonts;  // installed, by font number
+  int lastResult = kOk;
+
+  bool initialised = false;  // from a good Initialize until Close
+  bool active = false;       // the picture is on the terminal
+  int driver = 0, mode = 0;
+  Framebuffer fb;
+  int colour = 15;
+  int font = kSmallFont;
+  TextDirection direction = TextDirection::Horizontal;
+  int charSize = 1;
+  HorizontalJustify hjust = HorizontalJustify::Left;
+  VerticalJustify vjust = VerticalJustify::Top;
+
+  Method method = Method::None;
+  TerminalGeometry geometry;
+  std::unique_ptr<Presenter> presenter;
+  std::int64_t nextFrame = 0;
+  std::uint64_t shownChanges = 0;
+  PresentStats stats;
+};
+
+State& G() {
+  static State s;
+  return s;
+}
+
+int SetResult(int code) {
+  G().lastResult = code;
+  return code;
+}
+
+const ModeInfo& CurrentMode() {
+  const State& s = G();
+  return BuiltInDrivers()[static_cast<std::size_t>(s.driver - 1)].modes[static_cast<std::size_t>(s.mode)];
+}
+
+// ---- the display ----
+
+struct Display {
+  Method method = Method::None;
+  TerminalGeometry geometry;
+  bool kittyFrames = false;
+};
+
+bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+std::optional<Display> DetectDisplay() {
+  if (!console::Active()) return std::nullopt;
+  Backend& b = console::GetBackend();
+  Display d;
+  if (b.IsTerminal()) {
+    const std::string term = b.TermName();
+    if (term == "dumb") return std::nullopt;
+    const bool linuxConsole = StartsWith(term, "linux");
+    const std::string reply = b.Query(ProbeRequest(linuxConsole), &ProbeComplete, kProbeMicros);
+    const TerminalCaps caps = ParseProbeReply(reply);
+    const TerminalSize size = b.Size();
+    d.geometry.cols = std::max(1, size.cols);
+    d.geometry.rows = std::max(1, size.rows);
+    if (size.pixelWidth > 0 && size.pixelHeight > 0) {
+      d.geometry.cellWidth = size.pixelWidth / d.geometry.cols;
+      d.geometry.cellHeight = size.pixelHeight / d.geometry.rows;
+    }
+    if (d.geometry.cellWidth <= 0 || d.geometry.cellHeight <= 0) {
+      d.geometry.cellWidth = caps.cellWidth;
+      d.geometry.cellHeight = caps.cellHeight;
+    }
+    d.geometry.colour = b.IsColor();
+    d.geometry.brightBackground = !linuxConsole;
+    const bool pixelsKnown = d.geometry.cellWidth > 0 && d.geometry.cellHeight > 0;
+    if (caps.kitty && d.geometry.colour) {
+      d.method = Method::Kitty;
+      d.kittyFrames = caps.kittyFrames;
+    } else if (caps.sixel && pixelsKnown && d.geometry.colour) {
+      d.method = Method::Sixel;
+    } else {
+      d.method = linuxConsole ? Method::HalfBlocks : Method::Quadrants;
+    }
+    return d;
+  }
+  // The headless console of tests keeps the picture in memory only.
+  if (dynamic_cast<HeadlessBackend*>(&b)) return d;
+  return std::nullopt;
+}
+
+std::unique_ptr<Presenter> MakePresenter(const Display& d) {
+  switch (d.method) {
+    case Method::Quadrants: return std::make_unique<BlockPresenter>(d.geometry, false);
+    case Method::HalfBlocks: return std::make_unique<BlockPresenter>(d.geometry, true);
+    case Method::Sixel: return std::make_unique<SixelPresenter>(d.geometry);
+    case Method::Kitty: return std::make_unique<KittyPresenter>(d.geometry, d.kittyFrames);
+    case Method::None: break;
+  }
+  return nullptr;
+}
+
+void Send(const std::string& bytes) {
+  if (bytes.empty() || !console::Active()) return;
+  console::GetBackend().WriteRaw(bytes);
+  G().stats.bytes += bytes.size();
+}
+
+// One frame, from the console's Flush: at most one every kFrameMicros, and only when
+// the picture changed.
+void PresentHook() {
+  State& s = G();
+  if (!s.active) return;
+  const std::int64_t now = console::MonotonicMicros();
+  if (now < s.nextFrame || s.fb.Changes() == s.shownChanges) return;
+  if (s.presenter) Send(s.presenter->Frame(s.fb));
+  s.shownChanges = s.fb.Changes();
+  ++s.stats.frames;
+  s.stats.lastMicros = now;
+  s.nextFrame += kFrameMicros;
+  if (s.nextFrame <= now) s.nextFrame = now + kFrameMicros;
+}
+
+void ShowPicture() {
+  State& s = G();
+  if (s.active) return;
+  if (console::Active()) console::GetBackend().SuspendText(true);
+  s.active = true;
+  if (s.presenter) Send(s.presenter->Begin(s.fb));
+  const std::int64_t now = console::MonotonicMicros();
+  s.shownChanges = s.fb.Changes();
+  s.nextFrame = now + kFrameMicros;
+  ++s.stats.frames;
+  if (s.stats.frames == 1) s.stats.firstMicros = now;
+  s.stats.lastMicros = now;
+  console::SetPresentHook(&PresentHook);
+}
+
+void ResetDrawingSettings() {
+  State& s = G();
+  s.colour = CurrentMode().colours - 1;
+  s.font = kSmallFont;
+  s.direction = TextDirection::Horizontal;
+  s.charSize = 1;
+  s.hjust = HorizontalJustify::Left;
+  s.vjust = VerticalJustify::Top;
+}
+
+void EnterMode(int mode) {
+  State& s = G();
+  s.mode = mode;
+  const ModeInfo& m = CurrentMode();
+  s.fb.Resize(m.width, m.height);
+  Framebuffer::ColourMap map = Framebuffer::kIdentity;
+  if (m.colours == 4) map = {0, 11, 13, 15, 0, 11, 13, 15, 0, 11, 13, 15, 0, 11, 13, 15};
+  if (m.colours == 2) map = {0, 15, 0, 15, 0, 15, 0, 15, 0, 15, 0, 15, 0, 15, 0, 15};
+  s.fb.SetColours(map);
+  ResetDrawingSettings();
+}
+
+}  // namespace
+
+// ---- results ----
+
+int LastResult() { return G().lastResult; }
+
+std::string ResultMessage(int code) {
+  switch (code) {
+    case kOk: return "No error";
+    case kNotInitialized: return "Graphics not initialized";
+    case kNotDetected: return "Graphics hardware not detected";
+    case kDriverNotFound: return "Graphics driver not found";
+    case kInvalidDriver: return "Invalid graphics driver";
+    case kNoMemory: return "Not enough memory for graphics";
+    case kFontNotFound: return "Font not found";
+    case kInvalidFont: return "Invalid font data";
+    case kInvalidMode: return "Invalid graphics mode for the driver";
+    case kInvalidParameter: return "Invalid parameter";
+    default: return "Graphics error (" + std::to_string(code) + ")";
+  }
+}
+
+// ---- drivers and fonts ----
+
+int InstallDriver(std::string_view name) {
+  for (const DriverInfo& d : BuiltInDrivers()) {
+    if (d.name == name) {
+      G().drivers[static_cast<std::size_t>(d.number)] = true;
+      SetResult(kOk);
+      return d.number;
+    }
+  }
+  return SetResult(kDriverNotFound);
+}
+
+int InstallFont(std::string_view name) {
+  static constexpr std::array<std::pair<std::string_view, int>, 4> kNumbers{
+      {{"TRIPLEX", kTriplexFont}, {"SMALL", kSmallFont}, {"SANSSERIF", kSansSerifFont}, {"GOTHIC", kGothicFont}}};
+  for (const FontSource& src : BuiltInFonts()) {
+    if (src.name != name) continue;
+    int number = 0;
+    for (const auto& [n, k] : kNumbers)
+      if (n == name) number = k;
+    if (number == 0) break;
+    auto font = StrokeFont::Parse(src.glyphs);
+    if (!font) return SetResult(kInvalidFont);
+    G().fonts[static_cast<std::size_t>(number)] = std::move(font);
+    SetResult(kOk);
+    return number;
+  }
+  return SetResult(kFontNotFound);
+}
+
+bool DriverInstalled(int driver) { return driver >= 1 && driver <= 5 && G().drivers[static_cast<std::size_t>(driver)]; }
+bool FontInstalled(int font) { return font >= 1 && font <= 4 && G().fonts[static_cast<std::size_t>(font)].has_value(); }
+
+void ForgetInstalled() {
+  G().drivers.fill(false);
+  for (auto& f : G().fonts) f.reset();
+}
+
+// ---- entering and leaving ----
+
+void Initialize(int& driver, int& mode, std::string_view /*driverPath*/) {
+  State& s = G();
+  if (s.initialised) Close();
+  int chosenDriver = driver, chosenMode = mode;
+  if (driver == kDetect) {
+    chosenDriver = kDriverEgaVga;
+    chosenMode = BuiltInDrivers()[kDriverEgaVga - 1].bestMode;
+  } else if (driver < 1 || driver > 5) {
+    driver = SetResult(kInvalidDriver);
+    return;
+  }
+  const auto display = DetectDisplay();
+  if (!display) {
+    driver = SetResult(kNotDetected);
+    return;
+  }
+  if (!DriverInstalled(chosenDriver)) {
+    driver = SetResult(kDriverNotFound);
+    return;
+  }
+  const DriverInfo& info = BuiltInDrivers()[static_cast<std::size_t>(chosenDriver - 1)];
+  if (chosenMode < 0 || chosenMode >= info.modeCount) {
+    driver = SetResult(kInvalidMode);
+    return;
+  }
+  driver = chosenDriver;
+  mode = chosenMode;
+  s.driver = chosenDriver;
+  s.method = display->method;
+  s.geometry = display->geometry;
+  s.presenter = MakePresenter(*display);
+  s.stats = PresentStats{};
+  s.stats.method = s.method;
+  s.initialised = true;
+  EnterMode(chosenMode);
+  ShowPicture();
+  SetResult(kOk);
+}
+
+bool Active() { return G().active; }
+
+void RestoreTextMode() {
+  State& s = G();
+  if (!s.active) return;
+  s.active = false;
+  console::SetPresentHook(nullptr);
+  if (s.presenter) Send(s.presenter->End());
+  if (console::Active()) console::GetBackend().SuspendText(false);
+}
+
+void Close() {
+  State& s = G();
+  RestoreTextMode();
+  s.presenter.reset();
+  s.initialised = false;
+}
+
+// ---- the mode ----
+
+int GetMode() { return G().initialised ? G().mode : 0; }
+
+int MaxMode() {
+  const State& s = G();
+  return s.initialised ? BuiltInDrivers()[static_cast<std::size_t>(s.driver - 1)].modeCount - 1 : 0;
+}
+
+void SetMode(int mode) {
+  State& s = G();
+  if (!s.initialised) {
+    SetResult(kNotInitialized);
+    return;
+  }
+  if (mode < 0 || mode > MaxMode()) {
+    SetResult(kInvalidMode);
+    return;
+  }
+  EnterMode(mode);
+  ShowPicture();
+  SetResult(kOk);
+}
+
+int MaxX() { return G().initialised ? G().fb.Width() - 1 : 0; }
+int MaxY() { return G().initialised ? G().fb.Height() - 1 : 0; }
+int MaxColor() { return G().initialised ? CurrentMode().colours - 1 : 0; }
+
+// ---- drawing ----
+
+void SetColor(int colour) {
+  if (!G().initialised) return;
+  G().colour = colour & MaxColor();
+}
+
+int GetColor() { return G().colour; }
+
+void SetTextStyle(int font, TextDirection direction, int charSize) {
+  State& s = G();
+  if (font < 1 || font > 4) {
+    SetResult(kInvalidFont);
+    return;
+  }
+  if (!FontInstalled(font)) {
+    SetResult(kFontNotFound);
+    return;
+  }
+  s.font = font;
+  s.direction = direction;
+  s.charSize = std::clamp(charSize, 1, 10);
+}
+
+void SetTextJustify(HorizontalJustify horizontal, VerticalJustify vertical) {
+  G().hjust = horizontal;
+  G().vjust = vertical;
+}
+
+namespace {
+double Scale() { return kSizeEighths[static_cast<std::size_t>(G().charSize - 1)] / 8.0; }
+const StrokeFont* CurrentFont() {
+  const auto& f = G().fonts[static_cast<std::size_t>(G().font)];
+  return f ? &*f : nullptr;
+}
+
+// A straight line of the current colour, both ends included.
+void Line(Framebuffer& fb, int x0, int y0, int x1, int y1, std::uint8_t c) {
+  const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+  const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    fb.Put(x0, y0, c);
+    if (x0 == x1 && y0 == y1) return;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+}  // namespace
+
+void DrawText(int x, int y, std::string_view text) {
+  State& s = G();
+  const StrokeFont* font = CurrentFont();
+  if (!s.initialised || !font || text.empty()) return;
+  TextLayout layout{Scale(), s.direction, s.hjust, s.vjust};
+  const auto c = static_cast<std::uint8_t>(s.colour);
+  LayOutText(*font, layout, x, y, text, [&](int x0, int y0, int x1, int y1) { Line(s.fb, x0, y0, x1, y1, c); });
+}
+
+int TextWidth(std::string_view text) {
+  const StrokeFont* font = CurrentFont();
+  return font ? TextAlong(*font, Scale(), text) : 0;
+}
+
+int TextHeight(std::string_view /*text*/) {
+  const StrokeFont* font = CurrentFont();
+  return font ? TextAcross(*font, Scale()) : 0;
+}
+
+int GetPixel(int x, int y) { return G().initialised ? G().fb.Get(x, y) : 0; }
+
+void PutPixel(int x, int y, int colour) {
+  if (!G().initialised) return;
+  G().fb.Put(x, y, static_cast<std::uint8_t>(colour & MaxColor()));
+}
+
+// ---- inspection ----
+
+const Framebuffer& Picture() { return G().fb; }
+
+const char* MethodName(Method m) {
+  switch (m) {
+    case Method::None: return "none";
+    case Method::Quadrants: return "quadrant blocks";
+    case Method::HalfBlocks: return "half blocks";
+    case Method::Sixel: return "sixel";
+    case Method::Kitty: return "kitty";
+  }
+  return "?";
+}
+
+PresentStats Stats() { return G().stats; }
+
+}  // namespace console::graphics

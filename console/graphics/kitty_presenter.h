@@ -1,0 +1,50 @@
+// The picture with the kitty graphics protocol: the whole picture is sent once as one
+// image (24-bit RGB, zlib-compressed, base64 in chunks of 4096) and placed over the
+// terminal's cells at 4:3, the terminal scaling it. Later frames edit the image in
+// place: the changed 32 x 32 tiles, joined into runs along each tile row, are sent as
+// edits of the image's root frame, then the frame is shown again. Terminals that
+// cannot edit frames get the whole image again instead.
+//
+// Sequences: ESC[?25l, ESC[0m, ESC[40m, ESC[2J, ESC[r;cH, and APC G ... ST with
+//   a=T,f=24,o=z,s,v,i,p,c,r,C=1,q=2 (transmit and place, cursor not moved, no replies)
+//   a=f,r=1,i,x,y,s,v,f=24,o=z,q=2   (edit a rectangle of the root frame)
+//   a=a,c=1,i,q=2                    (show the root frame)
+//   a=d,d=I,i,q=2                    (delete the image and free its data)
+#pragma once
+
+#include <vector>
+
+#include "console/graphics/presenter.h"
+
+namespace console::graphics {
+
+inline constexpr int kKittyImageId = 7001;
+
+class KittyPresenter : public Presenter {
+ public:
+  KittyPresenter(const TerminalGeometry& geometry, bool canEditFrames);
+  Method Kind() const override { return Method::Kitty; }
+  std::string Begin(const Framebuffer& fb) override;
+  std::string Frame(const Framebuffer& fb) override;
+  std::string End() override;
+
+  const PictureArea& Area() const { return area_; }
+
+ private:
+  void SendWhole(std::string& out, const Framebuffer& fb);
+  void SendRect(std::string& out, const Framebuffer& fb, int x, int y, int w, int h);
+
+  TerminalGeometry geo_;
+  bool canEditFrames_;
+  PictureArea area_;
+  std::vector<std::uint8_t> shown_;  // colour numbers as last sent
+  int shownW_ = 0, shownH_ = 0;
+};
+
+// Helpers, also used by tests to read the output back.
+std::string Base64(const std::string& bytes);
+std::string Deflate(const std::string& bytes);
+// APC G commands carrying payload, split into chunks of at most 4096 base64 bytes.
+void AppendKittyCommand(std::string& out, const std::string& control, const std::string& payload);
+
+}  // namespace console::graphics

@@ -1,0 +1,46 @@
+// The picture as sixel graphics, encoded directly in its 16 colours (no quantising).
+// The picture is fitted to the terminal's pixels at 4:3 and split along the cell grid;
+// a frame sends, for each cell row, the runs of cells whose pixels changed, each run
+// as one small sixel image placed at its cell. The last text row is left out: a sixel
+// band reaching it would make the terminal scroll.
+//
+// Sequences: ESC[?25l, ESC[0m, ESC[40m, ESC[2J (also takes sixel images off), ESC[r;cH,
+// and per run: DCS 0;1;0 q "1;1;w;h #n;2;r;g;b ... ST (square pixels, unpainted pixels
+// left alone, colour registers 0..15 set in each image).
+#pragma once
+
+#include <vector>
+
+#include "console/graphics/presenter.h"
+#include "console/graphics/sampler.h"
+
+namespace console::graphics {
+
+class SixelPresenter : public Presenter {
+ public:
+  explicit SixelPresenter(const TerminalGeometry& geometry);
+  Method Kind() const override { return Method::Sixel; }
+  std::string Begin(const Framebuffer& fb) override;
+  std::string Frame(const Framebuffer& fb) override;
+  std::string End() override;
+
+  const PictureArea& Area() const { return area_; }
+  // The picture at terminal resolution as last sent (standard colour numbers).
+  const std::vector<std::uint8_t>& Shown() const { return shown_; }
+
+ private:
+  void Sample(const Framebuffer& fb);
+  void Emit(std::string& out, bool all);
+  void EncodeRun(std::string& out, int cellRow, int firstCell, int lastCell) const;
+
+  TerminalGeometry geo_;
+  PictureArea area_;
+  int cw_ = 1, ch_ = 1;
+  Sampler sampler_;
+  std::vector<std::uint8_t> next_, shown_;
+};
+
+// One sixel image of the w x h block at (x, y) of pixels (a row is stride wide).
+void EncodeSixel(std::string& out, const std::uint8_t* pixels, int stride, int x, int y, int w, int h);
+
+}  // namespace console::graphics

@@ -1,0 +1,97 @@
+#include "shell/celebration.h"
+
+#include <string>
+
+#include "console/console.h"
+#include "console/graphics/graphics.h"
+#include "shell/sound/background_tune.h"
+#include "shell/sound/sound_tables.h"
+
+namespace shell {
+
+namespace gfx = console::graphics;
+
+namespace {
+
+CelebrationValues values;
+
+// Puts the text screen back if the celebration is left by an exception.
+struct TextModeGuard {
+  ~TextModeGuard() {
+    if (gfx::Active()) {
+      gfx::RestoreTextMode();
+      gfx::Close();
+    }
+  }
+};
+
+}  // namespace
+
+const CelebrationValues& LastCelebration() { return values; }
+
+void EnterGraphicsMode() {
+  values.graphDriver = gfx::kDetect;
+  values.graphMode = 0;
+  gfx::Initialize(values.graphDriver, values.graphMode, "");
+  values.lastGraphicsResult = gfx::LastResult();
+  if (values.lastGraphicsResult != gfx::kOk) {
+    console::HaltWithMessage(
+        1, "Graphics Error: " + gfx::ResultMessage(values.lastGraphicsResult) + "\n" + "Progam Aborted\n");
+  }
+}
+
+CelebrationPass::CelebrationPass(std::string_view correctWord, std::string_view continuePrompt, std::uint32_t seed)
+    : word_(correctWord),
+      prompt_(continuePrompt),
+      maxX_(gfx::MaxX()),
+      maxY_(gfx::MaxY()),
+      maxColour_(gfx::MaxColor()),
+      centreX_(maxX_ / 2),
+      centreY_(maxY_ / 2),
+      rng_(seed) {}
+
+int CelebrationPass::Random(int n) {
+  if (n < 1) return 0;
+  return static_cast<int>((static_cast<std::uint64_t>(rng_()) * static_cast<std::uint64_t>(n)) >> 32);
+}
+
+void CelebrationPass::Run(bool wait) {
+  gfx::SetColor(Random(maxColour_) + 1);
+  if (wait) console::Delay(1);
+  gfx::SetTextStyle(gfx::kTriplexFont, gfx::TextDirection::Horizontal, 6);
+  gfx::SetTextJustify(gfx::HorizontalJustify::Centre, gfx::VerticalJustify::Centre);
+  gfx::DrawText(centreX_, centreY_, word_);
+  gfx::SetTextStyle(gfx::kSansSerifFont, gfx::TextDirection::Horizontal, 2);
+  gfx::SetTextJustify(gfx::HorizontalJustify::Centre, gfx::VerticalJustify::Bottom);
+  gfx::DrawText(centreX_, centreY_ + 170, prompt_);
+  const int x = Random(maxX_), y = Random(maxY_), c = Random(maxColour_);
+  if (gfx::GetPixel(x, y) != 0) {
+    gfx::PutPixel(x, y, 0);
+  } else {
+    gfx::PutPixel(x, y, c);
+  }
+}
+
+void Celebrate(const files::StudySettings& settings) {
+  TextModeGuard textMode;
+  EnterGraphicsMode();
+  values.maxX = gfx::MaxX();
+  values.maxY = gfx::MaxY();
+  const auto seed = static_cast<std::uint32_t>(console::MonotonicMicros() ^ (console::MonotonicMicros() >> 32));
+  gfx::SetMode(gfx::GetMode());
+  values.centreX = values.maxX / 2;
+  values.centreY = values.maxY / 2;
+  CelebrationPass pass(settings.correctWord, settings.continuePrompt, seed);
+  {
+    BackgroundTune tune;
+    tune.Start(CelebrationTune, 1);
+    while (!console::KeyPressed()) pass.Run(true);
+    tune.Stop();
+  }
+  gfx::RestoreTextMode();
+  gfx::Close();
+  console::SetCursorShape(console::CursorShape::Hidden);
+  console::TextBackground(0);
+}
+
+}  // namespace shell

@@ -1,0 +1,29 @@
+#include "shell/graphics_setup.h"
+
+#include <array>
+#include <string>
+
+#include "console/console.h"
+#include "console/graphics/graphics.h"
+
+namespace shell {
+
+namespace {
+constexpr std::array<std::string_view, 5> kDrivers{"AT&T", "CGA", "EGAVGA", "HERC", "PC3270"};
+constexpr std::array<std::string_view, 4> kFonts{"GOTHIC", "SANSSERIF", "SMALL", "TRIPLEX"};
+}  // namespace
+
+void InstallEach(std::span<const std::string_view> names, int (*install)(std::string_view)) {
+  for (std::string_view name : names) {
+    const int result = install(name);
+    if (result < 0) {
+      console::HaltWithMessage(1, "\n" + std::string(name) + " : " + console::graphics::ResultMessage(result) + "\n");
+    }
+  }
+}
+
+void InstallGraphicsDrivers() { InstallEach(kDrivers, &console::graphics::InstallDriver); }
+
+void InstallVectorFonts() { InstallEach(kFonts, &console::graphics::InstallFont); }
+
+}  // namespace shell
