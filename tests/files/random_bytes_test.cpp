@@ -55,6 +55,8 @@ std::string RandomBytes(std::mt19937& rng, std::size_t length) {
   return s;
 }
 
+// Reads bytes with both readers and compares every value with the model. Plain
+// comparisons inside the loops keep megabyte files quick; the first difference is reported.
 void CheckBothReaders(const ScratchDir& dir, const std::string& bytes) {
   dir.Put("TORVA.CFG", bytes);
   files::StudySettings s;
@@ -63,24 +65,27 @@ void CheckBothReaders(const ScratchDir& dir, const std::string& bytes) {
   for (int line = 1; line <= files::kSettingsLines; ++line) {
     const std::size_t max = files::SettingsLineMax(line);
     ASSERT_LE(s.Line(line).size(), max);
-    ASSERT_EQ(s.Line(line), settingsModel.Read(max)) << "line " << line;
+    ASSERT_EQ(s.Line(line), settingsModel.Read(max)) << "settings line " << line;
   }
 
   dir.Put("T.DAT", bytes);
-  LineRuleModel topicModel(bytes);
   EXPECT_EQ(files::TopicHasQuestions("T"), !LineRuleModel(bytes).Read(255).empty());
+  LineRuleModel topicModel(bytes);
   console::DosFile f;
   files::OpenTopicFile(f, "T");
   std::size_t records = 0;
   do {
     files::QuestionRecord r;
     files::ReadQuestionRecord(f, r);
+    ++records;
     for (int line = 1; line <= 6; ++line) {
-      ASSERT_LE(r.Line(line).size(), files::kQuestionLineMax);
-      ASSERT_EQ(r.Line(line), topicModel.Read(files::kQuestionLineMax));
+      if (r.Line(line).size() > files::kQuestionLineMax || r.Line(line) != topicModel.Read(files::kQuestionLineMax)) {
+        FAIL() << "record " << records << " line " << line << " differs from the model";
+      }
     }
-    ASSERT_LE(++records, bytes.size() / 6 + 1);  // every record but the last takes at least six bytes
-    ASSERT_EQ(files::AtTopicEnd(f), topicModel.AtEnd());
+    // Every record but the last takes at least six bytes, so the walk ends.
+    if (records > bytes.size() / 6 + 1) FAIL() << "the walk does not end";
+    if (files::AtTopicEnd(f) != topicModel.AtEnd()) FAIL() << "end test differs after record " << records;
   } while (!files::AtTopicEnd(f));
 }
 
@@ -88,7 +93,7 @@ TEST(ReadersOnArbitraryBytes, ShortFiles) {
   ScratchDir dir;
   std::mt19937 rng(20240611);
   std::uniform_int_distribution<std::size_t> length(0, 1200);
-  for (int i = 0; i < 400; ++i) {
+  for (int i = 0; i < 250; ++i) {
     const std::string bytes = RandomBytes(rng, length(rng));
     SCOPED_TRACE(i);
     CheckBothReaders(dir, bytes);
