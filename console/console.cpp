@@ -27,7 +27,8 @@ struct State {
   int mouseCounter = -1;
   Cell pointer{0xDB, 0x70};
   Rect mouseLimits;
-  MouseState recorded, lastEvent;
+  // The pointer starts in the middle of the screen, as a mouse driver puts it.
+  MouseState recorded{0, 40, 13}, lastEvent{0, 40, 13};
   bool commandReading = false;
 };
 

@@ -2,9 +2,14 @@
 
 #include "console/console.h"
 #include "console/files.h"
+#include "shell/graphics_setup.h"
+#include "shell/main_menu.h"
+#include "shell/sound/tune_player.h"
+#include "ui/key_map.h"
 
 namespace shell {
 
+files::StudySettings studySettings;
 std::array<bool, 6> topicFlags{};
 bool exitRequested = false;
 
@@ -21,13 +26,21 @@ void CheckSettingsFilePresent() {
     console::WriteCentered(14, "starting this program. Please run TVSET.EXE. ", attr);
     console::Halt(0, /*keepScreen=*/true);
   }
+  // The file could not be opened for another reason; closing it then fails.
   if (error != 0) console::RunError(console::kDosFileNotOpen, 0x0001'0004);
-  console::CheckIo(f.Close());
+  console::CheckIo(f.Close(), 0x0001'0005);
 }
 
 int RunTorva() {
+  InitTunePlayer();
+  ui::InitKeyMaps();
+  InstallGraphicsDrivers();
+  InstallVectorFonts();
   CheckSettingsFilePresent();
   ClearTopicFlags();
+  files::ReadSettings(studySettings);
+  console::SetCursorShape(console::CursorShape::Hidden);
+  RunMainMenu();
   console::ClearScreen();
   console::SetCursorShape(console::CursorShape::Normal);
   return 0;

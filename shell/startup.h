@@ -3,8 +3,12 @@
 
 #include <array>
 
+#include "files/settings.h"
+
 namespace shell {
 
+// The sixteen settings, read once at start-up and read-only afterwards.
+extern files::StudySettings studySettings;
 // The topic the menu has chosen for the next quiz or editing screen.
 extern std::array<bool, 6> topicFlags;
 // Set by the exit screen; ends the main menu loop.

@@ -1,0 +1,187 @@
+#include "shell/quiz.h"
+
+#include <optional>
+
+#include "console/console.h"
+#include "console/files.h"
+#include "files/topic_file.h"
+#include "shell/celebration.h"
+#include "shell/screen_frame.h"
+#include "shell/sound/sound_tables.h"
+#include "shell/sound/sweep_effect.h"
+#include "shell/startup.h"
+
+namespace shell {
+
+std::string typedAnswer;
+
+namespace {
+
+constexpr std::uint32_t kSiteQuiz = 0x0002'0000;
+
+// The face: each row is runs of (count, character), written centred.
+struct Run {
+  int count;
+  std::uint8_t ch;
+};
+const std::vector<std::vector<Run>> kFaceRows = {
+    {{38, 178}},
+    {{40, 178}},
+    {{42, 178}},
+    {{44, 178}},
+    {{13, 178}, {5, 223}, {10, 178}, {5, 223}, {13, 178}},
+    {{13, 178}, {5, 220}, {10, 178}, {5, 220}, {13, 178}},
+    {{46, 178}},
+    {{46, 178}},
+    {{19, 178}, {1, 254}, {3, 178}, {1, 254}, {20, 178}},
+    {{43, 178}},
+    {{42, 178}},
+    {{40, 178}},
+    {{8, 178}, {24, 219}, {6, 178}},
+    {{6, 178}, {26, ' '}, {4, 178}},
+    {{5, 178}, {24, 219}, {4, 178}},
+    {{31, 178}},
+    {{28, 178}},
+};
+
+std::string Expand(const std::vector<Run>& runs) {
+  std::string s;
+  for (const Run& r : runs) s.append(static_cast<std::size_t>(r.count), static_cast<char>(r.ch));
+  return s;
+}
+
+void Bell() {
+  console::Sound(700);
+  console::Delay(100);
+  console::NoSound();
+}
+
+// The has-questions test. A topic file that does not exist holds no questions either
+// (the editor creates it on the first save); any other failure stops the program.
+bool HasQuestions(const std::string& name) {
+  console::DosFile f;
+  const int error = f.OpenRead(files::TopicFileName(name));
+  if (error == console::kDosFileNotFound) return false;
+  console::CheckIo(error, kSiteQuiz | 1);
+  std::string first;
+  console::CheckIo(f.ReadLine(first, files::kQuestionLineMax), kSiteQuiz | 2);
+  console::CheckIo(f.Close(), kSiteQuiz | 3);
+  return !first.empty();
+}
+
+void ShowQuestion(const files::QuestionRecord& r) {
+  const auto& s = studySettings;
+  console::ClearScreen();
+  Bell();
+  console::TextBackground(0);
+  DrawScreenFrame();
+  console::WriteCentered(3, s.questionWord, console::ColorOrMono(0x1E, 0x70));
+  console::WriteCentered(5, r.question, 0x1E);
+  console::WriteCentered(8, s.answersWord, console::ColorOrMono(0x1E, 0x70));
+  static const char* kLabels[] = {"A:", "B:", "C:", "D:"};
+  for (int i = 0; i < 4; ++i) {
+    console::WriteDirect(10 + i, 31, kLabels[i], 0x1F);
+    console::WriteDirect(10 + i, 34, r.answers[static_cast<std::size_t>(i)], 0x1F);
+  }
+  console::WriteCentered(15, s.answerPrompt, 0x1F);
+  console::TextBackground(4);
+  console::GotoXY(40, 16);
+}
+
+void BackToFrame(console::DosFile& f) {
+  console::ClearScreen();
+  console::TextBackground(0);
+  DrawScreenFrame();
+  console::CheckIo(f.Close(), kSiteQuiz | 4);
+}
+
+}  // namespace
+
+bool AnswerMatches(const std::string& typed, const std::string& letterLine) {
+  // A letter line typed in lower case is compared upper-cased, so that no record
+  // can keep the user at a question no answer could match.
+  std::string expected = letterLine;
+  for (char& c : expected) c = static_cast<char>(console::UpCase(static_cast<std::uint8_t>(c)));
+  return typed == expected;
+}
+
+void ShowEmptyTopicScreen() {
+  DrawScreenFrame();
+  DrawInfoBox();
+  constexpr std::uint8_t attr = 0x9B;
+  console::WriteDirect(12, 25, "THIS FILE MUST BE EDITED FIRST", attr);
+  console::WriteDirect(14, 23, "Please go to the ", attr);
+  console::WriteDirect(14, 40, studySettings.editWord, attr);
+  console::WriteDirect(14, 47, "Section", attr);
+  console::WriteDirect(15, 23, "to add your questions and answers.", attr);
+}
+
+void ShowWrongAnswerScreen(const std::string& typed) {
+  const auto& s = studySettings;
+  console::ClearScreen();
+  console::TextBackground(0);
+  DrawScreenFrame();
+  const std::uint8_t faceAttr = console::ColorOrMono(0x06, 0x0F);
+  for (std::size_t i = 0; i < kFaceRows.size(); ++i)
+    console::WriteCentered(4 + static_cast<int>(i), Expand(kFaceRows[i]), faceAttr);
+  console::WriteCentered(17, s.wrongWord, console::ColorOrMono(0x8F, 0x0F));
+  console::WriteCentered(22, s.youTypedLabel, console::ColorOrMono(0x1F, 0x0F));
+  console::WriteCentered(23, typed, console::ColorOrMono(0x1E, 0x0F));
+  console::WriteCentered(25, s.tryAgainPrompt, console::ColorOrMono(0x0E, 0x0F));
+  do {
+    PlaySweepEffect(Siren);
+  } while (!console::KeyPressed());
+  console::ReadLine();
+  console::ClearScreen();
+}
+
+void RunQuiz() {
+  std::optional<int> slot;
+  for (int i = 0; i < 6; ++i) {
+    if (!topicFlags[static_cast<std::size_t>(i)]) continue;
+    const bool has = HasQuestions(studySettings.topicNames[static_cast<std::size_t>(i)]);
+    topicFlags[static_cast<std::size_t>(i)] = false;
+    if (!has) {
+      ShowEmptyTopicScreen();
+      return;
+    }
+    slot = i;
+    break;
+  }
+  if (!slot) return;
+
+  console::DosFile f;
+  files::OpenTopicFile(f, studySettings.topicNames[static_cast<std::size_t>(*slot)]);
+  files::QuestionRecord record;
+  for (;;) {
+    files::ReadQuestionRecord(f, record);
+    for (;;) {
+      ShowQuestion(record);
+      auto line = console::ReadLineOrCancel();
+      if (!line) {  // Esc on an empty answer line leaves the quiz
+        BackToFrame(f);
+        return;
+      }
+      typedAnswer = *line;
+      for (char& c : typedAnswer) c = static_cast<char>(console::UpCase(static_cast<std::uint8_t>(c)));
+      const bool right = AnswerMatches(typedAnswer, record.correctLetter);
+      if (!right) ShowWrongAnswerScreen(typedAnswer);
+      console::TextBackground(1);
+      if (right) break;
+    }
+    Celebrate(studySettings);
+    const console::KeyWord k = console::ReadKey();
+    if (k == console::key::kEsc) {
+      BackToFrame(f);
+      return;
+    }
+    console::ClearScreen();
+    DrawScreenFrame();
+    if (files::AtTopicEnd(f)) {
+      console::CheckIo(f.Close(), kSiteQuiz | 5);
+      return;
+    }
+  }
+}
+
+}  // namespace shell
