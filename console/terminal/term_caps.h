@@ -22,7 +22,7 @@
 //   CSI 0 m                       attributes back to the terminal's default
 //   CSI 2 J                       erase the whole screen (before a full repaint, the size notice)
 //   CSI 999 ; 1 H then LFs        teletype start: scroll what the terminal showed into its history
-//   CR LF                         line ends of the final screen reprinted on the primary screen
+//   CR, then lines ending CR LF   the final screen reprinted on the primary screen (keepScreen)
 //   CAN                           first byte after a signal: ends any sequence cut in half
 //   plus the bytes the graphics layer passes through WriteRaw and Query.
 #pragma once
