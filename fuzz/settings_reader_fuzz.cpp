@@ -25,12 +25,21 @@ void WriteFile(const char* name, const std::uint8_t* data, std::size_t size) {
   std::fclose(f);
 }
 
+char g_workDir[] = "/tmp/torva-fuzz-XXXXXX";
+
+void RemoveWorkDir() {
+  std::remove((std::string(g_workDir) + "/TORVA.CFG").c_str());
+  std::remove((std::string(g_workDir) + "/T.DAT").c_str());
+  ::rmdir(g_workDir);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Work in a directory of our own: the readers open files by bare name.
-  char tmpl[] = "/tmp/torva-fuzz-XXXXXX";
-  if (!::mkdtemp(tmpl) || ::chdir(tmpl) != 0) std::abort();
+  // (Give the corpus directory as an absolute path.)
+  if (!::mkdtemp(g_workDir) || ::chdir(g_workDir) != 0) std::abort();
+  std::atexit(RemoveWorkDir);
   return 0;
 }
 
