@@ -10,6 +10,7 @@ HeadlessBackend::HeadlessBackend() : HeadlessBackend(Options{}) {}
 HeadlessBackend::HeadlessBackend(Options o) : opt_(o) {}
 
 void HeadlessBackend::AddKey(KeyWord k, std::int64_t atMicros) {
+  starved_ = false;
   InputEvent ev;
   ev.kind = InputEvent::Kind::Key;
   ev.key = k;
@@ -25,6 +26,7 @@ void HeadlessBackend::AddText(std::string_view text, std::int64_t atMicros) {
 }
 
 void HeadlessBackend::AddMouse(std::uint8_t buttons, int col, int row, std::int64_t atMicros) {
+  starved_ = false;
   InputEvent ev;
   ev.kind = InputEvent::Kind::Mouse;
   ev.buttons = buttons;
@@ -34,6 +36,7 @@ void HeadlessBackend::AddMouse(std::uint8_t buttons, int col, int row, std::int6
 }
 
 void HeadlessBackend::Present(const Frame& frame) {
+  if (starved_) return;  // keep the screen the program waited on
   shown_ = *frame.screen;
   frame_ = frame;
   frame_.screen = &shown_;
@@ -68,7 +71,10 @@ void HeadlessBackend::WaitUntil(std::int64_t deadline, bool wakeOnInput) {
   std::int64_t target = deadline;
   if (wakeOnInput) {
     if (events_.empty() && onStarved) onStarved(*this);
-    if (events_.empty()) throw HeadlessInputExhausted();
+    if (events_.empty()) {
+      starved_ = true;
+      throw HeadlessInputExhausted();
+    }
     if (events_.front().at <= now_) return;
     target = std::min(target, events_.front().at);
   }

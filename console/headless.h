@@ -52,6 +52,9 @@ class HeadlessBackend : public Backend {
   std::function<void(HeadlessBackend&)> onStarved;
 
   // ---- inspection ----
+  // The screen as last presented. Once the program has waited for input the script
+  // does not give, it stays the screen of that moment (windows unwinding afterwards
+  // are not shown) until more input is scripted.
   const Screen& Shown() const { return shown_; }
   const Frame& LastFrame() const { return frame_; }
   const std::vector<ToneEvent>& Tones() const { return tones_; }
@@ -85,6 +88,7 @@ class HeadlessBackend : public Backend {
   std::int64_t ticks_ = 0;
   bool ticking_ = false;
   int presents_ = 0;
+  bool starved_ = false;
   int currentHz_ = 0;
   std::deque<Scripted> events_;
   std::vector<ToneEvent> tones_;

@@ -54,7 +54,6 @@ class HeadlessTest : public ::testing::Test {
       fn();
       return true;
     } catch (const console::HeadlessInputExhausted&) {
-      console::Flush();
       return false;
     }
   }
@@ -63,6 +62,10 @@ class HeadlessTest : public ::testing::Test {
   static std::string RowBytes(int row) { return console::GetScreen().RowBytes(row); }
   static std::uint8_t AttrAt(int col, int row) { return console::CellAt(col, row).attr; }
   static std::uint8_t CharAt(int col, int row) { return console::CellAt(col, row).ch; }
+  // The screen as last presented: what the user saw when the program waited. (After
+  // RunUntilStarved, windows that unwound may have put back the model's cells.)
+  std::string ShownRowBytes(int row) const { return hb->Shown().RowBytes(row); }
+  std::uint8_t ShownAttrAt(int col, int row) const { return hb->Shown().At(col, row).attr; }
 
   console::HeadlessBackend* hb = nullptr;
 };
