@@ -1,5 +1,7 @@
 #include "setup/configuration.h"
 
+#include <cstdint>
+
 #include "console/console.h"
 #include "console/files.h"
 #include "files/settings.h"

@@ -14,9 +14,8 @@ namespace setup {
 
 enum class MenuBarVariant { Topic1, Topic2, Topic3, Topic4, Topic5, Topic6, EditWord, QuitWord };
 
-// The five rows of a variant. Uses the topic names and edit word of settled that the
-// variant shows (the names before the topic asked for; all six and the edit word for
-// the quit word).
+// The five rows of a variant. The names already settled come from settled: the topic
+// names before the one being asked for, and for the quit word all six and the edit word.
 std::vector<std::string> MenuBarSampleRows(MenuBarVariant variant, const files::StudySettings& settled);
 // Writes those rows at the cursor, each with a line end.
 void MenuBarSample(MenuBarVariant variant, const files::StudySettings& settled);

@@ -1,5 +1,7 @@
 #include "setup/topic_names.h"
 
+#include <cstdint>
+
 #include "console/console.h"
 #include "console/files.h"
 #include "files/settings.h"
