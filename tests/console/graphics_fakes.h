@@ -1,0 +1,66 @@
+// Test doubles for the graphics layer: a terminal that records what is written to it and
+// answers the probe from a script, and a backend that is neither a terminal nor headless.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/backend.h"
+#include "console/headless.h"
+
+namespace graphics_testing {
+
+// The headless backend (virtual clock, scripted keys) dressed up as a terminal.
+class FakeTerminal : public console::HeadlessBackend {
+ public:
+  struct Setup {
+    std::string term = "xterm-256color";
+    std::string reply;  // what the terminal answers to the probe
+    int cols = 80, rows = 25, pixelWidth = 0, pixelHeight = 0;
+    bool colour = true;
+  };
+  explicit FakeTerminal(Setup s) : HeadlessBackend(Options{.color = s.colour}), setup_(std::move(s)) {}
+
+  bool IsTerminal() const override { return true; }
+  console::TerminalSize Size() const override {
+    return {setup_.cols, setup_.rows, setup_.pixelWidth, setup_.pixelHeight};
+  }
+  std::string TermName() const override { return setup_.term; }
+  void WriteRaw(std::string_view bytes) override {
+    written.append(bytes);
+    ++writes;
+  }
+  std::string Query(std::string_view request, bool (*done)(std::string_view), std::int64_t timeout) override {
+    queries.emplace_back(request);
+    queryTimeout = timeout;
+    replyComplete = done && done(setup_.reply);
+    return setup_.reply;
+  }
+  void SuspendText(bool s) override { suspends.push_back(s); }
+
+  std::string written;
+  int writes = 0;
+  std::vector<std::string> queries;
+  std::int64_t queryTimeout = 0;
+  bool replyComplete = false;
+  std::vector<bool> suspends;
+
+ private:
+  Setup setup_;
+};
+
+// A console with no way to show pixels (like plain standard output).
+class NoPictureBackend : public console::Backend {
+ public:
+  bool IsColor() const override { return true; }
+  bool HasMouse() const override { return false; }
+  std::int64_t NowMicros() override { return 0; }
+  std::int64_t WallMicros() override { return 0; }
+  void Present(const console::Frame&) override {}
+  std::optional<console::InputEvent> PollEvent() override { return std::nullopt; }
+  void WaitUntil(std::int64_t, bool) override {}
+  void Tone(int) override {}
+  void SetTicking(bool) override {}
+};
+
+}  // namespace graphics_testing
