@@ -111,10 +111,14 @@ INSTANTIATE_TEST_SUITE_P(
 // start-up replaces this expectation as it arrives.
 class TorvaWithSettingsTest : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(TorvaWithSettingsTest, EndsCleanly) {
+TEST_P(TorvaWithSettingsTest, StartsTheMenuAndQuitsCleanly) {
   ScratchDir dir;
-  dir.Put(GetParam(), "");
+  dir.Put(GetParam(), "");  // every word empty: the quit entry is still the last item
   PtyTerminal t = StartTorva(dir, {});
+  ASSERT_TRUE(t.WaitForText("Version 2.20"));
+  t.SendKeys("<End><Enter>");
+  ASSERT_TRUE(t.WaitForText("Press <ENTER> to Exit"));
+  t.SendKeys("<Enter>");
   ASSERT_EQ(t.WaitExit(), 0) << t.Dump();
   EXPECT_EQ(FindMessage(t.Screen()), 0) << t.Dump();
   EXPECT_TRUE(t.LastAltScreen().Empty() || FindMessage(t.LastAltScreen()) == 0) << t.LastAltScreen().Dump();
