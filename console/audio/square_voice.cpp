@@ -68,10 +68,14 @@ void SquareVoice::Render(std::int16_t* out, int count) {
       out[i] = 0;
       continue;
     }
-    double v = phase_ < 0.5 ? 1.0 : -1.0;
-    v += PolyBlep(phase_, inc_);
+    // The falling edge sits at phase 0.5; its distance is measured as half. Whether the
+    // wave is high or low is decided by the same sum, so that rounding can never put a
+    // sample on one side of the edge and its correction on the other.
     double half = phase_ + 0.5;
-    if (half >= 1.0) half -= 1.0;
+    const bool low = half >= 1.0;
+    if (low) half -= 1.0;
+    double v = low ? -1.0 : 1.0;
+    v += PolyBlep(phase_, inc_);
     v -= PolyBlep(half, inc_);
     // A smooth-step curve along the ramp: no corner where the fade begins or ends.
     const double shaped = gain_ * gain_ * (3.0 - 2.0 * gain_);

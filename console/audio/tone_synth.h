@@ -32,8 +32,8 @@ class ToneSynth {
     int hz;               // 0 = silence
   };
   static constexpr std::uint32_t kQueueSize = 1024;  // a power of two
-  static constexpr std::int64_t kMaxDelayMicros = 40000;
-  static constexpr std::int64_t kSkipMicros = 1000;
+  static constexpr std::int64_t kMaxDelayMicros = 100000;
+  static constexpr std::int64_t kSkipMicros = 2000;
   static constexpr std::int64_t kSkipPeriodMicros = 250000;
   // A tone that began and ended while the device was being opened is still played, but
   // no longer than this.

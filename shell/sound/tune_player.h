@@ -12,6 +12,7 @@ namespace shell {
 struct TuneNote {
   std::uint8_t duration;
   std::uint8_t pitch;
+  bool operator==(const TuneNote&) const = default;
 };
 static_assert(sizeof(TuneNote) == 2);
 

@@ -95,20 +95,24 @@ audio_test::Samples CaptureTones(const std::string& file, const std::vector<std:
     speaker->SetTone(hz);
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   }
+  audio_test::WaitForMoreAudio(file, 200);
   speaker.reset();  // closes the device: the file is complete
   return audio_test::ReadRawFile(file);
 }
 
 TEST(Speaker, TonesReachTheDiskDriverAtTheirFrequencies) {
   testing_support::ScratchDir dir;
+  // Real time: on a machine too busy to run the driver's thread for a tenth of a second a
+  // tone can be lost, as on a sound card; such a capture is taken again (three at most).
   audio_test::Samples s;
-  {
+  std::vector<audio_test::ToneRun> runs;
+  for (int attempt = 0; attempt < 3 && runs.size() != 2; ++attempt) {
     StderrCapture capture(dir.Path() + "/stderr.txt");
     s = CaptureTones(dir.Path() + "/out.raw", {{0, 30}, {440, 120}, {0, 40}, {1000, 120}, {0, 60}});
+    runs = audio_test::ToneRuns(audio_test::ZeroCrossings(s), 48000);
   }
   EXPECT_EQ(dir.Get("stderr.txt"), "");  // not even SDL's notice about the disk driver
   ASSERT_FALSE(s.empty()) << "the disk driver did not open";
-  const auto runs = audio_test::ToneRuns(audio_test::ZeroCrossings(s), 48000);
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_NEAR(runs[0].hz, 440, 440 * 0.02);
   EXPECT_NEAR(runs[1].hz, 1000, 1000 * 0.02);

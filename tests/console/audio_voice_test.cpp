@@ -94,6 +94,27 @@ TEST(Voice, SilenceThenToneSoundsAsANewNote) {
   EXPECT_GE(audio_test::PeakAbs(s, 3 * ramp, s.size()), SquareVoice::kPeak - 2);
 }
 
+TEST(Voice, EveryEdgeIsSoftened) {
+  // A band-limited edge moves at most 1.5 times the peak from one sample to the next; a
+  // bare square wave jumps twice the peak. This glide, with its changes on these very
+  // samples, once put an edge's correction on the wrong side of the edge.
+  const std::pair<int, int> changes[] = {{1400, 300},  {1694, 400},  {2168, 500},  {2460, 600},  {2938, 700},
+                                         {3232, 800},  {3527, 900},  {3831, 1000}, {4142, 1100}, {4446, 1200},
+                                         {4749, 1300}, {5053, 1400}, {5518, 1500}, {5824, 1600}, {6316, 1700}};
+  SquareVoice v(kRate);
+  Samples s;
+  for (const auto& [at, hz] : changes) {
+    const Samples part = Render(v, at - static_cast<int>(s.size()));
+    s.insert(s.end(), part.begin(), part.end());
+    v.SetTone(hz);
+  }
+  const Samples tail = Render(v, kRate / 10);
+  s.insert(s.end(), tail.begin(), tail.end());
+  int jump = 0;
+  for (std::size_t i = 1; i < s.size(); ++i) jump = std::max(jump, std::abs(s[i] - s[i - 1]));
+  EXPECT_LE(jump, SquareVoice::kPeak * 3 / 2 + 2);
+}
+
 TEST(Voice, ToneTheRateCannotCarryIsSilence) {
   SquareVoice v(kRate);
   v.SetTone(kRate / 2);

@@ -3,12 +3,16 @@
 // tests and the audio measurements in bench/.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace audio_test {
@@ -32,8 +36,11 @@ inline std::vector<double> ZeroCrossings(const Samples& s, int threshold = 64) {
       sign = 0;
     }
     if (sign != 0 && sg != sign) {
-      const double a = s[last], b = v;
-      out.push_back(static_cast<double>(last) + a / (a - b) * static_cast<double>(i - last));
+      // Between the two neighbouring samples where the raw sign turns.
+      std::size_t j = last;
+      while (j + 1 < i && (sign > 0 ? s[j + 1] > 0 : s[j + 1] < 0)) ++j;
+      const double a = s[j], b = s[j + 1];
+      out.push_back(static_cast<double>(j) + (a == b ? 0.0 : a / (a - b)));
     }
     sign = sg;
     last = i;
@@ -48,13 +55,15 @@ struct ToneRun {
   double hz = 0;
 };
 
-// Consecutive half periods whose frequency stays within tolerance of the run's mean form
-// a run; runs of fewer than minHalves half periods (the half period in which a tone
-// changed, say) are dropped. A gap ends a run.
-inline std::vector<ToneRun> ToneRuns(const std::vector<double>& crossings, int rate, double tolerance = 0.03,
+// Consecutive half periods form a run until the frequency jumps by more than `jump`
+// from one half period to the next (a single half period wobbles by well under 1%; the
+// tones to tell apart differ by 6% and more). Runs of fewer than minHalves half periods
+// (the half period in which a tone changed, say) are dropped. A gap ends a run.
+inline std::vector<ToneRun> ToneRuns(const std::vector<double>& crossings, int rate, double jump = 0.025,
                                      int minHalves = 2) {
   std::vector<ToneRun> runs;
   ToneRun cur;
+  double previous = 0;
   auto flush = [&] {
     if (cur.halves >= minHalves) {
       cur.hz = cur.halves * rate / (2.0 * (cur.end - cur.start));
@@ -68,13 +77,11 @@ inline std::vector<ToneRun> ToneRuns(const std::vector<double>& crossings, int r
       continue;
     }
     const double hz = rate / (2.0 * (crossings[k] - crossings[k - 1]));
-    if (cur.halves > 0) {
-      const double mean = cur.halves * rate / (2.0 * (cur.end - cur.start));
-      if (std::abs(hz - mean) > tolerance * mean) flush();
-    }
+    if (cur.halves > 0 && std::abs(hz - previous) > jump * previous) flush();
     if (cur.halves == 0) cur.start = crossings[k - 1];
     cur.end = crossings[k];
     ++cur.halves;
+    previous = hz;
   }
   flush();
   return runs;
@@ -101,6 +108,25 @@ inline Samples ReadRawFile(const std::string& path) {
     std::fclose(f);
   }
   return out;
+}
+
+inline long FileSize(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+// Waits until SDL's disk driver has written another `millis` of 16-bit mono audio at
+// 48 kHz to `path`. The driver's thread may be held up for a while on a busy machine;
+// once it has gone this far past the last tone change, every change has been rendered.
+// The deadline only guards against a hang.
+inline bool WaitForMoreAudio(const std::string& path, int millis) {
+  const long want = FileSize(path) + millis * 48L * 2;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (FileSize(path) < want) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
 }  // namespace audio_test

@@ -1,0 +1,157 @@
+// The sounds on the real machine's paths: the tune player driven by the real tick thread
+// (run this under ThreadSanitizer), and the siren through the real speaker into SDL's
+// disk driver, read back and measured.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/audio/speaker.h"
+#include "console/audio/tick_thread.h"
+#include "console/console.h"
+#include "shell/sound/background_tune.h"
+#include "shell/sound/sound_tables.h"
+#include "shell/sound/sweep_effect.h"
+#include "tests/console/audio_wave_analysis.h"
+#include "tests/support/headless_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::int64_t SteadyMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// A console backend on real time: the tick comes from the real tick thread, delays
+// really sleep, and tones are recorded (from whichever thread makes them) and passed
+// on to a speaker if there is one.
+class RealTimeBackend : public console::Backend {
+ public:
+  explicit RealTimeBackend(console::Speaker* speaker = nullptr) : speaker_(speaker) {}
+  ~RealTimeBackend() override { tick_.SetRunning(false); }
+
+  bool IsColor() const override { return true; }
+  bool HasMouse() const override { return false; }
+  std::int64_t NowMicros() override { return SteadyMicros(); }
+  std::int64_t WallMicros() override {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  }
+  void Present(const console::Frame&) override {}
+  std::optional<console::InputEvent> PollEvent() override { return std::nullopt; }
+  void WaitUntil(std::int64_t deadline, bool) override {
+    std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::microseconds(deadline)));
+  }
+  void Tone(int hz) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      tones_.push_back(hz);
+    }
+    if (speaker_ != nullptr) speaker_->SetTone(hz);
+  }
+  void SetTicking(bool on) override { tick_.SetRunning(on); }
+
+  std::vector<int> Tones() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return tones_;
+  }
+
+ private:
+  console::Speaker* speaker_;
+  console::TickThread tick_;
+  std::mutex mutex_;
+  std::vector<int> tones_;
+};
+
+class RealTime : public ::testing::Test {
+ public:
+  RealTimeBackend& Install(console::Speaker* speaker = nullptr) {
+    auto b = std::make_unique<RealTimeBackend>(speaker);
+    RealTimeBackend& ref = *b;
+    console::Init(std::move(b));
+    return ref;
+  }
+
+ protected:
+  void TearDown() override { console::Init(nullptr); }
+};
+
+TEST_F(RealTime, TunePlayerOnTheTickThread) {
+  RealTimeBackend& rt = Install();
+  shell::InitTunePlayer();
+  static const shell::TuneNote kTune[] = {{1, 44}, {1, 0}, {2, 50}, {0, 0}};
+  shell::BackgroundTune tune;
+  tune.Start(kTune, 2);
+  // Two passes of four ticks: about half a second. The deadline only guards a hang.
+  const auto giveUp = std::chrono::steady_clock::now() + 10s;
+  while (shell::tunePlayer.playing.load() && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(5ms);
+  EXPECT_FALSE(shell::tunePlayer.playing.load());
+  tune.Stop();
+  EXPECT_EQ(console::GetTickHandler(), nullptr);
+  // Each note starts with the instant of silence; the last silence is Stop's own.
+  EXPECT_EQ(rt.Tones(), (std::vector<int>{0, 440, 0, 0, 500, 0, 440, 0, 0, 500, 0, 0}));
+}
+
+// The siren played once through the real speaker into SDL's disk driver, read back as
+// runs of one frequency each.
+std::vector<audio_test::ToneRun> CaptureSiren(RealTime& test, const std::string& file) {
+  // This process's own environment: SDL reads it when the speaker opens its device.
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);    // SDL 2
+  ::setenv("SDL_AUDIO_DISK_FILE", file.c_str(), 1);  // later SDL
+  auto speaker = console::OpenSpeaker();
+  const bool opened = speaker->WarmUp();
+  if (opened) {
+    test.Install(speaker.get());
+    console::Delay(20);
+    shell::PlaySweepEffect(shell::Siren);
+    EXPECT_TRUE(audio_test::WaitForMoreAudio(file, 200));
+    console::Init(nullptr);
+  }
+  speaker.reset();  // closes the device: the file is complete
+  ::unsetenv("SDL_AUDIODRIVER");
+  ::unsetenv("SDL_DISKAUDIOFILE");
+  ::unsetenv("SDL_AUDIO_DISK_FILE");
+  EXPECT_TRUE(opened) << "SDL's disk driver did not open";
+  const audio_test::Samples s = audio_test::ReadRawFile(file);
+  EXPECT_FALSE(s.empty());
+  if (!s.empty()) {
+    EXPECT_EQ(s.back(), 0);  // silent at the end
+  }
+  return audio_test::ToneRuns(audio_test::ZeroCrossings(s), 48000);
+}
+
+bool SirenHeard(const std::vector<audio_test::ToneRun>& runs) {
+  if (runs.size() != 15) return false;
+  for (int k = 0; k < 15; ++k)
+    if (std::abs(runs[k].hz - (300 + 100 * k)) > (300 + 100 * k) * 0.02) return false;
+  return true;
+}
+
+TEST_F(RealTime, SirenThroughTheDiskDriverIsFifteenRisingTones) {
+  testing_support::ScratchDir dir;
+  // The capture runs on real time. On a machine so busy that the driver's thread is held
+  // up for longer than the speaker's largest delay (a tenth of a second), a tone can be
+  // squeezed out, as it would be on a sound card; such a capture is taken again, at most
+  // three times.
+  std::vector<audio_test::ToneRun> runs;
+  for (int attempt = 0; attempt < 3 && !SirenHeard(runs); ++attempt)
+    runs = CaptureSiren(*this, dir.Path() + "/siren" + std::to_string(attempt) + ".raw");
+  std::string heard;
+  for (const auto& r : runs) heard += " " + std::to_string(std::lround(r.hz));
+  ASSERT_EQ(runs.size(), 15u) << "heard:" << heard;
+  for (int k = 0; k < 15; ++k) {
+    const double hz = 300 + 100 * k;
+    EXPECT_NEAR(runs[k].hz, hz, hz * 0.02) << "tone " << k;
+  }
+}
+
+}  // namespace
