@@ -175,7 +175,7 @@ std::size_t CopyInto(char* dst, std::size_t cap, std::string_view a, std::string
   std::size_t n = 0;
   for (std::string_view s : {a, b}) {
     const std::size_t take = std::min(s.size(), cap - n);
-    std::memcpy(dst + n, s.data(), take);
+    if (take > 0) std::memcpy(dst + n, s.data(), take);
     n += take;
   }
   return n;

@@ -270,7 +270,7 @@ TEST(TerminalBackend, SignalsGiveTheTerminalBackAndEndTheConventionalWay) {
 
 TEST(TerminalBackend, CrashGivesTheTerminalBack) {
   ExpectModesBackAfterSignal(SIGABRT, true);
-  ExpectModesBackAfterSignal(SIGFPE, false);
+  ExpectModesBackAfterSignal(SIGILL, false);
 }
 
 }  // namespace
