@@ -1,0 +1,61 @@
+// MemoEditor: the full-screen editor window of one text buffer. It is a command
+// window (it reads its commands through MemoKeyMap) over the text model of
+// memo_text.h, and adds the editor loop, the drawing of the text area with
+// horizontal scrolling and control characters, the cursor shapes, and the hooks for
+// the status line and the messages.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "memo/memo_text.h"
+#include "ui/command_window.h"
+
+namespace memo {
+
+class MemoEditor;
+
+// Draws the status line of an editor.
+using StatusHook = void (*)(MemoEditor& editor);
+
+// The unit code the editor gives its error hook.
+inline constexpr std::uint8_t kUnitMemo = 7;
+// Window option the editor always adds (carried, no effect).
+inline constexpr ui::WindowOptions kMemoWindowOptionBit = 0x0008;
+
+class MemoEditor : public ui::CommandWindow, public MemoText {
+ public:
+  // x1..y2: the text area (the window's interior). The buffer must hold a text
+  // ending in Ctrl-Z within bufferSize bytes; the editor does not own it.
+  bool Init(int x1, int y1, int x2, int y2, const ui::ColorSet& colors, ui::WindowOptions windowOptions,
+            int bufferSize, std::uint8_t* buffer);
+
+  void SetStatusHook(StatusHook hook) { statusHook = hook; }
+
+  void UpdateStatus() override;
+  // Draws one line of the text (line number `line`) in its row of the text area.
+  virtual void DrawLine(std::string_view text, int line);
+
+  std::uint8_t controlColor = 0x1C;
+  std::uint8_t controlMono = 0x0F;
+  StatusHook statusHook = nullptr;
+
+ protected:
+  void UpdateContents() override;
+  void RunCommandLoop() override;
+  // The editor loop that Process runs.
+  virtual void EditLoop();
+
+  void ReportMemoError(std::uint16_t code, std::string_view message) override;
+  void DrawTextArea() override;
+  void ScrollTextArea(int n) override;
+  void ApplyInsertMode() override;
+
+ private:
+  void UpdateScreen();
+  void ReadLiteralKey();
+  void DrawRow(int line);
+  bool Visible() const { return OnScreen(); }
+};
+
+}  // namespace memo

@@ -1,0 +1,118 @@
+#include "memo/memo_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "console/files.h"
+#include "ui/framed_window.h"
+
+namespace memo {
+
+bool MemoFile::Init(int x1, int y1, int x2, int y2, const ui::ColorSet& colors, ui::WindowOptions windowOptions,
+                    int size) {
+  fileName.clear();
+  if (size < 3) {
+    ui::InitStatus = ui::kErrNoMemory;
+    return false;
+  }
+  ownedBuffer_.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size)]);
+  if (!ownedBuffer_) {
+    ui::InitStatus = ui::kErrNoMemory;
+    return false;
+  }
+  ownedBuffer_[0] = kCtrlZ;
+  if (!MemoEditor::Init(x1, y1, x2, y2, colors, windowOptions, size, ownedBuffer_.get())) {
+    ownedBuffer_.reset();
+    return false;
+  }
+  options |= moOwnsBuffer;
+  return true;
+}
+
+void MemoFile::Done() {
+  MemoEditor::Done();
+  if (options & moOwnsBuffer) {
+    ownedBuffer_.reset();
+    buffer = nullptr;
+    options &= ~moOwnsBuffer;
+  }
+}
+
+void MemoFile::Load(std::string_view name, std::int32_t& fileSize) {
+  if (ErrorCode() != 0) return;
+  fileSize = 0;
+  int fd = -1;
+  const int r = OpenForEditing(name, fd);
+  if (r == console::kDosPathNotFound) {
+    ReportError(console::kDosPathNotFound, kMsgPathNotFound);
+    return;
+  }
+  if (r != 0 && r != console::kDosFileNotFound) {
+    ReportError(static_cast<std::uint16_t>(r), kMsgOpenError);
+    return;
+  }
+  // Read into a side buffer first, so that a failed read leaves the text as it was.
+  std::string bytes;
+  if (fd >= 0) {
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) {
+      const int e = console::DosErrorFromErrno(errno);
+      ::close(fd);
+      ReportError(static_cast<std::uint16_t>(e), kMsgReadError);
+      return;
+    }
+    const std::int64_t size = st.st_size;
+    if (size > bufferSize - 3) {
+      fileSize = static_cast<std::int32_t>(std::min<std::int64_t>(size, INT32_MAX));
+      ReportError(kErrFileTooLarge, kMsgFileTooLarge);
+      ::close(fd);
+      return;
+    }
+    fileSize = static_cast<std::int32_t>(size);
+    bytes.resize(static_cast<std::size_t>(size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        const int e = console::DosErrorFromErrno(errno);
+        ::close(fd);
+        ReportError(static_cast<std::uint16_t>(e), kMsgReadError);
+        return;
+      }
+      if (n == 0) break;  // the file became shorter meanwhile
+      got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    if (::close(fd) != 0 && fileSize > 0) {
+      ReportError(static_cast<std::uint16_t>(10000 + console::DosErrorFromErrno(errno)), kMsgCloseError);
+    }
+  }
+  if (ErrorCode() != 0) return;
+  fileName = std::string(name.substr(0, kFileNameMax));
+  std::memcpy(buffer, bytes.data(), bytes.size());
+  if (bytes.empty() || static_cast<std::uint8_t>(bytes.back()) != kCtrlZ) buffer[bytes.size()] = kCtrlZ;
+  NewText();
+}
+
+void MemoFile::Save() {
+  if (fileName.empty()) return;
+  const std::string_view text(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(textLength));
+  const SaveResult r = WriteFileSafely(fileName, text, (options & moMakeBackup) != 0,
+                                       fileOps_ ? *fileOps_ : SystemFileOps());
+  if (!r.ok()) {
+    const char* message = kMsgOpenError;
+    if (r.step == SaveStep::kWrite) message = kMsgWriteError;
+    if (r.step == SaveStep::kClose) message = kMsgCloseError;
+    ReportError(static_cast<std::uint16_t>(10000 + r.error), message);
+    return;
+  }
+  options &= ~moModified;
+  modifiedByte = false;
+}
+
+}  // namespace memo

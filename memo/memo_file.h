@@ -1,0 +1,63 @@
+// MemoFile: the memo editor bound to a file. It owns its text buffer, reads a
+// whole text file into it and writes it back as a whole, keeping the previous
+// version as a backup with the extension "BAK".
+//
+// File content: the text's lines separated by CR LF, then one Ctrl-Z. On reading,
+// the text ends at the first Ctrl-Z (what follows is ignored and not written back);
+// a file without one gets it in memory. A file may be at most bufferSize - 3 bytes.
+//
+// Errors go through the window's error hook. Load failures other than a missing
+// file stay pending, so the editor does not run; save failures are advisory and
+// leave the file on the disk as it was.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "memo/memo_disk.h"
+#include "memo/memo_editor.h"
+
+namespace memo {
+
+inline constexpr std::uint16_t kErrFileTooLarge = 7115;
+inline constexpr int kFileNameMax = 79;
+
+inline constexpr const char* kMsgError = "Error";
+inline constexpr const char* kMsgNoMemory = "Insufficient memory";
+inline constexpr const char* kMsgReadError = "Error reading file";
+inline constexpr const char* kMsgWriteError = "Error writing to file";
+inline constexpr const char* kMsgOpenError = "Unable to open file";
+inline constexpr const char* kMsgPathNotFound = "Path not found";
+inline constexpr const char* kMsgCloseError = "Error closing file";
+inline constexpr const char* kMsgFileTooLarge = "File too large to edit";
+inline constexpr const char* kMsgFileTruncated = "File truncated";
+
+class MemoFile : public MemoEditor {
+ public:
+  // The editor over a new buffer of bufferSize bytes holding the empty text.
+  // Fails with InitStatus 8 when the buffer cannot be had, or the window's code.
+  bool Init(int x1, int y1, int x2, int y2, const ui::ColorSet& colors, ui::WindowOptions windowOptions,
+            int bufferSize);
+  // Frees the buffer, then the window.
+  void Done() override;
+
+  // Reads the file into the buffer; fileSize gets its size (0 when it is missing,
+  // which is no error: the first save creates it).
+  virtual void Load(std::string_view name, std::int32_t& fileSize);
+  // Writes the text and its Ctrl-Z to fileName. Nothing before a successful Load.
+  virtual void Save();
+
+  const std::string& FileName() const { return fileName; }
+  // For tests: the system calls a save makes.
+  void SetFileOps(FileOps* ops) { fileOps_ = ops; }
+
+  std::string fileName;
+
+ private:
+  std::unique_ptr<std::uint8_t[]> ownedBuffer_;
+  FileOps* fileOps_ = nullptr;
+};
+
+}  // namespace memo

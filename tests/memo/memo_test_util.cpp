@@ -1,0 +1,116 @@
+#include "tests/memo/memo_test_util.h"
+
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace memo_test {
+
+using namespace memo;
+
+std::vector<ScriptKey> ParseScript(std::string_view script) {
+  static const std::map<std::string, Command, std::less<>> names = {
+      {"Enter", cmdSelect},       {"BS", cmdBackspace},         {"Del", cmdDeleteChar},
+      {"Tab", cmdTab},            {"Ins", cmdToggleInsert},     {"Home", cmdHome},
+      {"End", cmdEnd},            {"Left", cmdLeft},            {"Right", cmdRight},
+      {"Up", cmdUp},              {"Down", cmdDown},            {"PgUp", cmdPageUp},
+      {"PgDn", cmdPageDown},      {"C-Left", cmdWordLeft},      {"C-Right", cmdWordRight},
+      {"C-Home", cmdWindowTop},   {"C-End", cmdWindowBottom},   {"C-PgUp", cmdTextStart},
+      {"C-PgDn", cmdTextEnd},     {"Esc", cmdQuit},             {"F1", cmdHelp},
+      {"C-a", cmdWordLeft},       {"C-b", cmdReformatParagraph}, {"C-c", cmdPageDown},
+      {"C-d", cmdRight},          {"C-e", cmdUp},               {"C-f", cmdWordRight},
+      {"C-g", cmdDeleteChar},     {"C-n", cmdInsertLine},       {"C-r", cmdPageUp},
+      {"C-s", cmdLeft},           {"C-t", cmdDeleteWord},       {"C-v", cmdToggleInsert},
+      {"C-w", cmdScrollUp},       {"C-x", cmdDown},             {"C-y", cmdDeleteLine},
+      {"C-z", cmdScrollDown},     {"C-k><C-g", cmdReformatAll}, {"C-o><C-i", cmdToggleIndent},
+      {"C-o><C-w", cmdToggleWrap}, {"C-q><C-c", cmdTextEnd},    {"C-q><C-d", cmdEnd},
+      {"C-q><C-e", cmdWindowTop}, {"C-q><C-l", cmdRestoreLine}, {"C-q><C-r", cmdTextStart},
+      {"C-q><C-s", cmdHome},      {"C-q><C-x", cmdWindowBottom}, {"C-q><C-y", cmdDeleteToLineEnd},
+  };
+  std::vector<ScriptKey> out;
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    const char c = script[i];
+    if (c == '<' && i + 1 < script.size() && script[i + 1] == '<') {
+      out.push_back({cmdChar, '<'});
+      ++i;
+      continue;
+    }
+    if (c != '<') {
+      out.push_back({cmdChar, static_cast<std::uint8_t>(c)});
+      continue;
+    }
+    // The longest name that matches (two-key names contain "><").
+    std::size_t best = 0;
+    Command cmd = cmdNone;
+    for (const auto& [name, command] : names) {
+      if (script.substr(i + 1, name.size()) == name && i + 1 + name.size() < script.size() &&
+          script[i + 1 + name.size()] == '>' && name.size() > best) {
+        best = name.size();
+        cmd = command;
+      }
+    }
+    if (best == 0) throw std::invalid_argument("unknown key in script: " + std::string(script.substr(i)));
+    out.push_back({cmd, 0});
+    i += best + 1;
+  }
+  return out;
+}
+
+int CountPairs(std::string_view t) {
+  int n = 0;
+  for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+    if (t[i] == '\r' && t[i + 1] == '\n') {
+      ++n;
+      ++i;
+    }
+  }
+  return n;
+}
+
+std::string Essence(std::string_view t) {
+  std::string noPairs;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
+    noPairs += t[i];
+  }
+  std::string out;
+  for (char c : noPairs) {
+    if (c != ' ') out += c;
+  }
+  return out;
+}
+
+std::string CheckInvariants(TestText& m) {
+  std::ostringstream why;
+  const int diff = static_cast<int>(m.lineBuf.size()) - static_cast<int>(m.lineCopy.size());
+  if (m.textLength < 1 || m.textLength + 2 + diff > m.bufferSize) why << "textLength " << m.textLength << " + diff " << diff << " past the buffer; ";
+  if (m.textLength >= 1 && m.textLength <= m.bufferSize && m.buffer[m.textLength - 1] != memo::kCtrlZ) why << "no terminator; ";
+  const std::string_view stored = m.StoredText();
+  if (stored.find(static_cast<char>(memo::kCtrlZ)) != std::string_view::npos) why << "Ctrl-Z inside the text; ";
+  const std::string eff = m.Effective();
+  if (m.lineCount != CountPairs(eff) + 1) why << "lineCount " << m.lineCount << " but " << CountPairs(eff) + 1 << " lines; ";
+  if (m.lineCount != CountPairs(stored) + 1) why << "stored text has " << CountPairs(stored) + 1 << " lines; ";
+  if (m.curLine < 1 || m.curLine > m.lineCount) why << "curLine " << m.curLine << "; ";
+  if (m.topLine < 1 || m.topLine > m.lineCount) why << "topLine " << m.topLine << "; ";
+  if (m.col < 1 || m.col > memo::kMaxColumn) why << "col " << m.col << "; ";
+  if (m.lineBuf.size() > static_cast<std::size_t>(memo::kMaxLineBuf)) why << "lineBuf " << m.lineBuf.size() << "; ";
+  if (m.lineBuf.find("\r\n") != std::string::npos) why << "line break inside lineBuf; ";
+  // The current line's start, found without the model's cache.
+  int line = 1;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i + 1 < stored.size() && line < m.curLine; ++i) {
+    if (stored[i] == '\r' && stored[i + 1] == '\n') {
+      ++line;
+      start = i + 2;
+      ++i;
+    }
+  }
+  if (static_cast<std::size_t>(m.curOffset - 1) != start) why << "curOffset " << m.curOffset << " but line starts at " << start + 1 << "; ";
+  if (stored.substr(start, m.lineCopy.size()) != m.lineCopy) why << "lineCopy differs from the text; ";
+  return why.str();
+}
+
+}  // namespace memo_test

@@ -1,0 +1,92 @@
+// Helpers for the memo editor's tests: a model over an exactly sized heap buffer
+// (so the sanitizers see any step past its end), a symbolic key script, and the
+// model's invariants.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "memo/memo_text.h"
+
+namespace memo_test {
+
+// "\n" in test texts stands for the line break CR LF; a lone CR or LF is written
+// as "\r" or "<LF>" (the latter only where needed).
+inline std::string Crlf(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s.substr(i, 4) == "<LF>") {
+      out += '\n';
+      i += 3;
+    } else if (s[i] == '\n') {
+      out += "\r\n";
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+// The model with its errors recorded.
+class TestText : public memo::MemoText {
+ public:
+  TestText(std::string_view bytes, int size, int areaWidth = 78, int areaHeight = 6)
+      : storage_(new std::uint8_t[static_cast<std::size_t>(size)]) {
+    for (int i = 0; i < size; ++i) storage_[static_cast<std::size_t>(i)] = 0xEE;
+    std::size_t n = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(size - 1));
+    for (std::size_t i = 0; i < n; ++i) storage_[i] = static_cast<std::uint8_t>(bytes[i]);
+    storage_[n] = memo::kCtrlZ;
+    Attach(storage_.get(), size, areaWidth, areaHeight);
+  }
+  std::vector<std::uint16_t> errors;
+  int statusCalls = 0;
+
+  // The text with the current line as it is being edited.
+  std::string Effective() {
+    std::string t(StoredText());
+    const std::size_t start = static_cast<std::size_t>(curOffset - 1);
+    t.replace(start, lineCopy.size(), lineBuf);
+    return t;
+  }
+  // Runs one command the way the editor loop does.
+  void Step(memo::Command c, std::uint16_t key = 0) {
+    PrepareStep();
+    DoEditCommand(c, key);
+  }
+
+ protected:
+  void ReportMemoError(std::uint16_t code, std::string_view) override { errors.push_back(code); }
+  void UpdateStatus() override { ++statusCalls; }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> storage_;
+};
+
+// One key of a script: a command and the key word it came from.
+struct ScriptKey {
+  memo::Command command;
+  std::uint16_t key;
+};
+
+// Plain characters are typed (cmdChar); <Name> are the editor's keys by their
+// names in its key table: <Enter> <BS> <Del> <Tab> <Ins> <Home> <End> <Left> <Right>
+// <Up> <Down> <PgUp> <PgDn> <C-Left> <C-Right> <C-Home> <C-End> <C-PgUp> <C-PgDn>,
+// <C-x> for a Ctrl-letter, and <C-q><C-y> style pairs. "<<" types "<".
+std::vector<ScriptKey> ParseScript(std::string_view script);
+
+// Counts CR LF pairs left to right.
+int CountPairs(std::string_view t);
+// The text with CR LF pairs and then blanks removed: what no command but a delete
+// may change (typing adds one character).
+std::string Essence(std::string_view t);
+
+// Checks every invariant of the model; returns an empty string or what is wrong.
+std::string CheckInvariants(TestText& m);
+
+}  // namespace memo_test
