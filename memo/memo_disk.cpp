@@ -130,33 +130,40 @@ SaveResult WriteFileSafely(std::string_view name, std::string_view bytes, bool m
     return fail(SaveStep::kClose, e);
   }
 
-  // Keep the previous version as the backup: a second name for it (a hard link),
-  // or, where the file system has no links, the old file renamed.
+  // Keep the previous version as the backup: a second name for it (a hard link made
+  // under a temporary name, then renamed over any older backup in one step), or,
+  // where the file system has no links, the old file itself renamed.
   bool movedAway = false;
   std::string bakPath;
   if (makeBackup && existing) {
     const std::string bakName = BackupName(name);
-    std::string resolvedBak;
-    if (const int e = console::ResolveName(bakName, resolvedBak)) {
+    if (const int e = console::ResolveName(bakName, bakPath)) {
       discard(-1);
       return fail(SaveStep::kBackup, e);
     }
-    if (bakName != name && resolvedBak != *existing) {
-      if (const std::optional<std::string> oldBak = console::FindExisting(bakName)) {
-        if (ops.Unlink(*oldBak) != 0 && errno != ENOENT) {
-          const int e = Dos(errno);
-          discard(-1);
-          return fail(SaveStep::kBackup, e);
-        }
+    if (bakName != name && bakPath != *existing) {
+      std::string linkName = "." + bakPath + ".XXXXXX";
+      const int linkFd = ops.MakeTemp(linkName);
+      if (linkFd < 0) {
+        const int e = Dos(errno);
+        discard(-1);
+        return fail(SaveStep::kBackup, e);
       }
-      bakPath = console::CanonicalName(bakName);
-      if (ops.Link(*existing, bakPath) != 0) {
-        if (ops.Rename(*existing, bakPath) != 0) {
+      ops.Close(linkFd);
+      ops.Unlink(linkName);
+      if (ops.Link(*existing, linkName) == 0) {
+        if (ops.Rename(linkName, bakPath) != 0) {
           const int e = Dos(errno);
+          ops.Unlink(linkName);
           discard(-1);
           return fail(SaveStep::kBackup, e);
         }
+      } else if (ops.Rename(*existing, bakPath) == 0) {
         movedAway = true;
+      } else {
+        const int e = Dos(errno);
+        discard(-1);
+        return fail(SaveStep::kBackup, e);
       }
     }
   }

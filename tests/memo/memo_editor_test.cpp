@@ -1,0 +1,257 @@
+// The editor window on the headless console: its loop with the real key map, the
+// drawing of the text area, the cursor, the status line and the error line.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/console.h"
+#include "memo/memo_file.h"
+#include "memo/memo_status.h"
+#include "tests/memo/memo_test_util.h"
+#include "tests/support/headless_fixture.h"
+#include "ui/colors.h"
+#include "ui/framed_window.h"
+#include "ui/key_map.h"
+
+namespace {
+
+using namespace memo;
+using console::key::kF2;
+
+std::string StatusLine(int line, int col, int pct, bool insert, bool indent, bool wrap, bool save) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, " Line: %-5d  Column: %-3d  %3d%%  Insert: %s  Indent: %s  Word wrap: %s  %s ", line,
+                col, pct, insert ? "On " : "Off", indent ? "On " : "Off", wrap ? "On " : "Off", save ? "SAVE" : "    ");
+  return buf;
+}
+
+class EditorTest : public testing_support::HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    ui::InitMemoKeyMap();
+    ui::MemoKeyMap.AddCommand(cmdSaveFile, 1, kF2, 0);
+    ASSERT_TRUE(ed.Init(2, 4, 79, 9, ui::SharedColors, ui::DefaultWindowOptions | ui::woFramed, 15000));
+    ed.SetStatusHook(DrawMemoStatusLine);
+    ed.SetErrorHook(ShowMemoError);
+  }
+  void TearDown() override {
+    ed.Done();
+    HeadlessTest::TearDown();
+  }
+  // Puts a text into the buffer as a load would.
+  void SetText(const std::string& text) { SetRaw(memo_test::Crlf(text)); }
+  void SetRaw(const std::string& bytes) {
+    ASSERT_LE(bytes.size(), 14997u);
+    std::copy(bytes.begin(), bytes.end(), ed.buffer);
+    ed.buffer[bytes.size()] = kCtrlZ;
+    ed.NewText();
+  }
+  // Runs the editor until its loop ends or the script runs dry; true when it ended.
+  bool Edit() {
+    return RunUntilStarved([&] { ed.Process(); });
+  }
+  std::string Text() { return std::string(ed.StoredText()); }
+
+  MemoFile ed;
+};
+
+TEST_F(EditorTest, StatusLineOfEmptyText) {
+  EXPECT_FALSE(Edit());
+  EXPECT_EQ(RowBytes(2), StatusLine(1, 1, 0, true, true, true, false));
+  EXPECT_EQ(RowBytes(2).substr(27, 4), "  0%");
+  EXPECT_EQ(AttrAt(1, 2), 0x0F);
+  EXPECT_EQ(AttrAt(80, 2), 0x0F);
+}
+
+TEST_F(EditorTest, SaveShownBeforeTheLineIsStored) {
+  hb->AddText("a");
+  EXPECT_FALSE(Edit());
+  EXPECT_EQ(RowBytes(2), StatusLine(1, 2, 0, true, true, true, true));
+  EXPECT_EQ(Text(), "");  // still only in the line being edited
+  EXPECT_EQ(RowBytes(4).substr(1, 3), "a  ");
+}
+
+TEST_F(EditorTest, StatusFieldsFollowModesAndPercentage) {
+  std::string text;
+  while (text.size() < 7499) text += text.size() % 72 == 70 ? "\r\n" : "x";
+  text.resize(7499);  // textLength 7500: 7500 * 100 / 14998 = 50.006
+  SetRaw(text);
+  hb->AddKey(console::key::kEnd);
+  hb->AddKey(console::key::kIns);
+  hb->AddKey(console::CtrlKey('O'));
+  hb->AddKey(console::CtrlKey('I'));
+  hb->AddKey(console::CtrlKey('O'));
+  hb->AddKey('w');  // the second key may be typed without Ctrl
+  EXPECT_FALSE(Edit());
+  EXPECT_EQ(RowBytes(2), StatusLine(1, 71, 50, false, false, false, false));
+}
+
+TEST_F(EditorTest, ControlCharactersShownAsLettersInControlColour) {
+  SetText("a\rb\x01");
+  EXPECT_FALSE(Edit());
+  EXPECT_EQ(RowBytes(4).substr(1, 5), "aMbA ");
+  EXPECT_EQ(AttrAt(2, 4), 0x4F);
+  EXPECT_EQ(AttrAt(3, 4), 0x1C);
+  EXPECT_EQ(AttrAt(4, 4), 0x4F);
+  EXPECT_EQ(AttrAt(5, 4), 0x1C);
+}
+
+TEST_F(EditorTest, RightAtColumn78ScrollsOneColumnAndHomeComesBack) {
+  std::string line;
+  for (int i = 0; i < 90; ++i) line += static_cast<char>('A' + i % 26);
+  SetText("");
+  for (int i = 0; i < 77; ++i) hb->AddKey(console::key::kRight);
+  EXPECT_FALSE(Edit());
+  EXPECT_EQ(ed.col, 78);
+  EXPECT_EQ(ed.hScroll, 0);
+  EXPECT_EQ(console::CursorCol(), 79);
+
+  ed.Erase();
+  ed.TakeError();
+  SetText(line.substr(0, 76));
+  for (int i = 0; i < 78; ++i) hb->AddKey(console::key::kRight);
+  EXPECT_FALSE(Edit());
+  EXPECT_EQ(ed.hScroll, 1);
+  EXPECT_EQ(RowBytes(4).substr(1, 3), "BCD");  // the whole area drawn one column further
+  EXPECT_EQ(console::CursorCol(), 79);
+  hb->AddKey(console::key::kHome);
+  EXPECT_FALSE(Edit());
+  EXPECT_EQ(ed.hScroll, 0);
+  EXPECT_EQ(RowBytes(4).substr(1, 3), "ABC");
+  EXPECT_EQ(console::CursorCol(), 2);
+}
+
+TEST_F(EditorTest, CursorShapeAndInsertFlagFollowTheMode) {
+  EXPECT_FALSE(Edit());
+  EXPECT_EQ(console::GetCursorShape(), console::CursorShape::Large);
+  EXPECT_TRUE(console::InsertFlag());
+  hb->AddKey(console::key::kIns);
+  EXPECT_FALSE(Edit());
+  EXPECT_EQ(console::GetCursorShape(), console::CursorShape::Normal);
+  EXPECT_FALSE(console::InsertFlag());
+}
+
+TEST_F(EditorTest, CtrlPTypesTheNextKeyLiterally) {
+  hb->AddKey(console::CtrlKey('P'));
+  hb->AddKey(console::CtrlKey('Y'));  // would delete the line
+  hb->AddKey(console::CtrlKey('P'));
+  hb->AddKey(console::key::kEnter);        // a new line, as Enter
+  hb->AddKey(console::CtrlKey('P'));
+  hb->AddKey(console::CtrlKey('Z'));  // nothing
+  hb->AddKey(console::CtrlKey('P'));
+  hb->AddKey(console::key::kF3);      // byte 0
+  hb->AddKey(console::key::kEsc);
+  EXPECT_TRUE(Edit());
+  EXPECT_EQ(ed.LastCommand(), cmdQuit);
+  EXPECT_EQ(Text(), std::string("\x19\r\n", 3) + std::string(1, '\0'));
+}
+
+TEST_F(EditorTest, CtrlPShowsTheBlockCursorWhileWaiting) {
+  hb->AddKey(console::CtrlKey('P'));
+  EXPECT_FALSE(Edit());
+  EXPECT_EQ(console::GetCursorShape(), console::CursorShape::Block);
+}
+
+TEST_F(EditorTest, CtrlQThenPlainLetterR) {
+  SetText("one\ntwo\nthree");
+  hb->AddKeys({console::key::kDown, console::key::kDown, console::key::kEnd});
+  hb->AddKey(console::CtrlKey('Q'));
+  hb->AddKey('r');
+  EXPECT_FALSE(Edit());
+  EXPECT_EQ(ed.curLine, 1);
+  EXPECT_EQ(ed.col, 1);
+}
+
+TEST_F(EditorTest, EscStoresTheLineAndEnds) {
+  hb->AddText("hello");
+  hb->AddKey(console::key::kEsc);
+  EXPECT_TRUE(Edit());
+  EXPECT_EQ(ed.LastCommand(), cmdQuit);
+  EXPECT_EQ(Text(), "hello");
+  EXPECT_TRUE(ed.IsModified());
+}
+
+TEST_F(EditorTest, F2EndsTheLoopWithItsCommandAndEditingGoesOn) {
+  hb->AddText("ab");
+  hb->AddKey(kF2);
+  EXPECT_TRUE(Edit());
+  EXPECT_EQ(ed.LastCommand(), cmdSaveFile);
+  hb->AddText("c");
+  hb->AddKey(console::key::kEsc);
+  EXPECT_TRUE(Edit());
+  EXPECT_EQ(Text(), "abc");
+  EXPECT_EQ(ed.col, 4);
+}
+
+TEST_F(EditorTest, UnboundKeysAndHelpDoNothingVisible) {
+  SetText("abc");
+  EXPECT_FALSE(Edit());
+  const std::string before = RowBytes(4) + RowBytes(2) + RowBytes(1);
+  hb->AddKeys({console::key::kF1, console::key::kF3, console::key::kF10, console::CtrlKey('J')});
+  EXPECT_FALSE(Edit());
+  EXPECT_EQ(RowBytes(4) + RowBytes(2) + RowBytes(1), before);
+  EXPECT_TRUE(hb->Tones().empty());
+}
+
+TEST_F(EditorTest, FullBufferRefusesACharacterUntilOneIsDeleted) {
+  std::string text;
+  while (text.size() < 14997) text += text.size() % 72 == 70 ? "\r\n" : "x";
+  text.resize(14997);
+  SetRaw(text);
+  EXPECT_EQ(ed.textLength, 14998);
+  hb->AddKey('y');
+  std::string shown;
+  hb->onStarved = [&](console::HeadlessBackend& b) {
+    if (!shown.empty()) return;
+    shown = RowBytes(1);
+    b.AddKey(console::key::kF3);  // any key, an extended one too, takes the message away
+    b.AddKeys({console::key::kDel, 'y', console::key::kEsc});
+  };
+  EXPECT_TRUE(Edit());
+  EXPECT_EQ(shown, std::string("Edit buffer is full. Press any key...") + std::string(43, ' '));
+  EXPECT_EQ(RowBytes(1), std::string(80, ' '));
+  EXPECT_EQ(AttrAt(1, 1), 0x0F);
+  EXPECT_EQ(ed.textLength, 14998);
+  EXPECT_EQ(ed.StoredText().substr(0, 3), "yxx");
+}
+
+TEST_F(EditorTest, LongLineBrokenSilentlyOnLoadAndWithMessageWhenReached) {
+  std::string longLine;
+  while (longLine.size() < 300) longLine += "word ";
+  longLine.resize(300);
+  SetText(longLine + "\n" + longLine);
+  EXPECT_EQ(ed.lineCount, 3);  // line 1 broken on loading, without a message
+  hb->AddKey(console::key::kDown);
+  hb->AddKey(console::key::kDown);
+  std::string shown;
+  hb->onStarved = [&](console::HeadlessBackend& b) {
+    if (!shown.empty()) return;
+    shown = RowBytes(1);
+    b.AddKeys({'k', console::key::kEsc});
+  };
+  EXPECT_TRUE(Edit());
+  EXPECT_EQ(shown.substr(0, 57), "Line too long, carriage return inserted. Press any key...");
+  EXPECT_EQ(ed.lineCount, 4);
+  EXPECT_EQ(memo_test::CountPairs(ed.StoredText()), 3);
+  EXPECT_EQ(ed.LineLength(3), 249);  // broken at the blank before column 254
+}
+
+TEST_F(EditorTest, ScrollingMovesTheAreaAndDrawsTheNewRows) {
+  std::string text;
+  for (int i = 1; i <= 12; ++i) text += (i > 1 ? "\n" : "") + std::string("line ") + std::to_string(i);
+  SetText(text);
+  for (int i = 0; i < 6; ++i) hb->AddKey(console::key::kDown);
+  EXPECT_FALSE(Edit());
+  EXPECT_EQ(ed.topLine, 2);
+  EXPECT_EQ(RowBytes(4).substr(1, 7), "line 2 ");
+  EXPECT_EQ(RowBytes(9).substr(1, 7), "line 7 ");
+  EXPECT_EQ(console::CursorRow(), 9);
+  hb->AddKey(console::key::kPgDn);
+  EXPECT_FALSE(Edit());
+  EXPECT_EQ(ed.topLine, 7);
+  EXPECT_EQ(RowBytes(4).substr(1, 7), "line 7 ");
+  EXPECT_EQ(RowBytes(9).substr(1, 8), "line 12 ");
+}
+
+}  // namespace

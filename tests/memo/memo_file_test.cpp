@@ -1,0 +1,310 @@
+// MemoFile on the headless console in a scratch directory: loading, saving with the
+// backup, every message, and saves that fail at every step without touching the
+// file on the disk.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/console.h"
+#include "memo/memo_disk.h"
+#include "memo/memo_file.h"
+#include "tests/support/headless_fixture.h"
+#include "ui/colors.h"
+#include "ui/framed_window.h"
+#include "ui/key_map.h"
+
+namespace {
+
+using namespace memo;
+using testing_support::ScratchDir;
+
+std::vector<std::pair<std::uint16_t, std::string>> g_messages;
+void CaptureError(std::uint8_t, std::uint16_t& code, std::string_view message) {
+  g_messages.emplace_back(code, std::string(message));
+}
+
+class FileTest : public testing_support::HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    g_messages.clear();
+    ui::InitMemoKeyMap();
+    ASSERT_TRUE(ed.Init(2, 4, 79, 9, ui::SharedColors, ui::DefaultWindowOptions | ui::woFramed, 15000));
+    ed.SetErrorHook(CaptureError);
+  }
+  void TearDown() override {
+    ed.Done();
+    HeadlessTest::TearDown();
+  }
+  std::int32_t Load(const std::string& name) {
+    std::int32_t size = -1;
+    ed.Load(name, size);
+    return size;
+  }
+  // Types text at the cursor and stores the line, as an editing run would.
+  void Type(const std::string& text) {
+    for (char c : text) ed.DoEditCommand(cmdChar, static_cast<std::uint8_t>(c));
+    ed.StoreLine(true);
+  }
+  // The editor runs only when no load error is pending.
+  bool Runs() {
+    hb->AddKey(console::key::kEsc);
+    ed.Process();
+    return ed.LastCommand() == cmdQuit;
+  }
+  std::vector<std::string> Listing() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  ScratchDir dir;
+  MemoFile ed;
+};
+
+TEST(MemoBackupName, Rule) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"MATH.DAT", "MATH.BAK"}, {"Math.Dat", "Math.BAK"}, {"NAME", "NAME.BAK"},
+      {"X.", "X.BAK"},          {"", ""},                  {"A.B\\C", "A.B\\C.BAK"},
+      {"A.B.C", "A.B.BAK"},     {".DAT", ".BAK"},
+  };
+  for (const auto& [name, bak] : cases) EXPECT_EQ(BackupName(name), bak) << name;
+}
+
+TEST_F(FileTest, MissingFileGivesEmptyTextAndF2CreatesItWithoutBackup) {
+  EXPECT_EQ(Load("MATH.DAT"), 0);
+  EXPECT_TRUE(g_messages.empty());
+  EXPECT_EQ(ed.textLength, 1);
+  EXPECT_EQ(ed.fileName, "MATH.DAT");
+  EXPECT_TRUE(Runs());
+  ed.Save();
+  EXPECT_TRUE(g_messages.empty());
+  EXPECT_EQ(Listing(), std::vector<std::string>{"MATH.DAT"});
+  EXPECT_EQ(dir.Get("MATH.DAT"), "\x1a");
+}
+
+TEST_F(FileTest, TwoSavesLeaveTheFirstInTheBackup) {
+  dir.Put("MATH.DAT", "old\r\n\x1a");
+  EXPECT_EQ(Load("MATH.DAT"), 6);
+  Type("1");
+  ed.Save();
+  Type("2");
+  ed.Save();
+  EXPECT_TRUE(g_messages.empty());
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"MATH.BAK", "MATH.DAT"}));
+  EXPECT_EQ(dir.Get("MATH.BAK"), "1old\r\n\x1a");
+  EXPECT_EQ(dir.Get("MATH.DAT"), "12old\r\n\x1a");
+  EXPECT_FALSE(ed.IsModified());
+}
+
+TEST_F(FileTest, LowerCaseFileIsFoundAndKeepsItsName) {
+  dir.Put("math.dat", "q\r\n\x1a");
+  EXPECT_EQ(Load("MATH.DAT"), 4);
+  ed.Save();
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"MATH.BAK", "math.dat"}));
+  EXPECT_EQ(dir.Get("math.dat"), "q\r\n\x1a");
+}
+
+TEST_F(FileTest, SizeLimit) {
+  dir.Put("OK.DAT", std::string(14997, 'a'));
+  EXPECT_EQ(Load("OK.DAT"), 14997);
+  EXPECT_TRUE(g_messages.empty() || g_messages[0].first != kErrFileTooLarge);
+  EXPECT_EQ(ed.textLength, 14998);
+
+  g_messages.clear();
+  dir.Put("BIG.DAT", std::string(14998, 'a'));
+  EXPECT_EQ(Load("BIG.DAT"), 14998);
+  ASSERT_EQ(g_messages.size(), 1u);
+  EXPECT_EQ(g_messages[0], std::make_pair(kErrFileTooLarge, std::string("File too large to edit")));
+  EXPECT_EQ(ed.fileName, "OK.DAT");
+  EXPECT_FALSE(Runs());
+  EXPECT_EQ(ed.LastCommand(), cmdError);
+}
+
+TEST_F(FileTest, TextEndsAtFirstCtrlZ) {
+  dir.Put("T.DAT", std::string("AB\x1a" "CD"));
+  EXPECT_EQ(Load("T.DAT"), 5);
+  EXPECT_EQ(ed.StoredText(), "AB");
+  ed.Save();
+  EXPECT_EQ(dir.Get("T.DAT"), "AB\x1a");
+}
+
+TEST_F(FileTest, FileEndingInCrLfKeepsItsEmptyLastLine) {
+  dir.Put("T.DAT", "ab\r\n");
+  Load("T.DAT");
+  EXPECT_EQ(ed.lineCount, 2);
+  EXPECT_TRUE(Runs());
+  ed.Save();
+  EXPECT_EQ(dir.Get("T.DAT"), "ab\r\n\x1a");
+}
+
+TEST_F(FileTest, ReadOnlyFileCannotBeLoaded) {
+  dir.Put("RO.DAT", "x\x1a");
+  ::chmod("RO.DAT", 0444);
+  Load("RO.DAT");
+  ASSERT_EQ(g_messages.size(), 1u);
+  EXPECT_EQ(g_messages[0], std::make_pair(std::uint16_t{5}, std::string("Unable to open file")));
+  EXPECT_FALSE(Runs());
+}
+
+TEST_F(FileTest, NameThatIsNoPlainNameGivesPathNotFound) {
+  Load("SUB/X.DAT");
+  ASSERT_EQ(g_messages.size(), 1u);
+  EXPECT_EQ(g_messages[0], std::make_pair(std::uint16_t{3}, std::string("Path not found")));
+  EXPECT_FALSE(Runs());
+}
+
+TEST_F(FileTest, SaveKeepsThePermissions) {
+  dir.Put("P.DAT", "x\x1a");
+  ::chmod("P.DAT", 0604);
+  Load("P.DAT");
+  Type("y");
+  ed.Save();
+  struct stat st{};
+  ASSERT_EQ(::stat("P.DAT", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+  EXPECT_EQ(dir.Get("P.DAT"), "yx\x1a");
+}
+
+// Fails the n-th call of one kind of system call with an error number.
+class FailingOps : public FileOps {
+ public:
+  enum Call { kMakeTemp, kWrite, kSync, kClose, kLinkAndRename, kBackupMakeTemp, kRenameBackup, kRenameIntoPlace };
+  FailingOps(Call call, int err) : call_(call), err_(err) {}
+  int MakeTemp(std::string& t) override {
+    // The first temporary file takes the new text, the second the backup's link.
+    ++temps_;
+    if ((call_ == kMakeTemp && temps_ == 1) || (call_ == kBackupMakeTemp && temps_ == 2)) return Fail();
+    return FileOps::MakeTemp(t);
+  }
+  ssize_t Write(int fd, const void* d, std::size_t n) override {
+    return call_ == kWrite ? Fail() : FileOps::Write(fd, d, n);
+  }
+  int Sync(int fd) override { return call_ == kSync ? Fail() : FileOps::Sync(fd); }
+  int Close(int fd) override {
+    if (call_ == kClose) {
+      FileOps::Close(fd);
+      return Fail();
+    }
+    return FileOps::Close(fd);
+  }
+  int Link(const std::string& a, const std::string& b) override {
+    return call_ == kLinkAndRename ? Fail() : FileOps::Link(a, b);
+  }
+  int Rename(const std::string& a, const std::string& b) override {
+    if (call_ == kLinkAndRename) return Fail();
+    if (call_ == kRenameBackup && b == "Q.BAK") return Fail();
+    if (call_ == kRenameIntoPlace && b == "Q.DAT") return Fail();
+    return FileOps::Rename(a, b);
+  }
+
+ private:
+  int Fail() {
+    errno = err_;
+    return -1;
+  }
+  Call call_;
+  int err_;
+  int temps_ = 0;
+};
+
+struct FailCase {
+  FailingOps::Call call;
+  int err;
+  std::uint16_t code;
+  const char* message;
+};
+
+TEST_F(FileTest, FailedSaveLeavesTheFilesAsTheyWere) {
+  const FailCase cases[] = {
+      {FailingOps::kMakeTemp, EACCES, 10005, "Unable to open file"},
+      {FailingOps::kWrite, ENOSPC, 10101, "Error writing to file"},
+      {FailingOps::kSync, EIO, 10100, "Error writing to file"},
+      {FailingOps::kClose, ENOSPC, 10101, "Error closing file"},
+      {FailingOps::kLinkAndRename, EACCES, 10005, "Unable to open file"},
+      {FailingOps::kBackupMakeTemp, EACCES, 10005, "Unable to open file"},
+      {FailingOps::kRenameBackup, EACCES, 10005, "Unable to open file"},
+      {FailingOps::kRenameIntoPlace, EACCES, 10005, "Unable to open file"},
+  };
+  for (const FailCase& c : cases) {
+    SCOPED_TRACE(c.message + std::string(" / call ") + std::to_string(c.call));
+    dir.Put("Q.DAT", "old\x1a");
+    dir.Put("Q.BAK", "older\x1a");
+    g_messages.clear();
+    Load("Q.DAT");
+    Type("new ");
+    FailingOps ops(c.call, c.err);
+    ed.SetFileOps(&ops);
+    ed.Save();
+    ed.SetFileOps(nullptr);
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0], std::make_pair(c.code, std::string(c.message)));
+    EXPECT_EQ(dir.Get("Q.DAT"), "old\x1a");
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"Q.BAK", "Q.DAT"}));  // no temporary file left
+    if (c.call != FailingOps::kRenameIntoPlace) {
+      EXPECT_EQ(dir.Get("Q.BAK"), "older\x1a");
+    }
+    EXPECT_TRUE(ed.IsModified()) << "SAVE stays shown";
+    EXPECT_EQ(ed.StoredText(), "new old");
+    EXPECT_EQ(ed.ErrorCode(), 0) << "a save error does not stop the editor";
+  }
+}
+
+TEST_F(FileTest, WithoutLinksTheOldFileIsRenamedToTheBackup) {
+  struct NoLinks : FileOps {
+    int Link(const std::string&, const std::string&) override {
+      errno = EPERM;
+      return -1;
+    }
+  } ops;
+  dir.Put("Q.DAT", "old\x1a");
+  Load("Q.DAT");
+  Type("new ");
+  ed.SetFileOps(&ops);
+  ed.Save();
+  ed.SetFileOps(nullptr);
+  EXPECT_TRUE(g_messages.empty());
+  EXPECT_EQ(dir.Get("Q.DAT"), "new old\x1a");
+  EXPECT_EQ(dir.Get("Q.BAK"), "old\x1a");
+}
+
+TEST_F(FileTest, SaveIntoReadOnlyFolderShowsTheMessageAndKeepsTheFile) {
+  dir.Put("R.DAT", "old\x1a");
+  Load("R.DAT");
+  Type("new ");
+  EXPECT_EXIT(
+      {
+        // The superuser writes into any folder: become nobody, the owner of the folder.
+        if (::geteuid() == 0) {
+          if (::chown(dir.Path().c_str(), 65534, 65534) != 0 || ::chown("R.DAT", 65534, 65534) != 0 ||
+              ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            std::_Exit(2);
+          }
+        }
+        ::chmod(dir.Path().c_str(), 0555);
+        ed.Save();
+        const bool shown = g_messages.size() == 1 && g_messages[0].first == 10005 &&
+                           g_messages[0].second == "Unable to open file";
+        const bool intact = dir.Get("R.DAT") == "old\x1a" && Listing().size() == 1;
+        std::_Exit(shown && intact && ed.IsModified() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(FileTest, SaveBeforeAnyLoadDoesNothing) {
+  Type("abc");
+  ed.Save();
+  EXPECT_TRUE(Listing().empty());
+  EXPECT_TRUE(g_messages.empty());
+}
+
+}  // namespace
