@@ -128,6 +128,8 @@ int main(int argc, char** argv) {
   const double span = (s.lastMicros - s.firstMicros) / 1e6;
   std::fprintf(stderr, "method: %s\n", console::graphics::MethodName(s.method));
   std::fprintf(stderr, "celebration: %.2f s, CPU %.2f s (%.1f%% of one core)\n", wall, cpu, wall > 0 ? 100 * cpu / wall : 0);
+  std::fprintf(stderr, "passes: %ld = %.0f a second\n", shell::LastCelebration().passes,
+               wall > 0 ? shell::LastCelebration().passes / wall : 0);
   std::fprintf(stderr, "frames: %d in %.2f s = %.1f a second\n", s.frames, span, span > 0 ? (s.frames - 1) / span : 0);
   std::fprintf(stderr, "bytes: %llu = %.0f a frame, %.0f a second\n", static_cast<unsigned long long>(s.bytes),
                s.frames ? static_cast<double>(s.bytes) / s.frames : 0, wall > 0 ? s.bytes / wall : 0);

@@ -35,8 +35,10 @@ void EnterGraphicsMode() {
   gfx::Initialize(values.graphDriver, values.graphMode, "");
   values.lastGraphicsResult = gfx::LastResult();
   if (values.lastGraphicsResult != gfx::kOk) {
-    console::HaltWithMessage(
-        1, "Graphics Error: " + gfx::ResultMessage(values.lastGraphicsResult) + "\n" + "Progam Aborted\n");
+    std::string message = "Graphics Error: ";
+    message += gfx::ResultMessage(values.lastGraphicsResult);
+    message += "\nProgam Aborted\n";
+    console::HaltWithMessage(1, std::move(message));
   }
 }
 
@@ -85,7 +87,11 @@ void Celebrate(const files::StudySettings& settings) {
   {
     BackgroundTune tune;
     tune.Start(CelebrationTune, 1);
-    while (!console::KeyPressed()) pass.Run(true);
+    values.passes = 0;
+    while (!console::KeyPressed()) {
+      pass.Run(true);
+      ++values.passes;
+    }
     tune.Stop();
   }
   gfx::RestoreTextMode();

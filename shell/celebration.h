@@ -28,6 +28,7 @@ struct CelebrationValues {
   int lastGraphicsResult = 0;
   int maxX = 0, maxY = 0;
   int centreX = 0, centreY = 0;
+  long passes = 0;  // passes of the loop (for the figures of a run)
 };
 const CelebrationValues& LastCelebration();
 

@@ -17,7 +17,12 @@ void InstallEach(std::span<const std::string_view> names, int (*install)(std::st
   for (std::string_view name : names) {
     const int result = install(name);
     if (result < 0) {
-      console::HaltWithMessage(1, "\n" + std::string(name) + " : " + console::graphics::ResultMessage(result) + "\n");
+      std::string line = "\n";
+      line += name;
+      line += " : ";
+      line += console::graphics::ResultMessage(result);
+      line += '\n';
+      console::HaltWithMessage(1, std::move(line));
     }
   }
 }

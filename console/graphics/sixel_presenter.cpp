@@ -30,8 +30,15 @@ void EncodeSixel(std::string& out, const std::uint8_t* pixels, int stride, int x
   for (int k = 0; k < 16; ++k) {
     if (!used[static_cast<std::size_t>(k)]) continue;
     const Rgb& rgb = kStandardPalette[static_cast<std::size_t>(k)];
-    out += "#" + std::to_string(k) + ";2;" + std::to_string((rgb.r * 100 + 127) / 255) + ";" +
-           std::to_string((rgb.g * 100 + 127) / 255) + ";" + std::to_string((rgb.b * 100 + 127) / 255);
+    // Percent of full intensity, the unit of a sixel colour definition.
+    out += '#';
+    out += std::to_string(k);
+    out += ";2;";
+    out += std::to_string((rgb.r * 100 + 127) / 255);
+    out += ';';
+    out += std::to_string((rgb.g * 100 + 127) / 255);
+    out += ';';
+    out += std::to_string((rgb.b * 100 + 127) / 255);
   }
   std::vector<std::uint8_t> bits(static_cast<std::size_t>(w));
   for (int band = 0; band < h; band += 6) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -65,12 +66,15 @@ class EmulatedTerminal {
       }
     return out;
   }
-  // Waits until nothing has arrived for a while (a bound for failures, not a measurement).
+  // Waits until everything written so far has been read and fed to the emulator, and
+  // nothing more came for a while (a bound for failures, not a measurement).
   void Settle() {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 400; ++i) {
       const long before = received_.load();
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-      if (received_.load() == before) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      int queued = 0;
+      ::ioctl(master_, FIONREAD, &queued);
+      if (queued == 0 && !busy_.load() && received_.load() == before) return;
     }
   }
   int Count(std::uint32_t from, std::uint32_t to) {
@@ -89,11 +93,14 @@ class EmulatedTerminal {
     while (!stop_) {
       pollfd p{master_, POLLIN, 0};
       if (::poll(&p, 1, 10) <= 0) continue;
+      busy_ = true;
       const ssize_t n = ::read(master_, buf, sizeof buf);
-      if (n <= 0) continue;
-      std::lock_guard<std::mutex> lock(mutex_);
-      vterm_input_write(vt_, buf, static_cast<std::size_t>(n));
-      received_ += n;
+      if (n > 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        vterm_input_write(vt_, buf, static_cast<std::size_t>(n));
+        received_ += n;
+      }
+      busy_ = false;
     }
   }
   int cols_, rows_;
@@ -103,6 +110,7 @@ class EmulatedTerminal {
   std::mutex mutex_;
   std::atomic<bool> stop_{false};
   std::atomic<long> received_{0};
+  std::atomic<bool> busy_{false};
   std::thread reader_;
 };
 

@@ -1,0 +1,97 @@
+// What each presentation method costs per frame while the celebration runs: the time to
+// turn the framebuffer into bytes, and the bytes sent. Between two frames the loop makes
+// as many passes as it does in 40 ms on a real terminal (--passes, default 36).
+//
+//   bench_graphics_present_bench [--passes N] [benchmark flags]
+//
+// Counters: bytes_per_frame, and bytes_per_second at the layer's 25 frames a second.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+
+#include "console/console.h"
+#include "console/graphics/block_presenter.h"
+#include "console/graphics/graphics.h"
+#include "console/graphics/kitty_presenter.h"
+#include "console/graphics/sixel_presenter.h"
+#include "console/headless.h"
+#include "shell/celebration.h"
+#include "shell/graphics_setup.h"
+
+namespace {
+
+namespace gfx = console::graphics;
+
+int passesPerFrame = 36;
+
+std::unique_ptr<gfx::Presenter> Make(int method, int cols, int rows) {
+  gfx::TerminalGeometry g{.cols = cols, .rows = rows, .cellWidth = 10, .cellHeight = 20};
+  switch (method) {
+    case 0: return std::make_unique<gfx::BlockPresenter>(g, false);
+    case 1: return std::make_unique<gfx::BlockPresenter>(g, true);
+    case 2: return std::make_unique<gfx::SixelPresenter>(g);
+    default: return std::make_unique<gfx::KittyPresenter>(g, true);
+  }
+}
+
+void BM_Frame(benchmark::State& state) {
+  console::Init(std::make_unique<console::HeadlessBackend>());
+  shell::InstallGraphicsDrivers();
+  shell::InstallVectorFonts();
+  int d = gfx::kDetect, m = 0;
+  gfx::Initialize(d, m);
+  gfx::SetMode(gfx::GetMode());
+  shell::CelebrationPass pass("CORRECT", "Press <ESC> to exit or <ENTER> to continue", 1);
+  auto p = Make(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+  // A few seconds into the celebration, so the dots have gathered.
+  for (int i = 0; i < 3000; ++i) pass.Run(false);
+  p->Begin(gfx::Picture());
+  std::uint64_t bytes = 0, frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < passesPerFrame; ++i) pass.Run(false);
+    state.ResumeTiming();
+    bytes += p->Frame(gfx::Picture()).size();
+    ++frames;
+  }
+  state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
+  state.counters["bytes_per_second"] = 25.0 * static_cast<double>(bytes) / static_cast<double>(frames);
+  gfx::Close();
+  console::Init(nullptr);
+}
+
+// Methods: 0 quadrants, 1 half blocks, 2 sixel, 3 kitty; then columns and rows.
+BENCHMARK(BM_Frame)
+    ->ArgNames({"method", "cols", "rows"})
+    ->Args({0, 80, 25})
+    ->Args({0, 200, 60})
+    ->Args({1, 80, 25})
+    ->Args({2, 80, 25})
+    ->Args({2, 200, 60})
+    ->Args({3, 80, 25})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_CelebrationPass(benchmark::State& state) {
+  console::Init(std::make_unique<console::HeadlessBackend>());
+  shell::InstallGraphicsDrivers();
+  shell::InstallVectorFonts();
+  int d = gfx::kDetect, m = 0;
+  gfx::Initialize(d, m);
+  gfx::SetMode(gfx::GetMode());
+  shell::CelebrationPass pass("CORRECT", "Press <ESC> to exit or <ENTER> to continue", 1);
+  for (auto _ : state) pass.Run(false);
+  gfx::Close();
+  console::Init(nullptr);
+}
+BENCHMARK(BM_CelebrationPass)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (!std::strcmp(argv[i], "--passes")) passesPerFrame = std::atoi(argv[i + 1]);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}
