@@ -1,0 +1,84 @@
+#include "shell/editing.h"
+
+#include <string>
+
+#include "console/console.h"
+#include "memo/memo_file.h"
+#include "memo/memo_status.h"
+#include "shell/edit_help.h"
+#include "shell/screen_frame.h"
+#include "shell/startup.h"
+#include "ui/colors.h"
+#include "ui/commands.h"
+#include "ui/framed_window.h"
+#include "ui/key_map.h"
+
+namespace shell {
+
+namespace {
+
+constexpr int kBufferSize = 15000;
+constexpr ui::WindowOptions kQuestionOptions = 0x0033;
+constexpr int kQuestionExplodeDelay = 20;
+
+// The small framed window with the save question; Y or y saves while it is shown.
+void AskToSave(memo::MemoFile& editor) {
+  ui::FramedWindow question;
+  if (!question.Init(30, 5, 51, 7, ui::SharedColors, kQuestionOptions)) return;
+  question.SetExplodeDelay(kQuestionExplodeDelay);
+  question.SetAltFrameChars(ui::SingleLineFrameChars);
+  question.Draw();
+  console::WriteLine("Did you want to save");
+  console::Write("any new changes? [Y/N] ");
+  const console::KeyWord key = console::ReadKey();
+  const std::uint8_t c = static_cast<std::uint8_t>(key & 0xFF);
+  if (c == 'Y' || c == 'y') {
+    editor.Save();
+  } else {
+    question.Erase();
+  }
+  question.Done();  // erases it first when it is still shown
+}
+
+}  // namespace
+
+void EditTopicFile() {
+  memo::MemoFile editor;
+  if (!editor.Init(2, 4, 79, 9, ui::SharedColors, ui::DefaultWindowOptions | ui::woFramed, kBufferSize)) {
+    console::HaltWithMessage(0, "Failed to init MemoFile. Status = " + std::to_string(ui::InitStatus) + "\n");
+  }
+  editor.SetStatusHook(memo::DrawMemoStatusLine);
+  editor.SetErrorHook(memo::ShowMemoError);
+  for (std::size_t slot = 0; slot < topicFlags.size(); ++slot) {
+    if (!topicFlags[slot]) continue;
+    std::int32_t fileSize = 0;
+    editor.Load(studySettings.topicNames[slot] + ".DAT", fileSize);
+    topicFlags[slot] = false;
+    break;
+  }
+  ui::MemoKeyMap.AddCommand(kSaveCommand, 1, console::key::kF2, 0);
+
+  ui::Command command;
+  do {
+    editor.Process();
+    command = editor.LastCommand();
+    if (command == kSaveCommand) {
+      editor.Save();
+    } else if (command == ui::cmdQuit) {
+      AskToSave(editor);
+    }
+  } while (command != ui::cmdQuit && command != ui::cmdError);
+
+  // An editor that never ran (a load error was pending) is not on the screen; erasing
+  // it would only report that.
+  if (editor.OnScreen()) editor.Erase();
+  editor.Done();
+  DrawScreenFrame();
+}
+
+void RunEditing() {
+  ShowEditHelp();
+  EditTopicFile();
+}
+
+}  // namespace shell
