@@ -269,6 +269,8 @@ void SetCursorShape(CursorShape shape) { S().shape = shape; }
 CursorShape GetCursorShape() { return S().shape; }
 
 void Beep() {
+  // Output going to a pipe or a file has no speaker: nothing to wait for.
+  if (S().backend && S().backend->LineMode()) return;
   Sound(800);
   Delay(120);
   NoSound();

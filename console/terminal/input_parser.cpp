@@ -149,7 +149,11 @@ void InputParser::Expire(std::int64_t now) {
     return;
   }
   if (pending_.empty() || now < *Deadline()) return;
-  if (pending_.size() == 1) {
+  // Only an Esc can stand alone; anything else left unfinished (a UTF-8 character
+  // cut short, say) is dropped.
+  if (pending_[0] != kEsc) {
+    // nothing to give
+  } else if (pending_.size() == 1) {
     EmitKey(key::kEsc);
   } else if (pending_.size() == 2) {
     // ESC and the first byte of a sequence, then silence: that key with Alt.

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"Empty", "", {"", ""}},
         LineCase{"LongLineIsCut", std::string(300, 'x') + "\r\nnext", {std::string(255, 'x'), "next"}},
         LineCase{"CtrlZInsideTheDroppedRest", std::string(256, 'x') + "\x1a\r\nnext", {std::string(255, 'x'), ""}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Files, MaximumLengthOfSix) {
   EXPECT_EQ(ReadAll("PHYSICS1\r\nMATH\r\n", 2, 6), (std::vector<std::string>{"PHYSIC", "MATH"}));

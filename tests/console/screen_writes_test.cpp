@@ -24,13 +24,15 @@ TEST_P(Centring, StartsAtColumn41MinusHalfTheLength) {
     const bool inside = col >= c.firstColumn && col < c.firstColumn + c.length;
     EXPECT_EQ(CharAt(col, 5), inside ? 'x' : ' ') << "column " << col;
   }
-  if (c.length > 0) EXPECT_EQ(AttrAt(c.firstColumn, 5), 0x1E);
+  if (c.length > 0) {
+    EXPECT_EQ(AttrAt(c.firstColumn, 5), 0x1E);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, Centring,
                          ::testing::Values(CentreCase{45, 19}, CentreCase{21, 31}, CentreCase{80, 1},
                                            CentreCase{1, 41}, CentreCase{0, 41}),
-                         [](const auto& info) { return "Length" + std::to_string(info.param.length); });
+                         [](const auto& p) { return "Length" + std::to_string(p.param.length); });
 
 TEST_F(ScreenWrites, LongTextsNeverLeaveTheScreen) {
   const Screen before = GetScreen();

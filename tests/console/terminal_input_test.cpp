@@ -260,6 +260,16 @@ TEST(TerminalEscTimeout, UnfinishedSequenceDroppedAfterItsLongerTimeout) {
   EXPECT_EQ(Keys(p), (std::vector<KeyWord>{'5', 'A'}));
 }
 
+TEST(TerminalEscTimeout, AnUnfinishedUtf8CharacterIsDroppedNotAnEsc) {
+  for (const char* lead : {"\xc3", "\xe2\x82", "\xf0"}) {
+    InputParser p;
+    p.Feed(std::string("ab") + lead, 0);
+    p.Expire(1'000'000);
+    EXPECT_FALSE(p.Pending());
+    EXPECT_EQ(Keys(p), (std::vector<KeyWord>{'a', 'b'})) << lead;
+  }
+}
+
 TEST(TerminalEscTimeout, SkippedLongStringEndsAtItsTerminatorAcrossFeeds) {
   InputParser p;
   p.Feed("\x1bP" + std::string(InputParser::kMaxStringLength + 10, 'q'), 0);

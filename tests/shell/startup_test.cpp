@@ -69,7 +69,9 @@ TEST_F(StartUp, MenuOverTheTitleBoxAndQuitEndsWithZero) {
     EXPECT_EQ(ShownRowBytes(3).substr(static_cast<std::size_t>(columns[i] - 1), std::string(names[i]).size()), names[i]);
     // The first item is highlighted; the others show their hot letter.
     EXPECT_EQ(ShownAttrAt(columns[i], 3), i == 0 ? 0x2F : 0x4E) << i;
-    if (i > 0) EXPECT_EQ(ShownAttrAt(columns[i] + 1, 3), 0x4F) << i;
+    if (i > 0) {
+      EXPECT_EQ(ShownAttrAt(columns[i] + 1, 3), 0x4F) << i;
+    }
   }
   EXPECT_EQ(ShownRowBytes(3).substr(62, 4), "EDIT");
   EXPECT_EQ(ShownRowBytes(3).substr(70, 4), "QUIT");
