@@ -26,7 +26,7 @@ Sampler::Sampler(int srcWidth, int srcHeight, int dstWidth, int dstHeight)
   Bounds(srcH_, dstH_, ys_, ye_);
   // A line through a footprint of w x h pixels lights at least about min(w, h) of them.
   const double fw = static_cast<double>(srcW_) / dstW_, fh = static_cast<double>(srcH_) / dstH_;
-  threshold_ = std::max(1, static_cast<int>(std::min(fw, fh) * 3 / 4));
+  threshold_ = std::max(1, static_cast<int>(std::min(fw, fh) * 3 / 4 + 0.5));
 }
 
 std::uint8_t Sampler::At(const Framebuffer& fb, int dx, int dy) const {
