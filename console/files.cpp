@@ -185,6 +185,41 @@ int DosFile::Flush() {
   return kDosOk;
 }
 
+int ReplaceFile(std::string_view name, std::string_view bytes) {
+  std::string path;
+  if (int e = ResolveName(name, path)) return e;
+  if (!IsRegularOrMissing(path)) return kDosAccessDenied;
+  struct stat old{};
+  const bool existed = ::stat(path.c_str(), &old) == 0;
+  std::string temp = ".torva-save-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return DosErrorFromErrno(errno);
+  int error = kDosOk;
+  std::size_t done = 0;
+  while (error == kDosOk && done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno != EINTR) error = DosErrorFromErrno(errno);
+    } else {
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  mode_t mode = 0666;
+  if (existed) {
+    mode = old.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode &= ~mask;
+  }
+  if (error == kDosOk && ::fchmod(fd, mode) != 0) error = DosErrorFromErrno(errno);
+  if (error == kDosOk && ::fsync(fd) != 0) error = DosErrorFromErrno(errno);
+  if (::close(fd) != 0 && error == kDosOk) error = DosErrorFromErrno(errno);
+  if (error == kDosOk && ::rename(temp.c_str(), path.c_str()) != 0) error = DosErrorFromErrno(errno);
+  if (error != kDosOk) ::unlink(temp.c_str());
+  return error;
+}
+
 int EraseFile(std::string_view name) {
   if (Unusable(name)) return kDosPathNotFound;
   auto existing = FindExisting(name);

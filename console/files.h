@@ -69,6 +69,11 @@ class DosFile {
   bool textEnded_ = false;
 };
 
+// Replaces the whole file (or creates it) so that a failure part-way leaves the old
+// content intact: the bytes go to a temporary file in the same folder, which is flushed
+// to the disk and then renamed over the old one, keeping its permissions.
+int ReplaceFile(std::string_view name, std::string_view bytes);
+
 int EraseFile(std::string_view name);
 int RenameFile(std::string_view from, std::string_view to);
 bool FileExists(std::string_view name);

@@ -20,8 +20,6 @@ enum : std::uint32_t {
   kSiteAppendWrite = 0x00020034,
   kSiteAppendClose = 0x00020038,
   kSiteWriteAll = 0x00020040,
-  kSiteWriteAllLine = 0x00020044,
-  kSiteWriteAllClose = 0x00020048,
 };
 
 template <typename Settings>
@@ -43,15 +41,11 @@ auto& LineOf(Settings& s, int line) {
 }
 
 // Creates the file anew and writes the given lines; stops on any failure.
-void WriteFreshFile(std::string_view firstLine, const StudySettings* all, std::uint32_t siteOpen,
-                    std::uint32_t siteWrite, std::uint32_t siteClose) {
+void WriteFreshFile(std::string_view firstLine, std::uint32_t siteOpen, std::uint32_t siteWrite,
+                    std::uint32_t siteClose) {
   console::DosFile f;
   console::CheckIo(f.Create(kSettingsFileName), siteOpen);
-  if (all) {
-    for (int line = 1; line <= kSettingsLines; ++line) console::CheckIo(f.WriteLine(all->Line(line)), siteWrite);
-  } else {
-    console::CheckIo(f.WriteLine(firstLine), siteWrite);
-  }
+  console::CheckIo(f.WriteLine(firstLine), siteWrite);
   console::CheckIo(f.Close(), siteClose);
 }
 
@@ -77,7 +71,7 @@ void ReadSettings(StudySettings& settings) {
 }
 
 void CreateSettingsFile(std::string_view firstLine) {
-  WriteFreshFile(firstLine, nullptr, kSiteCreate, kSiteCreateWrite, kSiteCreateClose);
+  WriteFreshFile(firstLine, kSiteCreate, kSiteCreateWrite, kSiteCreateClose);
 }
 
 void AppendSettingsLine(std::string_view text) {
@@ -88,7 +82,14 @@ void AppendSettingsLine(std::string_view text) {
 }
 
 void WriteSettings(const StudySettings& settings) {
-  WriteFreshFile({}, &settings, kSiteWriteAll, kSiteWriteAllLine, kSiteWriteAllClose);
+  // The old file stays whole until the new one is complete on the disk, so a full
+  // disk or a write error cannot leave the program without its settings.
+  std::string bytes;
+  for (int line = 1; line <= kSettingsLines; ++line) {
+    bytes += settings.Line(line);
+    bytes += "\r\n";
+  }
+  console::CheckIo(console::ReplaceFile(kSettingsFileName, bytes), kSiteWriteAll);
 }
 
 }  // namespace files

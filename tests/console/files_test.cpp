@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "console/console.h"
 #include "console/files.h"
@@ -155,6 +156,37 @@ TEST(Files, RunErrorReport) {
     EXPECT_EQ(e.code, 5);
     EXPECT_EQ(e.message, "Runtime error 005 at 0000:0000.\n");
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReplaceFile, NewContentOrTheOldOneIntact) {
+  using namespace console;
+  ScratchDir dir;
+  dir.Put("TORVA.CFG", "old\r\n");
+  ::chmod("TORVA.CFG", 0640);
+  EXPECT_EQ(ReplaceFile("torva.cfg", "new\r\n"), 0);
+  EXPECT_EQ(dir.Get("TORVA.CFG"), "new\r\n");
+  struct stat st{};
+  ::stat("TORVA.CFG", &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(ReplaceFile("FRESH.CFG", "x"), 0);
+  EXPECT_EQ(dir.Get("FRESH.CFG"), "x");
+  EXPECT_EQ(ReplaceFile("a/b", "x"), kDosPathNotFound);
+  // A failure leaves the old file as it was and no temporary file behind.
+  ::mkdir("SUB.CFG", 0755);
+  EXPECT_EQ(ReplaceFile("SUB.CFG", "x"), kDosAccessDenied);
+  if (::geteuid() != 0) {
+    ::chmod(".", 0555);
+    EXPECT_EQ(ReplaceFile("TORVA.CFG", "lost?"), kDosAccessDenied);
+    ::chmod(".", 0755);
+    EXPECT_EQ(dir.Get("TORVA.CFG"), "new\r\n");
+  }
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(".")) entries += e.path().filename().string()[0] == '.';
+  EXPECT_EQ(entries, 0);
 }
 
 }  // namespace
