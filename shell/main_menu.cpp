@@ -3,10 +3,7 @@
 #include <string>
 
 #include "console/console.h"
-#if __has_include("shell/editing.h")
 #include "shell/editing.h"
-#define TORVA_HAS_EDITING 1
-#endif
 #include "shell/exit_screen.h"
 #include "shell/quiz.h"
 #include "shell/screen_frame.h"
@@ -74,11 +71,7 @@ void RunMainMenu() {
         ShowExitScreen();
       } else if (key >= 8 && key <= 13) {
         topicFlags[static_cast<std::size_t>(key - 8)] = true;
-#ifdef TORVA_HAS_EDITING
         RunEditing();
-#else
-        topicFlags.fill(false);
-#endif
       }
     }
   } while (!exitRequested);
