@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsixel-dev libvterm-dev hershey-fonts-data
+  libsdl2-dev libsixel-dev libvterm-dev zlib1g-dev hershey-fonts-data
 )
 
 missing=()
