@@ -114,6 +114,8 @@ class SdlSpeaker final : public Speaker {
     return running_.load();
   }
 
+  double DelayMicros() const override { return running_.load() ? synth_.DelayMicros() : 0.0; }
+
  private:
   static void SDLCALL Callback(void* self, Uint8* stream, int len) {
     auto* s = static_cast<SdlSpeaker*>(self);

@@ -21,6 +21,9 @@ class Speaker {
   // Opens the device now instead of at the first tone and waits until it runs (tests
   // and measurements). Returns whether sound reaches a device.
   virtual bool WarmUp() { return false; }
+  // How far the sound lags behind the tone calls as the speaker last rendered it, not
+  // counting what the device itself still holds (measurements; 0 without a device).
+  virtual double DelayMicros() const { return 0.0; }
 };
 
 // The audio device's speaker, or a silent one when there is no device.

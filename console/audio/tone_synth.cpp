@@ -87,7 +87,7 @@ void ToneSynth::Render(std::int16_t* out, int count, std::int64_t nowMicros) {
   periodLeft_ -= span;
   if (periodLeft_ <= 0.0) {
     // The stream had spare delay all through the period: give some of it back.
-    windowStart_ += std::min(slackMin_, static_cast<double>(kSkipMicros));
+    windowStart_ += std::max(std::min(slackMin_, static_cast<double>(kSkipMicros)), slackMin_ / 2);
     slackMin_ = static_cast<double>(kMaxDelayMicros);
     periodLeft_ = static_cast<double>(kSkipPeriodMicros);
   }

@@ -12,8 +12,9 @@
 // never falls more than kMaxDelayMicros behind it; in between it simply follows the
 // device's own pace, so a device that asks for several buffers at once is served without
 // gaps and the delay settles at what the device needs. After a hiccup (a callback that
-// came late) the delay is larger than needed; it is then worked back down by skipping a
-// little time now and then (at most kSkipMicros every kSkipPeriodMicros).
+// came late), or with a device that runs slow, the delay grows larger than needed; each
+// kSkipPeriodMicros of stream the spare part seen all through the period is halved (at
+// least kSkipMicros of it given back) by skipping that much time.
 #pragma once
 
 #include <array>
