@@ -34,8 +34,9 @@ class EditingTest : public testing_support::HeadlessTest {
   }
   // Calls check once, at the first moment the program waits for a key the script
   // does not give, then goes on with more keys.
-  void AtFirstWait(std::function<void()> check, std::initializer_list<console::KeyWord> more) {
-    hb->onStarved = [this, check, more, done = false](console::HeadlessBackend& b) mutable {
+  void AtFirstWait(std::function<void()> check, std::initializer_list<console::KeyWord> keys) {
+    std::vector<console::KeyWord> more(keys);
+    hb->onStarved = [check, more, done = false](console::HeadlessBackend& b) mutable {
       if (done) return;
       done = true;
       check();
