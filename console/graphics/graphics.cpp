@@ -99,7 +99,7 @@ std::optional<Display> DetectDisplay() {
     if (caps.kitty && d.geometry.colour) {
       d.method = Method::Kitty;
       d.kittyFrames = caps.kittyFrames;
-    } else if (caps.sixel && pixelsKnown && d.geometry.colour) {
+    } else if (caps.sixel && pixelsKnown && d.geometry.colour && d.geometry.rows >= 2) {
       d.method = Method::Sixel;
     } else {
       d.method = linuxConsole ? Method::HalfBlocks : Method::Quadrants;
