@@ -5,9 +5,12 @@
 //
 //   bench_audio_speaker                  run the benchmarks
 //   bench_audio_speaker --capture FILE   capture into FILE (raw 16-bit mono 48 kHz) and report
+//   bench_audio_speaker --punctual       the same notes through the speaker's synthesis pulled
+//                                        on an exact schedule, as a sound card pulls: latency
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -73,41 +76,20 @@ struct Stats {
   double Mean() const { return n ? sum / n : 0; }
 };
 
-int Capture(const std::string& file) {
-  ::setenv("SDL_AUDIODRIVER", "disk", 1);
-  ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-  ::setenv("SDL_AUDIO_DISK_FILE", file.c_str(), 1);
-  auto speaker = console::OpenSpeaker();
+struct Call {
+  std::int64_t micros;
+  int hz;
+};
 
-  // Cold start: the first tone opens the device.
-  const std::int64_t coldStart = NowMicros();
-  speaker->SetTone(440);
-  if (!speaker->WarmUp()) {
-    std::fprintf(stderr, "SDL's disk driver did not open\n");
-    return 1;
-  }
-  const double coldMs = (NowMicros() - coldStart) / 1000.0;
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  speaker->SetTone(0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+// Phrases as a tune makes them: a note out of silence, a change of pitch, the same pitch
+// again after the instant of silence between two notes, and an end.
+const int kPitches[][2] = {{290, 350}, {440, 590}, {740, 660}, {1480, 1170}, {190, 200}, {1700, 1600}};
 
-  // Phrases as a tune makes them: a note out of silence, a change of pitch, the same
-  // pitch again after the instant of silence between two notes, and an end.
-  struct Call {
-    std::int64_t micros;
-    int hz;
-  };
+template <class Tone>
+std::vector<Call> PlayPhrases(Tone tone) {
   std::vector<Call> fromSilence;
-  Stats delay;
-  auto tone = [&](int hz) {
-    speaker->SetTone(hz);
-    delay.Add(speaker->DelayMicros());
-  };
-  const int pitches[][2] = {{290, 350}, {440, 590}, {740, 660}, {1480, 1170}, {190, 200}, {1700, 1600}};
-  const long paceBytes0 = audio_test::FileSize(file);
-  const std::int64_t paceMicros0 = NowMicros();
   for (int round = 0; round < 4; ++round) {
-    for (const auto& p : pitches) {
+    for (const auto& p : kPitches) {
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
       fromSilence.push_back({NowMicros(), p[0]});
       tone(p[0]);
@@ -120,34 +102,37 @@ int Capture(const std::string& file) {
       tone(0);
     }
   }
-  // How fast the driver took samples: a sound card takes exactly 48000 a second.
-  const double pace = (audio_test::FileSize(file) - paceBytes0) / 2.0 / kRate / ((NowMicros() - paceMicros0) / 1e6);
-  audio_test::WaitForMoreAudio(file, 200);
-  const double delayAfter = speaker->DelayMicros();
+  return fromSilence;
+}
 
-  // The device closes by itself after five seconds of silence.
-  std::this_thread::sleep_for(std::chrono::milliseconds(6500));
-  const bool closedWhenIdle = speaker->DelayMicros() == 0.0;
-  speaker.reset();
-
-  const audio_test::Samples s = audio_test::ReadRawFile(file);
-  const int peak = console::SquareVoice::kPeak;
-  std::printf("captured %.2f s from SDL's disk driver (48 kHz, 256-sample buffers); the driver took samples at "
-              "%.1f%% of real time\n",
-              static_cast<double>(s.size()) / kRate, 100.0 * pace);
-
-  // Note starts and ends: a sound after at least a millisecond of silence, and the last
-  // sound before one.
-  std::vector<std::size_t> onsets, ends;
+// Note starts: a sound after at least a millisecond of silence.
+std::vector<std::size_t> Onsets(const audio_test::Samples& s) {
+  std::vector<std::size_t> onsets;
   std::size_t zeros = 1000;
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] == 0) {
-      if (++zeros == 48 && i >= 48) ends.push_back(i - 48);
+      ++zeros;
       continue;
     }
     if (zeros >= 48) onsets.push_back(i);
     zeros = 0;
   }
+  return onsets;
+}
+
+// Clicks, DC offset and frequencies of a capture.
+void ReportSound(const audio_test::Samples& s) {
+  const int peak = console::SquareVoice::kPeak;
+  std::vector<std::size_t> ends;
+  std::size_t zeros = 1000;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != 0) {
+      zeros = 0;
+    } else if (++zeros == 48 && i >= 48) {
+      ends.push_back(i - 48);
+    }
+  }
+  const auto onsets = Onsets(s);
   Stats first250us, first500us, last250us, stepAtEdges;
   for (std::size_t n : onsets) {
     first250us.Add(100.0 * audio_test::PeakAbs(s, n, n + 12) / peak);
@@ -178,34 +163,59 @@ int Capture(const std::string& file) {
   std::printf("largest step between samples anywhere: %.1f%% of a full edge (a bare square wave: 100%%)\n",
               100.0 * maxStep / (2.0 * peak));
   std::printf("DC offset over the whole capture: %.4f%% of full\n", 100.0 * sum / static_cast<double>(s.size()) / peak);
-
-  // Frequencies.
   const auto runs = audio_test::ToneRuns(audio_test::ZeroCrossings(s), kRate);
   Stats freqError;
   for (const auto& r : runs) {
     double best = 1e9;
-    for (const auto& p : pitches)
+    for (const auto& p : kPitches)
       for (int hz : p) best = std::min(best, std::abs(r.hz - hz) / hz);
     if (r.halves >= 6) freqError.Add(100.0 * best);
   }
   std::printf("tones measured: %d, frequency error mean %.3f%%, max %.3f%%\n", freqError.n, freqError.Mean(),
               freqError.max);
+}
 
-  // Timing: the distance between two notes' starts in the capture against the distance
-  // between the calls that started them.
-  Stats timing;
-  const std::size_t skip = 1;  // the cold-start note comes first
-  if (onsets.size() >= skip + fromSilence.size()) {
-    for (std::size_t k = 1; k < fromSilence.size(); ++k) {
-      const double captured = (static_cast<double>(onsets[skip + k]) - static_cast<double>(onsets[skip + k - 1])) / kRate;
-      const double called = (fromSilence[k].micros - fromSilence[k - 1].micros) / 1e6;
-      timing.Add((captured - called) * 1000.0);
-    }
-    std::printf("note-to-note timing in the capture against the calls: %+.2f .. %+.2f ms (mean %+.3f)\n",
-                timing.min, timing.max, timing.Mean());
-  } else {
-    std::printf("note starts found: %zu, expected at least %zu\n", onsets.size(), skip + fromSilence.size());
+// The real speaker into SDL's disk driver.
+int Capture(const std::string& file) {
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  ::setenv("SDL_AUDIO_DISK_FILE", file.c_str(), 1);
+  auto speaker = console::OpenSpeaker();
+
+  // Cold start: the first tone opens the device.
+  const std::int64_t coldStart = NowMicros();
+  speaker->SetTone(440);
+  if (!speaker->WarmUp()) {
+    std::fprintf(stderr, "SDL's disk driver did not open\n");
+    return 1;
   }
+  const double coldMs = (NowMicros() - coldStart) / 1000.0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  speaker->SetTone(0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+
+  Stats delay;
+  const long paceBytes0 = audio_test::FileSize(file);
+  const std::int64_t paceMicros0 = NowMicros();
+  PlayPhrases([&](int hz) {
+    speaker->SetTone(hz);
+    delay.Add(speaker->DelayMicros());
+  });
+  // How fast the driver took samples: a sound card takes exactly 48000 a second.
+  const double pace = (audio_test::FileSize(file) - paceBytes0) / 2.0 / kRate / ((NowMicros() - paceMicros0) / 1e6);
+  audio_test::WaitForMoreAudio(file, 200);
+  const double delayAfter = speaker->DelayMicros();
+
+  // The device closes by itself after five seconds of silence.
+  std::this_thread::sleep_for(std::chrono::milliseconds(6500));
+  const bool closedWhenIdle = speaker->DelayMicros() == 0.0;
+  speaker.reset();
+
+  const audio_test::Samples s = audio_test::ReadRawFile(file);
+  std::printf("== the speaker through SDL's disk driver: %.2f s captured; the driver took samples at %.1f%% of "
+              "real time\n",
+              static_cast<double>(s.size()) / kRate, 100.0 * pace);
+  ReportSound(s);
   std::printf("delay from a tone call to its samples: mean %.2f ms, min %.2f, max %.2f; at the end %.2f ms\n",
               delay.Mean() / 1000, delay.min / 1000, delay.max / 1000, delayAfter / 1000);
   std::printf("cold start (first tone opens the device): %.1f ms until it runs\n", coldMs);
@@ -213,10 +223,65 @@ int Capture(const std::string& file) {
   return 0;
 }
 
+// The speaker's synthesis pulled by a device that keeps exact time, as a sound card
+// does: a buffer of 256 samples every 5.33 ms on a fixed schedule. Each note's start is
+// found in the capture and timed from the call that asked for it to the moment its first
+// sample leaves for the card.
+int Punctual() {
+  console::ToneSynth synth;
+  audio_test::Samples out;
+  std::vector<std::int64_t> handedOut;  // per buffer
+  std::atomic<bool> stop{false};
+  synth.Start(kRate, NowMicros(), NowMicros());
+  std::thread device([&] {
+    const auto period = std::chrono::duration<double, std::micro>(256 * 1e6 / kRate);
+    const auto start = std::chrono::steady_clock::now();
+    for (long n = 1; !stop.load(); ++n) {
+      std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(period * n));
+      std::int16_t b[256];
+      const std::int64_t now = NowMicros();
+      synth.Render(b, 256, now);
+      out.insert(out.end(), b, b + 256);
+      handedOut.push_back(now);
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto calls = PlayPhrases([&](int hz) { synth.Post(hz, NowMicros()); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  stop.store(true);
+  device.join();
+
+  std::printf("== the speaker's synthesis pulled by a punctual device (256-sample buffers at 48 kHz)\n");
+  ReportSound(out);
+  const auto onsets = Onsets(out);
+  if (onsets.size() != calls.size()) {
+    std::printf("note starts found: %zu, expected %zu\n", onsets.size(), calls.size());
+    return 1;
+  }
+  Stats latency, spacing;
+  for (std::size_t k = 0; k < calls.size(); ++k) {
+    const std::size_t n = onsets[k];
+    const double leaves = static_cast<double>(handedOut[n / 256]);
+    const double plays = leaves + (n % 256) * 1e6 / kRate;  // on a card with nothing queued
+    latency.Add((plays - calls[k].micros) / 1000.0);
+    if (k > 0) {
+      const double captured = (static_cast<double>(n) - static_cast<double>(onsets[k - 1])) * 1e6 / kRate;
+      spacing.Add((captured - static_cast<double>(calls[k].micros - calls[k - 1].micros)) / 1000.0);
+    }
+  }
+  std::printf("from the call to the note's first sample (before the card's own queue): mean %.2f ms, min %.2f, "
+              "max %.2f\n",
+              latency.Mean(), latency.min, latency.max);
+  std::printf("note-to-note spacing in the capture against the calls: %+.3f .. %+.3f ms\n", spacing.min,
+              spacing.max);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--capture") == 0) return Capture(argv[2]);
+  if (argc == 2 && std::strcmp(argv[1], "--punctual") == 0) return Punctual();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -40,6 +40,11 @@ void TickThread::Loop() {
       if (wake_.wait_until(lock, due, [this] { return stop_; })) return;
     }
     FireTick();
+    // After a stall (a busy machine, a stopped process) the ticks that fell due meanwhile
+    // are dropped, all but one, as the timer chip keeps at most one interrupt pending:
+    // a tune must not race through its notes to catch up.
+    const auto elapsed = static_cast<long>((clock::now() - start) / period);
+    if (elapsed > n + 1) n = elapsed - 1;
   }
 }
 
