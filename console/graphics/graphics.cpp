@@ -128,6 +128,16 @@ void Send(const std::string& bytes) {
   G().stats.bytes += bytes.size();
 }
 
+// A frame inside a synchronized update (DEC private mode 2026), so terminals that know
+// it show the frame whole instead of tile by tile; the others ignore the mode.
+void SendFrame(const std::string& bytes) {
+  if (bytes.empty()) return;
+  std::string framed = "\x1b[?2026h";
+  framed += bytes;
+  framed += "\x1b[?2026l";
+  Send(framed);
+}
+
 // One frame, from the console's Flush: at most one every kFrameMicros, and only when
 // the picture changed.
 void PresentHook() {
@@ -135,7 +145,7 @@ void PresentHook() {
   if (!s.active) return;
   const std::int64_t now = console::MonotonicMicros();
   if (now < s.nextFrame || s.fb.Changes() == s.shownChanges) return;
-  if (s.presenter) Send(s.presenter->Frame(s.fb));
+  if (s.presenter) SendFrame(s.presenter->Frame(s.fb));
   s.shownChanges = s.fb.Changes();
   ++s.stats.frames;
   s.stats.lastMicros = now;
@@ -148,7 +158,7 @@ void ShowPicture() {
   if (s.active) return;
   if (console::Active()) console::GetBackend().SuspendText(true);
   s.active = true;
-  if (s.presenter) Send(s.presenter->Begin(s.fb));
+  if (s.presenter) SendFrame(s.presenter->Begin(s.fb));
   const std::int64_t now = console::MonotonicMicros();
   s.shownChanges = s.fb.Changes();
   s.nextFrame = now + kFrameMicros;

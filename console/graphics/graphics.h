@@ -4,8 +4,9 @@
 // graphics mode is on, the picture is shown on the terminal by the best method the
 // terminal offers (kitty graphics protocol, sixel, or Unicode block characters), a
 // frame at a time at a steady pace from the console's Flush, never once per drawing
-// call. Leaving graphics mode takes every pixel off the terminal and gives the text
-// screen back.
+// call. Each frame is wrapped in a synchronized update (ESC[?2026h ... ESC[?2026l),
+// which terminals without it ignore. Leaving graphics mode takes every pixel off the
+// terminal and gives the text screen back.
 //
 // Drivers and stroked fonts are built into the program; they are made known with
 // InstallDriver and InstallFont before graphics mode is entered. Every operation that
