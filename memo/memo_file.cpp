@@ -66,13 +66,15 @@ void MemoFile::Load(std::string_view name, std::int32_t& fileSize) {
       return;
     }
     const std::int64_t size = st.st_size;
-    if (size > bufferSize - 3) {
-      fileSize = static_cast<std::int32_t>(std::min<std::int64_t>(size, INT32_MAX));
+    fileSize = static_cast<std::int32_t>(std::min<std::int64_t>(size, INT32_MAX));
+    // A save of the fullest text writes bufferSize - 2 bytes (the text and its
+    // Ctrl-Z); such a file must load again. Any other file over the limit is refused.
+    const bool fits = size <= bufferSize - 3;
+    if (!fits && size != bufferSize - 2) {
       ReportError(kErrFileTooLarge, kMsgFileTooLarge);
       ::close(fd);
       return;
     }
-    fileSize = static_cast<std::int32_t>(size);
     bytes.resize(static_cast<std::size_t>(size));
     std::size_t got = 0;
     while (got < bytes.size()) {
@@ -88,6 +90,11 @@ void MemoFile::Load(std::string_view name, std::int32_t& fileSize) {
       got += static_cast<std::size_t>(n);
     }
     bytes.resize(got);
+    if (!fits && bytes.find(static_cast<char>(kCtrlZ)) == std::string::npos) {
+      ReportError(kErrFileTooLarge, kMsgFileTooLarge);
+      ::close(fd);
+      return;
+    }
     if (::close(fd) != 0 && fileSize > 0) {
       ReportError(static_cast<std::uint16_t>(10000 + console::DosErrorFromErrno(errno)), kMsgCloseError);
     }

@@ -130,6 +130,26 @@ TEST_F(FileTest, SizeLimit) {
   EXPECT_EQ(ed.LastCommand(), cmdError);
 }
 
+TEST_F(FileTest, TheFullestTextSavedLoadsAgain) {
+  std::string full;
+  while (full.size() < 14997) full += full.size() % 60 == 58 ? "\r\n" : "a";
+  full.resize(14997);
+  dir.Put("F.DAT", full);
+  Load("F.DAT");
+  ed.Save();
+  EXPECT_EQ(dir.Get("F.DAT").size(), 14998u);  // the text and its Ctrl-Z
+  EXPECT_EQ(Load("F.DAT"), 14998);
+  EXPECT_TRUE(g_messages.empty());
+  EXPECT_EQ(ed.textLength, 14998);
+  EXPECT_TRUE(Runs());
+  // 14998 bytes with the Ctrl-Z elsewhere load too: the text still fits.
+  dir.Put("G.DAT", std::string(100, 'b') + "\x1a" + std::string(14897, 'c'));
+  g_messages.clear();
+  EXPECT_EQ(Load("G.DAT"), 14998);
+  EXPECT_TRUE(g_messages.empty());
+  EXPECT_EQ(ed.textLength, 101);
+}
+
 TEST_F(FileTest, TextEndsAtFirstCtrlZ) {
   dir.Put("T.DAT", std::string("AB\x1a" "CD"));
   EXPECT_EQ(Load("T.DAT"), 5);

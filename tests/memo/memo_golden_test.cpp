@@ -158,3 +158,36 @@ INSTANTIATE_TEST_SUITE_P(Memo, GoldenTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Golden>& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Reformatting many short lines fills lines up to the margin: no line passes it,
+// no line could take the next line's first word, and only blanks and line breaks
+// change.
+TEST(MemoReformat, ShortLinesFillToTheMargin) {
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += (i ? "\r\n" : "") + std::string("w") + std::to_string(i) + " x";
+  memo_test::TestText m(text, 15000);
+  m.DoEditCommand(memo::cmdReformatAll, 0);
+  m.StoreLine(true);
+  const std::string after(m.StoredText());
+  EXPECT_EQ(memo_test::Essence(after), memo_test::Essence(text));
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t p; (p = after.find("\r\n", start)) != std::string::npos; start = p + 2) {
+    lines.push_back(after.substr(start, p - start));
+  }
+  lines.push_back(after.substr(start));
+  ASSERT_GT(lines.size(), 1u);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_LE(lines[i].size(), 77u) << i;
+    if (i + 1 < lines.size()) {
+      const std::size_t word = lines[i + 1].find(' ');
+      EXPECT_GT(lines[i].size() + 1 + word, 77u) << "line " << i << " could take the next word";
+    }
+  }
+  EXPECT_EQ(m.curLine, m.lineCount);
+  EXPECT_TRUE(m.errors.empty());
+}
+
+}  // namespace
