@@ -70,7 +70,10 @@ void ForgetInstalled();
 // ---- entering and leaving graphics mode -------------------------------------------------
 // driver kDetect: picks the display method and the driver's best mode and reports them
 // back in driver and mode. The drivers are built in, so driverPath is not used.
-// On failure LastResult() says why and the text screen stays as it was.
+// On failure LastResult() says why (driver is set to the same negative code) and the
+// text screen stays as it was. Detection fails with kNotDetected where the console
+// cannot show pixels at all (not a terminal, or TERM=dumb); the headless console of
+// tests keeps the picture in memory only.
 void Initialize(int& driver, int& mode, std::string_view driverPath = {});
 bool Active();         // graphics mode is on (the picture is being shown)
 void RestoreTextMode();  // back to the text screen; the picture is kept until Close

@@ -30,10 +30,6 @@ class Presenter {
   virtual std::string End() = 0;
 };
 
-}  // namespace console::graphics
-
-namespace console::graphics {
-
 // Where a pixel picture goes on the terminal: kept at the 4:3 shape of a PC screen,
 // as large as fits in usableRows rows of the terminal, centred on whole cells.
 struct PictureArea {
