@@ -164,6 +164,7 @@ class SdlSpeaker final : public Speaker {
       lock.unlock();
       CloseDevice();
     }
+    SDL_TLSCleanup();  // SDL keeps its error text per thread; this thread is not SDL's own
   }
 
   bool OpenDevice() {
