@@ -29,6 +29,9 @@ struct State {
   Rect mouseLimits;
   // The pointer starts in the middle of the screen, as a mouse driver puts it.
   MouseState recorded{0, 40, 13}, lastEvent{0, 40, 13};
+  // The soft pointer is drawn only once the terminal has told where the mouse is;
+  // until then the user's own pointer is the only one on the screen.
+  bool mouseSeen = false;
   bool commandReading = false;
 };
 
@@ -48,6 +51,7 @@ void Pump() {
     if (ev->kind == InputEvent::Kind::Key) {
       s.keys.push_back(ev->key);
     } else {
+      s.mouseSeen = true;
       s.recorded.buttons = ev->buttons;
       s.recorded.col = std::clamp(ev->col, s.mouseLimits.x1, s.mouseLimits.x2);
       s.recorded.row = std::clamp(ev->row, s.mouseLimits.y1, s.mouseLimits.y2);
@@ -132,7 +136,7 @@ void Flush() {
   f.cursorCol = s.curCol;
   f.cursorRow = s.curRow;
   f.cursor = s.shape;
-  f.pointerShown = MouseShown();
+  f.pointerShown = MouseShown() && s.mouseSeen;
   f.pointerCol = s.recorded.col;
   f.pointerRow = s.recorded.row;
   f.pointer = s.pointer;
