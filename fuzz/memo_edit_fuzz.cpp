@@ -19,7 +19,7 @@ void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-int CountPairs(std::string_view t) {
+int PairsIn(std::string_view t) {
   int n = 0;
   for (std::size_t i = 0; i + 1 < t.size(); ++i) {
     if (t[i] == '\r' && t[i + 1] == '\n') {
@@ -38,7 +38,7 @@ class Model : public memo::MemoText {
     Check(buffer[textLength - 1] == memo::kCtrlZ);
     const std::string_view stored = StoredText();
     Check(stored.find('\x1a') == std::string_view::npos);
-    Check(lineCount == CountPairs(stored) + 1);
+    Check(lineCount == PairsIn(stored) + 1);
     Check(curLine >= 1 && curLine <= lineCount && topLine >= 1 && topLine <= lineCount);
     Check(col >= 1 && col <= memo::kMaxColumn);
     Check(lineBuf.size() <= static_cast<std::size_t>(memo::kMaxLineBuf));
