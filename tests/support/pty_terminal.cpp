@@ -1,5 +1,7 @@
 #include "tests/support/pty_terminal.h"
 
+#include "console/cp437.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -41,29 +43,11 @@ constexpr int DosToAnsi(int i) { return AnsiToDos(i); }
 const Rgb kDefaultFg = kDosPalette[7];
 const Rgb kDefaultBg = kDosPalette[0];
 
-void AppendUtf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::string CellChars(const VTermScreenCell& c) {
   if (c.chars[0] == 0) return " ";
   if (c.chars[0] == static_cast<std::uint32_t>(-1)) return "";  // right half of a wide character
   std::string s;
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i) AppendUtf8(s, c.chars[i]);
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i) console::AppendUtf8(s, static_cast<char32_t>(c.chars[i]));
   return s;
 }
 
