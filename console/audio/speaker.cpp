@@ -23,8 +23,7 @@ constexpr int kSampleRate = 48000;
 // 256 samples are 5.3 ms at 48 kHz: the delay from a tone call to the sound stays small.
 constexpr int kBufferSamples = 256;
 // The device is closed after this much silence.
-constexpr std::int64_t kIdleMicros = 5'000'000;
-constexpr auto kIdleCheck = std::chrono::seconds(1);
+constexpr auto kIdleClose = std::chrono::seconds(5);
 
 std::int64_t NowMicros() {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -84,7 +83,11 @@ class StderrSilenced {
 
 class SdlSpeaker final : public Speaker {
  public:
-  SdlSpeaker() : worker_([this] { Run(); }) {}
+  explicit SdlSpeaker(std::chrono::milliseconds idleClose)
+      : idleMicros_(std::chrono::duration_cast<std::chrono::microseconds>(idleClose).count()),
+        idleCheck_(std::clamp<std::chrono::milliseconds>(idleClose / 5, std::chrono::milliseconds(10),
+                                                         std::chrono::seconds(1))),
+        worker_([this] { Run(); }) {}
 
   ~SdlSpeaker() override {
     {
@@ -99,8 +102,12 @@ class SdlSpeaker final : public Speaker {
     synth_.Post(hz, NowMicros());
     if (hz > 0 && !running_.load() && !failed_.load()) {
       std::lock_guard<std::mutex> lock(mutex_);
-      wanted_ = true;
-      wake_.notify_all();
+      // Asked again under the lock: the device may have opened meanwhile, and a request
+      // left behind would open it again after its next idle close.
+      if (!running_.load()) {
+        wanted_ = true;
+        wake_.notify_all();
+      }
     }
   }
 
@@ -114,7 +121,10 @@ class SdlSpeaker final : public Speaker {
     return running_.load();
   }
 
-  double DelayMicros() const override { return running_.load() ? synth_.DelayMicros() : 0.0; }
+  // Never less than one buffer, also before the first one was asked for.
+  double DelayMicros() const override {
+    return running_.load() ? std::max(synth_.DelayMicros(), bufferMicros_.load()) : 0.0;
+  }
 
  private:
   static void SDLCALL Callback(void* self, Uint8* stream, int len) {
@@ -139,6 +149,7 @@ class SdlSpeaker final : public Speaker {
         lock.unlock();
         const bool ok = OpenDevice();
         lock.lock();
+        wanted_ = false;  // asked for again while it opened: served by this opening
         if (ok) {
           running_.store(true);
         } else {
@@ -147,10 +158,10 @@ class SdlSpeaker final : public Speaker {
         ready_.notify_all();
         continue;
       }
-      wake_.wait_for(lock, kIdleCheck, [this] { return stop_; });
+      wake_.wait_for(lock, idleCheck_, [this] { return stop_; });
       if (stop_) break;
       const std::int64_t now = NowMicros();
-      if (synth_.LatestHz() == 0 && now - synth_.LastPostMicros() >= kIdleMicros && now - openedAt_ >= kIdleMicros) {
+      if (synth_.LatestHz() == 0 && now - synth_.LastPostMicros() >= idleMicros_ && now - openedAt_ >= idleMicros_) {
         // Cleared before closing: a tone asked for from now on wakes this thread again.
         running_.store(false);
         lock.unlock();
@@ -187,6 +198,7 @@ class SdlSpeaker final : public Speaker {
       return false;
     }
     openedAt_ = NowMicros();
+    bufferMicros_.store(have.samples * 1e6 / (have.freq > 0 ? have.freq : kSampleRate));
     synth_.Start(have.freq, openedAt_, closedAt_);
     armed_.store(true, std::memory_order_release);
     SDL_PauseAudioDevice(device_, 0);
@@ -202,10 +214,13 @@ class SdlSpeaker final : public Speaker {
     closedAt_ = NowMicros();
   }
 
+  const std::int64_t idleMicros_;
+  const std::chrono::milliseconds idleCheck_;
   ToneSynth synth_;
   std::atomic<bool> armed_{false};    // the callback may render
   std::atomic<bool> running_{false};  // a device is open (or about to close)
   std::atomic<bool> failed_{false};   // no device could be opened
+  std::atomic<double> bufferMicros_{0.0};
   SDL_AudioDeviceID device_ = 0;      // worker thread only
   std::int64_t openedAt_ = 0;         // worker thread only
   std::int64_t closedAt_ = 0;         // worker thread only
@@ -220,6 +235,10 @@ class SdlSpeaker final : public Speaker {
 
 }  // namespace
 
-std::unique_ptr<Speaker> OpenSpeaker() { return std::make_unique<SdlSpeaker>(); }
+std::unique_ptr<Speaker> OpenSpeaker() { return OpenSpeaker(kIdleClose); }
+
+std::unique_ptr<Speaker> OpenSpeaker(std::chrono::milliseconds idleClose) {
+  return std::make_unique<SdlSpeaker>(idleClose);
+}
 
 }  // namespace console

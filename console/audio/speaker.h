@@ -8,6 +8,7 @@
 // program: while a device is being opened or closed, stderr goes to /dev/null.
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 namespace console {
@@ -28,5 +29,7 @@ class Speaker {
 
 // The audio device's speaker, or a silent one when there is no device.
 std::unique_ptr<Speaker> OpenSpeaker();
+// The same, closing the device after idleClose of silence instead of five seconds (tests).
+std::unique_ptr<Speaker> OpenSpeaker(std::chrono::milliseconds idleClose);
 
 }  // namespace console

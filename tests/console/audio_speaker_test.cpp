@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -122,6 +123,53 @@ TEST(Speaker, TonesReachTheDiskDriverAtTheirFrequencies) {
   EXPECT_EQ(audio_test::PeakAbs(s, static_cast<std::size_t>(runs[0].end) + 300,
                                 static_cast<std::size_t>(runs[1].start) - 300),
             0);
+}
+
+// Waits until the device is open (true) or closed (false); the deadline guards a hang.
+bool WaitForDevice(console::Speaker& speaker, bool open) {
+  const auto giveUp = std::chrono::steady_clock::now() + 10s;
+  while ((speaker.DelayMicros() > 0) != open && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(5ms);
+  return (speaker.DelayMicros() > 0) == open;
+}
+
+TEST(Speaker, ClosesTheDeviceAfterSilenceAndOpensItAgainForATone) {
+  testing_support::ScratchDir dir;
+  const std::string file = dir.Path() + "/out.raw";
+  ScopedEnv env{{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", file}, {"SDL_AUDIO_DISK_FILE", file}};
+  auto speaker = console::OpenSpeaker(200ms);
+  // Tones asked for again and again while the device opens.
+  std::atomic<bool> opened{false};
+  std::atomic<int> calls{0};
+  std::thread caller([&] {
+    while (!opened.load()) {
+      speaker->SetTone(440);
+      ++calls;
+    }
+  });
+  while (calls.load() == 0) std::this_thread::yield();
+  EXPECT_TRUE(speaker->WarmUp());
+  opened.store(true);
+  caller.join();
+  speaker->SetTone(0);
+  ASSERT_TRUE(WaitForDevice(*speaker, false));
+  // Nothing asks for it: it stays closed (an opening would last the 200 ms at least).
+  bool reopened = false;
+  for (int i = 0; i < 120; ++i) {
+    reopened |= speaker->DelayMicros() > 0;
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_FALSE(reopened);
+  // A tone opens it again, and is heard.
+  speaker->SetTone(880);
+  EXPECT_TRUE(WaitForDevice(*speaker, true));
+  std::this_thread::sleep_for(50ms);
+  speaker->SetTone(0);
+  audio_test::WaitForMoreAudio(file, 200);
+  speaker.reset();
+  const auto runs = audio_test::ToneRuns(audio_test::ZeroCrossings(audio_test::ReadRawFile(file)), 48000);
+  ASSERT_FALSE(runs.empty());
+  EXPECT_NEAR(runs.back().hz, 880, 880 * 0.02);
 }
 
 TEST(Speaker, ManyThreadsMayChangeTheTone) {
