@@ -35,7 +35,7 @@ class ToneSynth {
   static constexpr std::uint32_t kQueueSize = 1024;  // a power of two
   static constexpr std::int64_t kMaxDelayMicros = 100000;
   static constexpr std::int64_t kSkipMicros = 2000;
-  static constexpr std::int64_t kSkipPeriodMicros = 250000;
+  static constexpr std::int64_t kSkipPeriodMicros = 100000;
   // A tone that began and ended while the device was being opened is still played, but
   // no longer than this.
   static constexpr std::int64_t kCatchUpMaxMicros = 500000;

@@ -176,15 +176,20 @@ TEST(ToneSynth, ADeviceThatAsksForSeveralBuffersAtOnceLosesNothing) {
   d.Start();
   for (int k = 0; k < 15; ++k) d.synth.Post(300 + 100 * k, 10000 + 6000 * k);
   d.synth.Post(0, 100000);
-  // Four buffers at a time, every four buffer periods, and once 20 ms late.
+  // Four buffers at a time, every four buffer periods, and once 20 ms late: the delay
+  // takes the hiccup in rather than losing tones.
+  double most = 0;
   for (int round = 0; round < 12; ++round) {
-    for (int i = 0; i < 4; ++i) d.Callback();
+    for (int i = 0; i < 4; ++i) {
+      d.Callback();
+      most = std::max(most, d.synth.DelayMicros());
+    }
     d.clock += 4 * Device::kBufferMicros + (round == 2 ? 20000 : 0);
   }
   const auto runs = audio_test::ToneRuns(audio_test::ZeroCrossings(d.out), kRate);
   ASSERT_EQ(runs.size(), 15u);
   for (int k = 0; k < 15; ++k) EXPECT_NEAR(runs[k].hz, 300 + 100 * k, (300 + 100 * k) * 0.01) << k;
-  EXPECT_GT(d.synth.DelayMicros(), 20000);
+  EXPECT_GT(most, 20000);
   // The delay the hiccup added is worked off again within a few seconds.
   for (int round = 0; round < 2000; ++round) {
     for (int i = 0; i < 4; ++i) d.Callback();
