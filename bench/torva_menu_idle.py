@@ -7,22 +7,28 @@ on a copy of the demo topics:
   - while the menu waits for a key with its clock running: CPU used, wake-ups
     (voluntary context switches), and bytes sent to the terminal per second.
 
-Usage: bench/torva_menu_idle.py path/to/torva [seconds]
+The measuring starts a few seconds after the menu is complete (settle, default 7 s):
+the menu's opening sweep opens the audio device, which closes again after 5 s of silence.
+
+Usage: bench/torva_menu_idle.py path/to/torva [seconds] [settle]
 """
 import os, pty, select, shutil, struct, sys, tempfile, time, fcntl, termios
 
 torva = os.path.abspath(sys.argv[1])
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
+settle = float(sys.argv[3]) if len(sys.argv) > 3 else 7.0
 demo = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
 work = tempfile.mkdtemp(prefix="torva-bench-")
 for f in os.listdir(demo):
     shutil.copy(os.path.join(demo, f), work)
 
 def proc_stat(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    ticks = os.sysconf("SC_CLK_TCK")
-    return (int(fields[11]) + int(fields[12])) / ticks  # utime + stime
+    # Nanoseconds on a CPU of every thread (schedstat), finer than the 10 ms ticks of stat.
+    total = 0
+    for t in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{t}/schedstat") as f:
+            total += int(f.read().split()[0])
+    return total / 1e9
 
 def switches(pid):
     with open(f"/proc/{pid}/status") as f:
@@ -60,13 +66,23 @@ while True:
     if now - start > 10:
         break
 
-cpu0, sw0, n0, t0 = proc_stat(pid), switches(pid), 0, time.monotonic()
+settle_end = time.monotonic() + settle
+while time.monotonic() < settle_end:
+    r, _, _ = select.select([fd], [], [], 0.2)
+    if r:
+        os.read(fd, 65536)
+
+def all_switches(pid):
+    return sum(int(open(f"/proc/{pid}/task/{t}/status").read().split("voluntary_ctxt_switches:")[1].split()[0])
+               for t in os.listdir(f"/proc/{pid}/task"))
+
+cpu0, sw0, n0, t0 = proc_stat(pid), all_switches(pid), 0, time.monotonic()
 while time.monotonic() - t0 < seconds:
     r, _, _ = select.select([fd], [], [], 0.2)
     if r:
         n0 += len(os.read(fd, 65536))
 elapsed = time.monotonic() - t0
-cpu1, sw1 = proc_stat(pid), switches(pid)
+cpu1, sw1 = proc_stat(pid), all_switches(pid)
 os.write(fd, b"\x1b[F\r")  # End, Enter: the exit screen
 time.sleep(0.5)
 os.write(fd, b"\r")
@@ -74,5 +90,5 @@ os.waitpid(pid, 0)
 shutil.rmtree(work)
 print(f"start to complete menu : {menu_done*1000:.0f} ms (includes the 19-step opening animation, 15 ms a step)")
 print(f"CPU while waiting      : {100*(cpu1-cpu0)/elapsed:.3f} % of one core over {elapsed:.1f} s")
-print(f"wake-ups               : {(sw1-sw0)/elapsed:.2f} a second")
+print(f"wake-ups (all threads) : {(sw1-sw0)/elapsed:.2f} a second")
 print(f"bytes to the terminal  : {n0/elapsed:.1f} a second")
