@@ -160,12 +160,10 @@ TEST(Speaker, ClosesTheDeviceAfterSilenceAndOpensItAgainForATone) {
     std::this_thread::sleep_for(5ms);
   }
   EXPECT_FALSE(reopened);
-  // A tone opens it again, and is heard.
+  // A tone opens it again, and is heard (the device opens a new file).
   speaker->SetTone(880);
   EXPECT_TRUE(WaitForDevice(*speaker, true));
-  std::this_thread::sleep_for(50ms);
-  speaker->SetTone(0);
-  audio_test::WaitForMoreAudio(file, 200);
+  EXPECT_TRUE(audio_test::WaitForMoreAudio(file, 150));
   speaker.reset();
   const auto runs = audio_test::ToneRuns(audio_test::ZeroCrossings(audio_test::ReadRawFile(file)), 48000);
   ASSERT_FALSE(runs.empty());
