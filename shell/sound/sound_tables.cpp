@@ -15,12 +15,12 @@ constexpr std::uint8_t Cs6 = 111, D6 = 117, E6 = 132, Fs6 = 148;
 
 }  // namespace
 
-// A cheerful blues in D, a bar of 4/4 being 16 ticks (a quarter note is 4 ticks, about
-// 136 beats a minute). A trumpet-call theme (D D D D F, D D D A), answered an octave
-// higher, a walking bass chorus down to the low F, the call again, and a plain
-// oom-pah ending. Four twelve-bar choruses on D, G and A, and a closing bar.
+// A cheerful blues in D, brisk, two beats to the bar: a bar is 16 ticks (about 0.9 s), a
+// quarter note 4. A trumpet-call theme (D D D D F, D D D A), answered an octave higher, a
+// walking bass chorus down to the low F, the call again, and a plain oom-pah ending:
+// four twelve-bar choruses on D, G and A, and a closing bar.
 const TuneNote CelebrationTune[kCelebrationTuneNotes + 1] = {
-    {36, R},  // rest
+    {36, R},  // the opening rest
     {3, D4}, {1, D4}, {2, D4}, {2, D4},  // pickup
     {8, F4}, {4, D4}, {2, D4}, {2, D4},  // bar 1 D
     {8, A4}, {3, A4}, {1, A4}, {4, Fs4},  // bar 2 D
@@ -74,11 +74,12 @@ const TuneNote CelebrationTune[kCelebrationTuneNotes + 1] = {
     {0, 0},
 };
 
-// A farewell in D. A falling theme (F# E D E, D C# B), broken chords rippling down to the
-// low F# and back, a climb to the top F#, the theme once more with turns, and then the
-// same road in D minor, slowing to a last B flat, A and D.
+// A farewell in D, in the same bars of 16 ticks. A falling theme (F# E D E, D C# B),
+// broken chords rippling down to the low F# and back, a climb to the top F#, the theme
+// once more with turns, and then the same road in D minor, slowing to a last B flat, A
+// and D.
 const TuneNote ExitTune[kExitTuneNotes + 1] = {
-    {36, R}, {4, R},  // rest
+    {36, R}, {4, R},  // the opening rest
     {4, Fs5}, {4, E5}, {4, D5}, {4, E5},  // bar 1 D
     {4, D5}, {4, Cs5}, {8, B4},  // bar 2 Bm
     {4, Fs5}, {4, E5}, {4, D5}, {2, Fs5}, {2, A5},  // bar 3 D
