@@ -187,6 +187,9 @@ class TerminalBackend : public Backend {
     if (!tty_.IsOpen()) return;
     tick_.SetRunning(false);
     if (Speaker* s = speaker_.load()) s->SetTone(0);
+    // Closing the audio device mutes stderr for a moment: do it before any message.
+    speaker_.store(nullptr);
+    ownedSpeaker_.reset();
     std::string out(seq::kSgrReset);
     out += CommonLeaveBytes();
     if (fullScreen_ && caps_.altScreen) {
