@@ -501,9 +501,9 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-std::string EncodeKey(std::string_view spec) {
+std::string EncodeKey(std::string_view keyName) {
   Mods m;
-  std::string_view rest = spec;
+  std::string_view rest = keyName;
   while (rest.size() > 2 && rest[1] == '-') {
     const char p = static_cast<char>(std::tolower(static_cast<unsigned char>(rest[0])));
     if (p == 'c') m.ctrl = true;
@@ -526,20 +526,20 @@ std::string EncodeKey(std::string_view spec) {
   }
   const std::string prefix = m.alt ? esc : "";
   if (name == "enter" || name == "cr" || name == "return") {
-    if (m.ctrl || m.shift) throw std::invalid_argument("no xterm sequence for <" + std::string(spec) + ">");
+    if (m.ctrl || m.shift) throw std::invalid_argument("no xterm sequence for <" + std::string(keyName) + ">");
     return prefix + "\r";
   }
   if (name == "tab") {
     if (m.shift && !m.ctrl) return prefix + esc + "[Z";
-    if (m.ctrl) throw std::invalid_argument("no xterm sequence for <" + std::string(spec) + ">");
+    if (m.ctrl) throw std::invalid_argument("no xterm sequence for <" + std::string(keyName) + ">");
     return prefix + "\t";
   }
   if (name == "bs" || name == "backspace") {
-    if (m.shift) throw std::invalid_argument("no xterm sequence for <" + std::string(spec) + ">");
+    if (m.shift) throw std::invalid_argument("no xterm sequence for <" + std::string(keyName) + ">");
     return prefix + (m.ctrl ? "\x08" : "\x7f");
   }
   if (name == "esc" || name == "escape") {
-    if (m.ctrl || m.shift) throw std::invalid_argument("no xterm sequence for <" + std::string(spec) + ">");
+    if (m.ctrl || m.shift) throw std::invalid_argument("no xterm sequence for <" + std::string(keyName) + ">");
     return prefix + esc;
   }
   // A character key.
@@ -548,14 +548,14 @@ std::string EncodeKey(std::string_view spec) {
   else if (name == "lt") ch = "<";
   else if (name == "gt") ch = ">";
   else if (!rest.empty() && (rest.size() == 1 || static_cast<unsigned char>(rest[0]) >= 0xC0)) ch = std::string(rest);
-  else throw std::invalid_argument("unknown key <" + std::string(spec) + ">");
+  else throw std::invalid_argument("unknown key <" + std::string(keyName) + ">");
   if (m.shift && ch.size() == 1 && ch[0] >= 'a' && ch[0] <= 'z') ch[0] = static_cast<char>(ch[0] - 'a' + 'A');
   if (m.ctrl) {
     const unsigned char c = ch.size() == 1 ? static_cast<unsigned char>(ch[0]) : 0xFF;
     if (c == '?') ch = "\x7f";
     else if (c == ' ') ch = std::string(1, '\0');
     else if ((c >= '@' && c <= '_') || (c >= 'a' && c <= 'z')) ch = std::string(1, static_cast<char>(c & 0x1F));
-    else throw std::invalid_argument("no control character for <" + std::string(spec) + ">");
+    else throw std::invalid_argument("no control character for <" + std::string(keyName) + ">");
   }
   return prefix + ch;
 }
