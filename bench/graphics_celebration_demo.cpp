@@ -17,6 +17,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/forwarding_backend.h"
 #include "console/graphics/graphics.h"
 #include "console/program.h"
 #include "console/terminal/terminal_backend.h"
@@ -28,40 +29,24 @@
 namespace {
 
 // The terminal backend with one key added to its input after a given time.
-class TimedKeyBackend : public console::Backend {
+class TimedKeyBackend : public console::ForwardingBackend {
  public:
   TimedKeyBackend(std::unique_ptr<console::Backend> inner, std::int64_t keyAfterMicros)
-      : inner_(std::move(inner)), keyAt_(keyAfterMicros > 0 ? inner_->NowMicros() + keyAfterMicros : -1) {}
-  bool IsColor() const override { return inner_->IsColor(); }
-  bool HasMouse() const override { return inner_->HasMouse(); }
-  std::int64_t NowMicros() override { return inner_->NowMicros(); }
-  std::int64_t WallMicros() override { return inner_->WallMicros(); }
-  void Present(const console::Frame& f) override { inner_->Present(f); }
+      : ForwardingBackend(std::move(inner)),
+        keyAt_(keyAfterMicros > 0 ? Inner().NowMicros() + keyAfterMicros : -1) {}
   std::optional<console::InputEvent> PollEvent() override {
-    if (keyAt_ >= 0 && inner_->NowMicros() >= keyAt_) {
+    if (keyAt_ >= 0 && Inner().NowMicros() >= keyAt_) {
       keyAt_ = -1;
       return console::InputEvent{console::InputEvent::Kind::Key, 13};
     }
-    return inner_->PollEvent();
+    return Inner().PollEvent();
   }
   void WaitUntil(std::int64_t deadline, bool wakeOnInput) override {
     if (keyAt_ >= 0 && wakeOnInput) deadline = std::min(deadline, keyAt_);
-    inner_->WaitUntil(deadline, wakeOnInput);
+    Inner().WaitUntil(deadline, wakeOnInput);
   }
-  void Tone(int hz) override { inner_->Tone(hz); }
-  void SetTicking(bool on) override { inner_->SetTicking(on); }
-  bool IsTerminal() const override { return inner_->IsTerminal(); }
-  console::TerminalSize Size() const override { return inner_->Size(); }
-  std::string TermName() const override { return inner_->TermName(); }
-  void WriteRaw(std::string_view b) override { inner_->WriteRaw(b); }
-  std::string Query(std::string_view r, bool (*done)(std::string_view), std::int64_t t) override {
-    return inner_->Query(r, done, t);
-  }
-  void SuspendText(bool s) override { inner_->SuspendText(s); }
-  void Shutdown(bool keep) override { inner_->Shutdown(keep); }
 
  private:
-  std::unique_ptr<console::Backend> inner_;
   std::int64_t keyAt_;
 };
 

@@ -15,6 +15,7 @@
 
 #include "console/audio/speaker.h"
 #include "console/audio/tick_thread.h"
+#include "console/forwarding_backend.h"
 #include "console/terminal/input_parser.h"
 #include "console/terminal/renderer.h"
 #include "console/terminal/term_caps.h"
@@ -328,34 +329,15 @@ std::string Env(const char* name) {
 }
 
 // Keeps a descriptor we opened ourselves for as long as the backend lives.
-class OwningBackend : public Backend {
+class OwningBackend : public ForwardingBackend {
  public:
-  OwningBackend(std::unique_ptr<Backend> inner, int fd) : inner_(std::move(inner)), fd_(fd) {}
+  OwningBackend(std::unique_ptr<Backend> inner, int fd) : ForwardingBackend(std::move(inner)), fd_(fd) {}
   ~OwningBackend() override {
-    inner_.reset();
+    ReleaseInner();
     ::close(fd_);
   }
-  bool IsColor() const override { return inner_->IsColor(); }
-  bool HasMouse() const override { return inner_->HasMouse(); }
-  std::int64_t NowMicros() override { return inner_->NowMicros(); }
-  std::int64_t WallMicros() override { return inner_->WallMicros(); }
-  void Present(const Frame& f) override { inner_->Present(f); }
-  std::optional<InputEvent> PollEvent() override { return inner_->PollEvent(); }
-  void WaitUntil(std::int64_t d, bool w) override { inner_->WaitUntil(d, w); }
-  void Tone(int hz) override { inner_->Tone(hz); }
-  void SetTicking(bool on) override { inner_->SetTicking(on); }
-  bool IsTerminal() const override { return true; }
-  TerminalSize Size() const override { return inner_->Size(); }
-  std::string TermName() const override { return inner_->TermName(); }
-  void WriteRaw(std::string_view b) override { inner_->WriteRaw(b); }
-  std::string Query(std::string_view r, bool (*done)(std::string_view), std::int64_t t) override {
-    return inner_->Query(r, done, t);
-  }
-  void SuspendText(bool s) override { inner_->SuspendText(s); }
-  void Shutdown(bool keep) override { inner_->Shutdown(keep); }
 
  private:
-  std::unique_ptr<Backend> inner_;
   int fd_;
 };
 
