@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "console/cp437.h"
+#include "console/real_clock.h"
 
 namespace console {
 namespace {
@@ -15,14 +16,8 @@ class StreamBackend : public Backend {
  public:
   bool IsColor() const override { return false; }
   bool HasMouse() const override { return false; }
-  std::int64_t NowMicros() override {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-  }
-  std::int64_t WallMicros() override {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-  }
+  std::int64_t NowMicros() override { return SteadyMicros(); }
+  std::int64_t WallMicros() override { return SystemMicros(); }
   void Present(const Frame&) override { std::fflush(stdout); }
   std::optional<InputEvent> PollEvent() override { return std::nullopt; }
   void WaitUntil(std::int64_t deadline, bool) override {

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "console/audio/tone_synth.h"
+#include "console/real_clock.h"
 
 namespace console {
 namespace {
@@ -25,10 +26,7 @@ constexpr int kBufferSamples = 256;
 // The device is closed after this much silence.
 constexpr auto kIdleClose = std::chrono::seconds(5);
 
-std::int64_t NowMicros() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+std::int64_t NowMicros() { return SteadyMicros(); }
 
 extern "C" {
 // ALSA reports a missing card with a dozen "ALSA lib ..." lines on stderr, also later from

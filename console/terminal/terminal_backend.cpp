@@ -16,6 +16,7 @@
 #include "console/audio/speaker.h"
 #include "console/audio/tick_thread.h"
 #include "console/forwarding_backend.h"
+#include "console/real_clock.h"
 #include "console/terminal/input_parser.h"
 #include "console/terminal/renderer.h"
 #include "console/terminal/term_caps.h"
@@ -67,14 +68,8 @@ class TerminalBackend : public Backend {
   }
 
   // ---- clocks ----
-  std::int64_t NowMicros() override {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-  }
-  std::int64_t WallMicros() override {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-  }
+  std::int64_t NowMicros() override { return SteadyMicros(); }
+  std::int64_t WallMicros() override { return SystemMicros(); }
 
   // ---- output ----
   void Present(const Frame& frame) override {

@@ -13,6 +13,7 @@
 namespace {
 
 using files::StudySettings;
+using testing_support::ExitCodeOf;
 using testing_support::ScratchDir;
 
 const std::vector<std::string> kExampleLines = {
@@ -36,15 +37,6 @@ std::vector<std::string> Lines(const StudySettings& s) {
 std::vector<std::string> Padded(std::vector<std::string> v) {
   v.resize(files::kSettingsLines);
   return v;
-}
-
-int ExitCodeOf(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const console::ProgramExit& e) {
-    return e.code;
-  }
-  return 0;
 }
 
 struct ReadCase {

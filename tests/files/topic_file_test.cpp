@@ -13,6 +13,7 @@
 namespace {
 
 using files::QuestionRecord;
+using testing_support::ExitCodeOf;
 using testing_support::ScratchDir;
 
 QuestionRecord Record(std::string q, std::string a, std::string b, std::string c, std::string d, std::string letter) {
@@ -38,15 +39,6 @@ std::vector<QuestionRecord> Walk(const std::string& topic) {
     out.push_back(r);
   } while (!files::AtTopicEnd(f));
   return out;
-}
-
-int ExitCodeOf(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const console::ProgramExit& e) {
-    return e.code;
-  }
-  return 0;
 }
 
 struct WalkCase {

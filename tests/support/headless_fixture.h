@@ -32,6 +32,16 @@ class ScratchDir {
   std::string path_, previous_;
 };
 
+// The exit code a ProgramExit out of fn carries, or 0 when fn returns.
+inline int ExitCodeOf(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const console::ProgramExit& e) {
+    return e.code;
+  }
+  return 0;
+}
+
 // A headless console installed for the length of one test.
 class HeadlessTest : public ::testing::Test {
  protected:
