@@ -41,6 +41,8 @@ State& S() {
 }
 
 std::atomic<TickHandler> g_tick{nullptr};
+bool g_ctrlCEnds = false;
+std::function<std::string()> g_interruptNote;
 PresentHook g_presentHook = nullptr;
 std::mutex g_tickMutex;
 
@@ -49,6 +51,7 @@ void Pump() {
   if (!s.backend) return;
   while (auto ev = s.backend->PollEvent()) {
     if (ev->kind == InputEvent::Kind::Key) {
+      if ((ev->key & 0xFF) == 3 && g_ctrlCEnds) Interrupt();
       s.keys.push_back(ev->key);
     } else {
       s.mouseSeen = true;
@@ -108,6 +111,8 @@ void Init(std::unique_ptr<Backend> backend) {
   State& s = S();
   s = State{};
   s.backend = std::move(backend);
+  g_ctrlCEnds = false;
+  g_interruptNote = nullptr;
 }
 
 void Shutdown(bool keepScreen) {
@@ -484,6 +489,15 @@ void Halt(int code, bool keepScreen) { throw ProgramExit{code, {}, false, keepSc
 
 void HaltWithMessage(int code, std::string message, bool toStderr) {
   throw ProgramExit{code, std::move(message), toStderr, false};
+}
+
+void SetCtrlCEndsProgram(bool on) { g_ctrlCEnds = on; }
+bool CtrlCEndsProgram() { return g_ctrlCEnds; }
+void SetInterruptNote(std::function<std::string()> note) { g_interruptNote = std::move(note); }
+
+void Interrupt() {
+  std::string note = g_interruptNote ? g_interruptNote() : std::string();
+  throw ProgramExit{kInterruptExitCode, std::move(note), true, false};
 }
 
 }  // namespace console

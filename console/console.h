@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -145,6 +146,30 @@ struct ProgramExit {
   bool keepScreen = false;   // the last screen stays readable
 };
 [[noreturn]] void Halt(int code, bool keepScreen = false);
+
+// ---- Ctrl-C -----------------------------------------------------------------------
+// While on, a Ctrl-C key ends the program as soon as input is taken in: ProgramExit
+// with code 130 and the interrupt note (if any) on standard error. The programs' entry
+// turns it on; tests leave it off, and an editor that gives Ctrl-C a meaning of its
+// own holds a CtrlCAsKey while it runs.
+inline constexpr int kInterruptExitCode = 130;
+void SetCtrlCEndsProgram(bool on);
+bool CtrlCEndsProgram();
+class CtrlCAsKey {
+ public:
+  CtrlCAsKey() : was_(CtrlCEndsProgram()) { SetCtrlCEndsProgram(false); }
+  ~CtrlCAsKey() { SetCtrlCEndsProgram(was_); }
+  CtrlCAsKey(const CtrlCAsKey&) = delete;
+  CtrlCAsKey& operator=(const CtrlCAsKey&) = delete;
+
+ private:
+  bool was_;
+};
+// What to say on standard error when Ctrl-C ends the program (code page 437 text,
+// asked for at that moment; nothing by default).
+void SetInterruptNote(std::function<std::string()> note);
+// Ends the program as Ctrl-C does.
+[[noreturn]] void Interrupt();
 [[noreturn]] void HaltWithMessage(int code, std::string message, bool toStderr = false);
 
 }  // namespace console
