@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/files.h"
+#include "console/temp_files.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {
@@ -187,6 +188,24 @@ TEST(ReplaceFile, NewContentOrTheOldOneIntact) {
   int entries = 0;
   for (const auto& e : std::filesystem::directory_iterator(".")) entries += e.path().filename().string()[0] == '.';
   EXPECT_EQ(entries, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TempFiles, ASignalRemovesOnlyTheFilesStillBeingWritten) {
+  testing_support::ScratchDir dir;
+  dir.Put("A.TMP", "a");
+  dir.Put("B.TMP", "b");
+  {
+    console::TempFileGuard a("A.TMP");
+    console::TempFileGuard b("B.TMP");
+    b.Release();  // renamed into place: no longer ours to remove
+    console::RemoveTempFilesFromSignal();
+  }
+  EXPECT_FALSE(std::filesystem::exists("A.TMP"));
+  EXPECT_TRUE(std::filesystem::exists("B.TMP"));
 }
 
 }  // namespace

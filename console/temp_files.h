@@ -1,0 +1,27 @@
+// Files a program is in the middle of writing (a save's temporary file) and that must
+// not outlive it when a signal ends it. Registering is cheap and thread-safe; the
+// removal runs inside a signal handler, so it uses fixed slots and no allocation.
+#pragma once
+
+#include <string>
+
+namespace console {
+
+// Keeps path registered for as long as it lives (or until Release).
+class TempFileGuard {
+ public:
+  explicit TempFileGuard(const std::string& path);
+  ~TempFileGuard() { Release(); }
+  TempFileGuard(const TempFileGuard&) = delete;
+  TempFileGuard& operator=(const TempFileGuard&) = delete;
+  // The file is in place or gone: nothing to remove any more.
+  void Release();
+
+ private:
+  int slot_ = -1;
+};
+
+// Async-signal-safe: removes every file still registered.
+void RemoveTempFilesFromSignal();
+
+}  // namespace console
