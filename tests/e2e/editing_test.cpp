@@ -26,13 +26,14 @@ std::string FileBytes(const std::string& path) {
 TEST(TorvaEditing, EditSaveAndQuizTheQuestion) {
   ScratchDir dir;
   CopyDemo(dir);
-  const std::string topic = dir.Path() + "/BLANK5.DAT";
+  dir.Put("HIST.DAT", "");  // the fifth topic as tvset leaves it: no questions yet
+  const std::string topic = dir.Path() + "/HIST.DAT";
   PtyTerminal t({.program = TORVA_BIN, .cwd = dir.Path()});
   ASSERT_TRUE(t.WaitFor([&] { return t.Text(35, 2, 11) == " TORVA 2.2 "; }));
 
   // EDIT on the bar opens the pull-down; its fifth topic opens the editor.
   t.SendKeys("<Right><Right><Right><Right><Right><Right><Enter>");
-  ASSERT_TRUE(t.WaitFor([&] { return t.Text(63, 9, 6) == "BLANK5"; })) << t.Dump();
+  ASSERT_TRUE(t.WaitFor([&] { return t.Text(63, 9, 6) == "HIST  "; })) << t.Dump();
   t.SendKeys("<Down><Down><Down><Down><Enter>");
   ASSERT_TRUE(t.WaitForText("HOW TO EDIT"));
   ASSERT_TRUE(t.Settle());
@@ -70,7 +71,7 @@ TEST(TorvaEditing, EditSaveAndQuizTheQuestion) {
   ASSERT_TRUE(t.Settle());
   EXPECT_EQ(FileBytes(topic), saved);
   // The menu with its pull-down still open and the topic highlighted.
-  EXPECT_EQ(t.Text(63, 9, 6), "BLANK5");
+  EXPECT_EQ(t.Text(63, 9, 6), "HIST  ");
   EXPECT_EQ(t.Cell(63, 9).DosAttr(), 0x2F) << t.Dump();
   EXPECT_EQ(t.Cell(63, 8).DosAttr(), 0x4E);  // the hot letter of an unselected item
 
@@ -81,12 +82,12 @@ TEST(TorvaEditing, EditSaveAndQuizTheQuestion) {
   ASSERT_TRUE(t.WaitForText("Did you want to save"));
   t.SendKeys("y");
   ASSERT_TRUE(t.WaitFor([&] { return t.Text(35, 2, 11) == " TORVA 2.2 "; }));
-  ASSERT_TRUE(t.WaitFor([&] { return FileBytes(dir.Path() + "/BLANK5.BAK") == saved; }));
+  ASSERT_TRUE(t.WaitFor([&] { return FileBytes(dir.Path() + "/HIST.BAK") == saved; }));
   EXPECT_EQ(FileBytes(topic), saved);
 
   // The quiz on that topic asks the question typed.
   t.SendKeys("<Esc>");
-  ASSERT_TRUE(t.WaitFor([&] { return t.ScreenText().find("BLANK6 │") == std::string::npos; }));
+  ASSERT_TRUE(t.WaitFor([&] { return t.ScreenText().find("NATURE │") == std::string::npos; }));
   t.SendKeys("<Home><Right><Right><Right><Right><Enter>");
   ASSERT_TRUE(t.WaitForText("Which planet is red?"));
   EXPECT_TRUE(t.WaitForText("B: B Mars"));

@@ -18,13 +18,14 @@ void CopyDemo(const ScratchDir& dir) {
 TEST(TorvaMenu, QuizRoundTripAndQuit) {
   ScratchDir dir;
   CopyDemo(dir);
+  dir.Put("HIST.DAT", "");  // the fifth topic as tvset leaves it: no questions yet
   PtyTerminal t({.program = TORVA_BIN, .cwd = dir.Path()});
 
   // The menu over the title box, the clock with seconds in the top border.
   ASSERT_TRUE(t.WaitForText("Version 2.20"));
   ASSERT_TRUE(t.WaitFor([&] { return t.Text(35, 2, 11) == " TORVA 2.2 "; }));
   ASSERT_TRUE(t.Settle());
-  const char* items[] = {"MATH", "SPACE", "WORLD", "WORDS", "BLANK5", "BLANK6", "EDIT", "QUIT"};
+  const char* items[] = {"MATH", "SPACE", "WORLD", "VOCAB", "HIST", "NATURE", "EDIT", "QUIT"};
   const int columns[] = {5, 15, 25, 35, 45, 55, 63, 71};
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(t.Text(columns[i], 3, static_cast<int>(std::string(items[i]).size())), items[i]) << t.Dump();
