@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
+#   scripts/install-deps.sh            everything: the programs, the tests, the benchmarks
+#   scripts/install-deps.sh programs   only what building torva and tvset needs
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ pkg-config python3
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsixel-dev libvterm-dev zlib1g-dev hershey-fonts-data
+programs=(
+  cmake ninja-build g++ pkg-config
+  libsdl2-dev libsixel-dev zlib1g-dev hershey-fonts-data
 )
+# python3 runs the benchmark scripts; man-db renders the manual pages for their check.
+tests=(
+  python3 googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev man-db
+)
+
+case "${1:-all}" in
+  programs) packages=("${programs[@]}") ;;
+  all) packages=("${programs[@]}" "${tests[@]}") ;;
+  *) echo "usage: $0 [programs]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
