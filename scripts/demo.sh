@@ -25,7 +25,6 @@ if [ ! -e "$demo_dir/TORVA.CFG" ]; then
   cp demo/* "$demo_dir/"
 fi
 bin="$PWD/out/demo"
-note="torva ran in $demo_dir (your edits stay there); tvset is $bin/setup/tvset, the manual: man -l man/torva.1"
 
 step "3/3 Starting torva in $demo_dir"
 echo "Choose a topic with the arrow keys and Enter; QUIT (or Ctrl-C) leaves."
@@ -33,5 +32,6 @@ sleep 1
 status=0
 (cd "$demo_dir" && exec "$bin/shell/torva") || status=$?
 # torva's full screen hid everything above; say again where things are.
-echo "$note"
+echo "torva ran in $demo_dir; your edits stay there."
+echo "tvset: $bin/setup/tvset    the manual: man -l man/torva.1"
 exit "$status"
