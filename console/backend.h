@@ -15,11 +15,15 @@
 namespace console {
 
 struct InputEvent {
-  enum class Kind : std::uint8_t { Key, Mouse };
+  // End: the program must end now with exitCode (Ctrl-C while the terminal is too small
+  // to show the program, the terminal gone).
+  enum class Kind : std::uint8_t { Key, Mouse, End };
   Kind kind = Kind::Key;
   KeyWord key = 0;            // Key: the key word
+  bool pasted = false;        // Key: part of a bracketed paste, not typed
   std::uint8_t buttons = 0;   // Mouse: bit 0 left, bit 1 right, bit 2 middle, as now held
   int col = 0, row = 0;       // Mouse: the cell under the pointer, 1-based screen cell
+  int exitCode = 0;           // End
 };
 
 // Everything a backend needs to show one picture of the console.

@@ -1,10 +1,18 @@
-// Fuzzes the terminal input decoder two ways with every input:
+// Fuzzes the terminal input decoder three ways with every input:
 //  1. the bytes as they are, cut into reads at varying times: no crash, no impossible
-//     key word, mouse cells in range;
+//     key word, mouse cells in range, the bytes kept for an unfinished sequence bounded,
+//     and at the end nothing left for time to decide;
 //  2. the bytes read as a script that strings together well-formed keys and things that
 //     are not keys (unknown and malformed sequences, replies, broken or foreign UTF-8,
-//     mouse reports, sequences cut short by a pause): exactly the keys of the well-formed
-//     parts must come out, in order. A key made up from garbage fails here.
+//     mouse reports, sequences paused in the middle as a slow link does, an Esc or an
+//     Esc and introducer decided by a pause, bracketed pastes with any content), fed in
+//     reads of any size with long pauses wherever time has nothing to decide: exactly
+//     the keys of the well-formed parts must come out, in order, the pasted ones (and
+//     only they) marked pasted. A key made up from garbage, or a sequence's tail typed
+//     as text after a pause, fails here;
+//  3. the bytes as they are, all in one read and again split into reads of any size at
+//     the same moment: the same keys, mouse events and replies (a press and its release
+//     in one read are the same two reports as in two).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -45,19 +53,27 @@ constexpr const char kNoKeyCsiFinals[] = "EGIJKLNOTUVWXY`efghijklnopqrstuvwxyz{|
 constexpr const char kNoKeySs3Finals[] = "EGIJKLNTUVWYZ`efghiz{|}~";
 constexpr const char kKeyCsiFinals[] = "ABCDHFPQSZ";
 
+// A key as it must come out: its word, and whether a paste gave it.
+struct OutKey {
+  KeyWord key;
+  bool pasted;
+  friend bool operator==(const OutKey&, const OutKey&) = default;
+};
+
 struct Script {
   std::string bytes;       // what the terminal sends
   std::vector<std::size_t> pauses;  // offsets after which it pauses longer than any timeout
-  std::vector<KeyWord> keys;        // what must come out
+  std::vector<OutKey> keys;         // what must come out
+  void Key(KeyWord k, bool pasted = false) { keys.push_back({k, pasted}); }
 };
 
-void Fail(const char* what, const Script& s, const std::vector<KeyWord>& got) {
+void Fail(const char* what, const Script& s, const std::vector<OutKey>& got) {
   std::fprintf(stderr, "%s\nbytes:", what);
   for (unsigned char c : s.bytes) std::fprintf(stderr, " %02x", c);
   std::fprintf(stderr, "\nwant:");
-  for (KeyWord k : s.keys) std::fprintf(stderr, " %04x", k);
+  for (OutKey k : s.keys) std::fprintf(stderr, " %04x%s", k.key, k.pasted ? "p" : "");
   std::fprintf(stderr, "\ngot: ");
-  for (KeyWord k : got) std::fprintf(stderr, " %04x", k);
+  for (OutKey k : got) std::fprintf(stderr, " %04x%s", k.key, k.pasted ? "p" : "");
   std::fprintf(stderr, "\n");
   std::abort();
 }
@@ -69,25 +85,75 @@ char Pick(FuzzedDataProvider& in, const char* set) {
   return set[in.ConsumeIntegralInRange<std::size_t>(0, n - 1)];
 }
 
+// Bracketed paste text: characters as typed, CR, LF or CR LF as one Enter, Tab; every
+// other control byte (Esc among them) dropped.
+void AddPaste(FuzzedDataProvider& in, Script& s) {
+  std::string& b = s.bytes;
+  b += "\x1b[200~";
+  bool afterCr = false;
+  const int n = in.ConsumeIntegralInRange(0, 24);
+  for (int i = 0; i < n; ++i) {
+    bool cr = false;
+    switch (in.ConsumeIntegralInRange(0, 8)) {
+      case 0: case 1: {
+        const char c = static_cast<char>(in.ConsumeIntegralInRange(0x20, 0x7E));
+        b += c;
+        s.Key(static_cast<KeyWord>(c), true);
+        break;
+      }
+      case 2: b += '\r'; s.Key(13, true); cr = true; break;
+      case 3: b += '\n'; if (!afterCr) s.Key(13, true); break;
+      case 4: b += '\t'; s.Key(9, true); break;
+      case 5: {  // a control byte: dropped, even Ctrl-C and Esc
+        char c = static_cast<char>(in.ConsumeIntegralInRange(0, 31));
+        if (c == '\r' || c == '\n' || c == '\t' || c == '\x1b') c = 3;
+        b += c;
+        break;
+      }
+      case 6: {  // Esc and a character that cannot go on to the end marker
+        const char c = Pick(in, "abcOP]x1~");
+        b += '\x1b';
+        b += c;
+        s.Key(static_cast<KeyWord>(c), true);
+        break;
+      }
+      case 7: {  // the end marker begun and broken off
+        const std::string start = std::string("\x1b[201").substr(0, in.ConsumeIntegralInRange<std::size_t>(1, 6));
+        b += start + "q";
+        for (char c : start.substr(1) + "q") s.Key(static_cast<KeyWord>(c), true);
+        break;
+      }
+      default: {  // a character code page 437 has, in UTF-8
+        const auto v = static_cast<std::uint8_t>(in.ConsumeIntegralInRange(0x80, 0xFF));
+        console::AppendUtf8(b, console::Cp437ToUnicode(v));
+        s.Key(v, true);
+        break;
+      }
+    }
+    afterCr = cr;
+  }
+  b += "\x1b[201~";
+}
+
 void AddToken(FuzzedDataProvider& in, Script& s) {
   std::string& b = s.bytes;
-  switch (in.ConsumeIntegralInRange(0, 13)) {
+  switch (in.ConsumeIntegralInRange(0, 14)) {
     case 0: {  // a well-formed key sequence
       const Known& k = kKnown[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kKnown) - 1)];
       b += k.bytes;
-      s.keys.push_back(k.key);
+      s.Key(k.key);
       break;
     }
     case 1: {  // a printable character or a Ctrl-letter
       const int c = in.ConsumeBool() ? in.ConsumeIntegralInRange(0x20, 0x7E) : in.ConsumeIntegralInRange(1, 26);
       b += static_cast<char>(c);
-      s.keys.push_back(static_cast<KeyWord>(c));
+      s.Key(static_cast<KeyWord>(c));
       break;
     }
     case 2: {  // a character code page 437 has, typed in UTF-8
       const auto v = static_cast<std::uint8_t>(in.ConsumeIntegralInRange(0x80, 0xFF));
       console::AppendUtf8(b, console::Cp437ToUnicode(v));
-      s.keys.push_back(v);
+      s.Key(v);
       break;
     }
     case 3: {  // a character it lacks
@@ -127,7 +193,7 @@ void AddToken(FuzzedDataProvider& in, Script& s) {
       break;
     }
     case 7: {  // a numbered key that does not exist
-      static const int codes[] = {0, 9, 10, 16, 22, 25, 26, 29, 31, 34, 99, 200, 201, 9999};
+      static const int codes[] = {0, 9, 10, 16, 22, 25, 26, 29, 31, 34, 99, 199, 201, 9999};  // 200 begins a paste
       b += "\x1b[" + std::to_string(codes[in.ConsumeIntegralInRange<std::size_t>(0, std::size(codes) - 1)]);
       if (in.ConsumeBool()) b += ";" + Digits(in, 1, 16);
       b += '~';
@@ -148,7 +214,7 @@ void AddToken(FuzzedDataProvider& in, Script& s) {
       const auto fill = static_cast<char>(in.ConsumeIntegralInRange(0, 255));
       for (std::size_t i = 0; i < len; ++i) {
         char c = i < 8 ? static_cast<char>(in.ConsumeIntegral<std::uint8_t>()) : fill;
-        if (c == '\x1b' || c == '\a') c = 'x';
+        if (c == '\x1b' || c == '\a' || c == '\x18' || c == '\x1a') c = 'x';  // no end, no abandoning
         b += c;
       }
       b += (intro == ']' && in.ConsumeBool()) ? "\a" : "\x1b\\";
@@ -175,24 +241,41 @@ void AddToken(FuzzedDataProvider& in, Script& s) {
       }
       break;
     }
-    case 12: {  // cut short, then a pause: a lone Esc, Alt with a sequence's first byte, or nothing
-      switch (in.ConsumeIntegralInRange(0, 4)) {
-        case 0: b += "\x1b"; s.keys.push_back(27); break;
-        case 1: b += "\x1b["; s.keys.push_back(0x1A00); break;
-        case 2: b += "\x1b[1;" + Digits(in, 0, 9); break;
-        case 3: b += "\x1bP" + Digits(in, 0, 999); break;
-        default: b += "\xe2\x95"; break;
+    case 12: {  // a pause: after an Esc or an Esc and introducer it decides; elsewhere nothing changes
+      switch (in.ConsumeIntegralInRange(0, 6)) {
+        case 0: b += "\x1b"; s.pauses.push_back(b.size()); s.Key(27); break;
+        case 1: b += "\x1b["; s.pauses.push_back(b.size()); s.Key(0x1A00); break;
+        case 2: b += "\x1bO"; s.pauses.push_back(b.size()); s.Key(0x1800); break;
+        case 3: b += "\x1bP"; s.pauses.push_back(b.size()); s.Key(0x1900); break;
+        case 4:  // a slow link in the middle of a sequence: its tail is no text
+          b += "\x1b[1;2;" + Digits(in, 0, 9);
+          s.pauses.push_back(b.size());
+          b += ";4;5;6;7;8m";
+          break;
+        case 5:
+          b += "\x1bP" + Digits(in, 0, 999);
+          s.pauses.push_back(b.size());
+          b += "$r\x1b\\";
+          break;
+        default:  // a UTF-8 character cut short: dropped when the next byte is no part of it
+          b += "\xe2\x95";
+          s.pauses.push_back(b.size());
+          b += 'a';
+          s.Key('a');
+          break;
       }
-      s.pauses.push_back(b.size());
       break;
     }
-    default: {  // Esc twice
+    case 13: {  // Esc twice
       b += "\x1b\x1b";
-      s.keys.push_back(27);
+      s.Key(27);
       b += "[B";
-      s.keys.push_back(0x5000);
+      s.Key(0x5000);
       break;
     }
+    default:
+      AddPaste(in, s);
+      break;
   }
 }
 
@@ -205,6 +288,28 @@ void CheckEvent(const InputEvent& e) {
   // A character in the low byte with nothing above it, or an extended key: 0 and a scan code.
   if (k == 0) std::abort();
   if ((k & 0xFF) != 0 && (k >> 8) != 0) std::abort();
+}
+
+// Everything a parser gives, for comparing two runs.
+struct Output {
+  std::vector<InputEvent> events;
+  std::string replies;
+};
+
+bool SameEvents(const std::vector<InputEvent>& a, const std::vector<InputEvent>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const InputEvent &x = a[i], &y = b[i];
+    if (x.kind != y.kind || x.key != y.key || x.pasted != y.pasted || x.buttons != y.buttons || x.col != y.col ||
+        x.row != y.row)
+      return false;
+  }
+  return true;
+}
+
+void Take(InputParser& p, Output& out) {
+  while (auto e = p.TakeEvent()) out.events.push_back(*e);
+  out.replies += p.TakeReplies();
 }
 
 }  // namespace
@@ -227,10 +332,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       p.Expire(now);
       while (auto e = p.TakeEvent()) CheckEvent(*e);
       p.TakeReplies();
+      if (p.HeldBytes() > InputParser::kMaxStringLength) std::abort();
     }
-    p.Expire(now + 1'000'000);
+    p.Expire(now + 10'000'000);
     while (auto e = p.TakeEvent()) CheckEvent(*e);
-    if (p.Pending()) std::abort();
+    if (p.Deadline()) std::abort();  // only more bytes can decide what is still open
   }
 
   // 2. The bytes as a script of keys and non-keys.
@@ -242,27 +348,55 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int64_t now = 0;
     std::size_t pos = 0;
     unsigned seed = static_cast<unsigned>(size);
+    constexpr std::int64_t kLongPause = 3'000'000;  // longer than any timeout
     auto feedTo = [&](std::size_t end) {
       while (pos < end) {
         seed = seed * 1103515245u + 12345u;
         const std::size_t n = std::min<std::size_t>(end - pos, 1 + (seed >> 16) % 64);
         p.Feed(std::string_view(s.bytes).substr(pos, n), now);
         pos += n;
+        // A slow link: where time has nothing to decide, a long pause must change nothing.
+        if ((seed & 0x300) == 0 && !p.Deadline()) {
+          now += kLongPause;
+          p.Expire(now);
+        }
       }
     };
     for (std::size_t pause : s.pauses) {
       feedTo(pause);
-      now += InputParser::kSequenceTimeoutMicros;
+      now += kLongPause;
       p.Expire(now);
       now += 1;
     }
     feedTo(s.bytes.size());
-    p.Expire(now + InputParser::kSequenceTimeoutMicros);
-    std::vector<KeyWord> got;
+    p.Expire(now + kLongPause);
+    std::vector<OutKey> got;
     while (auto e = p.TakeEvent())
-      if (e->kind == InputEvent::Kind::Key) got.push_back(e->key);
+      if (e->kind == InputEvent::Kind::Key) got.push_back({e->key, e->pasted});
     if (got != s.keys) Fail("keys differ from the well-formed parts", s, got);
     if (p.Pending()) Fail("bytes left pending", s, got);
+  }
+
+  // 3. Joined or split at one moment: the same output.
+  {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    InputParser whole, split;
+    Output a, b;
+    whole.Feed(bytes, 0);
+    Take(whole, a);
+    unsigned seed = static_cast<unsigned>(size) * 2654435761u;
+    for (std::size_t pos = 0; pos < bytes.size();) {
+      seed = seed * 1103515245u + 12345u;
+      const std::size_t n = std::min<std::size_t>(bytes.size() - pos, 1 + (seed >> 16) % 9);
+      split.Feed(bytes.substr(pos, n), 0);
+      pos += n;
+      if (seed & 0x10000) Take(split, b);
+    }
+    Take(split, b);
+    if (!SameEvents(a.events, b.events) || a.replies != b.replies) {
+      std::fprintf(stderr, "split reads decode differently from one read\n");
+      std::abort();
+    }
   }
   return 0;
 }

@@ -6,13 +6,19 @@
 namespace console::terminal {
 namespace {
 
-constexpr char kEsc = '\x1b';
+constexpr unsigned char kEsc = 0x1B;
+constexpr unsigned char kCan = 0x18;
+constexpr unsigned char kSub = 0x1A;
+constexpr unsigned char kBel = 0x07;
+constexpr std::string_view kPasteEnd = "\x1b[201~";
 
-constexpr bool IsParamByte(char c) { return c >= 0x30 && c <= 0x3F; }
-constexpr bool IsIntermediate(char c) { return c >= 0x20 && c <= 0x2F; }
-constexpr bool IsFinal(char c) { return c >= 0x40 && c <= 0x7E; }
+constexpr bool IsParamByte(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
+constexpr bool IsIntermediate(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
+constexpr bool IsFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool IsStringIntroducer(char c) { return c == 'P' || c == 'X' || c == '^' || c == '_' || c == ']'; }
+constexpr bool IsStringIntroducer(unsigned char c) {
+  return c == 'P' || c == 'X' || c == '^' || c == '_' || c == ']';
+}
 
 bool AllDigits(std::string_view s) {
   for (char c : s)
@@ -61,221 +67,338 @@ std::optional<KeyWord> NamedKeyWord(NamedKey key, int modifier) {
   return v.plain;
 }
 
+// A control byte typed on its own, as the PC reports it.
+KeyWord ControlKey(unsigned char c) {
+  if (c == 0) return 0x0300;  // Ctrl-@ / Ctrl-Space
+  if (c == 0x7F) return key::kBackspace;  // the terminal's Backspace
+  return c;
+}
+
 }  // namespace
+
+// ---- UTF-8 ---------------------------------------------------------------------------
+
+bool InputParser::Utf8Reader::Start(unsigned char c) {
+  lo = 0x80;
+  hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    need = 1;
+    cp = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    need = 2;
+    cp = c & 0x0F;
+    if (c == 0xE0) lo = 0xA0;  // no overlong forms
+    if (c == 0xED) hi = 0x9F;  // no surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    need = 3;
+    cp = c & 0x07;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;  // nothing past U+10FFFF
+  } else {
+    need = 0;
+    return false;
+  }
+  return true;
+}
+
+InputParser::Utf8Reader::Result InputParser::Utf8Reader::Next(unsigned char c) {
+  if (c < lo || c > hi) {
+    need = 0;
+    return Result::Bad;
+  }
+  cp = (cp << 6) | (c & 0x3F);
+  lo = 0x80;
+  hi = 0xBF;
+  return --need == 0 ? Result::Done : Result::More;
+}
 
 // ---- feeding -------------------------------------------------------------------------
 
 void InputParser::Feed(std::string_view in, std::int64_t now) {
-  std::size_t i = 0;
-  while (i < in.size()) {
-    if (skip_ != Skip::None) {
-      i += SkipBytes(in.substr(i));
-      if (skip_ == Skip::None && !pending_.empty()) pendingSince_ = now;
-      continue;
-    }
-    if (pending_.empty()) pendingSince_ = now;
-    pending_.append(in.substr(i));
-    i = in.size();
-    Drain(now);
+  for (char ch : in) Step(static_cast<unsigned char>(ch), now);
+}
+
+void InputParser::Step(unsigned char c, std::int64_t now) {
+  switch (state_) {
+    case State::Ground: StepGround(c, now); return;
+    case State::Escape: StepEscape(c, now); return;
+    case State::Control:
+    case State::Ignore:
+    case State::LinuxKey:
+    case State::OldMouse: StepControl(c, now); return;
+    case State::String:
+    case State::StringEsc: StepString(c, now); return;
+    case State::Utf8:
+      switch (utf8_.Next(c)) {
+        case Utf8Reader::Result::More: return;
+        case Utf8Reader::Result::Done:
+          if (!altUtf8_) EmitCharacter(utf8_.cp, false);
+          state_ = State::Ground;
+          return;
+        case Utf8Reader::Result::Bad:
+          // The character is cut short: it is dropped, and this byte starts afresh.
+          state_ = State::Ground;
+          StepGround(c, now);
+          return;
+      }
+      return;
+    case State::Paste:
+      pasteLast_ = now;
+      StepPaste(c);
+      return;
   }
 }
 
-void InputParser::Drain(std::int64_t now) {
-  std::string_view b = pending_;
-  std::size_t pos = 0;
-  while (pos < b.size()) {
-    const Step s = ParseOne(b.substr(pos));
-    if (s.status == Status::NeedMore) {
-      const std::string_view rest = b.substr(pos);
-      const bool isString = rest.size() >= 2 && rest[0] == kEsc && IsStringIntroducer(rest[1]);
-      if (rest.size() > (isString ? kMaxStringLength : kMaxControlLength)) {
-        // Too long to be anything we use: skip the rest of it as it arrives.
-        skip_ = isString ? Skip::String : Skip::Control;
-        skipOsc_ = isString && rest[1] == ']';
-        skipSawEsc_ = isString && rest.back() == kEsc;
-        skipSince_ = pos == 0 ? pendingSince_ : now;
-        pos = b.size();
-        stringScanned_ = 0;
-      }
-      break;
-    }
-    pos += s.length;
-    stringScanned_ = 0;
+void InputParser::Reset() {
+  state_ = State::Ground;
+  seq_.clear();
+  overflow_ = false;
+}
+
+void InputParser::BeginEscape(std::int64_t now) {
+  state_ = State::Escape;
+  seq_.assign(1, static_cast<char>(kEsc));
+  overflow_ = false;
+  since_ = now;
+}
+
+void InputParser::Keep(unsigned char c, std::size_t limit) {
+  if (overflow_ || seq_.size() >= limit) {
+    overflow_ = true;
+    return;
   }
-  if (pos > 0) {
-    pending_.erase(0, pos);
-    pendingSince_ = now;
+  seq_ += static_cast<char>(c);
+}
+
+void InputParser::StepGround(unsigned char c, std::int64_t now) {
+  if (c == kEsc) {
+    BeginEscape(now);
+  } else if (c < 0x80) {
+    EmitKey(ControlKey(c));
+  } else if (utf8_.Start(c)) {
+    state_ = State::Utf8;
+    altUtf8_ = false;
+  }
+  // Any other byte starts no character: dropped.
+}
+
+void InputParser::StepEscape(unsigned char c, std::int64_t now) {
+  if (c == '[' || c == 'O') {
+    seq_ += static_cast<char>(c);
+    state_ = State::Control;
+  } else if (IsStringIntroducer(c)) {
+    seq_ += static_cast<char>(c);
+    state_ = State::String;
+  } else if (c == kEsc) {
+    // Esc pressed twice, or Esc before a sequence: the first one is the Esc key.
+    EmitKey(key::kEsc);
+    BeginEscape(now);
+  } else if (c >= 0x80) {
+    // Alt with a non-ASCII character: the PC has no key word for it; the character is skipped.
+    Reset();
+    if (utf8_.Start(c)) {
+      state_ = State::Utf8;
+      altUtf8_ = true;
+    }
+  } else {
+    if (const KeyWord alt = kAltKeys[c]) EmitKey(alt);
+    Reset();
   }
 }
 
-std::size_t InputParser::SkipBytes(std::string_view in) {
-  for (std::size_t k = 0; k < in.size(); ++k) {
-    const char c = in[k];
-    if (skip_ == Skip::Control) {
-      if (c == kEsc) {
-        skip_ = Skip::None;
-        return k;
-      }
-      if (IsFinal(c)) {
-        skip_ = Skip::None;
-        return k + 1;
-      }
-      continue;
-    }
-    if (skipSawEsc_) {
-      skipSawEsc_ = false;
-      skip_ = Skip::None;
-      if (c == '\\') return k + 1;
-      // The ESC began something else: decode it from there.
-      pending_.assign(1, kEsc);
-      return k;
-    }
-    if (c == kEsc) {
-      skipSawEsc_ = true;
-    } else if (c == '\a' && skipOsc_) {
-      skip_ = Skip::None;
-      return k + 1;
-    }
+bool InputParser::ControlInside(unsigned char c, std::int64_t now) {
+  if (c == kEsc) {
+    BeginEscape(now);  // the sequence is abandoned; a new one starts
+    return true;
   }
-  return in.size();
+  if (c == kCan || c == kSub) {
+    Reset();  // abandoned; the byte still acts as its key, as a terminal executes it
+    EmitKey(c);
+    return true;
+  }
+  if (c < 0x20) {
+    EmitKey(ControlKey(c));  // acted on where it stands; the sequence goes on
+    return true;
+  }
+  return false;
 }
 
-void InputParser::Expire(std::int64_t now) {
-  if (skip_ != Skip::None) {
-    if (now >= skipSince_ + kSequenceTimeoutMicros) {
-      skip_ = Skip::None;
-      skipSawEsc_ = false;
+void InputParser::StepControl(unsigned char c, std::int64_t now) {
+  if (state_ == State::OldMouse) {
+    // The old mouse report: three bytes follow, whatever their value.
+    seq_ += static_cast<char>(c);
+    if (seq_.size() == 6) {
+      LegacyMouse(static_cast<std::uint8_t>(seq_[3]), static_cast<std::uint8_t>(seq_[4]),
+                  static_cast<std::uint8_t>(seq_[5]));
+      Reset();
     }
     return;
   }
-  if (pending_.empty() || now < *Deadline()) return;
-  // Only an Esc can stand alone; anything else left unfinished (a UTF-8 character
-  // cut short, say) is dropped.
-  if (pending_[0] != kEsc) {
-    // nothing to give
-  } else if (pending_.size() == 1) {
-    EmitKey(key::kEsc);
-  } else if (pending_.size() == 2) {
-    // ESC and the first byte of a sequence, then silence: that key with Alt.
-    const auto c = static_cast<unsigned char>(pending_[1]);
-    if (c < 128 && kAltKeys[c] != 0) EmitKey(kAltKeys[c]);
+  if (state_ == State::LinuxKey) {
+    // The Linux console's F1..F5: ESC [ [ and a letter.
+    if (c == kEsc) {
+      BeginEscape(now);
+      return;
+    }
+    if (const FinalKey* k = FindFinal(kLinuxFunctionKeys, static_cast<char>(c))) EmitKey(*NamedKeyWord(k->key, 1));
+    Reset();
+    return;
   }
-  pending_.clear();
-  stringScanned_ = 0;
+  if (ControlInside(c, now)) return;
+  if (c == 0x7F) return;  // ignored inside a sequence
+  if (c >= 0x80) {
+    state_ = State::Ignore;
+    return;
+  }
+  const bool keeping = state_ == State::Control;
+  if (keeping && seq_.size() == 2 && seq_[1] == '[') {
+    if (c == '[') {
+      seq_ += '[';
+      state_ = State::LinuxKey;
+      return;
+    }
+    if (c == 'M') {
+      seq_ += 'M';
+      state_ = State::OldMouse;
+      return;
+    }
+  }
+  if (IsParamByte(c)) {
+    // A parameter after an intermediate byte makes the sequence meaningless.
+    if (keeping && IsIntermediate(static_cast<unsigned char>(seq_.back()))) state_ = State::Ignore;
+  } else if (IsFinal(c)) {
+    if (keeping) {
+      seq_ += static_cast<char>(c);
+      DispatchControl();
+    } else {
+      Reset();
+    }
+    return;
+  } else if (c == '$' && keeping && seq_[1] == '[' && AllDigits(std::string_view(seq_).substr(2))) {
+    // rxvt's Shift + key: a number and a dollar sign, nothing after it.
+    seq_ += '$';
+    DispatchControl();
+    return;
+  }
+  if (state_ == State::Control) {
+    Keep(c, kMaxControlLength);
+    if (overflow_) state_ = State::Ignore;
+  }
 }
 
-std::optional<std::int64_t> InputParser::Deadline() const {
-  if (skip_ != Skip::None) return skipSince_ + kSequenceTimeoutMicros;
-  if (pending_.empty()) return std::nullopt;
-  if (pending_[0] == kEsc && pending_.size() <= 2) return pendingSince_ + kEscTimeoutMicros;
-  return pendingSince_ + kSequenceTimeoutMicros;
+void InputParser::StepString(unsigned char c, std::int64_t now) {
+  if (state_ == State::StringEsc) {
+    if (c == '\\') {
+      Keep(c, kMaxStringLength);
+      if (!overflow_) EmitReply(seq_);
+      Reset();
+      return;
+    }
+    // Cut short by a new sequence: the string is dropped, the ESC begins the new one.
+    BeginEscape(now);
+    StepEscape(c, now);
+    return;
+  }
+  if (c == kEsc) {
+    Keep(c, kMaxStringLength);
+    state_ = State::StringEsc;
+  } else if (c == kBel && seq_[1] == ']') {
+    Keep(c, kMaxStringLength);
+    if (!overflow_) EmitReply(seq_);
+    Reset();
+  } else if (c == kCan || c == kSub) {
+    Reset();
+    EmitKey(c);
+  } else {
+    Keep(c, kMaxStringLength);
+  }
 }
 
-std::optional<InputEvent> InputParser::TakeEvent() {
-  if (events_.empty()) return std::nullopt;
-  InputEvent e = events_.front();
-  events_.pop_front();
-  return e;
+// ---- bracketed paste -------------------------------------------------------------------
+
+void InputParser::StepPaste(unsigned char c) {
+  if (static_cast<char>(c) == kPasteEnd[pasteMatch_]) {
+    if (++pasteMatch_ == kPasteEnd.size()) {
+      pasteMatch_ = 0;
+      pasteUtf8_.need = 0;  // a character cut short at the end is dropped
+      state_ = State::Ground;
+    }
+    return;
+  }
+  if (pasteMatch_ > 0) {
+    // Not the end after all: those bytes were text.
+    const std::size_t n = pasteMatch_;
+    pasteMatch_ = 0;
+    for (std::size_t i = 0; i < n; ++i) PasteContent(static_cast<unsigned char>(kPasteEnd[i]));
+    StepPaste(c);  // this byte may begin the end marker anew
+    return;
+  }
+  PasteContent(c);
 }
 
-std::string InputParser::TakeReplies() {
-  std::string r;
-  r.swap(replies_);
-  return r;
+void InputParser::PasteContent(unsigned char c) {
+  if (pasteUtf8_.need > 0) {
+    switch (pasteUtf8_.Next(c)) {
+      case Utf8Reader::Result::More: return;
+      case Utf8Reader::Result::Done: EmitCharacter(pasteUtf8_.cp, true); return;
+      case Utf8Reader::Result::Bad: break;  // dropped; this byte starts afresh
+    }
+  }
+  const bool afterCr = pasteAfterCr_;
+  pasteAfterCr_ = c == '\r';
+  if (c >= 0x80) {
+    pasteUtf8_.Start(c);
+  } else if (c == '\r' || (c == '\n' && !afterCr)) {
+    EmitKey(key::kEnter, true);
+  } else if (c == '\t' || (c >= 0x20 && c < 0x7F)) {
+    EmitKey(c, true);
+  }
+  // Every other control character is dropped: a paste types text, it gives no commands.
 }
 
 // ---- decoding ------------------------------------------------------------------------
 
-InputParser::Step InputParser::ParseOne(std::string_view b) {
-  const auto c = static_cast<unsigned char>(b[0]);
-  if (c == 0x1B) return ParseEscape(b);
-  if (c < 0x80) {
-    if (c == 0) {
-      EmitKey(0x0300);  // Ctrl-@ / Ctrl-Space, as the PC reports it
-    } else if (c == 0x7F) {
-      EmitKey(key::kBackspace);  // the terminal's Backspace
-    } else {
-      EmitKey(c);
-    }
-    return {Status::Matched, 1};
-  }
-  return ParseUtf8(b, true);
-}
-
-InputParser::Step InputParser::ParseEscape(std::string_view b) {
-  if (b.size() == 1) return {Status::NeedMore, 0};
-  const char c = b[1];
-  if (c == '[') return ParseCsi(b);
-  if (c == 'O') return ParseSs3(b);
-  if (IsStringIntroducer(c)) return ParseString(b);
-  if (c == kEsc) {
-    // Esc pressed twice, or Esc before a sequence: the first one is the Esc key.
-    EmitKey(key::kEsc);
-    return {Status::Matched, 1};
-  }
-  if (static_cast<unsigned char>(c) >= 0x80) {
-    // Alt with a non-ASCII character: the PC has no key word for it.
-    const Step u = ParseUtf8(b.substr(1), false);
-    if (u.status == Status::NeedMore) return u;
-    return {Status::NoMatch, 1 + u.length};
-  }
-  const KeyWord alt = kAltKeys[static_cast<unsigned char>(c)];
-  if (alt == 0) return {Status::NoMatch, 2};
-  EmitKey(alt);
-  return {Status::Matched, 2};
-}
-
-InputParser::Step InputParser::ParseCsi(std::string_view b) {
-  if (b.size() == 2) return {Status::NeedMore, 0};
-  if (b[2] == '[') {
-    // The Linux console's F1..F5.
-    if (b.size() == 3) return {Status::NeedMore, 0};
-    if (const FinalKey* k = FindFinal(kLinuxFunctionKeys, b[3])) {
-      EmitKey(*NamedKeyWord(k->key, 1));
-      return {Status::Matched, 4};
-    }
-    return {Status::NoMatch, b[3] == kEsc ? 3u : 4u};
-  }
-  if (b[2] == 'M') {
-    // A mouse report in the old form: three bytes follow, whatever their value.
-    if (b.size() < 6) return {Status::NeedMore, 0};
-    LegacyMouse(static_cast<std::uint8_t>(b[3]), static_cast<std::uint8_t>(b[4]), static_cast<std::uint8_t>(b[5]));
-    return {Status::Matched, 6};
-  }
+void InputParser::DispatchControl() {
+  const std::string whole = seq_;
+  Reset();
+  const auto final = static_cast<unsigned char>(whole.back());
   std::size_t j = 2;
-  while (j < b.size() && IsParamByte(b[j])) ++j;
-  const std::size_t paramsEnd = j;
-  const std::string_view params = b.substr(2, paramsEnd - 2);
-  if (j < b.size() && b[j] == '$' && AllDigits(params)) {
-    // rxvt's Shift + key: a number and a dollar sign.
-    return DecodeCsi(b.substr(0, j + 1), params, {}, '$');
+  while (j + 1 < whole.size() && IsParamByte(static_cast<unsigned char>(whole[j]))) ++j;
+  const std::string_view w = whole;
+  const std::string_view params = w.substr(2, j - 2);
+  const std::string_view inter = w.substr(j, whole.size() - 1 - j);
+  if (whole[1] == 'O') {
+    DecodeSs3(w, params, inter, static_cast<char>(final));
+  } else {
+    DecodeCsi(w, params, inter, static_cast<char>(final));
   }
-  while (j < b.size() && IsIntermediate(b[j])) ++j;
-  if (j == b.size()) return {Status::NeedMore, 0};
-  const char c = b[j];
-  if (c == kEsc) return {Status::NoMatch, j};
-  if (!IsFinal(c) || j - 2 > kMaxControlLength) return {Status::NoMatch, j + 1};
-  return DecodeCsi(b.substr(0, j + 1), params, b.substr(paramsEnd, j - paramsEnd), c);
 }
 
-InputParser::Step InputParser::DecodeCsi(std::string_view whole, std::string_view params, std::string_view inter,
-                                         char final) {
-  const std::size_t length = whole.size();
+void InputParser::DecodeCsi(std::string_view whole, std::string_view params, std::string_view inter, char final) {
   const bool privateMarker = !params.empty() && params[0] >= '<' && params[0] <= '?';
-  if (privateMarker && params[0] == '<' && inter.empty() && (final == 'M' || final == 'm'))
-    return SgrMouse(params.substr(1), final, length);
+  if (privateMarker && params[0] == '<' && inter.empty() && (final == 'M' || final == 'm')) {
+    SgrMouse(params.substr(1), final);
+    return;
+  }
   if (privateMarker || (inter == "$" && final == 'y')) {
     // Device attributes, mode reports, keyboard-protocol flags and the like.
     EmitReply(whole);
-    return {Status::Matched, length};
+    return;
   }
-  if (!inter.empty()) return {Status::NoMatch, length};
+  if (!inter.empty()) return;
   Params p;
-  if (!ParseParams(params, p)) return {Status::NoMatch, length};
+  if (!ParseParams(params, p)) return;
 
+  if (final == '~' && params == "200") {
+    state_ = State::Paste;
+    pasteMatch_ = 0;
+    pasteAfterCr_ = false;
+    pasteUtf8_.need = 0;
+    return;
+  }
   if (final == '~' || final == '^' || final == '@' || final == '$') {
-    if (p.count < 1 || p.count > 2 || p.value[0] < 0) return {Status::NoMatch, length};
-    if (final != '~' && p.count != 1) return {Status::NoMatch, length};
+    if (p.count < 1 || p.count > 2 || p.value[0] < 0) return;
+    if (final != '~' && p.count != 1) return;
     int modifier = 1;
     if (final == '~' && p.count == 2) modifier = p.value[1] < 0 ? 1 : p.value[1];
     if (final == '^') modifier = 5;
@@ -283,144 +406,65 @@ InputParser::Step InputParser::DecodeCsi(std::string_view whole, std::string_vie
     if (final == '$') modifier = 2;
     for (const CodedKey& k : kTildeKeys) {
       if (k.code != p.value[0]) continue;
-      auto word = NamedKeyWord(k.key, modifier);
-      if (!word) return {Status::NoMatch, length};
-      EmitKey(*word);
-      return {Status::Matched, length};
+      if (auto word = NamedKeyWord(k.key, modifier)) EmitKey(*word);
+      return;
     }
-    return {Status::NoMatch, length};
+    return;
   }
 
   if (const FinalKey* k = FindFinal(kCsiFinalKeys, final)) {
     const bool firstIsOne = p.count == 0 || p.value[0] == -1 || p.value[0] == 1;
     if (final == 'R' && (awaitingReply_ || !firstIsOne || p.count > 2)) {
       EmitReply(whole);  // a cursor position report
-      return {Status::Matched, length};
+      return;
     }
-    if (!firstIsOne || p.count > 2) return {Status::NoMatch, length};
+    if (!firstIsOne || p.count > 2) return;
     const int modifier = p.count == 2 ? (p.value[1] < 0 ? 1 : p.value[1]) : 1;
-    auto word = NamedKeyWord(k->key, modifier);
-    if (!word) return {Status::NoMatch, length};
-    EmitKey(*word);
-    return {Status::Matched, length};
+    if (auto word = NamedKeyWord(k->key, modifier)) EmitKey(*word);
+    return;
   }
 
   if (p.count == 0) {
     if (const FinalKey* k = FindFinal(kRxvtArrowKeys, final)) {
       EmitKey(*NamedKeyWord(k->key, 2));
-      return {Status::Matched, length};
+      return;
     }
   }
   if (final == 'c' || final == 'n' || final == 't' || final == 'x') {
     // Device attributes, status reports, window reports, terminal parameters.
     EmitReply(whole);
-    return {Status::Matched, length};
   }
-  return {Status::NoMatch, length};
 }
 
-InputParser::Step InputParser::ParseSs3(std::string_view b) {
-  if (b.size() == 2) return {Status::NeedMore, 0};
-  std::size_t j = 2;
-  while (j < b.size() && (IsDigit(b[j]) || b[j] == ';')) ++j;
-  if (j == b.size()) return {Status::NeedMore, 0};
-  const char c = b[j];
-  if (c == kEsc) return {Status::NoMatch, j};
-  if (!IsFinal(c) || j - 2 > kMaxControlLength) return {Status::NoMatch, j + 1};
-  const std::size_t length = j + 1;
+void InputParser::DecodeSs3(std::string_view /*whole*/, std::string_view params, std::string_view inter,
+                            char final) {
+  if (!inter.empty()) return;
   Params p;
-  if (!ParseParams(b.substr(2, j - 2), p) || p.count > 2) return {Status::NoMatch, length};
+  if (!ParseParams(params, p) || p.count > 2) return;
   int modifier = 1;
   if (p.count == 1) modifier = p.value[0];
   if (p.count == 2) {
-    if (p.value[0] != 1 && p.value[0] != -1) return {Status::NoMatch, length};
+    if (p.value[0] != 1 && p.value[0] != -1) return;
     modifier = p.value[1];
   }
-  if (const FinalKey* k = FindFinal(kSs3FinalKeys, c)) {
-    auto word = NamedKeyWord(k->key, modifier);
-    if (!word) return {Status::NoMatch, length};
-    EmitKey(*word);
-    return {Status::Matched, length};
+  if (const FinalKey* k = FindFinal(kSs3FinalKeys, final)) {
+    if (auto word = NamedKeyWord(k->key, modifier)) EmitKey(*word);
+    return;
   }
-  if (p.count != 0) return {Status::NoMatch, length};
-  if (const FinalKey* k = FindFinal(kRxvtArrowKeys, c)) {
+  if (p.count != 0) return;
+  if (const FinalKey* k = FindFinal(kRxvtArrowKeys, final)) {
     EmitKey(*NamedKeyWord(k->key, 5));
-    return {Status::Matched, length};
+    return;
   }
-  if (const FinalChar* k = FindFinal(kSs3KeypadChars, c)) {
-    EmitKey(static_cast<KeyWord>(k->ch));
-    return {Status::Matched, length};
-  }
-  return {Status::NoMatch, length};
+  if (const FinalChar* k = FindFinal(kSs3KeypadChars, final)) EmitKey(static_cast<KeyWord>(k->ch));
 }
 
-InputParser::Step InputParser::ParseString(std::string_view b) {
-  const char intro = b[1];
-  std::size_t j = stringScanned_ > 2 ? stringScanned_ : 2;
-  for (; j < b.size(); ++j) {
-    const char c = b[j];
-    std::size_t length = 0;
-    if (c == '\a' && intro == ']') {
-      length = j + 1;
-    } else if (c == kEsc) {
-      if (j + 1 == b.size()) {
-        stringScanned_ = j;
-        return {Status::NeedMore, 0};
-      }
-      if (b[j + 1] != '\\') return {Status::NoMatch, j};  // cut short by a new sequence
-      length = j + 2;
-    } else {
-      continue;
-    }
-    if (length > kMaxStringLength) return {Status::NoMatch, length};
-    EmitReply(b.substr(0, length));
-    return {Status::Matched, length};
-  }
-  stringScanned_ = b.size();
-  return {Status::NeedMore, 0};
-}
-
-InputParser::Step InputParser::ParseUtf8(std::string_view b, bool emit) {
-  const auto c = static_cast<unsigned char>(b[0]);
-  std::size_t n = 0;
-  unsigned char lo = 0x80, hi = 0xBF;
-  char32_t cp = 0;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-    cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    cp = c & 0x0F;
-    if (c == 0xE0) lo = 0xA0;  // no overlong forms
-    if (c == 0xED) hi = 0x9F;  // no surrogates
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    cp = c & 0x07;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;  // nothing past U+10FFFF
-  } else {
-    return {Status::NoMatch, 1};
-  }
-  for (std::size_t k = 1; k < n; ++k) {
-    if (k >= b.size()) return {Status::NeedMore, 0};
-    const auto d = static_cast<unsigned char>(b[k]);
-    if (d < (k == 1 ? lo : 0x80) || d > (k == 1 ? hi : 0xBF)) return {Status::NoMatch, k};
-    cp = (cp << 6) | (d & 0x3F);
-  }
-  if (!emit) return {Status::Matched, n};
-  // A character code page 437 lacks is refused, never stored as something else.
-  const auto byte = UnicodeToCp437(cp);
-  if (!byte || *byte < 0x80) return {Status::NoMatch, n};
-  EmitKey(*byte);
-  return {Status::Matched, n};
-}
-
-InputParser::Step InputParser::SgrMouse(std::string_view params, char final, std::size_t length) {
+void InputParser::SgrMouse(std::string_view params, char final) {
   Params p;
-  if (!ParseParams(params, p) || p.count != 3) return {Status::NoMatch, length};
+  if (!ParseParams(params, p) || p.count != 3) return;
   const int code = p.value[0], col = p.value[1], row = p.value[2];
-  if (code < 0 || col < 1 || row < 1) return {Status::NoMatch, length};
-  if (code & (64 | 128)) return {Status::Matched, length};  // wheel and extra buttons: not used
+  if (code < 0 || col < 1 || row < 1) return;
+  if (code & (64 | 128)) return;  // wheel and extra buttons: not used
   const int button = code & 3;
   const std::uint8_t bit = button == 0 ? 1 : button == 1 ? 4 : button == 2 ? 2 : 0;
   if (final == 'M') {
@@ -429,7 +473,6 @@ InputParser::Step InputParser::SgrMouse(std::string_view params, char final, std
     held_ = bit == 0 ? 0 : static_cast<std::uint8_t>(held_ & ~bit);
   }
   EmitMouse(col, row);
-  return {Status::Matched, length};
 }
 
 void InputParser::LegacyMouse(std::uint8_t cb, std::uint8_t cx, std::uint8_t cy) {
@@ -445,10 +488,60 @@ void InputParser::LegacyMouse(std::uint8_t cb, std::uint8_t cx, std::uint8_t cy)
   EmitMouse(cx - 32, cy - 32);
 }
 
-void InputParser::EmitKey(KeyWord k) {
+void InputParser::EmitCharacter(char32_t cp, bool pasted) {
+  // A character code page 437 lacks is refused, never stored as something else.
+  const auto byte = UnicodeToCp437(cp);
+  if (byte && *byte >= 0x80) EmitKey(*byte, pasted);
+}
+
+// ---- time ----------------------------------------------------------------------------
+
+void InputParser::Expire(std::int64_t now) {
+  const std::optional<std::int64_t> due = Deadline();
+  if (!due || now < *due) return;
+  if (state_ == State::Paste) {
+    // The end marker never came: what follows is typed again.
+    state_ = State::Ground;
+    pasteMatch_ = 0;
+    pasteUtf8_.need = 0;
+    return;
+  }
+  if (seq_.size() == 1) {
+    EmitKey(key::kEsc);
+  } else if (const KeyWord alt = kAltKeys[static_cast<unsigned char>(seq_[1])]) {
+    // ESC and the first byte of a sequence, then silence: that key with Alt.
+    EmitKey(alt);
+  }
+  Reset();
+}
+
+std::optional<std::int64_t> InputParser::Deadline() const {
+  if (state_ == State::Paste) return pasteLast_ + kPasteTimeoutMicros;
+  if (state_ == State::Escape) return since_ + kEscTimeoutMicros;
+  if ((state_ == State::Control || state_ == State::String) && seq_.size() == 2) return since_ + kEscTimeoutMicros;
+  return std::nullopt;
+}
+
+// ---- out -----------------------------------------------------------------------------
+
+std::optional<InputEvent> InputParser::TakeEvent() {
+  if (events_.empty()) return std::nullopt;
+  InputEvent e = events_.front();
+  events_.pop_front();
+  return e;
+}
+
+std::string InputParser::TakeReplies() {
+  std::string r;
+  r.swap(replies_);
+  return r;
+}
+
+void InputParser::EmitKey(KeyWord k, bool pasted) {
   InputEvent e;
   e.kind = InputEvent::Kind::Key;
   e.key = k;
+  e.pasted = pasted;
   events_.push_back(e);
 }
 

@@ -1,17 +1,32 @@
 // The terminal's input decoder: bytes in; key words, mouse events and the terminal's
 // replies out. It is a push parser: the backend feeds it whatever it read together with
-// the time it read it, and asks it to decide a pending sequence once its timeout has
-// passed. It never reads a file descriptor or a clock, so tests and the fuzzer drive it
-// with bytes and times alone.
+// the time it read it, and asks it to decide a pending Esc once its timeout has passed.
+// It never reads a file descriptor or a clock, so tests and the fuzzer drive it with
+// bytes and times alone.
 //
-// Every sequence ends in one of three ways: matched (a key, a mouse event, a reply, or
-// deliberately nothing), need more (the bytes so far begin a sequence), or no match (the
-// bytes are dropped whole: unknown and malformed sequences never turn into keys).
+// It follows the states a terminal's own parser goes through (ground, escape, control
+// sequence entry / parameter / intermediate / ignore, control string), one byte at a time:
+//  - A control sequence (CSI, and SS3 as terminals send it for keys) runs to its final
+//    byte whatever its parameters; one that names no key is dropped whole. A control
+//    string (DCS, OSC, SOS, PM, APC) runs to its terminator (ST, or BEL for OSC).
+//  - ESC inside either abandons it and starts a new sequence; CAN and SUB abandon it; the
+//    other control characters inside a control sequence act as the keys they are, as a
+//    terminal executes them there.
+//  - A sequence or an unfinished UTF-8 character, once begun, waits for its end however
+//    slowly the rest arrives: a slow link never turns a sequence's tail into typed text.
+//    Only the bytes of a sequence are kept, at most kMaxControlLength or kMaxStringLength
+//    of them; a longer one is still followed to its end, then dropped.
 //
 // A lone Esc is told from the start of a sequence by time: ESC with nothing after it for
 // kEscTimeoutMicros is the Esc key. ESC followed by a key is that key with Alt (the PC's
-// Alt key word; combinations the PC has no word for are dropped). A longer sequence that
-// stays incomplete for kSequenceTimeoutMicros is dropped.
+// Alt key word; combinations the PC has no word for are dropped); ESC and the first byte
+// of a sequence followed by the same silence is that key with Alt as well.
+//
+// Bracketed paste (CSI 200 ~ ... CSI 201 ~): the text between is given as keys marked
+// pasted: characters as typed, each line end (CR, LF or CR LF) as one Enter, Tab as Tab;
+// every other control character (Esc, Ctrl-C, ...) is dropped, so a paste can type text
+// but never give a command. A paste whose end marker is lost ends after kPasteTimeoutMicros
+// without a byte.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +42,8 @@ namespace console::terminal {
 class InputParser {
  public:
   static constexpr std::int64_t kEscTimeoutMicros = 25'000;
-  static constexpr std::int64_t kSequenceTimeoutMicros = 100'000;
-  // Longest control sequence and string kept; longer ones are skipped to their end.
+  static constexpr std::int64_t kPasteTimeoutMicros = 2'000'000;
+  // Longest control sequence and string kept; longer ones are followed to their end and dropped.
   static constexpr std::size_t kMaxControlLength = 64;
   static constexpr std::size_t kMaxStringLength = 4096;
   // Replies kept for the caller at most (older ones are dropped).
@@ -36,14 +51,19 @@ class InputParser {
 
   // Decodes bytes that arrived at nowMicros.
   void Feed(std::string_view bytes, std::int64_t nowMicros);
-  // Decides what is pending when its timeout has run out by nowMicros. Call it only
-  // after everything the terminal sent up to now has been fed.
+  // Decides a pending Esc (or a paste whose end never came) when its timeout has run out
+  // by nowMicros. Call it only after everything the terminal sent up to now has been fed.
   void Expire(std::int64_t nowMicros);
-  // When the pending bytes will be decided, if any are pending.
+  // When time alone will decide the pending bytes, if it will.
   std::optional<std::int64_t> Deadline() const;
-  bool Pending() const { return !pending_.empty() || skip_ != Skip::None; }
+  // Inside a sequence, a character or a paste: what follows is decoded as part of it.
+  bool Pending() const { return state_ != State::Ground; }
+  // The bytes of the unfinished sequence kept now (bounded, see above).
+  std::size_t HeldBytes() const { return seq_.size(); }
+  bool InPaste() const { return state_ == State::Paste; }
 
   bool HasEvents() const { return !events_.empty(); }
+  std::size_t EventCount() const { return events_.size(); }
   std::optional<InputEvent> TakeEvent();
   // The replies decoded so far, each as the terminal sent it, one after the other.
   std::string TakeReplies();
@@ -55,36 +75,66 @@ class InputParser {
   std::uint8_t HeldButtons() const { return held_; }
 
  private:
-  enum class Status : std::uint8_t { Matched, NeedMore, NoMatch };
-  struct Step {
-    Status status;
-    std::size_t length;  // bytes taken (Matched, NoMatch)
+  enum class State : std::uint8_t {
+    Ground,
+    Escape,     // ESC
+    Control,    // ESC [ or ESC O, then parameters and intermediates
+    Ignore,     // a control sequence that can no longer be a key or a reply: to its final byte
+    LinuxKey,   // ESC [ [, one byte to come
+    OldMouse,   // ESC [ M, three bytes to come
+    String,     // a control string, to its terminator
+    StringEsc,  // ESC inside a control string: ST, or the start of something new
+    Utf8,       // a UTF-8 character, its continuation bytes to come
+    Paste,      // bracketed paste text
   };
-  enum class Skip : std::uint8_t { None, Control, String };
 
-  void Drain(std::int64_t nowMicros);
-  std::size_t SkipBytes(std::string_view in);
-  Step ParseOne(std::string_view b);
-  Step ParseEscape(std::string_view b);
-  Step ParseCsi(std::string_view b);
-  Step DecodeCsi(std::string_view whole, std::string_view params, std::string_view inter, char final);
-  Step ParseSs3(std::string_view b);
-  Step ParseString(std::string_view b);
-  Step ParseUtf8(std::string_view b, bool emit);
-  Step SgrMouse(std::string_view params, char final, std::size_t length);
+  // A UTF-8 character taken byte by byte.
+  struct Utf8Reader {
+    int need = 0;  // continuation bytes still to come
+    char32_t cp = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // the range of the next byte
+    // A lead byte: false when it starts no character.
+    bool Start(unsigned char c);
+    enum class Result : std::uint8_t { More, Done, Bad };
+    Result Next(unsigned char c);
+  };
+
+  void Step(unsigned char c, std::int64_t now);
+  void StepGround(unsigned char c, std::int64_t now);
+  void StepEscape(unsigned char c, std::int64_t now);
+  void StepControl(unsigned char c, std::int64_t now);
+  void StepString(unsigned char c, std::int64_t now);
+  void StepPaste(unsigned char c);
+  void PasteContent(unsigned char c);
+  // A C0 control byte inside a control sequence or string; true when it ended it.
+  bool ControlInside(unsigned char c, std::int64_t now);
+  void Keep(unsigned char c, std::size_t limit);
+  void Reset();
+  void BeginEscape(std::int64_t now);
+
+  void DispatchControl();
+  void DecodeCsi(std::string_view whole, std::string_view params, std::string_view inter, char final);
+  void DecodeSs3(std::string_view whole, std::string_view params, std::string_view inter, char final);
+  void SgrMouse(std::string_view params, char final);
   void LegacyMouse(std::uint8_t cb, std::uint8_t cx, std::uint8_t cy);
+  void EmitCharacter(char32_t cp, bool pasted);
 
-  void EmitKey(KeyWord k);
+  void EmitKey(KeyWord k, bool pasted = false);
   void EmitMouse(int col, int row);
   void EmitReply(std::string_view bytes);
 
-  std::string pending_;
-  std::int64_t pendingSince_ = 0;
-  std::size_t stringScanned_ = 0;  // how far an open string has been searched for its end
-  Skip skip_ = Skip::None;
-  bool skipOsc_ = false;
-  bool skipSawEsc_ = false;
-  std::int64_t skipSince_ = 0;
+  State state_ = State::Ground;
+  std::string seq_;            // the sequence so far, from its ESC (bounded)
+  bool overflow_ = false;      // seq_ stopped growing: the sequence is dropped at its end
+  std::int64_t since_ = 0;     // when the pending ESC (or ESC and introducer) arrived
+  Utf8Reader utf8_;
+  bool altUtf8_ = false;       // the character follows an ESC: Alt with it has no key word
+  // Paste: how much of the end marker has been seen, the last byte's time, and whether the
+  // text's last byte was a CR (so that a CR LF is one Enter).
+  std::size_t pasteMatch_ = 0;
+  std::int64_t pasteLast_ = 0;
+  bool pasteAfterCr_ = false;
+  Utf8Reader pasteUtf8_;
   bool awaitingReply_ = false;
   std::uint8_t held_ = 0;
   std::deque<InputEvent> events_;

@@ -33,8 +33,21 @@ std::vector<KeyWord> Decode(const std::string& bytes, bool byteByByte) {
     p.Feed(bytes, 0);
   }
   p.Expire(1'000'000);
-  EXPECT_FALSE(p.Pending());
   return Keys(p);
+}
+
+// Feeds bytes in two reads with a pause of a second between them, as over a slow link.
+// Where the first read ends with nothing that time decides (no Esc, no Esc and an
+// introducer), the pause must change nothing. Returns false when time decides there.
+bool DecodeWithPause(const std::string& bytes, std::size_t split, std::vector<KeyWord>& keys) {
+  InputParser p;
+  p.Feed(std::string_view(bytes).substr(0, split), 0);
+  if (p.Deadline()) return false;
+  p.Expire(1'000'000);
+  p.Feed(std::string_view(bytes).substr(split), 1'000'000);
+  p.Expire(2'000'000);
+  keys = Keys(p);
+  return true;
 }
 
 struct KeyCase {
@@ -187,14 +200,34 @@ const KeyCase kKeyCases[] = {
     {"UnknownSs3", "\x1bO~z", {'z'}},
     {"Ss3BadModifier", "\x1bO1;2;3Az", {'z'}},
     {"UnknownLinux", "\x1b[[Zz", {'z'}},
-    {"ControlInsideCsi", "\x1b[1\x01z", {'z'}},
+    // A control character inside a sequence acts where it stands; the sequence goes on to its final byte.
+    {"ControlInsideCsi", "\x1b[1\x01z", {1}},
+    {"EnterInsideCsi", "\x1b[1;\r5Az", {key::kEnter, key::kCtrlUp, 'z'}},
+    {"CanAbandonsCsi", "\x1b[1;\x18" "5A", {0x18, '5', 'A'}},
+    {"SubAbandonsString", "\x1bPab\x1a" "c", {0x1A, 'c'}},
+    {"DelInsideCsiIgnored", "\x1b[1;\x7f" "5A", {key::kCtrlUp}},
     {"CsiCutByEsc", "\x1b[1;5\x1b[B", {key::kDown}},
     {"StringCutByEsc", "\x1bPabc\x1b[A", {key::kUp}},
     {"OverlongCsi", "\x1b[" + std::string(100, '1') + "Az", {'z'}},
     {"OverlongString", "\x1b_" + std::string(5000, 'q') + "\x1b\\z", {'z'}},
-    {"TruncatedCsi", "\x1b[1;5", {}},
-    {"TruncatedString", "\x1bP1$r", {}},
     {"WheelIsNothing", "\x1b[<64;3;4Mz", {'z'}},
+    // Malformed sequences as terminals parse them: whatever the parameters, to the final byte.
+    {"NegativeModifier", "\x1b[1;-1Az", {'z'}},
+    {"MouseNegativeColumn", "\x1b[<0;-3;45Mz", {'z'}},
+    {"ManyParameters", "\x1b[1;2;3;4;5;6;7;8mz", {'z'}},
+    {"ParameterAfterIntermediate", "\x1b[1 2;5Dz", {'z'}},
+    {"PrivateMarkerLate", "\x1b[1?5Az", {'z'}},
+    {"ColonSubParameters", "\x1b[38:2:1:2:3mz", {'z'}},
+    {"EightBitInsideCsi", "\x1b[1;\xc3\xa9" "5Az", {'z'}},
+    {"Ss3Intermediate", "\x1bO Az", {'z'}},
+    {"OverlongParameters", "\x1b[" + std::string(5000, ';') + "4cz", {'z'}},
+    {"OverlongMouse", "\x1b[<" + std::string(200, '0') + ";1;1Mz", {'z'}},
+    {"OscWithBel", "\x1b]0;title\x07z", {'z'}},
+    {"SosString", "\x1bXanything [A\x1b\\z", {'z'}},
+    {"PmString", "\x1b^private\x1b\\z", {'z'}},
+    {"ApcString", "\x1b_Gi=1;\x01\x02\x1b\\z", {'z'}},
+    {"DcsWithControls", "\x1bP1;2|\r\n\x03\x1b\\z", {'z'}},
+    {"EscInsideStringStartsAnew", "\x1b]11;rgb\x1b[Bz", {key::kDown, 'z'}},
 };
 
 class TerminalKeys : public ::testing::TestWithParam<KeyCase> {};
@@ -203,6 +236,18 @@ TEST_P(TerminalKeys, DecodeWholeAndByteByByte) {
   const KeyCase& c = GetParam();
   EXPECT_EQ(Decode(c.bytes, false), c.keys);
   EXPECT_EQ(Decode(c.bytes, true), c.keys);
+}
+
+// Split anywhere and paused between, as a slow link delivers it: the same keys, except where
+// the first part ends in an Esc (or Esc and an introducer), which time alone tells from a key.
+TEST_P(TerminalKeys, SlowLinkSplitsChangeNothing) {
+  const KeyCase& c = GetParam();
+  for (std::size_t split = 1; split < c.bytes.size(); ++split) {
+    std::vector<KeyWord> keys;
+    if (DecodeWithPause(c.bytes, split, keys)) {
+      EXPECT_EQ(keys, c.keys) << "split after byte " << split;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TerminalKeys, ::testing::ValuesIn(kKeyCases),
@@ -249,24 +294,52 @@ TEST(TerminalEscTimeout, AltBracketOnlyAtTheTimeout) {
   EXPECT_EQ(Keys(p), std::vector<KeyWord>{0x1A00});
 }
 
-TEST(TerminalEscTimeout, UnfinishedSequenceDroppedAfterItsLongerTimeout) {
+// The case: ESC[1;2;3; and, 300 ms later, the rest. No tail is typed.
+TEST(TerminalSlowLink, ASequenceStaysASequenceHoweverLateItsTailComes) {
   InputParser p;
-  p.Feed("\x1b[1;", 0);
-  p.Expire(kEscTimeout);
+  p.Feed("\x1b[1;2;3;", 0);
+  EXPECT_FALSE(p.Deadline().has_value()) << "nothing for time to decide";
+  p.Expire(300'000);
   EXPECT_TRUE(p.Pending());
-  p.Expire(InputParser::kSequenceTimeoutMicros);
+  p.Feed("4;5;6;7;8m", 300'000);
+  p.Feed("z", 300'001);
+  EXPECT_EQ(Keys(p), std::vector<KeyWord>{'z'});
   EXPECT_FALSE(p.Pending());
-  p.Feed("5A", InputParser::kSequenceTimeoutMicros + 1);
-  EXPECT_EQ(Keys(p), (std::vector<KeyWord>{'5', 'A'}));
+
+  // A key's sequence cut the same way is still that key.
+  p.Feed("\x1b[1;", 400'000);
+  p.Expire(10'000'000);
+  p.Feed("5A", 10'000'000);
+  EXPECT_EQ(Keys(p), std::vector<KeyWord>{key::kCtrlUp});
 }
 
-TEST(TerminalEscTimeout, AnUnfinishedUtf8CharacterIsDroppedNotAnEsc) {
-  for (const char* lead : {"\xc3", "\xe2\x82", "\xf0"}) {
+TEST(TerminalSlowLink, AnUnfinishedUtf8CharacterWaitsForItsNextByte) {
+  for (const char* lead : {"\xc3", "\xe2\x95", "\xf0\x9f"}) {
     InputParser p;
     p.Feed(std::string("ab") + lead, 0);
     p.Expire(1'000'000);
+    EXPECT_TRUE(p.Pending()) << lead;
+    p.Feed("c", 1'000'000);  // not a continuation: the character is dropped, c is typed
     EXPECT_FALSE(p.Pending());
-    EXPECT_EQ(Keys(p), (std::vector<KeyWord>{'a', 'b'})) << lead;
+    EXPECT_EQ(Keys(p), (std::vector<KeyWord>{'a', 'b', 'c'})) << lead;
+  }
+  InputParser p;
+  p.Feed("\xe2\x95", 0);
+  p.Expire(1'000'000);
+  p.Feed("\x94", 1'000'000);
+  EXPECT_EQ(Keys(p), std::vector<KeyWord>{0xC9});  // the box corner, whole
+}
+
+TEST(TerminalSlowLink, UnfinishedSequencesAndStringsStayPendingWithBoundedBytes) {
+  for (const std::string& start : {std::string("\x1b[1;5"), std::string("\x1bP1$r"), std::string("\x1b]11;rgb:"),
+                                   std::string("\x1b[") + std::string(1'000'000, '4'),
+                                   std::string("\x1b_") + std::string(1'000'000, 'G')}) {
+    InputParser p;
+    p.Feed(start, 0);
+    p.Expire(10'000'000);
+    EXPECT_TRUE(p.Pending());
+    EXPECT_FALSE(p.HasEvents());
+    EXPECT_LE(p.HeldBytes(), InputParser::kMaxStringLength);
   }
 }
 
