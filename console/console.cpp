@@ -20,7 +20,12 @@ struct State {
   std::uint8_t textAttr = 0x07;
   int curCol = 1, curRow = 1;  // absolute
   CursorShape shape = CursorShape::Normal;
-  std::deque<KeyWord> keys;
+  struct QueuedKey {
+    KeyWord key;
+    bool pasted;
+  };
+  std::deque<QueuedKey> keys;
+  bool lastKeyPasted = false;
   int pendingScan = -1;  // ReadChar: the scan code still to give
   bool insertFlag = false;
   // Mouse: the driver's counter starts hidden at -1; the pointer shows at 0.
@@ -33,6 +38,9 @@ struct State {
   // until then the user's own pointer is the only one on the screen.
   bool mouseSeen = false;
   bool commandReading = false;
+  // A press that came after keys still unread waits here until they are read, so the
+  // reader (keys first) cannot miss it while a release in the same read clears it.
+  std::optional<InputEvent> heldBack;
 };
 
 State& S() {
@@ -46,18 +54,44 @@ std::function<std::string()> g_interruptNote;
 PresentHook g_presentHook = nullptr;
 std::mutex g_tickMutex;
 
+// Takes in what the backend has, in the order it came. A change of the mouse buttons
+// ends the round, and a press behind unread keys waits for them: the readers must see
+// every button state the mouse went through, also when a press and its release came in
+// one read (a touchpad tap, a remote link), or the click is lost.
 void Pump() {
   State& s = S();
   if (!s.backend) return;
-  while (auto ev = s.backend->PollEvent()) {
-    if (ev->kind == InputEvent::Kind::Key) {
-      if ((ev->key & 0xFF) == 3 && g_ctrlCEnds) Interrupt();
-      s.keys.push_back(ev->key);
+  while (s.keys.size() < kMaxQueuedKeys) {
+    std::optional<InputEvent> ev;
+    if (s.heldBack) {
+      ev.swap(s.heldBack);
     } else {
-      s.mouseSeen = true;
-      s.recorded.buttons = ev->buttons;
-      s.recorded.col = std::clamp(ev->col, s.mouseLimits.x1, s.mouseLimits.x2);
-      s.recorded.row = std::clamp(ev->row, s.mouseLimits.y1, s.mouseLimits.y2);
+      ev = s.backend->PollEvent();
+    }
+    if (!ev) return;
+    switch (ev->kind) {
+      case InputEvent::Kind::Key:
+        if (g_ctrlCEnds && !ev->pasted) {
+          if ((ev->key & 0xFF) == 3) Interrupt();
+          if ((ev->key & 0xFF) == 0x1C) Interrupt(kQuitExitCode);
+        }
+        s.keys.push_back({ev->key, ev->pasted});
+        break;
+      case InputEvent::Kind::End:
+        Interrupt(ev->exitCode);
+      case InputEvent::Kind::Mouse: {
+        const bool changed = ev->buttons != s.recorded.buttons;
+        if (changed && s.recorded.buttons == 0 && !s.keys.empty()) {
+          s.heldBack = ev;
+          return;
+        }
+        s.mouseSeen = true;
+        s.recorded.buttons = ev->buttons;
+        s.recorded.col = std::clamp(ev->col, s.mouseLimits.x1, s.mouseLimits.x2);
+        s.recorded.row = std::clamp(ev->row, s.mouseLimits.y1, s.mouseLimits.y2);
+        if (changed) return;
+        break;
+      }
     }
   }
 }
@@ -353,9 +387,10 @@ KeyWord ReadKey() {
     if (!s.keys.empty()) break;
     Idle();
   }
-  KeyWord k = s.keys.front();
+  const State::QueuedKey k = s.keys.front();
   s.keys.pop_front();
-  return k;
+  s.lastKeyPasted = k.pasted;
+  return k.key;
 }
 
 std::uint8_t ReadChar() {
@@ -375,7 +410,8 @@ std::uint8_t ReadChar() {
 
 bool InsertFlag() { return S().insertFlag; }
 void SetInsertFlag(bool on) { S().insertFlag = on; }
-void UnreadKey(KeyWord k) { S().keys.push_front(k); }
+void UnreadKey(KeyWord k) { S().keys.push_front({k, false}); }
+bool LastKeyPasted() { return S().lastKeyPasted; }
 
 // ---- mouse ----
 
@@ -495,9 +531,9 @@ void SetCtrlCEndsProgram(bool on) { g_ctrlCEnds = on; }
 bool CtrlCEndsProgram() { return g_ctrlCEnds; }
 void SetInterruptNote(std::function<std::string()> note) { g_interruptNote = std::move(note); }
 
-void Interrupt() {
+void Interrupt(int code) {
   std::string note = g_interruptNote ? g_interruptNote() : std::string();
-  throw ProgramExit{kInterruptExitCode, std::move(note), true, false};
+  throw ProgramExit{code, std::move(note), true, false};
 }
 
 }  // namespace console

@@ -97,6 +97,12 @@ bool InsertFlag();
 void SetInsertFlag(bool on);
 // Puts a key back in front of the queue (used by readers that look ahead).
 void UnreadKey(KeyWord k);
+// The key ReadKey gave last came from a bracketed paste, not from typing (an editor then
+// takes a line end as a plain one, without indenting the new line).
+bool LastKeyPasted();
+// Keys taken in and not yet read at most; beyond it input waits in the terminal, so a
+// flood of text never grows the queue without end.
+inline constexpr std::size_t kMaxQueuedKeys = 65536;
 
 // ---- mouse ------------------------------------------------------------------------------
 bool MousePresent();
@@ -149,10 +155,12 @@ struct ProgramExit {
 
 // ---- Ctrl-C -----------------------------------------------------------------------
 // While on, a Ctrl-C key ends the program as soon as input is taken in: ProgramExit
-// with code 130 and the interrupt note (if any) on standard error. The programs' entry
-// turns it on; tests leave it off, and an editor that gives Ctrl-C a meaning of its
-// own holds a CtrlCAsKey while it runs.
+// with code 130 and the interrupt note (if any) on standard error; Ctrl-\ does the same
+// with code 131 (the codes a shell shows for the signals these keys send in line mode).
+// The programs' entry turns it on; tests leave it off, and an editor that gives Ctrl-C a
+// meaning of its own holds a CtrlCAsKey while it runs (both keys are keys then).
 inline constexpr int kInterruptExitCode = 130;
+inline constexpr int kQuitExitCode = 131;
 void SetCtrlCEndsProgram(bool on);
 bool CtrlCEndsProgram();
 class CtrlCAsKey {
@@ -168,8 +176,8 @@ class CtrlCAsKey {
 // What to say on standard error when Ctrl-C ends the program (code page 437 text,
 // asked for at that moment; nothing by default).
 void SetInterruptNote(std::function<std::string()> note);
-// Ends the program as Ctrl-C does.
-[[noreturn]] void Interrupt();
+// Ends the program as Ctrl-C does (with another code: as Ctrl-\ does, or a hang-up).
+[[noreturn]] void Interrupt(int code = kInterruptExitCode);
 [[noreturn]] void HaltWithMessage(int code, std::string message, bool toStderr = false);
 
 }  // namespace console

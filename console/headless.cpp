@@ -25,6 +25,13 @@ void HeadlessBackend::AddText(std::string_view text, std::int64_t atMicros) {
   for (char c : text) AddKey(static_cast<std::uint8_t>(c), atMicros);
 }
 
+void HeadlessBackend::AddPaste(std::string_view text, std::int64_t atMicros) {
+  for (char c : text) {
+    AddKey(static_cast<std::uint8_t>(c), atMicros);
+    events_.back().ev.pasted = true;
+  }
+}
+
 void HeadlessBackend::AddMouse(std::uint8_t buttons, int col, int row, std::int64_t atMicros) {
   starved_ = false;
   InputEvent ev;

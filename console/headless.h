@@ -45,6 +45,8 @@ class HeadlessBackend : public Backend {
   void AddKeys(std::initializer_list<KeyWord> keys);
   // Each byte as a key (code page 437 text).
   void AddText(std::string_view text, std::int64_t atMicros = 0);
+  // The same, as the keys of a bracketed paste (line ends given as CR, code page 437).
+  void AddPaste(std::string_view text, std::int64_t atMicros = 0);
   void AddMouse(std::uint8_t buttons, int col, int row, std::int64_t atMicros = 0);
   std::size_t PendingEvents() const { return events_.size(); }
   // Called when the program waits for input and the script is empty; may add events.

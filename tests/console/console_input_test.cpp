@@ -1,0 +1,266 @@
+// The console taking in what the terminal sends: mouse clicks whose reports come split
+// or joined in any way (through the real input decoder), Ctrl-C and Ctrl-\ as the way
+// out, pasted keys, and the bound on keys waiting.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/headless.h"
+#include "console/terminal/input_parser.h"
+#include "tests/support/headless_fixture.h"
+
+namespace {
+
+using console::InputEvent;
+using console::KeyWord;
+using console::terminal::InputParser;
+using testing_support::ExitCodeOf;
+using testing_support::HeadlessTest;
+
+// A backend that hears the terminal's bytes, read by read, on a virtual clock, and decodes
+// them with the real input decoder.
+class ByteBackend : public console::Backend {
+ public:
+  void AddRead(std::string bytes, std::int64_t at) { reads_.push_back({at, std::move(bytes)}); }
+
+  bool IsColor() const override { return true; }
+  bool HasMouse() const override { return true; }
+  std::int64_t NowMicros() override { return now_; }
+  std::int64_t WallMicros() override { return now_; }
+  void Present(const console::Frame&) override {}
+  std::optional<InputEvent> PollEvent() override {
+    while (!reads_.empty() && reads_.front().at <= now_) {
+      parser_.Feed(reads_.front().bytes, now_);
+      reads_.pop_front();
+    }
+    parser_.Expire(now_);
+    return parser_.TakeEvent();
+  }
+  void WaitUntil(std::int64_t deadline, bool wakeOnInput) override {
+    if (wakeOnInput && parser_.HasEvents()) return;
+    std::int64_t target = deadline;
+    if (!reads_.empty()) target = std::min(target, reads_.front().at);
+    if (auto d = parser_.Deadline()) target = std::min(target, *d);
+    if (wakeOnInput && reads_.empty() && !parser_.Deadline()) throw console::HeadlessInputExhausted();
+    now_ = std::max(now_, target);
+  }
+  void Tone(int) override {}
+  void SetTicking(bool) override {}
+
+ private:
+  struct Read {
+    std::int64_t at;
+    std::string bytes;
+  };
+  std::deque<Read> reads_;
+  InputParser parser_;
+  std::int64_t now_ = 0;
+};
+
+// What the combined key-or-button reader gives, as a key map reads it: a key, or a button
+// code with the cell of its event.
+struct Got {
+  KeyWord key;
+  int col = 0, row = 0;
+  friend bool operator==(const Got&, const Got&) = default;
+};
+void PrintTo(const Got& g, std::ostream* os) {
+  *os << std::hex << "0x" << g.key << std::dec;
+  if (g.col != 0) *os << "@" << g.col << "," << g.row;
+}
+
+std::vector<Got> ReadAll(ByteBackend* b) {
+  std::vector<Got> got;
+  console::SetCommandReading(true);
+  try {
+    for (;;) {
+      const KeyWord k = console::ReadKeyOrButton();
+      Got g{k};
+      if (k >= 0xE900 && (k & 0xFF) == 0) {
+        g.col = console::LastMouseEvent().col;
+        g.row = console::LastMouseEvent().row;
+      }
+      got.push_back(g);
+    }
+  } catch (const console::HeadlessInputExhausted&) {
+  }
+  console::SetCommandReading(false);
+  (void)b;
+  return got;
+}
+
+std::string Press(int button, int col, int row) {
+  return "\x1b[<" + std::to_string(button) + ";" + std::to_string(col) + ";" + std::to_string(row) + "M";
+}
+std::string Release(int button, int col, int row) {
+  return "\x1b[<" + std::to_string(button) + ";" + std::to_string(col) + ";" + std::to_string(row) + "m";
+}
+
+constexpr KeyWord kLeft = 0xEF00, kRight = 0xEE00, kMiddle = 0xEC00, kLeftAndRight = 0xED00;
+
+struct ClickCase {
+  const char* name;
+  std::string bytes;
+  std::vector<Got> want;
+};
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
+
+const ClickCase kClickCases[] = {
+    {"LeftClick", Press(0, 10, 5) + Release(0, 10, 5), {{kLeft, 10, 5}}},
+    {"RightClick", Press(2, 80, 25) + Release(2, 80, 25), {{kRight, 80, 25}}},
+    {"MiddleClick", Press(1, 1, 1) + Release(1, 1, 1), {{kMiddle, 1, 1}}},
+    {"ReleasedElsewhere", Press(0, 10, 5) + Release(0, 12, 7), {{kLeft, 12, 7}}},
+    {"LeftThenRightHeldTogether", Press(0, 3, 3) + Press(2, 3, 3) + Release(0, 3, 3) + Release(2, 3, 3),
+     {{kLeftAndRight, 3, 3}}},
+    {"TwoClicks", Press(0, 1, 1) + Release(0, 1, 1) + Press(0, 79, 24) + Release(0, 79, 24),
+     {{kLeft, 1, 1}, {kLeft, 79, 24}}},
+    {"KeyBeforeTheClick", "a" + Press(0, 5, 5) + Release(0, 5, 5), {{'a'}, {kLeft, 5, 5}}},
+    {"KeyBetweenPressAndRelease", Press(0, 5, 5) + "b" + Release(0, 5, 5), {{kLeft, 5, 5}, {'b'}}},
+    {"KeyAfterTheClick", Press(0, 5, 5) + Release(0, 5, 5) + "c", {{kLeft, 5, 5}, {'c'}}},
+    {"ArrowBetweenPressAndRelease", Press(0, 5, 5) + "\x1b[A" + Release(0, 5, 5),
+     {{kLeft, 5, 5}, {console::key::kUp}}},
+    {"WheelBetweenPressAndRelease", Press(0, 6, 6) + "\x1b[<64;6;6M" + Release(0, 6, 6), {{kLeft, 6, 6}}},
+    {"ReplyBetweenPressAndRelease", Press(0, 6, 6) + "\x1b[?62;4c" + Release(0, 6, 6), {{kLeft, 6, 6}}},
+    {"OldFormClick", "\x1b[M !!\x1b[M#!!", {{kLeft, 1, 1}}},
+};
+
+class MouseClicks : public ::testing::TestWithParam<ClickCase> {
+ protected:
+  void TearDown() override { console::Init(nullptr); }
+  // A fresh console on the reads given: (offset where each read starts).
+  std::vector<Got> Run(const std::string& bytes, const std::vector<std::size_t>& cuts) {
+    auto b = std::make_unique<ByteBackend>();
+    std::size_t from = 0;
+    std::int64_t at = 0;
+    for (std::size_t cut : cuts) {
+      b->AddRead(bytes.substr(from, cut - from), at);
+      from = cut;
+      at += 1000;  // a millisecond between reads: nothing for the Esc timeout to decide
+    }
+    b->AddRead(bytes.substr(from), at);
+    ByteBackend* raw = b.get();
+    console::Init(std::move(b));
+    return ReadAll(raw);
+  }
+};
+
+// A press and its release in one read, in two reads cut at every byte, and byte by byte:
+// always the same click (the Part's separate reports are the two-read case).
+TEST_P(MouseClicks, JoinedSplitAnywhereOrByteByByte) {
+  const ClickCase& c = GetParam();
+  EXPECT_EQ(Run(c.bytes, {}), c.want) << "in one read";
+  for (std::size_t cut = 1; cut < c.bytes.size(); ++cut) EXPECT_EQ(Run(c.bytes, {cut}), c.want) << "cut at " << cut;
+  std::vector<std::size_t> every;
+  for (std::size_t cut = 1; cut < c.bytes.size(); ++cut) every.push_back(cut);
+  EXPECT_EQ(Run(c.bytes, every), c.want) << "byte by byte";
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, MouseClicks, ::testing::ValuesIn(kClickCases),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+// ---- Ctrl-C and Ctrl-\ ------------------------------------------------------------------
+
+struct LeaveCase {
+  const char* name;
+  KeyWord key;
+  bool endsProgram;  // the programs' setting
+  bool editorHolds;  // inside an editor that keeps them as keys
+  bool pasted;
+  int want;          // the exit code, or 0: the key is read
+};
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
+class LeaveKeys : public HeadlessTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeaveKeys, EndTheProgramOrAreKeys) {
+  const LeaveCase& c = GetParam();
+  console::SetCtrlCEndsProgram(c.endsProgram);
+  if (c.pasted) {
+    hb->AddPaste(std::string(1, static_cast<char>(c.key)));
+  } else {
+    hb->AddKey(c.key);
+  }
+  KeyWord got = 0;
+  const int code = ExitCodeOf([&] {
+    std::optional<console::CtrlCAsKey> editor;
+    if (c.editorHolds) editor.emplace();
+    got = console::ReadKey();
+  });
+  EXPECT_EQ(code, c.want);
+  if (c.want == 0) {
+    EXPECT_EQ(got, c.key);
+  }
+  EXPECT_EQ(console::CtrlCEndsProgram(), c.endsProgram) << "the editor's guard puts the setting back";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, LeaveKeys,
+    ::testing::Values(LeaveCase{"CtrlCEnds", 3, true, false, false, 130},
+                      LeaveCase{"CtrlBackslashEnds", 0x1C, true, false, false, 131},
+                      LeaveCase{"PcCtrlCWordEnds", 0x2E03, true, false, false, 130},
+                      LeaveCase{"CtrlCInTheEditorIsAKey", 3, true, true, false, 0},
+                      LeaveCase{"CtrlBackslashInTheEditorIsAKey", 0x1C, true, true, false, 0},
+                      LeaveCase{"PastedCtrlCIsAKey", 3, true, false, true, 0},
+                      LeaveCase{"CtrlDIsAKey", 4, true, false, false, 0},
+                      LeaveCase{"OffInTestsCtrlCIsAKey", 3, false, false, false, 0}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+class ConsoleInput : public HeadlessTest {};
+
+TEST_F(ConsoleInput, CtrlCEndsWithTheNoteForStandardError) {
+  console::SetCtrlCEndsProgram(true);
+  console::SetInterruptNote([] { return std::string("stopped\n"); });
+  hb->AddText("a");
+  hb->AddText("bc\x03" "d", 1000);  // typed ahead: Ctrl-C ends the program at once all the same
+  EXPECT_EQ(console::ReadKey(), 'a');
+  try {
+    console::ReadKey();
+    FAIL() << "Ctrl-C was read as a key";
+  } catch (const console::ProgramExit& e) {
+    EXPECT_EQ(e.code, 130);
+    EXPECT_EQ(e.message, "stopped\n");
+    EXPECT_TRUE(e.toStderr);
+  }
+}
+
+// ---- pasted keys and the bound on waiting keys ---------------------------------------------
+
+TEST_F(ConsoleInput, EveryKeyReadSaysWhetherItWasPasted) {
+  hb->AddText("a");
+  hb->AddPaste("b\r");
+  hb->AddText("c");
+  std::vector<std::pair<KeyWord, bool>> got;
+  for (int i = 0; i < 4; ++i) {
+    const KeyWord k = console::ReadKey();
+    got.emplace_back(k, console::LastKeyPasted());
+  }
+  EXPECT_EQ(got, (std::vector<std::pair<KeyWord, bool>>{{'a', false}, {'b', true}, {13, true}, {'c', false}}));
+}
+
+TEST_F(ConsoleInput, AFloodOfKeysWaitsInTheBackendBeyondTheBound) {
+  const std::size_t flood = console::kMaxQueuedKeys + 1000;
+  for (std::size_t i = 0; i < flood; ++i) hb->AddKey('x');
+  ASSERT_TRUE(console::KeyPressed());
+  EXPECT_EQ(hb->PendingEvents(), 1000u) << "the console took in only up to its bound";
+  for (std::size_t i = 0; i < flood; ++i) ASSERT_EQ(console::ReadKey(), 'x') << i;
+  EXPECT_FALSE(console::KeyPressed());
+}
+
+TEST_F(ConsoleInput, AnEndEventFromTheBackendEndsTheProgramWithItsCode) {
+  class Ending : public console::HeadlessBackend {
+   public:
+    std::optional<InputEvent> PollEvent() override {
+      InputEvent e;
+      e.kind = InputEvent::Kind::End;
+      e.exitCode = 129;
+      return e;
+    }
+  };
+  console::Init(std::make_unique<Ending>());
+  EXPECT_EQ(ExitCodeOf([] { console::ReadKey(); }), 129);
+}
+
+}  // namespace
