@@ -27,15 +27,15 @@ void CommandWindow::Process() {
   lastCommand_ = cmdError;
   if (errorCode_ != 0) return;
   ClearErrors();
-  const bool wasShown = console::MouseShown();
+  // The pointer is hidden for the loop and shown again if the map reads the mouse; at
+  // the end exactly this hide is undone. (Restoring "was it shown" instead would leave
+  // the count one lower after an editor run that began hidden, and the menu's next run
+  // would come up without its pointer.)
   console::HideMouse();
-  if (map_ && map_->MouseEnabled()) console::ShowMouse();
+  const bool reshown = map_ && map_->MouseEnabled();
+  if (reshown) console::ShowMouse();
   RunCommandLoop();
-  if (wasShown && !console::MouseShown()) {
-    console::ShowMouse();
-  } else if (!wasShown && console::MouseShown()) {
-    console::HideMouse();
-  }
+  if (!reshown) console::ShowMouse();
 }
 
 void CommandWindow::RunCommandLoop() { GetNextCommand(); }
