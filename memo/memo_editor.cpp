@@ -107,7 +107,11 @@ void MemoEditor::UpdateContents() {
 
 // ---- the loop ----------------------------------------------------------------------------
 
-void MemoEditor::RunCommandLoop() { EditLoop(); }
+void MemoEditor::RunCommandLoop() {
+  // Ctrl-C is one of the editor's keys (a page down), not the way out: Esc is.
+  const console::CtrlCAsKey editingKey;
+  EditLoop();
+}
 
 void MemoEditor::UpdateScreen() {
   PrepareStep();
@@ -160,6 +164,12 @@ void MemoEditor::EditLoop() {
     if (c == cmdError) break;
     if (c == cmdHelp) {
       RequestHelp(HelpIndex());
+    } else if (console::LastKeyPasted() && (options & moAutoIndent)) {
+      // Pasted text brings its own indentation: a pasted line end starts the new line
+      // (and a wrap its continuation) at the left, as it stands in the text pasted.
+      options &= ~moAutoIndent;
+      DoEditCommand(c, LastKey());
+      options |= moAutoIndent;
     } else {
       DoEditCommand(c, LastKey());
     }

@@ -254,4 +254,33 @@ TEST_F(EditorTest, ScrollingMovesTheAreaAndDrawsTheNewRows) {
   EXPECT_EQ(RowBytes(9).substr(1, 8), "line 12 ");
 }
 
+// A pasted record keeps its lines as they were: a pasted line end gives no auto-indent
+// (typed, the same keys pile the indentation up, as they always have).
+TEST_F(EditorTest, PastedLinesTakeNoAutoIndent) {
+  const std::string record = "  Which planet is red?\r  A Venus\r  B Mars\r  C Earth\r  D Jupiter\r  B";
+  hb->AddPaste(record);
+  hb->AddKey(console::key::kUp);  // leaving the line stores it
+  EXPECT_FALSE(Edit());
+  EXPECT_EQ(Text(), memo_test::Crlf("  Which planet is red?\n  A Venus\n  B Mars\n  C Earth\n  D Jupiter\n  B"));
+  EXPECT_TRUE(ed.options & moAutoIndent) << "the setting itself is untouched";
+
+  SetText("");
+  hb->AddText("  one\r  two");
+  hb->AddKey(console::key::kUp);
+  EXPECT_FALSE(Edit());
+  EXPECT_EQ(Text(), memo_test::Crlf("  one\n    two"));
+}
+
+// Inside the editor Ctrl-C is its page down, even where it otherwise ends the program.
+TEST_F(EditorTest, CtrlCIsTheEditorsKey) {
+  std::string text;
+  for (int i = 1; i <= 12; ++i) text += (i > 1 ? "\n" : "") + std::string("line ") + std::to_string(i);
+  SetText(text);
+  console::SetCtrlCEndsProgram(true);
+  hb->AddKey(3);
+  EXPECT_FALSE(Edit());
+  EXPECT_EQ(ed.topLine, 6);
+  EXPECT_TRUE(console::CtrlCEndsProgram());
+}
+
 }  // namespace
