@@ -212,7 +212,7 @@ void Renderer::MoveTo(int col, int row, std::string& out) {
 
 void Renderer::AppendNotice(std::string& out) {
   std::string text = "This program needs a terminal of at least 80 x 25 characters. This one is " +
-                     std::to_string(cols_) + " x " + std::to_string(rows_) + ": please make it larger.";
+                     std::to_string(cols_) + " x " + std::to_string(rows_) + ": please make it larger, or press Ctrl-C to leave the program.";
   const std::vector<std::string> lines = Wrap(text, std::max(cols_, 1));
   out += seq::kSgrReset;
   out += seq::kCursorHide;

@@ -6,6 +6,8 @@
 //   CSI ? 7 l / CSI ? 7 h         auto-wrap off while the program runs / back on at the end
 //   CSI ? 1000 h  CSI ? 1006 h    mouse button reports in SGR form (full-screen program, families
 //   CSI ? 1006 l  CSI ? 1000 l    with a mouse); switched off again at the end
+//   CSI ? 2004 h / CSI ? 2004 l   bracketed paste on while the program runs / off whenever
+//                                 the terminal is given back (end, signal, stop)
 //   CSI ? 25 l / CSI ? 25 h       hide / show the cursor
 //   CSI 3 SP q                    cursor shape: blinking underline (the normal cursor)
 //   CSI 1 SP q                    cursor shape: blinking block (large and block cursors)
@@ -86,6 +88,8 @@ inline constexpr std::string_view kWrapOff = "\x1b[?7l";
 inline constexpr std::string_view kWrapOn = "\x1b[?7h";
 inline constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
 inline constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
+inline constexpr std::string_view kPasteOn = "\x1b[?2004h";
+inline constexpr std::string_view kPasteOff = "\x1b[?2004l";
 inline constexpr std::string_view kCursorHide = "\x1b[?25l";
 inline constexpr std::string_view kCursorShow = "\x1b[?25h";
 inline constexpr std::string_view kShapeUnderline = "\x1b[3 q";

@@ -15,6 +15,7 @@
 
 #include "console/audio/speaker.h"
 #include "console/audio/tick_thread.h"
+#include "console/console.h"
 #include "console/forwarding_backend.h"
 #include "console/real_clock.h"
 #include "console/terminal/input_parser.h"
@@ -98,17 +99,28 @@ class TerminalBackend : public Backend {
     ReadInput();
     parser_.Expire(NowMicros());
     parser_.TakeReplies();  // a late reply to an earlier query: nobody waits for it now
-    auto e = parser_.TakeEvent();
-    if (e && e->kind == InputEvent::Kind::Mouse) {
-      e->col = std::clamp(e->col, 1, kColumns);
-      e->row = std::clamp(e->row, 1, kRows);
+    while (auto e = parser_.TakeEvent()) {
+      if (renderer_.TooSmall()) {
+        // The notice hides the program: keys and clicks would act blindly, so they are
+        // dropped, not kept for later. Ctrl-C (and Ctrl-\) still leave, as it says.
+        if (e->kind != InputEvent::Kind::Key || e->pasted) continue;
+        const int low = e->key & 0xFF;
+        if (low != 3 && low != 0x1C) continue;
+        return EndEvent(low == 3 ? kInterruptExitCode : kQuitExitCode);
+      }
+      if (e->kind == InputEvent::Kind::Mouse) {
+        e->col = std::clamp(e->col, 1, kColumns);
+        e->row = std::clamp(e->row, 1, kRows);
+      }
+      return e;
     }
-    return e;
+    if (dead_) return EndEvent(128 + SIGHUP);
+    return std::nullopt;
   }
 
   void WaitUntil(std::int64_t deadline, bool wakeOnInput) override {
     for (;;) {
-      if (wakeOnInput && parser_.HasEvents()) return;
+      if (wakeOnInput && (parser_.HasEvents() || dead_)) return;
       std::int64_t now = NowMicros();
       if (now >= deadline) return;
       std::int64_t wakeAt = deadline;
@@ -221,12 +233,14 @@ class TerminalBackend : public Backend {
     if (fullScreen_) {
       if (caps_.altScreen) s += seq::kAltScreenOn;
       if (HasMouse()) s += seq::kMouseOn;
+      s += seq::kPasteOn;
     } else {
       // Scroll what the terminal shows into its history, so nothing of it stays under ours.
       s += seq::kBottomLeft;
       const int rows = std::clamp(Size().rows, 1, 500);
       s.append(static_cast<std::size_t>(rows), '\n');
       s += seq::kHome;
+      s += seq::kPasteOn;
     }
     s += seq::kWrapOff;
     return s;
@@ -236,6 +250,7 @@ class TerminalBackend : public Backend {
   std::string CommonLeaveBytes() const {
     std::string s;
     if (HasMouse()) s += seq::kMouseOff;
+    s += seq::kPasteOff;
     if (caps_.cursor == CursorStyle::Decscusr) s += seq::kShapeDefault;
     if (caps_.cursor == CursorStyle::LinuxSoft) s += seq::kLinuxDefault;
     s += seq::kCursorShow;
@@ -268,10 +283,19 @@ class TerminalBackend : public Backend {
     renderer_.Invalidate();  // also after a continue: the screen may show anything now
   }
 
+  static InputEvent EndEvent(int code) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::End;
+    e.exitCode = code;
+    return e;
+  }
+
   void ReadInput() {
     if (dead_ || !tty_.IsOpen()) return;
     char buf[4096];
-    for (;;) {
+    // Events not yet taken at most: a flood of text waits in the terminal (which holds
+    // back its sender) instead of growing the queue here.
+    while (parser_.EventCount() < kMaxQueuedKeys) {
       const long n = tty_.ReadAvailable(buf, sizeof buf);
       if (n < 0) {
         HungUp();
@@ -282,7 +306,9 @@ class TerminalBackend : public Backend {
     }
   }
 
-  // The terminal went away: nothing will come from it any more.
+  // The terminal went away: nothing will come from it any more. The hang-up signal ends
+  // the program; where it is ignored (nohup), the next input read ends it instead of
+  // leaving it waiting for keys that cannot come.
   void HungUp() {
     dead_ = true;
     if (options_.handleSignals) ::raise(SIGHUP);

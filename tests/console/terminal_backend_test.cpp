@@ -5,13 +5,17 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "console/terminal/terminal_backend.h"
 
@@ -131,13 +135,13 @@ TEST(TerminalBackend, FullScreenEntersAndLeavesTheAlternateScreen) {
   ASSERT_NE(b, nullptr);
   EXPECT_TRUE(b->HasMouse());
   EXPECT_TRUE(b->IsColor());
-  EXPECT_EQ(t.Drain(), "\x1b[?1049h\x1b[?1000h\x1b[?1006h\x1b[?7l");
+  EXPECT_EQ(t.Drain(), "\x1b[?1049h\x1b[?1000h\x1b[?1006h\x1b[?2004h\x1b[?7l");
   Screen s;
   s.At(1, 1) = Cell{'Q', 0x1E};
   Present(*b, s);
   EXPECT_NE(t.Drain().find("\x1b[0;93;44mQ"), std::string::npos);
   b->Shutdown(false);
-  EXPECT_EQ(t.Drain(), "\x1b[0m\x1b[?1006l\x1b[?1000l\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l");
+  EXPECT_EQ(t.Drain(), "\x1b[0m\x1b[?1006l\x1b[?1000l\x1b[?2004l\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l");
 }
 
 TEST(TerminalBackend, KeepScreenPrintsTheLastScreenAfterLeaving) {
@@ -166,13 +170,13 @@ TEST(TerminalBackend, TeletypeStaysOnThePrimaryScreenCursorBelowTheLastRow) {
   ASSERT_NE(b, nullptr);
   EXPECT_FALSE(b->HasMouse());
   const std::string enter = t.Drain();
-  EXPECT_EQ(enter, "\x1b[999;1H" + std::string(25, '\n') + "\x1b[H\x1b[?7l");
+  EXPECT_EQ(enter, "\x1b[999;1H" + std::string(25, '\n') + "\x1b[H\x1b[?2004h\x1b[?7l");
   Screen s;
   s.At(1, 3) = Cell{'>', 0x07};
   Present(*b, s, CursorShape::Normal);
   t.Drain();
   b->Shutdown(false);
-  EXPECT_EQ(t.Drain(), "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[4H");
+  EXPECT_EQ(t.Drain(), "\x1b[0m\x1b[?2004l\x1b[0 q\x1b[?25h\x1b[?7h\x1b[4H");
 }
 
 TEST(TerminalBackend, KeysArriveThroughPollIncludingALoneEsc) {
@@ -231,6 +235,80 @@ TEST(TerminalBackend, QueryCollectsTheReplyAndKeepsKeysForLater) {
   b->Shutdown(false);
 }
 
+// While the "needs 80 x 25" notice hides the program, keys and clicks are dropped (not
+// kept for later); Ctrl-C and Ctrl-\ end the program; once it fits, keys count again.
+TEST(TerminalBackend, TooSmallDropsKeysAndCtrlCEnds) {
+  Pty t(60, 20);
+  auto b = MakeTerminalBackendOn(Options(t, ProgramKind::FullScreen, /*signals=*/true));
+  ASSERT_NE(b, nullptr);
+  Screen s;
+  Present(*b, s);
+  const std::string notice = t.Drain();
+  EXPECT_NE(notice.find("Ctrl-C"), std::string::npos) << "the notice says how to leave";
+  t.Type("q\x1b[A\x1b[<0;3;3M\x1b[<0;3;3m\x1b[200~pasted\x03\x1b[201~");
+  std::vector<InputEvent> got;
+  const std::int64_t end = b->NowMicros() + 300'000;
+  while (b->NowMicros() < end) {
+    b->WaitUntil(end, true);
+    while (auto e = b->PollEvent()) got.push_back(*e);
+  }
+  EXPECT_TRUE(got.empty()) << got.size() << " events got through the notice";
+  for (const auto& [bytes, code] : {std::pair{"\x03", 130}, std::pair{"\x1c", 131}}) {
+    t.Type(bytes);
+    std::optional<InputEvent> e;
+    const std::int64_t until = b->NowMicros() + 3'000'000;
+    while (!e && b->NowMicros() < until) {
+      b->WaitUntil(until, true);
+      e = b->PollEvent();
+    }
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->kind, InputEvent::Kind::End);
+    EXPECT_EQ(e->exitCode, code);
+  }
+  t.Resize(80, 25);
+  ::raise(SIGWINCH);
+  Present(*b, s);
+  t.Type("k");
+  EXPECT_EQ(KeysAfterWaiting(*b, 1), std::vector<KeyWord>{'k'});
+  b->Shutdown(false);
+}
+
+// 10 MB of reply parameters (";4;4;4...") arriving during a query, slower than any
+// timeout: none of it reaches the next answer or the keys, and memory stays bounded.
+TEST(TerminalBackend, AFloodOfReplyBytesLeaksNowhere) {
+  Pty t;
+  auto b = MakeTerminalBackendOn(Options(t));
+  ASSERT_NE(b, nullptr);
+  t.Drain();
+  rusage before{};
+  ::getrusage(RUSAGE_SELF, &before);
+  std::thread terminal([&] {
+    t.Drain(50);  // the first query
+    t.Type("\x1b[?62");
+    const std::string chunk = [] {
+      std::string c;
+      for (int i = 0; i < 4096; ++i) c += ";4";
+      return c;
+    }();
+    for (std::size_t sent = 0; sent < 10'000'000; sent += chunk.size()) t.Type(chunk);
+    t.Type("c");
+    // The second query, answered properly, then a key.
+    std::string asked;
+    while (asked.find("\x1b[c") == std::string::npos) asked += t.Drain(50);
+    t.Type("\x1b[?62;22c");
+    t.Type("k");
+  });
+  b->Query("\x1b[c", EndsWithC, 300'000);  // gives up while the flood still comes
+  const std::string second = b->Query("\x1b[c", EndsWithC, 20'000'000);
+  terminal.join();
+  EXPECT_EQ(second, "\x1b[?62;22c");
+  EXPECT_EQ(KeysAfterWaiting(*b, 1), std::vector<KeyWord>{'k'}) << "nothing of the flood typed before it";
+  rusage after{};
+  ::getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 4 * 1024) << "KB more at the peak";
+  b->Shutdown(false);
+}
+
 // A program on the terminal that is ended by sig (sent from outside, or raised by itself).
 void ExpectModesBackAfterSignal(int sig, bool selfInflicted) {
   Pty t;
@@ -260,17 +338,84 @@ void ExpectModesBackAfterSignal(int sig, bool selfInflicted) {
   ::tcgetattr(t.slave, &after);
   EXPECT_TRUE(SameModes(before, after)) << "signal " << sig;
   const std::string out = t.Drain();
-  EXPECT_NE(out.find("\x18\x1b[0m\x1b[?1006l\x1b[?1000l\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l"), std::string::npos)
+  EXPECT_NE(out.find("\x18\x1b[0m\x1b[?1006l\x1b[?1000l\x1b[?2004l\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l"), std::string::npos)
       << "signal " << sig;
 }
 
 TEST(TerminalBackend, SignalsGiveTheTerminalBackAndEndTheConventionalWay) {
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) ExpectModesBackAfterSignal(sig, false);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPWR,
+                  SIGXCPU, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX})
+    ExpectModesBackAfterSignal(sig, false);
 }
 
 TEST(TerminalBackend, CrashGivesTheTerminalBack) {
   ExpectModesBackAfterSignal(SIGABRT, true);
   ExpectModesBackAfterSignal(SIGILL, false);
+}
+
+// Deep enough to run out of any stack; the frames stay (the result depends on them all).
+[[gnu::noinline]] int Recurse(int depth) {
+  volatile char frame[4096];
+  frame[0] = static_cast<char>(depth);
+  if (frame[0] == 1 && depth < 0) return 0;
+  return Recurse(depth + 1) + frame[0];
+}
+
+TEST(TerminalBackend, StackOverflowGivesTheTerminalBack) {
+  Pty t;
+  termios before{};
+  ASSERT_EQ(::tcgetattr(t.slave, &before), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit small{1 << 20, 1 << 20};  // a small stack overflows soon
+    ::setrlimit(RLIMIT_STACK, &small);
+    auto b = MakeTerminalBackendOn(Options(t, ProgramKind::FullScreen, /*signals=*/true));
+    if (!b) ::_exit(99);
+    ::_exit(Recurse(0));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  // Ended by the fault (or by the address sanitizer's report of it).
+  ASSERT_FALSE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 99)) << status;
+  termios after{};
+  ::tcgetattr(t.slave, &after);
+  EXPECT_TRUE(SameModes(before, after));
+  EXPECT_NE(t.Drain().find("\x1b[?1000l"), std::string::npos);
+}
+
+// Started with a signal ignored (nohup): it stays ignored; the terminal going away
+// still ends the program instead of leaving it waiting for keys that cannot come.
+TEST(TerminalBackend, IgnoredHangUpStaysIgnoredAndAGoneTerminalEndsTheProgram) {
+  Pty t;
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGHUP, SIG_IGN);
+    ::close(t.master);
+    auto b = MakeTerminalBackendOn(Options(t, ProgramKind::FullScreen, /*signals=*/true));
+    if (!b) ::_exit(99);
+    ::raise(SIGHUP);  // ignored
+    (void)!::write(ready[1], "r", 1);
+    for (;;) {
+      b->WaitUntil(b->NowMicros() + 1'000'000, true);
+      if (auto e = b->PollEvent(); e && e->kind == InputEvent::Kind::End) ::_exit(e->exitCode);
+    }
+  }
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(t.master);  // the terminal goes away
+  t.master = -1;
+  ::close(t.slave);
+  t.slave = -1;
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP);
 }
 
 }  // namespace
