@@ -17,10 +17,17 @@
 namespace console::terminal {
 namespace {
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal whose default is to end the process, apart from the faults below and the
+// two the programs ignore (SIGPIPE, SIGXFSZ: the write fails and is reported instead);
+// the real-time signals are added at run time.
+constexpr int kEndSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                               SIGPROF, SIGIO,   SIGPWR,    SIGSTKFLT, SIGXCPU, SIGSYS,  SIGTRAP};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kOtherSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
-constexpr std::size_t kSignalCount = std::size(kEndSignals) + std::size(kCrashSignals) + std::size(kOtherSignals);
+constexpr std::size_t kSignalCount = std::size(kEndSignals) + std::size(kCrashSignals) + std::size(kOtherSignals) + 64;
+
+// A stack for the fault handlers, so a stack overflow still gives the terminal back.
+alignas(16) char g_altStack[64 * 1024];
 
 // What the signal handlers need, kept where they can reach it without locks or
 // allocation. Written only while no handler is armed.
@@ -35,6 +42,7 @@ struct Emergency {
   int pipeRead = -1, pipeWrite = -1;
   int signals[kSignalCount]{};
   struct sigaction previous[kSignalCount]{};
+  std::size_t count = 0;
   bool installed = false;
 };
 Emergency g;
@@ -71,7 +79,7 @@ void Wake(char why) {
 }
 
 const struct sigaction* PreviousAction(int sig) {
-  for (std::size_t i = 0; i < kSignalCount; ++i)
+  for (std::size_t i = 0; i < g.count; ++i)
     if (g.signals[i] == sig) return &g.previous[i];
   return nullptr;
 }
@@ -146,12 +154,18 @@ void AtExit() { RestoreNow(); }
 
 void Install() {
   std::size_t i = 0;
-  auto add = [&](int sig, void (*handler)(int), void (*action)(int, siginfo_t*, void*)) {
+  // A signal the program was started with ignored (nohup, a background job of a shell
+  // without job control) stays ignored; one a library already handles is left to it.
+  auto add = [&](int sig, void (*handler)(int), void (*action)(int, siginfo_t*, void*), bool onlyDefault) {
+    struct sigaction current {};
+    if (::sigaction(sig, nullptr, &current) != 0) return;
+    const bool isDefault = !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_DFL;
+    if (onlyDefault && !isDefault) return;
     struct sigaction sa {};
     sigemptyset(&sa.sa_mask);
     if (action) {
       sa.sa_sigaction = action;
-      sa.sa_flags = SA_SIGINFO;
+      sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
     } else {
       sa.sa_handler = handler;
       sa.sa_flags = SA_RESTART;
@@ -160,17 +174,27 @@ void Install() {
     ::sigaction(sig, &sa, &g.previous[i]);
     ++i;
   };
-  for (int sig : kEndSignals) add(sig, OnEndSignal, nullptr);
-  for (int sig : kCrashSignals) add(sig, nullptr, OnCrash);
-  add(SIGWINCH, OnResize, nullptr);
-  add(SIGTSTP, OnStop, nullptr);
-  add(SIGCONT, OnContinue, nullptr);
+  stack_t old{};
+  if (::sigaltstack(nullptr, &old) == 0 && (old.ss_flags & SS_DISABLE)) {
+    stack_t ss{};
+    ss.ss_sp = g_altStack;
+    ss.ss_size = sizeof g_altStack;
+    ::sigaltstack(&ss, nullptr);
+  }
+  for (int sig : kEndSignals) add(sig, OnEndSignal, nullptr, true);
+  const std::size_t room = kSignalCount - std::size(kCrashSignals) - std::size(kOtherSignals);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX && i < room; ++sig) add(sig, OnEndSignal, nullptr, true);
+  for (int sig : kCrashSignals) add(sig, nullptr, OnCrash, false);
+  add(SIGWINCH, OnResize, nullptr, false);
+  add(SIGTSTP, OnStop, nullptr, true);
+  add(SIGCONT, OnContinue, nullptr, false);
+  g.count = i;
   g.installed = true;
 }
 
 void Uninstall() {
   if (!g.installed) return;
-  for (std::size_t i = 0; i < kSignalCount; ++i) ::sigaction(g.signals[i], &g.previous[i], nullptr);
+  for (std::size_t i = 0; i < g.count; ++i) ::sigaction(g.signals[i], &g.previous[i], nullptr);
   g.installed = false;
 }
 

@@ -3,12 +3,16 @@
 // Raw mode: no echo, no line editing, no flow control (IXON) and no signal keys (ISIG),
 // so Ctrl-S, Ctrl-Q, Ctrl-C and Ctrl-Z reach the program as keys; reads return at once.
 //
-// Ways out: Leave (a normal end); SIGINT, SIGTERM, SIGHUP and SIGQUIT (modes back, then
-// the process ends by the signal as it would have without us); SIGSEGV, SIGBUS, SIGFPE,
-// SIGILL and SIGABRT (modes back with async-signal-safe calls, then the signal goes on to
-// whoever handled it before); exit() without Leave (an atexit hook). SIGTSTP gives the
-// terminal back while the program is stopped and takes it again when it continues.
-// SIGWINCH and continuing are reported through a pipe the backend polls.
+// Ways out: Leave (a normal end); every signal whose default ends the process -- SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, the real-time ones and the rest
+// (modes back, registered temporary files removed, then the process ends by the signal as
+// it would have without us; a signal the program was started with ignored stays
+// ignored); SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT (the same with async-signal-safe
+// calls on a stack of their own, so also after a stack overflow; then the signal goes on
+// to whoever handled it before); exit() without Leave (an atexit hook). SIGPIPE and
+// SIGXFSZ are for the programs to ignore. SIGTSTP gives the terminal back while the
+// program is stopped and takes it again when it continues. SIGWINCH and continuing are
+// reported through a pipe the backend polls.
 #pragma once
 
 #include <termios.h>
