@@ -1,21 +1,35 @@
 #include "console/program.h"
 
+#include <errno.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/no_terminal_backend.h"
 #include "console/stream_backend.h"
 #include "console/terminal/terminal_backend.h"
 
 namespace console {
 
 int RunProgram(ProgramKind kind, const std::function<int()>& body) {
+  // A write to a closed pipe or past the file size limit fails and is reported as the
+  // error it is, instead of killing the program with the terminal still raw.
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+
   std::unique_ptr<Backend> backend;
+  bool noTerminal = false;
   if (kind == ProgramKind::FullScreen || ::isatty(STDIN_FILENO)) backend = MakeTerminalBackend(kind);
+  if (!backend && kind == ProgramKind::FullScreen) {
+    backend = MakeNoTerminalBackend(program_invocation_short_name);
+    noTerminal = true;
+  }
   if (!backend) backend = MakeStreamBackend();
   Init(std::move(backend));
+  SetCtrlCEndsProgram(true);
 
   ProgramExit end;
   try {
@@ -26,7 +40,8 @@ int RunProgram(ProgramKind kind, const std::function<int()>& body) {
   Shutdown(end.keepScreen);
   if (!end.message.empty()) {
     std::string text = Cp437TextToUtf8(end.message);
-    std::FILE* out = end.toStderr ? stderr : stdout;
+    // Without a terminal, standard error is where a person (or a log) will look.
+    std::FILE* out = end.toStderr || noTerminal ? stderr : stdout;
     std::fwrite(text.data(), 1, text.size(), out);
     std::fflush(out);
   }
