@@ -144,9 +144,15 @@ void OnStop(int) {
 }
 
 // Continued after a stop we did not see (SIGSTOP): the shell may have changed the modes.
+// The screen modes are left first and then taken again: entering the alternate screen a
+// second time would save the program's cursor and colours in place of the user's, and
+// the end would give those back to the shell.
 void OnContinue(int) {
   const int saved = errno;
-  if (g.armed) TakeTerminalAgain();
+  if (g.armed) {
+    WriteAll(g.outFd, g.leave, g.leaveLength);
+    TakeTerminalAgain();
+  }
   errno = saved;
 }
 
