@@ -11,6 +11,7 @@
 #include "console/no_terminal_backend.h"
 #include "console/stream_backend.h"
 #include "console/terminal/terminal_backend.h"
+#include "console/terminal/tty.h"
 
 namespace console {
 
@@ -28,6 +29,8 @@ int RunProgram(ProgramKind kind, const std::function<int()>& body) {
     noTerminal = true;
   }
   if (!backend) backend = MakeStreamBackend();
+  // With no terminal of ours, a signal still must not leave a save's temporary file.
+  if (!backend->IsTerminal()) terminal::HandleEndSignals();
   Init(std::move(backend));
   SetCtrlCEndsProgram(true);
 

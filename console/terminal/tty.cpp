@@ -159,6 +159,7 @@ void OnContinue(int) {
 void AtExit() { RestoreNow(); }
 
 void Install() {
+  if (g.installed) return;
   std::size_t i = 0;
   // A signal the program was started with ignored (nohup, a background job of a shell
   // without job control) stays ignored; one a library already handles is left to it.
@@ -216,6 +217,8 @@ std::size_t CopyInto(char* dst, std::size_t cap, std::string_view a, std::string
 
 }  // namespace
 
+void HandleEndSignals() { Install(); }
+
 termios RawModes(const termios& saved) {
   termios t = saved;
   t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
@@ -255,7 +258,7 @@ bool Tty::Open(int inFd, int outFd, std::string_view enter, std::string_view lea
   g.enterLength = CopyInto(g.enter, sizeof g.enter, enter);
   // CAN first: a sequence the program was halfway through sending ends there.
   g.leaveLength = CopyInto(g.leave, sizeof g.leave, seq::kCancel, leave);
-  signals_ = handleSignals;
+  signals_ = handleSignals && !g.installed;
   if (signals_) Install();
   ::tcsetattr(inFd, TCSADRAIN, &g.raw);
   g.armed = 1;

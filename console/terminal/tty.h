@@ -58,6 +58,11 @@ class Tty {
   termios saved_{};
 };
 
+// For a program without a terminal to drive (input piped, no terminal at all): the same
+// signal handlers, which then only remove the registered temporary files before the
+// signal ends the process. Stays for the life of the process.
+void HandleEndSignals();
+
 // The modes raw mode sets, from the saved ones (exposed for tests).
 termios RawModes(const termios& saved);
 

@@ -240,6 +240,13 @@ TEST_F(ConsoleInput, EveryKeyReadSaysWhetherItWasPasted) {
   EXPECT_EQ(got, (std::vector<std::pair<KeyWord, bool>>{{'a', false}, {'b', true}, {13, true}, {'c', false}}));
 }
 
+// Line input takes a paste as typed text: each line end ends a line.
+TEST_F(ConsoleInput, PastedLinesGoIntoLineInputAsTyped) {
+  hb->AddPaste("B \rsecond line\r");
+  EXPECT_EQ(console::ReadLine(), "B ");
+  EXPECT_EQ(console::ReadLine(), "second line");
+}
+
 TEST_F(ConsoleInput, AFloodOfKeysWaitsInTheBackendBeyondTheBound) {
   const std::size_t flood = console::kMaxQueuedKeys + 1000;
   for (std::size_t i = 0; i < flood; ++i) hb->AddKey('x');

@@ -1,6 +1,7 @@
 // The terminal backend on a pseudo-terminal: raw mode and its exact restoration, what
 // it sends on entry and exit, keys through poll, resize, replies, and signals.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -17,7 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include "console/temp_files.h"
 #include "console/terminal/terminal_backend.h"
+#include "console/terminal/tty.h"
 
 namespace {
 
@@ -346,6 +349,39 @@ TEST(TerminalBackend, SignalsGiveTheTerminalBackAndEndTheConventionalWay) {
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPWR,
                   SIGXCPU, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX})
     ExpectModesBackAfterSignal(sig, false);
+}
+
+// A save's temporary file, registered while it is written, does not outlive a signal:
+// with the terminal given back, and without any terminal at all (input piped).
+TEST(TerminalBackend, ASignalRemovesTheRegisteredTemporaryFiles) {
+  for (const bool withTerminal : {true, false}) {
+    Pty t;
+    char dir[] = "/tmp/torva-signal-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/.MATH.DAT.tmp";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::unique_ptr<Backend> b;
+      if (withTerminal) {
+        b = MakeTerminalBackendOn(Options(t, ProgramKind::FullScreen, /*signals=*/true));
+        if (!b) ::_exit(99);
+      } else {
+        console::terminal::HandleEndSignals();
+      }
+      const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0600);
+      console::TempFileGuard guard(path);
+      ::close(fd);
+      ::raise(SIGTERM);
+      ::_exit(98);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_NE(::access(path.c_str(), F_OK), 0) << "left behind, withTerminal " << withTerminal;
+    ::unlink(path.c_str());
+    ::rmdir(dir);
+  }
 }
 
 TEST(TerminalBackend, CrashGivesTheTerminalBack) {
