@@ -1,5 +1,6 @@
 #include "console/stream_backend.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -7,6 +8,7 @@
 #include <thread>
 
 #include "console/cp437.h"
+#include "console/files.h"
 #include "console/real_clock.h"
 
 namespace console {
@@ -18,7 +20,7 @@ class StreamBackend : public Backend {
   bool HasMouse() const override { return false; }
   std::int64_t NowMicros() override { return SteadyMicros(); }
   std::int64_t WallMicros() override { return SystemMicros(); }
-  void Present(const Frame&) override { std::fflush(stdout); }
+  void Present(const Frame&) override { Flushed(); }
   std::optional<InputEvent> PollEvent() override { return std::nullopt; }
   void WaitUntil(std::int64_t deadline, bool) override {
     std::int64_t d = deadline - NowMicros();
@@ -29,7 +31,7 @@ class StreamBackend : public Backend {
 
   bool LineMode() const override { return true; }
   std::optional<std::string> ReadLine() override {
-    std::fflush(stdout);
+    Flushed();
     std::string line;
     if (!std::getline(std::cin, line)) return std::nullopt;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -49,7 +51,7 @@ class StreamBackend : public Backend {
       }
     }
     if (!out.empty()) lastChar_ = out.back();
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    if (!failed_) std::fwrite(out.data(), 1, out.size(), stdout);
   }
 
   void ScreenCleared() override {
@@ -65,7 +67,17 @@ class StreamBackend : public Backend {
   }
 
  private:
+  // Standard output gone (a reader that closed the pipe) or full: with SIGPIPE ignored the
+  // write fails, and the program ends with the run-time error for it, once.
+  void Flushed() {
+    errno = 0;
+    if (failed_ || std::fflush(stdout) == 0) return;
+    failed_ = true;
+    RunError(DosErrorFromErrno(errno ? errno : EIO), 0x0002'0001);
+  }
+
   char lastChar_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace

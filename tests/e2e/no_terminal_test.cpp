@@ -1,6 +1,7 @@
-// torva where a terminal is missing: standard input redirected (the keys come from the
-// controlling terminal), no terminal at all (as `setsid torva </dev/null`: it says why on
-// standard error and does not wait), and a file size limit that makes a save fail.
+// The programs where a terminal is missing: standard input redirected (the keys come
+// from the controlling terminal), no terminal at all (as `setsid torva </dev/null`: it
+// says why on standard error and does not wait); and writes that fail where a signal used
+// to end the program: a file size limit on a save, a closed output pipe.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -146,6 +147,30 @@ TEST(FileSizeLimit, ASaveFailsAsAWriteErrorAndTheEditorStays) {
   t.SendKeys("<C-c>");
   EXPECT_EQ(t.WaitExit(), 130);
   EXPECT_EQ(PtyTerminal::TermiosDiff(t.TermiosAtStart(), t.Termios()), "");
+}
+
+// tvset with its output piped to a reader that has gone: the write fails and is reported
+// as a run-time error, instead of the process being killed by SIGPIPE.
+TEST(ClosedStandardOutput, IsAWriteErrorNotADeathBySignal) {
+  ScratchDir dir;
+  dir.Put("answers", std::string(40, '\n'));
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  ::close(out[0]);  // nobody will read
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int in = ::open("answers", O_RDONLY);
+    ::dup2(in, 0);
+    ::dup2(out[1], 1);
+    ::execl(TVSET_BIN, "tvset", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 5);
 }
 
 }  // namespace
