@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -468,8 +469,14 @@ KeyWord ReadKeyOrButton() {
 
 // ---- speaker, delay, tick ----
 
+// The program is on its way out (ProgramExit unwinding to the entry after Ctrl-C or an
+// error): windows closing on the way must not hold up the end with their animation.
+namespace {
+bool Leaving() { return std::uncaught_exceptions() > 0; }
+}  // namespace
+
 void Sound(int hz) {
-  if (hz <= 18) return;
+  if (hz <= 18 || Leaving()) return;
   if (S().backend) S().backend->Tone(hz);
 }
 
@@ -481,7 +488,7 @@ void Delay(int ms) {
   State& s = S();
   if (!s.backend) return;
   Flush();
-  if (ms <= 0) return;
+  if (ms <= 0 || Leaving()) return;
   s.backend->WaitUntil(s.backend->NowMicros() + static_cast<std::int64_t>(ms) * 1000, false);
 }
 

@@ -226,6 +226,28 @@ TEST_F(ConsoleInput, CtrlCEndsWithTheNoteForStandardError) {
   }
 }
 
+// On the way out, windows closing as the stack unwinds neither wait nor sound: Ctrl-C
+// ends the program at once, without a closing animation.
+TEST_F(ConsoleInput, NothingWaitsOrSoundsWhileTheProgramIsLeaving) {
+  struct ClosingWindow {
+    ~ClosingWindow() {
+      console::Sound(440);
+      console::Delay(500);
+      console::NoSound();
+    }
+  };
+  console::SetCtrlCEndsProgram(true);
+  hb->AddKey(3);
+  const std::int64_t before = hb->NowMicros();
+  EXPECT_EQ(ExitCodeOf([] {
+              ClosingWindow w;
+              console::ReadKey();
+            }),
+            130);
+  EXPECT_EQ(hb->NowMicros(), before);
+  for (const auto& t : hb->Tones()) EXPECT_EQ(t.hz, 0);
+}
+
 // ---- pasted keys and the bound on waiting keys ---------------------------------------------
 
 TEST_F(ConsoleInput, EveryKeyReadSaysWhetherItWasPasted) {
