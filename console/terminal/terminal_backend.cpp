@@ -100,9 +100,10 @@ class TerminalBackend : public Backend {
     parser_.Expire(NowMicros());
     parser_.TakeReplies();  // a late reply to an earlier query: nobody waits for it now
     while (auto e = parser_.TakeEvent()) {
-      if (renderer_.TooSmall()) {
+      if (renderer_.TooSmall() && !suspended_) {
         // The notice hides the program: keys and clicks would act blindly, so they are
-        // dropped, not kept for later. Ctrl-C (and Ctrl-\) still leave, as it says.
+        // dropped, not kept for later. Ctrl-C (and Ctrl-\) still leave, as it says. (A
+        // picture shown instead of the text screen uses whatever size there is.)
         if (e->kind != InputEvent::Kind::Key || e->pasted) continue;
         const int low = e->key & 0xFF;
         if (low != 3 && low != 0x1C) continue;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,11 +17,6 @@
 
 namespace testing_support {
 namespace {
-
-void CopyDemo(const ScratchDir& dir) {
-  for (const auto& e : std::filesystem::directory_iterator(std::string(TORVA_SOURCE_DIR) + "/demo"))
-    std::filesystem::copy_file(e.path(), dir.Path() + "/" + e.path().filename().string());
-}
 
 // Every file of the folder with its bytes.
 std::map<std::string, std::string> Files(const ScratchDir& dir) {
@@ -63,6 +59,37 @@ testing::AssertionResult GivenBack(const PtyTerminal& t) {
 
 bool MenuShown(const PtyTerminal& t) { return t.Text(35, 2, 11) == " TORVA 2.2 "; }
 
+// torva on a copy of the demo, started and waiting at its menu.
+class DemoTorva : public ::testing::Test {
+ protected:
+  DemoTorva() {
+    dir.PutDemo();
+    before = Files(dir);
+  }
+  PtyTerminal& StartAtTheMenu() {
+    PtyTerminal& t = term.emplace(PtyTerminal::Options{.program = TORVA_BIN, .cwd = dir.Path()});
+    EXPECT_TRUE(t.WaitFor([&] { return MenuShown(t); }));
+    return t;
+  }
+  // The editor on BLANK5 (the demo leaves it empty).
+  void OpenTheEditor(PtyTerminal& t) {
+    t.SendKeys("<End><Left><Enter>");
+    ASSERT_TRUE(t.WaitForText("BLANK6 │"));
+    t.SendKeys("<Down><Down><Down><Down><Enter>");
+    ASSERT_TRUE(t.WaitForText("HOW TO EDIT"));
+  }
+  void QuitThroughTheExitScreen(PtyTerminal& t) {
+    t.SendKeys("<End><Enter>");
+    ASSERT_TRUE(t.WaitForText("Press <ENTER> to Exit"));
+    t.SendKeys("<Enter>");
+    EXPECT_EQ(t.WaitExit(), 0);
+  }
+
+  ScratchDir dir;
+  std::map<std::string, std::string> before;
+  std::optional<PtyTerminal> term;
+};
+
 // ---- Ctrl-C and Ctrl-\ from every screen ----------------------------------------------------
 
 struct Step {
@@ -84,15 +111,11 @@ struct LeaveCase {
 };
 void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 
-class CtrlCLeaves : public ::testing::TestWithParam<LeaveCase> {};
+class CtrlCLeaves : public DemoTorva, public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(CtrlCLeaves, AtOnceTerminalBackFilesUnchanged) {
   const LeaveCase& c = GetParam();
-  ScratchDir dir;
-  CopyDemo(dir);
-  const auto before = Files(dir);
-  PtyTerminal t({.program = TORVA_BIN, .cwd = dir.Path()});
-  ASSERT_TRUE(t.WaitFor([&] { return MenuShown(t); }));
+  PtyTerminal& t = StartAtTheMenu();
   for (const Step& s : c.steps) {
     t.SendKeys(s.keys);
     if (s.until == nullptr) {
@@ -124,19 +147,17 @@ INSTANTIATE_TEST_SUITE_P(
         LeaveCase{"SaveQuestion",
                   {{"<End><Left><Enter>", "BLANK6 │"},
                    {"<Down><Down><Down><Down><Enter>", "HOW TO EDIT"},
-                   {"typed<Esc>", "Did you want to save"}},
+                   {"typed<Esc>", "Did you want to save"}},  // nothing saved
                   "<C-c>", 130},
         LeaveCase{"ExitScreen", {{"<End><Enter>", "Program is ended"}}, "<C-c>", 130},
         LeaveCase{"CtrlBackslashAtTheMenu", {}, "<C-\\>", 131}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 // In the editor Ctrl-C is the editor's key; Esc leaves it, and then Ctrl-C ends torva.
-TEST(CtrlCInTheEditor, IsAKeyThereAndLeavesAfterwards) {
-  ScratchDir dir;
-  CopyDemo(dir);
-  const auto before = Files(dir);
-  PtyTerminal t({.program = TORVA_BIN, .cwd = dir.Path()});
-  ASSERT_TRUE(t.WaitFor([&] { return MenuShown(t); }));
+using CtrlCInTheEditor = DemoTorva;
+
+TEST_F(CtrlCInTheEditor, IsAKeyThereAndLeavesAfterwards) {
+  PtyTerminal& t = StartAtTheMenu();
   t.SendKeys("<End><Left><Enter>");
   ASSERT_TRUE(t.WaitForText("BLANK6 │"));
   t.SendKeys("<Home><Enter>");  // MATH
@@ -164,23 +185,17 @@ struct SignalCase {
 };
 void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
-class SignalsGiveTheTerminalBack : public ::testing::TestWithParam<SignalCase> {};
+class SignalsGiveTheTerminalBack : public DemoTorva, public ::testing::WithParamInterface<SignalCase> {};
 
 TEST_P(SignalsGiveTheTerminalBack, AtTheMenu) {
   const SignalCase& c = GetParam();
-  ScratchDir dir;
-  CopyDemo(dir);
-  PtyTerminal t({.program = TORVA_BIN, .cwd = dir.Path()});
-  ASSERT_TRUE(t.WaitFor([&] { return MenuShown(t); }));
+  PtyTerminal& t = StartAtTheMenu();
   ASSERT_TRUE(t.Settle());
   t.Signal(c.sig);
   if (c.ignored) {
     ASSERT_TRUE(t.Settle());
     ASSERT_TRUE(t.Running()) << "ended by an ignored signal: " << PtyTerminal::DescribeExit(t.WaitExit());
-    t.SendKeys("<End><Enter>");
-    ASSERT_TRUE(t.WaitForText("Press <ENTER> to Exit"));
-    t.SendKeys("<Enter>");
-    EXPECT_EQ(t.WaitExit(), 0);
+    QuitThroughTheExitScreen(t);
   } else {
     EXPECT_EQ(t.WaitExit(), -c.sig) << "ended by its own signal, as without the program's handler";
   }
@@ -197,11 +212,10 @@ INSTANTIATE_TEST_SUITE_P(Table, SignalsGiveTheTerminalBack,
 
 // A stop from outside gives the terminal back (paste and mouse off, the primary screen);
 // the continue takes it again and the program goes on.
-TEST(StopAndContinue, GivesTheTerminalBackThenTakesItAgain) {
-  ScratchDir dir;
-  CopyDemo(dir);
-  PtyTerminal t({.program = TORVA_BIN, .cwd = dir.Path()});
-  ASSERT_TRUE(t.WaitFor([&] { return MenuShown(t); }));
+using StopAndContinue = DemoTorva;
+
+TEST_F(StopAndContinue, GivesTheTerminalBackThenTakesItAgain) {
+  PtyTerminal& t = StartAtTheMenu();
   ASSERT_TRUE(t.Settle());
   const std::size_t mark = t.Output().size();
   t.Signal(SIGTSTP);
@@ -217,20 +231,14 @@ TEST(StopAndContinue, GivesTheTerminalBackThenTakesItAgain) {
   EXPECT_GT(back, left);
   EXPECT_GT(after.find("\x1b[?2004h"), back);
   ASSERT_TRUE(t.WaitFor([&] { return MenuShown(t); }));
-  t.SendKeys("<End><Enter>");
-  ASSERT_TRUE(t.WaitForText("Press <ENTER> to Exit"));
-  t.SendKeys("<Enter>");
-  EXPECT_EQ(t.WaitExit(), 0);
+  QuitThroughTheExitScreen(t);
   EXPECT_TRUE(GivenBack(t));
 }
 
 // A stop the program cannot see (SIGSTOP), then a continue: the modes are taken again
 // without losing what the end must give back.
-TEST(StopAndContinue, AnUnseenStopLeavesNothingBehindAtTheEnd) {
-  ScratchDir dir;
-  CopyDemo(dir);
-  PtyTerminal t({.program = TORVA_BIN, .cwd = dir.Path()});
-  ASSERT_TRUE(t.WaitFor([&] { return MenuShown(t); }));
+TEST_F(StopAndContinue, AnUnseenStopLeavesNothingBehindAtTheEnd) {
+  PtyTerminal& t = StartAtTheMenu();
   ASSERT_TRUE(t.Settle());
   const std::size_t mark = t.Output().size();
   t.Signal(SIGSTOP);
@@ -246,15 +254,11 @@ TEST(StopAndContinue, AnUnseenStopLeavesNothingBehindAtTheEnd) {
 
 // A six-line record pasted into the editor arrives as its six lines: no auto-indent piled
 // onto them, its control bytes not acted on.
-TEST(BracketedPaste, ASixLineRecordIntoTheEditor) {
-  ScratchDir dir;
-  CopyDemo(dir);
-  PtyTerminal t({.program = TORVA_BIN, .cwd = dir.Path()});
-  ASSERT_TRUE(t.WaitFor([&] { return MenuShown(t); }));
-  t.SendKeys("<End><Left><Enter>");
-  ASSERT_TRUE(t.WaitForText("BLANK6 │"));
-  t.SendKeys("<Down><Down><Down><Down><Enter>");  // BLANK5, empty
-  ASSERT_TRUE(t.WaitForText("HOW TO EDIT"));
+using BracketedPaste = DemoTorva;
+
+TEST_F(BracketedPaste, ASixLineRecordIntoTheEditor) {
+  PtyTerminal& t = StartAtTheMenu();
+  OpenTheEditor(t);
   ASSERT_TRUE(t.Settle());
   t.Send("\x1b[200~  Which planet is red?\r\nA Venus\r\nB Mars\rC Earth\nD Jupiter\r\x1b\x03" "B\x1b[201~");
   ASSERT_TRUE(t.WaitFor([&] { return t.Text(2, 9, 1) == "B"; })) << t.Dump();

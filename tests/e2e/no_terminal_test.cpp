@@ -20,11 +20,6 @@
 namespace testing_support {
 namespace {
 
-void CopyDemo(const ScratchDir& dir) {
-  for (const auto& e : std::filesystem::directory_iterator(std::string(TORVA_SOURCE_DIR) + "/demo"))
-    std::filesystem::copy_file(e.path(), dir.Path() + "/" + e.path().filename().string());
-}
-
 struct Detached {
   int code = PtyTerminal::kTimedOut;  // exit code, -signal, or still running when given up on
   std::string out, err;
@@ -94,7 +89,7 @@ TEST(NoTerminal, WithoutSettingsTheMessageGoesToStandardError) {
 
 TEST(NoTerminal, WithSettingsItSaysWhyAndEndsWithOne) {
   ScratchDir dir;
-  CopyDemo(dir);
+  dir.PutDemo();
   const Detached r = RunWithoutTerminal(dir.Path());
   EXPECT_EQ(r.code, 1) << "(" << PtyTerminal::kTimedOut << ": it waited)";
   EXPECT_EQ(r.out, "") << "no frames drawn to a file";
@@ -107,7 +102,7 @@ TEST(NoTerminal, WithSettingsItSaysWhyAndEndsWithOne) {
 // full-screen programs take them.
 TEST(NoTerminal, RedirectedInputReadsTheControllingTerminal) {
   ScratchDir dir;
-  CopyDemo(dir);
+  dir.PutDemo();
   PtyTerminal t({.program = "/bin/sh", .args = {"-c", "exec \"$0\" </dev/null", TORVA_BIN}, .cwd = dir.Path()});
   ASSERT_TRUE(t.WaitFor([&] { return t.Text(35, 2, 11) == " TORVA 2.2 "; }));
   t.SendKeys("<End><Enter>");
@@ -122,7 +117,7 @@ TEST(NoTerminal, RedirectedInputReadsTheControllingTerminal) {
 // with the text; the topic file is unchanged and no temporary file is left.
 TEST(FileSizeLimit, ASaveFailsAsAWriteErrorAndTheEditorStays) {
   ScratchDir dir;
-  CopyDemo(dir);
+  dir.PutDemo();
   std::string big;
   while (big.size() < 10000) big += "What is the capital of a country far away from here?\r\n";
   dir.Put("BLANK5.DAT", big);

@@ -27,6 +27,8 @@ class ScratchDir {
   void Put(const std::string& name, const std::string& bytes) const;
   std::string Get(const std::string& name) const;
   bool Exists(const std::string& name) const;
+  // Copies the demo's settings and topic files in.
+  void PutDemo() const;
 
  private:
   std::string path_, previous_;
