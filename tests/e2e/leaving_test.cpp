@@ -64,6 +64,7 @@ class DemoTorva : public ::testing::Test {
  protected:
   DemoTorva() {
     dir.PutDemo();
+    dir.Put("HIST.DAT", "");  // the fifth topic as tvset leaves it: no questions yet
     before = Files(dir);
   }
   PtyTerminal& StartAtTheMenu() {
@@ -71,10 +72,10 @@ class DemoTorva : public ::testing::Test {
     EXPECT_TRUE(t.WaitFor([&] { return MenuShown(t); }));
     return t;
   }
-  // The editor on BLANK5 (the demo leaves it empty).
+  // The editor on the fifth topic (empty).
   void OpenTheEditor(PtyTerminal& t) {
     t.SendKeys("<End><Left><Enter>");
-    ASSERT_TRUE(t.WaitForText("BLANK6 │"));
+    ASSERT_TRUE(t.WaitForText("NATURE │"));
     t.SendKeys("<Down><Down><Down><Down><Enter>");
     ASSERT_TRUE(t.WaitForText("HOW TO EDIT"));
   }
@@ -139,13 +140,13 @@ INSTANTIATE_TEST_SUITE_P(
     Screens, CtrlCLeaves,
     ::testing::Values(
         LeaveCase{"Menu", {}, "<C-c>", 130},
-        LeaveCase{"PullDown", {{"<End><Left><Enter>", "BLANK6 │"}}, "<C-c>", 130},
+        LeaveCase{"PullDown", {{"<End><Left><Enter>", "NATURE │"}}, "<C-c>", 130},
         LeaveCase{"QuestionScreenAnswerHalfTyped", {{"<Enter>", "What is 7 x 8?"}, {"b", "B"}}, "<C-c>", 130},
         LeaveCase{"WrongAnswerSiren", {{"<Enter>", "What is 7 x 8?"}, {"x<Enter>", "Press <ENTER> to try again"}},
                   "<C-c>", 130},
         LeaveCase{"Celebration", {{"<Enter>", "What is 7 x 8?"}, {"b<Enter>", nullptr}}, "<C-c>", 130},
         LeaveCase{"SaveQuestion",
-                  {{"<End><Left><Enter>", "BLANK6 │"},
+                  {{"<End><Left><Enter>", "NATURE │"},
                    {"<Down><Down><Down><Down><Enter>", "HOW TO EDIT"},
                    {"typed<Esc>", "Did you want to save"}},  // nothing saved
                   "<C-c>", 130},
@@ -159,7 +160,7 @@ using CtrlCInTheEditor = DemoTorva;
 TEST_F(CtrlCInTheEditor, IsAKeyThereAndLeavesAfterwards) {
   PtyTerminal& t = StartAtTheMenu();
   t.SendKeys("<End><Left><Enter>");
-  ASSERT_TRUE(t.WaitForText("BLANK6 │"));
+  ASSERT_TRUE(t.WaitForText("NATURE │"));
   t.SendKeys("<Home><Enter>");  // MATH
   ASSERT_TRUE(t.WaitForText("HOW TO EDIT"));
   ASSERT_TRUE(t.WaitFor([&] { return t.Text(1, 2, 16) == " Line: 1      Co"; }));
@@ -265,7 +266,7 @@ TEST_F(BracketedPaste, ASixLineRecordIntoTheEditor) {
   t.SendKeys("<F2>");
   const std::string saved = "  Which planet is red?\r\nA Venus\r\nB Mars\r\nC Earth\r\nD Jupiter\r\nB\x1a";
   ASSERT_TRUE(t.WaitFor([&] {
-    std::ifstream f(dir.Path() + "/BLANK5.DAT", std::ios::binary);
+    std::ifstream f(dir.Path() + "/HIST.DAT", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {}) == saved;
   })) << t.Dump();
   t.SendKeys("<Esc>");

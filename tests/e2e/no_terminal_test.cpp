@@ -120,11 +120,11 @@ TEST(FileSizeLimit, ASaveFailsAsAWriteErrorAndTheEditorStays) {
   dir.PutDemo();
   std::string big;
   while (big.size() < 10000) big += "What is the capital of a country far away from here?\r\n";
-  dir.Put("BLANK5.DAT", big);
+  dir.Put("HIST.DAT", big);
   PtyTerminal t({.program = "prlimit", .args = {"--fsize=4096", TORVA_BIN}, .cwd = dir.Path()});
   ASSERT_TRUE(t.WaitFor([&] { return t.Text(35, 2, 11) == " TORVA 2.2 "; }));
   t.SendKeys("<End><Left><Enter>");
-  ASSERT_TRUE(t.WaitForText("BLANK6 │"));
+  ASSERT_TRUE(t.WaitForText("NATURE │"));
   t.SendKeys("<Down><Down><Down><Down><Enter>");
   ASSERT_TRUE(t.WaitForText("HOW TO EDIT"));
   t.SendKeys("x<F2>");
@@ -132,7 +132,7 @@ TEST(FileSizeLimit, ASaveFailsAsAWriteErrorAndTheEditorStays) {
   EXPECT_TRUE(t.Running());
   t.SendKeys(" ");
   ASSERT_TRUE(t.WaitFor([&] { return t.Text(2, 4, 2) == "xW"; })) << t.Dump();
-  EXPECT_EQ(dir.Get("BLANK5.DAT"), big);
+  EXPECT_EQ(dir.Get("HIST.DAT"), big);
   for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
     EXPECT_NE(e.path().filename().string()[0], '.') << "left behind: " << e.path();
   t.SendKeys("<Esc>");
