@@ -1,7 +1,8 @@
 // The memo editor's text model on arbitrary texts and command streams: no crash,
 // no hang, and after every command the model's invariants hold (the text inside
 // its buffer and ended by one Ctrl-Z, the line count equal to the CR LF pairs + 1,
-// the cursor and window inside the text, the current line where the text has it).
+// the cursor and window inside the text, the current line where the text has it);
+// a line break that is refused leaves the text as it was.
 //
 // Input: byte 0 the buffer's slack, byte 1 the text area's width, byte 2 its height,
 // bytes 3-4 the text's length, then the text, then pairs of (command, key) bytes.
@@ -47,6 +48,12 @@ class Model : public memo::MemoText {
     Check(stored.substr(static_cast<std::size_t>(curOffset - 1), lineCopy.size()) == lineCopy);
     Check(curOffset == 1 || (buffer[curOffset - 3] == '\r' && buffer[curOffset - 2] == '\n'));
   }
+  // The text as it would be stored now, the current line's edits included.
+  std::string Effective() const {
+    std::string s(StoredText());
+    s.replace(static_cast<std::size_t>(curOffset - 1), lineCopy.size(), lineBuf);
+    return s;
+  }
 };
 
 // The editor's commands, and a few numbers that mean nothing to it.
@@ -79,8 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint16_t key = data[i + 1];
     if (key == '\r' || key == '\n' || key == memo::kCtrlZ) key = 'x';  // the key map never types these
     m.PrepareStep();
+    const bool split = c == memo::cmdSelect || c == memo::cmdInsertLine;
+    const std::string before = split ? m.Effective() : std::string();
+    const int linesBefore = m.lineCount;
     m.DoEditCommand(c, key);
     m.CheckInvariants();
+    // A line break refused for lack of room changes nothing (no auto-indent left behind).
+    if (split && !m.ok && m.lineCount == linesBefore) Check(m.Effective() == before);
   }
   return 0;
 }

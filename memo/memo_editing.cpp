@@ -9,6 +9,13 @@ void MemoText::InsertBlanks(int at, int count) {
   lineBuf.insert(static_cast<std::size_t>(at - 1), static_cast<std::size_t>(count), ' ');
 }
 
+bool MemoText::IndentLine(int indent) {
+  if (tail_ || Len() + indent > kMaxLineBuf || !HasRoom(indent)) return false;
+  InsertBlanks(1, indent);
+  CharsChanged(curLine, 1, indent);
+  return true;
+}
+
 void MemoText::EraseChars(int at, int count) {
   lineBuf.erase(static_cast<std::size_t>(at - 1), static_cast<std::size_t>(count));
 }
@@ -151,9 +158,7 @@ void MemoText::WordWrap(bool limited) {
   SplitLine(curLine, w);
   if (!ok) return;
   LoadLine(curLine + 1, limited);
-  if (indent > 0 && w > indent + 1 && Len() + indent <= kMaxLineBuf && HasRoom(indent)) {
-    InsertBlanks(1, indent);
-    CharsChanged(curLine, 1, indent);
+  if (indent > 0 && w > indent + 1 && IndentLine(indent)) {
     StoreLine(true);
   } else {
     indent = 0;
@@ -172,22 +177,31 @@ void MemoText::NewLine(bool down) {
   if (col <= indent) indent = 0;
   const int c0 = col;
   const bool insert = (options & moInsert) != 0;
+  bool indentNewLine = false;
   if (insert || !down) {
-    if ((options & moAutoIndent) && col <= Len() && indent > 0 && HasRoom(indent)) {
-      InsertBlanks(col, indent);
-      CharsChanged(curLine, col, indent);
-    }
     StoreLine(true);
+    indentNewLine = (options & moAutoIndent) && indent > 0 && col <= Len();
     if (col > Len()) col = Len() + 1;
+    // The indentation goes into the new line only after the split was made: a split
+    // refused for lack of room leaves the line exactly as it was.
     SplitLine(curLine, col);
     redrawAll = true;
   }
   if (!ok) return;
   if (!down) {
     col = c0;
-    LoadLine(curLine, true);
+    if (indentNewLine) {
+      const int line = curLine;
+      LoadLine(line + 1, true);
+      IndentLine(indent);
+      StoreLine(true);
+      LoadLine(line, true);
+    } else {
+      LoadLine(curLine, true);
+    }
   } else {
     GoToLine(curLine + 1, true);
+    if (indentNewLine) IndentLine(indent);
     col = (insert && (options & moAutoIndent)) ? indent + 1 : 1;
   }
   savedCol = col;

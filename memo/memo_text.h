@@ -169,6 +169,9 @@ class MemoText {
   int CountPairs(int from, int to) const;  // CR LF pairs starting in [from, to)
   void SettleLineBreaks();
   void InsertBlanks(int at, int count);
+  // Blanks at the start of the current line (auto-indent), where the buffer and the
+  // line have room for them.
+  bool IndentLine(int indent);
   void EraseChars(int at, int count);
   void WordLeft();
   void WordRight();
