@@ -1,23 +1,41 @@
 #include "console/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/file_save.h"
 
 namespace console {
 namespace {
 
 constexpr int kCtrlZ = 26;
+constexpr std::size_t kReadBufferSize = 64 * 1024;
+constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+
+struct Failure {
+  std::string name;
+  std::string reason;
+};
+std::optional<Failure> g_failure;
 
 bool Unusable(std::string_view name) {
   return name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos;
+}
+
+// Noted for a name that never reaches the file system.
+int UnusableName(std::string_view name) {
+  NoteFileFailure(name, name.find('/') != std::string_view::npos ? "Name contains \"/\"" : "Name contains a NUL byte");
+  return kDosPathNotFound;
 }
 
 std::string UpperCp437(std::string_view name) {
@@ -26,12 +44,31 @@ std::string UpperCp437(std::string_view name) {
   return s;
 }
 
-bool IsRegularOrMissing(const std::string& path) {
-  struct stat st{};
-  return ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
-}
+const char* NotRegularReason(mode_t mode) { return S_ISDIR(mode) ? "Is a directory" : "Not a regular file"; }
 
 }  // namespace
+
+void NoteFileFailure(std::string_view name, std::string_view reason) {
+  g_failure = Failure{std::string(name), std::string(reason)};
+}
+
+void NoteFileFailure(std::string_view name, int err) { NoteFileFailure(name, std::strerror(err ? err : EIO)); }
+
+void ClearFileFailure() { g_failure.reset(); }
+
+std::string FileFailureLine() {
+  if (!g_failure) return {};
+  return std::string(program_invocation_short_name) + ": " + g_failure->name + ": " + g_failure->reason + "\n";
+}
+
+std::string NameOfPath(const std::string& path) { return Utf8ToCp437(path); }
+
+int CheckRegularOrMissing(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return kDosOk;
+  NoteFileFailure(NameOfPath(path), NotRegularReason(st.st_mode));
+  return kDosAccessDenied;
+}
 
 int DosErrorFromErrno(int err) {
   switch (err) {
@@ -73,8 +110,11 @@ std::optional<std::string> FindExisting(std::string_view name) {
 }
 
 int ResolveName(std::string_view name, std::string& path) {
-  if (Unusable(name)) return kDosPathNotFound;
-  if (name.empty()) return kDosFileNotFound;
+  if (Unusable(name)) return UnusableName(name);
+  if (name.empty()) {
+    NoteFileFailure(name, ENOENT);
+    return kDosFileNotFound;
+  }
   if (auto existing = FindExisting(name)) {
     path = *existing;
   } else {
@@ -86,157 +126,255 @@ int ResolveName(std::string_view name, std::string& path) {
 bool FileExists(std::string_view name) { return FindExisting(name).has_value(); }
 
 DosFile::~DosFile() {
-  if (f_) std::fclose(f_);
+  if (fd_ >= 0) ::close(fd_);
 }
 
-int DosFile::Open(std::string_view name, const char* mode, bool mustExist) {
-  if (f_) Close();
+int DosFile::Fail(int dosError, int err) {
+  NoteFileFailure(NameOfPath(path_), err);
+  return dosError;
+}
+
+int DosFile::Open(std::string_view name, int flags, bool mustExist, bool forWriting) {
+  if (fd_ >= 0) Close();
+  ClearFileFailure();
   textEnded_ = false;
+  skipPending_ = false;
+  pos_ = len_ = 0;
   std::string path;
   if (int e = ResolveName(name, path)) return e;
-  if (mustExist && !FindExisting(name)) return kDosFileNotFound;
-  if (!IsRegularOrMissing(path)) return kDosAccessDenied;
-  errno = 0;
-  f_ = std::fopen(path.c_str(), mode);
-  if (!f_) return DosErrorFromErrno(errno);
   path_ = path;
+  if (mustExist && !FindExisting(name)) return Fail(kDosFileNotFound, ENOENT);
+  // Looked at before opening: opening a pipe can block, and a device can be endless.
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      NoteFileFailure(NameOfPath(path), NotRegularReason(st.st_mode));
+      return kDosAccessDenied;
+    }
+    if (forWriting && (st.st_mode & kAnyWrite) == 0) {
+      NoteFileFailure(NameOfPath(path), "Read-only file");
+      return kDosAccessDenied;
+    }
+  }
+  // Without blocking, should the name have become a pipe meanwhile; checked again below.
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return Fail(DosErrorFromErrno(errno), errno);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    NoteFileFailure(NameOfPath(path), NotRegularReason(st.st_mode));
+    return kDosAccessDenied;
+  }
+  fd_ = fd;
   return kDosOk;
 }
 
-int DosFile::OpenRead(std::string_view name) { return Open(name, "rb", true); }
-int DosFile::Create(std::string_view name) { return Open(name, "wb", false); }
-int DosFile::Append(std::string_view name) { return Open(name, "ab", true); }
+int DosFile::OpenRead(std::string_view name) { return Open(name, O_RDONLY, true, false); }
+int DosFile::Create(std::string_view name) { return Open(name, O_WRONLY | O_CREAT | O_TRUNC, false, true); }
+int DosFile::Append(std::string_view name) { return Open(name, O_WRONLY | O_APPEND, true, true); }
 
 int DosFile::Close() {
-  if (!f_) return kDosFileNotOpen;
-  errno = 0;
-  int r = std::fclose(f_);
-  f_ = nullptr;
-  return r == 0 ? kDosOk : DosErrorFromErrno(errno ? errno : EIO);
+  ClearFileFailure();
+  if (fd_ < 0) return kDosFileNotOpen;
+  const int r = ::close(fd_);
+  fd_ = -1;
+  buf_.reset();
+  pos_ = len_ = 0;
+  return r == 0 ? kDosOk : Fail(DosErrorFromErrno(errno), errno);
+}
+
+// Reads the next block into the buffer: its size, 0 at the end, -1 on an error.
+int DosFile::Fill() {
+  if (!buf_) buf_ = std::make_unique<char[]>(kReadBufferSize);
+  pos_ = len_ = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd_, buf_.get(), kReadBufferSize);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      readErrno_ = errno;
+      return -1;
+    }
+    len_ = static_cast<std::size_t>(n);
+    return static_cast<int>(n);
+  }
+}
+
+int DosFile::Peek() {
+  if (pos_ < len_) return static_cast<std::uint8_t>(buf_[pos_]);
+  const int n = Fill();
+  if (n < 0) return -2;
+  if (n == 0) return -1;
+  return static_cast<std::uint8_t>(buf_[0]);
+}
+
+// Passes over the rest of a line whose first part was taken: up to and including its
+// CR and one LF after it; a Ctrl-Z or the end stops it. Whole blocks at a time.
+int DosFile::SkipRestOfLine() {
+  skipPending_ = false;
+  for (;;) {
+    if (pos_ >= len_) {
+      const int n = Fill();
+      if (n < 0) return Fail(kDosDiskReadError, readErrno_);
+      if (n == 0) {
+        textEnded_ = true;
+        return kDosOk;
+      }
+    }
+    const char* from = buf_.get() + pos_;
+    const std::size_t avail = len_ - pos_;
+    const void* cr = std::memchr(from, '\r', avail);
+    const std::size_t upTo = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - from) : avail;
+    if (std::memchr(from, kCtrlZ, upTo)) {
+      textEnded_ = true;
+      return kDosOk;
+    }
+    pos_ += upTo;
+    if (cr) {
+      ++pos_;
+      const int next = Peek();
+      if (next == -2) return Fail(kDosDiskReadError, readErrno_);
+      if (next == '\n') ++pos_;
+      return kDosOk;
+    }
+  }
 }
 
 int DosFile::ReadLine(std::string& out, std::size_t maxLen) {
   out.clear();
-  if (!f_) return kDosFileNotOpen;
-  if (textEnded_) return kDosOk;
-  for (;;) {
-    int c = std::getc(f_);
-    if (c == EOF) {
-      if (std::ferror(f_)) return kDosDiskReadError;
-      textEnded_ = true;
-      return kDosOk;
-    }
-    if (c == kCtrlZ) {
-      textEnded_ = true;
-      return kDosOk;
-    }
-    if (c == '\r') {
-      int n = std::getc(f_);
-      if (n != '\n' && n != EOF) std::ungetc(n, f_);
-      return kDosOk;
-    }
-    if (out.size() < maxLen) out += static_cast<char>(c);
+  ClearFileFailure();
+  if (fd_ < 0) return kDosFileNotOpen;
+  if (skipPending_) {
+    if (int e = SkipRestOfLine()) return e;
   }
+  while (!textEnded_) {
+    const int c = Peek();
+    if (c == -2) return Fail(kDosDiskReadError, readErrno_);
+    if (c == -1 || c == kCtrlZ) {
+      textEnded_ = true;
+      break;
+    }
+    ++pos_;
+    if (c == '\r') {
+      const int next = Peek();
+      if (next == -2) return Fail(kDosDiskReadError, readErrno_);
+      if (next == '\n') ++pos_;
+      break;
+    }
+    if (out.size() == maxLen) {
+      // The rest of the line is passed over when reading goes on, not now: a test
+      // that only looks at the first line never reads a long one to its end.
+      --pos_;
+      skipPending_ = true;
+      break;
+    }
+    out += static_cast<char>(c);
+  }
+  return kDosOk;
 }
 
 bool DosFile::AtTextEnd() {
-  if (!f_ || textEnded_) return true;
-  int c = std::getc(f_);
-  if (c == EOF) return true;
-  std::ungetc(c, f_);
-  return c == kCtrlZ;
+  if (fd_ < 0 || textEnded_) return true;
+  if (skipPending_ && SkipRestOfLine() != kDosOk) return true;
+  if (textEnded_) return true;
+  const int c = Peek();
+  return c < 0 || c == kCtrlZ;
 }
 
 int DosFile::Write(std::string_view bytes) {
-  if (!f_) return kDosFileNotOpen;
-  errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), f_) != bytes.size()) return DosErrorFromErrno(errno ? errno : EIO);
+  ClearFileFailure();
+  if (fd_ < 0) return kDosFileNotOpen;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int err = n < 0 ? errno : ENOSPC;
+      return Fail(DosErrorFromErrno(err), err);
+    }
+    done += static_cast<std::size_t>(n);
+  }
   return kDosOk;
 }
 
 int DosFile::WriteLine(std::string_view bytes) {
-  if (int e = Write(bytes)) return e;
-  return Write("\r\n");
+  std::string line(bytes);
+  line += "\r\n";
+  return Write(line);
 }
 
 int DosFile::ReadBlock(std::string& out, std::size_t maxBytes) {
   out.clear();
-  if (!f_) return kDosFileNotOpen;
-  out.resize(maxBytes);
-  std::size_t got = std::fread(out.data(), 1, maxBytes, f_);
-  out.resize(got);
-  if (std::ferror(f_)) return kDosDiskReadError;
+  ClearFileFailure();
+  if (fd_ < 0) return kDosFileNotOpen;
+  while (out.size() < maxBytes) {
+    if (pos_ >= len_) {
+      const int n = Fill();
+      if (n < 0) return Fail(kDosDiskReadError, readErrno_);
+      if (n == 0) break;
+    }
+    const std::size_t take = std::min(len_ - pos_, maxBytes - out.size());
+    out.append(buf_.get() + pos_, take);
+    pos_ += take;
+  }
   return kDosOk;
 }
 
 int DosFile::Size(std::int64_t& size) {
-  if (!f_) return kDosFileNotOpen;
+  ClearFileFailure();
+  if (fd_ < 0) return kDosFileNotOpen;
   struct stat st{};
-  if (::fstat(::fileno(f_), &st) != 0) return DosErrorFromErrno(errno);
+  if (::fstat(fd_, &st) != 0) return Fail(DosErrorFromErrno(errno), errno);
   size = st.st_size;
   return kDosOk;
 }
 
 int DosFile::Flush() {
-  if (!f_) return kDosFileNotOpen;
-  errno = 0;
-  if (std::fflush(f_) != 0) return DosErrorFromErrno(errno ? errno : EIO);
-  if (::fsync(::fileno(f_)) != 0) return DosErrorFromErrno(errno);
+  ClearFileFailure();
+  if (fd_ < 0) return kDosFileNotOpen;
+  if (::fsync(fd_) != 0) return Fail(DosErrorFromErrno(errno), errno);
   return kDosOk;
 }
 
-int ReplaceFile(std::string_view name, std::string_view bytes) {
-  std::string path;
-  if (int e = ResolveName(name, path)) return e;
-  if (!IsRegularOrMissing(path)) return kDosAccessDenied;
-  struct stat old{};
-  const bool existed = ::stat(path.c_str(), &old) == 0;
-  std::string temp = ".torva-save-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return DosErrorFromErrno(errno);
-  int error = kDosOk;
-  std::size_t done = 0;
-  while (error == kDosOk && done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno != EINTR) error = DosErrorFromErrno(errno);
-    } else {
-      done += static_cast<std::size_t>(n);
-    }
-  }
-  mode_t mode = 0666;
-  if (existed) {
-    mode = old.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode &= ~mask;
-  }
-  if (error == kDosOk && ::fchmod(fd, mode) != 0) error = DosErrorFromErrno(errno);
-  if (error == kDosOk && ::fsync(fd) != 0) error = DosErrorFromErrno(errno);
-  if (::close(fd) != 0 && error == kDosOk) error = DosErrorFromErrno(errno);
-  if (error == kDosOk && ::rename(temp.c_str(), path.c_str()) != 0) error = DosErrorFromErrno(errno);
-  if (error != kDosOk) ::unlink(temp.c_str());
-  return error;
-}
+int ReplaceFile(std::string_view name, std::string_view bytes) { return SaveFile(name, bytes).error; }
 
 int EraseFile(std::string_view name) {
-  if (Unusable(name)) return kDosPathNotFound;
+  ClearFileFailure();
+  if (Unusable(name)) return UnusableName(name);
   auto existing = FindExisting(name);
-  if (!existing) return kDosFileNotFound;
-  if (!IsRegularOrMissing(*existing)) return kDosAccessDenied;
-  if (::unlink(existing->c_str()) != 0) return DosErrorFromErrno(errno);
+  if (!existing) {
+    NoteFileFailure(name, ENOENT);
+    return kDosFileNotFound;
+  }
+  struct stat st{};
+  if (::stat(existing->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    NoteFileFailure(NameOfPath(*existing), NotRegularReason(st.st_mode));
+    return kDosAccessDenied;
+  }
+  if (::unlink(existing->c_str()) != 0) {
+    NoteFileFailure(NameOfPath(*existing), errno);
+    return DosErrorFromErrno(errno);
+  }
   return kDosOk;
 }
 
 int RenameFile(std::string_view from, std::string_view to) {
-  if (Unusable(from) || Unusable(to)) return kDosPathNotFound;
+  ClearFileFailure();
+  if (Unusable(from)) return UnusableName(from);
+  if (Unusable(to)) return UnusableName(to);
   auto existing = FindExisting(from);
-  if (!existing) return kDosFileNotFound;
+  if (!existing) {
+    NoteFileFailure(from, ENOENT);
+    return kDosFileNotFound;
+  }
   std::string target;
   if (int e = ResolveName(to, target)) return e;
-  if (FindExisting(to)) return kDosAccessDenied;  // the target must not exist
-  if (::rename(existing->c_str(), target.c_str()) != 0) return DosErrorFromErrno(errno);
+  if (FindExisting(to)) {  // the target must not exist
+    NoteFileFailure(NameOfPath(target), EEXIST);
+    return kDosAccessDenied;
+  }
+  if (::rename(existing->c_str(), target.c_str()) != 0) {
+    NoteFileFailure(NameOfPath(*existing), errno);
+    return DosErrorFromErrno(errno);
+  }
   return kDosOk;
 }
 
@@ -248,7 +386,7 @@ std::string RunErrorText(int code, std::uint32_t site) {
 }
 
 void RunError(int code, std::uint32_t site) {
-  throw ProgramExit{code, RunErrorText(code, site), false, false};
+  throw ProgramExit{code, RunErrorText(code, site) + FileFailureLine(), true, false};
 }
 
 }  // namespace console

@@ -5,10 +5,18 @@
 // is created under the canonical form (upper case). Names are code page 437 and
 // cross to the file system as UTF-8. A name holding "/" or NUL is never used as a
 // path: it fails as error 3.
+//
+// Only regular files are opened (a symbolic link is followed to one): a directory,
+// pipe, socket or device fails with error 5 without being opened, so nothing can
+// block or read for ever. A file without any write permission bit is read-only, also
+// for the superuser: opening it for writing fails with error 5.
+//
+// Every failure is noted with the file's name and the system's reason, and the
+// run-time error report names them on a line of its own.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,11 +54,12 @@ class DosFile {
   int Create(std::string_view name);     // create or truncate
   int Append(std::string_view name);     // existing file, write at its end
   int Close();                           // 103 when not open
-  bool IsOpen() const { return f_ != nullptr; }
+  bool IsOpen() const { return fd_ >= 0; }
 
   // Text reading: takes up to maxLen bytes until CR, Ctrl-Z or the end; skips the
   // rest of the line with its CR and one LF right after it. At Ctrl-Z or the end
-  // every further read gives an empty text.
+  // every further read gives an empty text. Memory stays bounded whatever the file
+  // holds, and the rest of a long line is passed over only when reading goes on.
   int ReadLine(std::string& out, std::size_t maxLen = 255);
   // No byte left, or the next byte is Ctrl-Z.
   bool AtTextEnd();
@@ -63,23 +72,48 @@ class DosFile {
   const std::string& Path() const { return path_; }
 
  private:
-  int Open(std::string_view name, const char* mode, bool mustExist);
-  std::FILE* f_ = nullptr;
+  int Open(std::string_view name, int flags, bool mustExist, bool forWriting);
+  // The next byte without taking it, or -1 at the end (-2 on a read error).
+  int Peek();
+  int Fill();
+  int SkipRestOfLine();
+  int Fail(int dosError, int err);
+
+  int fd_ = -1;
   std::string path_;
+  std::unique_ptr<char[]> buf_;
+  std::size_t pos_ = 0, len_ = 0;
   bool textEnded_ = false;
+  bool skipPending_ = false;  // a line was cut at its maximum: its rest is still ahead
+  int readErrno_ = 0;
 };
 
 // Replaces the whole file (or creates it) so that a failure part-way leaves the old
-// content intact: the bytes go to a temporary file in the same folder, which is flushed
-// to the disk and then renamed over the old one, keeping its permissions.
+// content intact (see file_save.h for how).
 int ReplaceFile(std::string_view name, std::string_view bytes);
 
 int EraseFile(std::string_view name);
 int RenameFile(std::string_view from, std::string_view to);
 bool FileExists(std::string_view name);
 
-// The run-time I/O error report: ends the program with exit code = code after
-// the terminal is given back, writing "Runtime error NNN at XXXX:XXXX." and a line end.
+// 0 when path (as the file system spells it) names a regular file or nothing; else
+// error 5, noted with the reason ("Is a directory", "Not a regular file").
+int CheckRegularOrMissing(const std::string& path);
+
+// ---- failures, named -------------------------------------------------------------------
+// The last failed file operation: its file (code page 437, as the user would write it)
+// and the system's reason. Each file operation clears it first.
+void NoteFileFailure(std::string_view name, std::string_view reason);
+void NoteFileFailure(std::string_view name, int err);  // the reason of an errno value
+void ClearFileFailure();
+// "PROGRAM: NAME: reason" and a line end, or empty when nothing failed.
+std::string FileFailureLine();
+// A path as the file system spells it (UTF-8), as a code page 437 name.
+std::string NameOfPath(const std::string& path);
+
+// The run-time I/O error report: ends the program with exit code = code after the
+// terminal is given back, writing "Runtime error NNN at XXXX:XXXX." and a line end to
+// standard error, then the line naming the file that failed and why.
 [[noreturn]] void RunError(int code, std::uint32_t site = 0);
 std::string RunErrorText(int code, std::uint32_t site);
 // Stops with the report when error is not 0.

@@ -12,6 +12,10 @@
 
 namespace memo {
 
+std::string ChangedMeanwhileMessage(std::string_view backupName) {
+  return "Saved. The version changed meanwhile is kept as " + std::string(backupName);
+}
+
 bool MemoFile::Init(int x1, int y1, int x2, int y2, const ui::ColorSet& colors, ui::WindowOptions windowOptions,
                     int size) {
   fileName.clear();
@@ -57,7 +61,9 @@ void MemoFile::Load(std::string_view name, std::int32_t& fileSize) {
   }
   // Read into a side buffer first, so that a failed read leaves the text as it was.
   std::string bytes;
+  FileStamp stamp;  // no file yet
   if (fd >= 0) {
+    stamp = console::StampOf(fd);
     struct stat st{};
     if (::fstat(fd, &st) != 0) {
       const int e = console::DosErrorFromErrno(errno);
@@ -101,25 +107,33 @@ void MemoFile::Load(std::string_view name, std::int32_t& fileSize) {
   }
   if (ErrorCode() != 0) return;
   fileName = std::string(name.substr(0, kFileNameMax));
+  stamp_ = stamp;
   std::memcpy(buffer, bytes.data(), bytes.size());
   if (bytes.empty() || static_cast<std::uint8_t>(bytes.back()) != kCtrlZ) buffer[bytes.size()] = kCtrlZ;
   NewText();
 }
 
-void MemoFile::Save() {
-  if (fileName.empty()) return;
+bool MemoFile::Save() {
+  if (fileName.empty()) return true;
   const std::string_view text(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(textLength));
-  const SaveResult r = WriteFileSafely(fileName, text, (options & moMakeBackup) != 0,
-                                       fileOps_ ? *fileOps_ : SystemFileOps());
+  console::SaveOptions how;
+  if (options & moMakeBackup) how.backupName = BackupName(fileName);
+  how.expected = stamp_;
+  const SaveResult r = console::SaveFile(fileName, text, how, fileOps_ ? *fileOps_ : SystemFileOps());
   if (!r.ok()) {
     const char* message = kMsgOpenError;
     if (r.step == SaveStep::kWrite) message = kMsgWriteError;
     if (r.step == SaveStep::kClose) message = kMsgCloseError;
     ReportError(static_cast<std::uint16_t>(10000 + r.error), message);
-    return;
+    return false;
   }
+  stamp_ = r.saved;
   options &= ~moModified;
   modifiedByte = false;
+  if (r.changedMeanwhile && !how.backupName.empty()) {
+    ReportError(kErrChangedMeanwhile, ChangedMeanwhileMessage(how.backupName));
+  }
+  return true;
 }
 
 }  // namespace memo

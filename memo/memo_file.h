@@ -9,6 +9,10 @@
 // Errors go through the window's error hook. Load failures other than a missing
 // file stay pending, so the editor does not run; save failures are advisory and
 // leave the file on the disk as it was.
+//
+// A save notices when the file on the disk is no longer the version that was loaded
+// (or last saved): another program saved it meanwhile. The save still goes ahead,
+// that other version becomes the backup, and the message line says so.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +37,10 @@ inline constexpr const char* kMsgPathNotFound = "Path not found";
 inline constexpr const char* kMsgCloseError = "Error closing file";
 inline constexpr const char* kMsgFileTooLarge = "File too large to edit";
 inline constexpr const char* kMsgFileTruncated = "File truncated";
+// Advisory: the save went ahead over a version another program had saved.
+inline constexpr std::uint16_t kErrChangedMeanwhile = 27120;
+// The message for it, naming the backup that holds the other version.
+std::string ChangedMeanwhileMessage(std::string_view backupName);
 
 class MemoFile : public MemoEditor {
  public:
@@ -47,7 +55,8 @@ class MemoFile : public MemoEditor {
   // which is no error: the first save creates it).
   virtual void Load(std::string_view name, std::int32_t& fileSize);
   // Writes the text and its Ctrl-Z to fileName. Nothing before a successful Load.
-  virtual void Save();
+  // False when the save failed (the message has been shown).
+  virtual bool Save();
 
   const std::string& FileName() const { return fileName; }
   // For tests: the system calls a save makes.
@@ -58,6 +67,7 @@ class MemoFile : public MemoEditor {
  private:
   std::unique_ptr<std::uint8_t[]> ownedBuffer_;
   FileOps* fileOps_ = nullptr;
+  FileStamp stamp_;  // the version on the disk that the text came from or went to
 };
 
 }  // namespace memo

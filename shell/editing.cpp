@@ -22,9 +22,12 @@ constexpr ui::WindowOptions kQuestionOptions = 0x0033;
 constexpr int kQuestionExplodeDelay = 20;
 
 // The small framed window with the save question; Y or y saves while it is shown.
-void AskToSave(memo::MemoFile& editor) {
+// True when editing is over: any answer but a save that failed. After a failed save
+// the user stays in the editor with the text and the message, to free some room and
+// save again, or to leave with N and drop the text on purpose.
+bool AskToSave(memo::MemoFile& editor) {
   ui::FramedWindow question;
-  if (!question.Init(30, 5, 51, 7, ui::SharedColors, kQuestionOptions)) return;
+  if (!question.Init(30, 5, 51, 7, ui::SharedColors, kQuestionOptions)) return true;
   question.SetExplodeDelay(kQuestionExplodeDelay);
   question.SetAltFrameChars(ui::SingleLineFrameChars);
   question.Draw();
@@ -32,12 +35,14 @@ void AskToSave(memo::MemoFile& editor) {
   console::Write("any new changes? [Y/N] ");
   const console::KeyWord key = console::ReadKey();
   const std::uint8_t c = static_cast<std::uint8_t>(key & 0xFF);
+  bool saved = true;
   if (c == 'Y' || c == 'y') {
-    editor.Save();
+    saved = editor.Save();
   } else {
     question.Erase();
   }
   question.Done();  // erases it first when it is still shown
+  return saved;
 }
 
 }  // namespace
@@ -58,16 +63,18 @@ void EditTopicFile() {
   }
   ui::MemoKeyMap.AddCommand(kSaveCommand, 1, console::key::kF2, 0);
 
-  ui::Command command;
+  bool done = false;
   do {
     editor.Process();
-    command = editor.LastCommand();
+    const ui::Command command = editor.LastCommand();
     if (command == kSaveCommand) {
       editor.Save();
     } else if (command == ui::cmdQuit) {
-      AskToSave(editor);
+      done = AskToSave(editor);
+    } else if (command == ui::cmdError) {
+      done = true;
     }
-  } while (command != ui::cmdQuit && command != ui::cmdError);
+  } while (!done);
 
   // An editor that never ran (a load error was pending) is not on the screen; erasing
   // it would only report that.

@@ -246,7 +246,9 @@ struct FailCase {
 
 TEST_F(FileTest, FailedSaveLeavesTheFilesAsTheyWere) {
   const FailCase cases[] = {
-      {FailingOps::kMakeTemp, EACCES, 10005, "Unable to open file"},
+      // (A folder refusing the temporary file for want of permission makes the save
+      // write in place instead: tested on its own.)
+      {FailingOps::kMakeTemp, ENOSPC, 10101, "Unable to open file"},
       {FailingOps::kWrite, ENOSPC, 10101, "Error writing to file"},
       {FailingOps::kSync, EIO, 10100, "Error writing to file"},
       {FailingOps::kClose, ENOSPC, 10101, "Error closing file"},
