@@ -205,9 +205,10 @@ class Saver {
     result_.error = dosError;
     return result_;
   }
-  // Fails with an errno, noted under the file's name.
-  SaveResult& FailErrno(SaveStep step, int err, const std::string& path) {
-    NoteFileFailure(NameOfPath(path), err);
+  // Fails with an errno, noted under the file's name as the user knows it (a link's
+  // own name, not its target's).
+  SaveResult& FailErrno(SaveStep step, int err) {
+    NoteFileFailure(NameOfPath(path_), err);
     return Fail(step, DosErrorFromErrno(err));
   }
   int CheckWritable();
@@ -232,15 +233,15 @@ class Saver {
 };
 
 int Saver::CheckWritable() {
-  if (!S_ISREG(st_.st_mode)) return CheckRegularOrMissing(target_);
-  if ((st_.st_mode & kAnyWrite) == 0) {
-    NoteFileFailure(NameOfPath(target_), "Read-only file");
+  if (!S_ISREG(st_.st_mode)) {
+    NoteFileFailure(NameOfPath(path_), S_ISDIR(st_.st_mode) ? "Is a directory" : "Not a regular file");
     return kDosAccessDenied;
   }
-  if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
-    NoteFileFailure(NameOfPath(target_), errno);
-    return DosErrorFromErrno(errno);
+  if ((st_.st_mode & kAnyWrite) == 0) {
+    NoteFileFailure(NameOfPath(path_), "Read-only file");
+    return kDosAccessDenied;
   }
+  if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return FailErrno(SaveStep::kOpen, errno).error;
   return kDosOk;
 }
 
@@ -312,7 +313,7 @@ int Saver::CopyBackup() {
 SaveResult& Saver::ReplaceByRename(TempFile& temp, int fd) {
   if (const int err = WriteAll(ops_, fd, bytes_)) {
     ops_.Close(fd);
-    return FailErrno(SaveStep::kWrite, err, target_);
+    return FailErrno(SaveStep::kWrite, err);
   }
   // The permissions (and, where allowed, the owner) of the file it replaces.
   ::fchmod(fd, existed_ ? (st_.st_mode & 07777) : NewFileMode());
@@ -322,16 +323,16 @@ SaveResult& Saver::ReplaceByRename(TempFile& temp, int fd) {
   if (ops_.Sync(fd) != 0) {
     const int err = ErrnoOr(EIO);
     ops_.Close(fd);
-    return FailErrno(SaveStep::kWrite, err, target_);
+    return FailErrno(SaveStep::kWrite, err);
   }
-  if (ops_.Close(fd) != 0) return FailErrno(SaveStep::kClose, ErrnoOr(EIO), target_);
+  if (ops_.Close(fd) != 0) return FailErrno(SaveStep::kClose, ErrnoOr(EIO));
   if (WantBackup()) {
     if (const int e = KeepBackup()) return Fail(SaveStep::kBackup, e);
   }
   if (ops_.Rename(temp.Path(), target_) != 0) {
     const int err = ErrnoOr(EIO);
     if (movedAway_) ops_.Rename(bakPath_, target_);
-    return FailErrno(SaveStep::kOpen, err, target_);
+    return FailErrno(SaveStep::kOpen, err);
   }
   temp.Placed();
   SyncFolder(DirOf(target_));
@@ -347,28 +348,29 @@ SaveResult& Saver::WriteInPlace() {
   }
   int fd = ::open(target_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0 && errno == EACCES) fd = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return FailErrno(SaveStep::kOpen, errno, target_);
+  if (fd < 0) return FailErrno(SaveStep::kOpen, errno);
   struct stat now{};
   if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode)) {  // it was replaced meanwhile
     ::close(fd);
-    NoteFileFailure(NameOfPath(target_), "Not a regular file");
+    NoteFileFailure(NameOfPath(path_), "Not a regular file");
     return Fail(SaveStep::kOpen, kDosAccessDenied);
   }
-  if (!bytes_.empty()) {
-    const int r = ::posix_fallocate(fd, 0, static_cast<off_t>(bytes_.size()));
-    if (r == ENOSPC || r == EFBIG || r == EDQUOT) {
-      ::close(fd);
-      return FailErrno(SaveStep::kWrite, r, target_);
-    }
+  // Reserved without changing the size; a file system that cannot reserve goes on
+  // without (as truncating and writing would).
+  if (!bytes_.empty() && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes_.size())) != 0 &&
+      (errno == ENOSPC || errno == EFBIG || errno == EDQUOT)) {
+    const int err = errno;
+    ::close(fd);
+    return FailErrno(SaveStep::kWrite, err);
   }
   int err = WriteAll(ops_, fd, bytes_);
   if (!err && ::ftruncate(fd, static_cast<off_t>(bytes_.size())) != 0) err = errno;
   if (!err && ops_.Sync(fd) != 0) err = ErrnoOr(EIO);
   if (err) {
     ops_.Close(fd);
-    return FailErrno(SaveStep::kWrite, err, target_);
+    return FailErrno(SaveStep::kWrite, err);
   }
-  if (ops_.Close(fd) != 0) return FailErrno(SaveStep::kClose, ErrnoOr(EIO), target_);
+  if (ops_.Close(fd) != 0) return FailErrno(SaveStep::kClose, ErrnoOr(EIO));
   return result_;
 }
 
@@ -381,9 +383,9 @@ void Saver::Finish() {
 SaveResult Saver::Run() {
   ClearFileFailure();
   if (const int e = ResolveName(name_, path_)) return Fail(SaveStep::kOpen, e);
-  if (const int err = FollowLinks(path_, target_)) return FailErrno(SaveStep::kOpen, err, path_);
+  if (const int err = FollowLinks(path_, target_)) return FailErrno(SaveStep::kOpen, err);
   existed_ = ::stat(target_.c_str(), &st_) == 0;
-  if (!existed_ && errno != ENOENT) return FailErrno(SaveStep::kOpen, errno, target_);
+  if (!existed_ && errno != ENOENT) return FailErrno(SaveStep::kOpen, errno);
   if (existed_) {
     if (const int e = CheckWritable()) return Fail(SaveStep::kOpen, e);
   }
@@ -398,7 +400,7 @@ SaveResult Saver::Run() {
     if (existed_ && (err == EACCES || err == EPERM)) {
       WriteInPlace();
     } else {
-      FailErrno(SaveStep::kOpen, err, target_);
+      FailErrno(SaveStep::kOpen, err);
     }
   } else {
     ReplaceByRename(temp, fd);

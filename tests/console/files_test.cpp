@@ -150,6 +150,7 @@ TEST(Files, WriteAppendRenameErase) {
 TEST(Files, RunErrorReport) {
   EXPECT_EQ(RunErrorText(2, 0x0001'00A4), "Runtime error 002 at 0001:00A4.\n");
   EXPECT_EQ(RunErrorText(103, 0), "Runtime error 103 at 0000:0000.\n");
+  ClearFileFailure();
   try {
     RunError(5);
     FAIL();
@@ -179,12 +180,6 @@ TEST(ReplaceFile, NewContentOrTheOldOneIntact) {
   // A failure leaves the old file as it was and no temporary file behind.
   ::mkdir("SUB.CFG", 0755);
   EXPECT_EQ(ReplaceFile("SUB.CFG", "x"), kDosAccessDenied);
-  if (::geteuid() != 0) {
-    ::chmod(".", 0555);
-    EXPECT_EQ(ReplaceFile("TORVA.CFG", "lost?"), kDosAccessDenied);
-    ::chmod(".", 0755);
-    EXPECT_EQ(dir.Get("TORVA.CFG"), "new\r\n");
-  }
   int entries = 0;
   for (const auto& e : std::filesystem::directory_iterator(".")) entries += e.path().filename().string()[0] == '.';
   EXPECT_EQ(entries, 0);

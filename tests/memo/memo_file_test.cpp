@@ -266,7 +266,7 @@ TEST_F(FileTest, FailedSaveLeavesTheFilesAsTheyWere) {
     Type("new ");
     FailingOps ops(c.call, c.err);
     ed.SetFileOps(&ops);
-    ed.Save();
+    EXPECT_FALSE(ed.Save());
     ed.SetFileOps(nullptr);
     ASSERT_EQ(g_messages.size(), 1u);
     EXPECT_EQ(g_messages[0], std::make_pair(c.code, std::string(c.message)));
@@ -327,6 +327,66 @@ TEST_F(FileTest, SaveBeforeAnyLoadDoesNothing) {
   ed.Save();
   EXPECT_TRUE(Listing().empty());
   EXPECT_TRUE(g_messages.empty());
+}
+
+TEST_F(FileTest, TwoEditorsSavingOneAfterTheOtherKeepTheOtherVersionAsBackup) {
+  dir.Put("MATH.DAT", "original\x1a");
+  Load("MATH.DAT");
+  // A second editor (another torva on the same folder) loads, edits and saves first.
+  MemoFile other;
+  ASSERT_TRUE(other.Init(2, 4, 79, 9, ui::SharedColors, ui::DefaultWindowOptions | ui::woFramed, 15000));
+  other.SetErrorHook(CaptureError);
+  std::int32_t size = 0;
+  other.Load("MATH.DAT", size);
+  for (char c : std::string("theirs ")) other.DoEditCommand(cmdChar, static_cast<std::uint8_t>(c));
+  other.StoreLine(true);
+  EXPECT_TRUE(other.Save());
+  other.Done();
+  EXPECT_TRUE(g_messages.empty());
+
+  Type("mine ");
+  EXPECT_TRUE(ed.Save());
+  ASSERT_EQ(g_messages.size(), 1u);
+  EXPECT_EQ(g_messages[0].first, kErrChangedMeanwhile);
+  EXPECT_EQ(g_messages[0].second, "Saved. The version changed meanwhile is kept as MATH.BAK");
+  EXPECT_EQ(dir.Get("MATH.DAT"), "mine original\x1a");
+  EXPECT_EQ(dir.Get("MATH.BAK"), "theirs original\x1a");
+  EXPECT_FALSE(ed.IsModified());
+  EXPECT_EQ(ed.ErrorCode(), 0) << "only a note: the editor goes on";
+  // Saving again over its own version says nothing more.
+  g_messages.clear();
+  Type("again ");
+  EXPECT_TRUE(ed.Save());
+  EXPECT_TRUE(g_messages.empty());
+  EXPECT_EQ(dir.Get("MATH.BAK"), "mine original\x1a");
+  // The longest backup name still leaves room on the message row for its prompt.
+  EXPECT_LE(ChangedMeanwhileMessage("PHYSIC.BAK").size() + std::string(". Press any key...").size(), 80u);
+}
+
+TEST_F(FileTest, NamedPipeIsNotOpenedAndDoesNotBlock) {
+  ASSERT_EQ(::mkfifo("MATH.DAT", 0644), 0);
+  Load("MATH.DAT");
+  ASSERT_EQ(g_messages.size(), 1u);
+  EXPECT_EQ(g_messages[0], std::make_pair(std::uint16_t{5}, std::string("Unable to open file")));
+  EXPECT_FALSE(Runs());
+}
+
+TEST_F(FileTest, LinkedTopicIsSavedThroughTheLink) {
+  ::mkdir("shared", 0755);
+  dir.Put("shared/MATH.DAT", "old\x1a");
+  ASSERT_EQ(::symlink("shared/MATH.DAT", "MATH.DAT"), 0);
+  Load("MATH.DAT");
+  Type("new ");
+  EXPECT_TRUE(ed.Save());
+  EXPECT_TRUE(g_messages.empty());
+  struct stat st{};
+  ASSERT_EQ(::lstat("MATH.DAT", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(dir.Get("shared/MATH.DAT"), "new old\x1a");
+  ASSERT_EQ(::lstat("MATH.BAK", &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(dir.Get("MATH.BAK"), "old\x1a");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"MATH.BAK", "MATH.DAT", "shared"}));
 }
 
 }  // namespace
