@@ -8,9 +8,11 @@ programs=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsixel-dev zlib1g-dev hershey-fonts-data
 )
-# python3 runs the benchmark scripts; man-db renders the manual pages for their check.
+# python3 runs the benchmark scripts; man-db renders the manual pages for their check;
+# clang with its runtime libraries (libFuzzer, the sanitizers) builds the fuzz targets.
 tests=(
   python3 googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev man-db
+  clang libclang-rt-14-dev
 )
 
 case "${1:-all}" in

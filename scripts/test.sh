@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: a release build with
-# warnings as errors, then the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Installs what is missing, builds, and runs every test: first every fuzz target for
+# a short while on its checked-in corpus (a clang build; TORVA_FUZZ_SECONDS each, 60 by
+# default, two at a time), then a release build with warnings as errors, then the
+# same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -12,6 +13,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 status=0
+echo "== fuzz build"
+scripts/build.sh fuzz -DTORVA_FUZZ_SECONDS="${TORVA_FUZZ_SECONDS:-60}"
+echo "== fuzz runs"
+ctest --test-dir out/fuzz/fuzz --output-on-failure -j2 || status=1
 for flavour in release asan; do
   echo "== $flavour build"
   scripts/build.sh "$flavour"
