@@ -121,14 +121,18 @@ class TempFile {
     std::string name = Join(dir, "." + base + ".XXXXXX");
     const int fd = ops_.MakeTemp(name);
     if (fd < 0) return -1;
-    Adopt(name, fd);
+    Register(name);
+    Lock(fd);
     return fd;
   }
-  // Takes over a file just made under name; fd is open on it (a second descriptor
-  // keeps the lock when the caller closes fd).
-  void Adopt(const std::string& name, int fd) {
+  // A file about to be made under name (by a link): removed by a signal from now on.
+  void Register(const std::string& name) {
     path_ = name;
     guard_.emplace(path_);
+  }
+  // The lock is taken through a second descriptor, so it holds when the caller closes fd.
+  void Lock(int fd) {
+    if (fd < 0) return;
     LockForSave(fd);
     lockFd_ = ::dup(fd);
   }
@@ -268,11 +272,12 @@ int Saver::KeepBackup() {
     NoteFileFailure(NameOfPath(bakPath_), errno);
     return DosErrorFromErrno(errno);
   }
+  link.Register(linkName);
   ops_.Close(reserved);
   ops_.Unlink(linkName);
   if (ops_.Link(target_, linkName) == 0) {
     const int fd = ::open(linkName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    link.Adopt(linkName, fd);
+    link.Lock(fd);
     if (fd >= 0) ::close(fd);
     if (ops_.Rename(linkName, bakPath_) != 0) {
       NoteFileFailure(NameOfPath(bakPath_), errno);
