@@ -32,7 +32,6 @@ FileOps& SystemFileOps() {
 
 namespace {
 
-constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr int kMaxLinkHops = 40;
 constexpr std::size_t kTempSuffix = 6;  // mkstemp's XXXXXX
 // The name the settings file's temporary files had before they were named after it.
@@ -99,9 +98,9 @@ bool IsTempName(std::string_view entry, std::string_view prefix) {
   return true;
 }
 
-// Takes the lock that says "a save is writing this file". Without lock support the
-// file stays unlocked, and a later save cannot tell it from a leftover: it keeps it
-// only if its own lock attempt fails the same way, which it then does.
+// Takes the lock that says "a save is writing this file". On a file system without
+// locks this fails quietly; a later save's test for leftovers then fails to lock as
+// well and keeps the file rather than guess.
 void LockForSave(int fd) { (void)::flock(fd, LOCK_EX | LOCK_NB); }
 
 // A temporary file beside the file it is for: registered for removal by a signal and
@@ -237,14 +236,7 @@ class Saver {
 };
 
 int Saver::CheckWritable() {
-  if (!S_ISREG(st_.st_mode)) {
-    NoteFileFailure(NameOfPath(path_), S_ISDIR(st_.st_mode) ? "Is a directory" : "Not a regular file");
-    return kDosAccessDenied;
-  }
-  if ((st_.st_mode & kAnyWrite) == 0) {
-    NoteFileFailure(NameOfPath(path_), "Read-only file");
-    return kDosAccessDenied;
-  }
+  if (const int e = CheckFileKind(st_, path_, true)) return e;
   if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return FailErrno(SaveStep::kOpen, errno).error;
   return kDosOk;
 }
@@ -355,9 +347,8 @@ SaveResult& Saver::WriteInPlace() {
   if (fd < 0 && errno == EACCES) fd = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return FailErrno(SaveStep::kOpen, errno);
   struct stat now{};
-  if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode)) {  // it was replaced meanwhile
+  if (::fstat(fd, &now) != 0 || CheckFileKind(now, path_, false) != 0) {  // it was replaced meanwhile
     ::close(fd);
-    NoteFileFailure(NameOfPath(path_), "Not a regular file");
     return Fail(SaveStep::kOpen, kDosAccessDenied);
   }
   // Reserved without changing the size; a file system that cannot reserve goes on

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kCtrlZ = 26;
 constexpr std::size_t kReadBufferSize = 64 * 1024;
-constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 
 struct Failure {
   std::string name;
@@ -44,8 +43,6 @@ std::string UpperCp437(std::string_view name) {
   return s;
 }
 
-const char* NotRegularReason(mode_t mode) { return S_ISDIR(mode) ? "Is a directory" : "Not a regular file"; }
-
 }  // namespace
 
 void NoteFileFailure(std::string_view name, std::string_view reason) {
@@ -63,11 +60,17 @@ std::string FileFailureLine() {
 
 std::string NameOfPath(const std::string& path) { return Utf8ToCp437(path); }
 
-int CheckRegularOrMissing(const std::string& path) {
-  struct stat st{};
-  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return kDosOk;
-  NoteFileFailure(NameOfPath(path), NotRegularReason(st.st_mode));
-  return kDosAccessDenied;
+int CheckFileKind(const struct stat& st, const std::string& path, bool forWriting) {
+  if (!S_ISREG(st.st_mode)) {
+    NoteFileFailure(NameOfPath(path), S_ISDIR(st.st_mode) ? "Is a directory" : "Not a regular file");
+    return kDosAccessDenied;
+  }
+  // The read-only attribute: no write bit at all, which holds for the superuser too.
+  if (forWriting && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    NoteFileFailure(NameOfPath(path), "Read-only file");
+    return kDosAccessDenied;
+  }
+  return kDosOk;
 }
 
 int DosErrorFromErrno(int err) {
@@ -147,21 +150,13 @@ int DosFile::Open(std::string_view name, int flags, bool mustExist, bool forWrit
   // Looked at before opening: opening a pipe can block, and a device can be endless.
   struct stat st{};
   if (::stat(path.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) {
-      NoteFileFailure(NameOfPath(path), NotRegularReason(st.st_mode));
-      return kDosAccessDenied;
-    }
-    if (forWriting && (st.st_mode & kAnyWrite) == 0) {
-      NoteFileFailure(NameOfPath(path), "Read-only file");
-      return kDosAccessDenied;
-    }
+    if (const int e = CheckFileKind(st, path, forWriting)) return e;
   }
   // Without blocking, should the name have become a pipe meanwhile; checked again below.
   const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return Fail(DosErrorFromErrno(errno), errno);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || CheckFileKind(st, path, false) != 0) {
     ::close(fd);
-    NoteFileFailure(NameOfPath(path), NotRegularReason(st.st_mode));
     return kDosAccessDenied;
   }
   fd_ = fd;
@@ -345,10 +340,7 @@ int EraseFile(std::string_view name) {
     return kDosFileNotFound;
   }
   struct stat st{};
-  if (::stat(existing->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    NoteFileFailure(NameOfPath(*existing), NotRegularReason(st.st_mode));
-    return kDosAccessDenied;
-  }
+  if (::stat(existing->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return CheckFileKind(st, *existing, false);
   if (::unlink(existing->c_str()) != 0) {
     NoteFileFailure(NameOfPath(*existing), errno);
     return DosErrorFromErrno(errno);

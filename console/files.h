@@ -15,6 +15,8 @@
 // run-time error report names them on a line of its own.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -96,9 +98,10 @@ int EraseFile(std::string_view name);
 int RenameFile(std::string_view from, std::string_view to);
 bool FileExists(std::string_view name);
 
-// 0 when path (as the file system spells it) names a regular file or nothing; else
-// error 5, noted with the reason ("Is a directory", "Not a regular file").
-int CheckRegularOrMissing(const std::string& path);
+// 0 when an existing file (its stat) may be opened: a regular file, and for writing
+// one with a write permission bit. Else error 5, noted under path (as the file system
+// spells it) with the reason: "Is a directory", "Not a regular file", "Read-only file".
+int CheckFileKind(const struct stat& st, const std::string& path, bool forWriting);
 
 // ---- failures, named -------------------------------------------------------------------
 // The last failed file operation: its file (code page 437, as the user would write it)

@@ -28,11 +28,9 @@ int OpenForEditing(std::string_view name, int& fd) {
   const std::optional<std::string> existing = console::FindExisting(name);
   if (!existing) return console::kDosFileNotFound;
   // Looked at before opening: opening a pipe would block until a writer came.
-  if (const int e = console::CheckRegularOrMissing(*existing)) return e;
   struct stat st{};
   if (::stat(existing->c_str(), &st) != 0) return console::DosErrorFromErrno(errno);
-  constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
-  if ((st.st_mode & kAnyWrite) == 0) return console::kDosAccessDenied;  // the read-only attribute
+  if (const int e = console::CheckFileKind(st, *existing, true)) return e;
   // Read and write access, as the editor will write it back; without blocking, should
   // the name have become a pipe meanwhile.
   fd = ::open(existing->c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
