@@ -1,21 +1,137 @@
 #include "console/stream_backend.h"
 
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
-#include <iostream>
-#include <string>
+#include <cstring>
 #include <thread>
 
+#include "console/console.h"
 #include "console/cp437.h"
 #include "console/files.h"
 #include "console/real_clock.h"
 
 namespace console {
+
+// ---- one line in bounded memory ----
+
+std::size_t BoundedLine::Take(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size() && !complete_) {
+    const unsigned char b = static_cast<unsigned char>(bytes[i++]);
+    sawByte_ = true;
+    if (b == '\n') {
+      heldCr_ = false;  // the CR before the LF belongs to the line end
+      complete_ = true;
+      break;
+    }
+    if (chars_ >= max_) {
+      // Nothing more is kept: only the line end matters now.
+      const void* lf = std::memchr(bytes.data() + i, '\n', bytes.size() - i);
+      i = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data()) : bytes.size();
+      continue;
+    }
+    if (heldCr_) {
+      heldCr_ = false;
+      Feed('\r');
+    }
+    if (b == '\r') {
+      heldCr_ = true;
+    } else {
+      Feed(b);
+    }
+  }
+  return i;
+}
+
+std::string BoundedLine::Finish() {
+  heldCr_ = false;  // a CR at the very end of the input ends the line too
+  Decode(true);
+  return std::move(kept_);
+}
+
+void BoundedLine::Feed(unsigned char b) {
+  pending_ += static_cast<char>(b);
+  Decode(false);
+}
+
+void BoundedLine::Keep(char32_t c, std::size_t length) {
+  if (chars_ < max_ && UnicodeToCp437(c)) {
+    kept_.append(pending_, 0, length);
+    ++chars_;
+  }
+  pending_.erase(0, length);
+}
+
+// Decodes as Utf8ToCp437 does: a byte that cannot start a sequence, and the first
+// byte of a broken or cut sequence, are dropped and decoding goes on after it.
+void BoundedLine::Decode(bool atEnd) {
+  while (!pending_.empty()) {
+    const unsigned char b = static_cast<unsigned char>(pending_[0]);
+    std::size_t extra = 0;
+    char32_t c = 0;
+    if (b < 0x80) {
+      c = b;
+    } else if ((b & 0xE0) == 0xC0) {
+      c = b & 0x1F;
+      extra = 1;
+    } else if ((b & 0xF0) == 0xE0) {
+      c = b & 0x0F;
+      extra = 2;
+    } else if ((b & 0xF8) == 0xF0) {
+      c = b & 0x07;
+      extra = 3;
+    } else {
+      pending_.erase(0, 1);
+      continue;
+    }
+    bool broken = false;
+    for (std::size_t k = 1; k <= extra && k < pending_.size(); ++k) {
+      const unsigned char n = static_cast<unsigned char>(pending_[k]);
+      if ((n & 0xC0) != 0x80) broken = true;
+      c = (c << 6) | (n & 0x3F);
+    }
+    if (!broken && pending_.size() <= extra) {
+      if (!atEnd) return;  // the rest of the sequence is still to come
+      broken = true;
+    }
+    if (broken) {
+      pending_.erase(0, 1);
+      continue;
+    }
+    Keep(c, extra + 1);
+  }
+}
+
 namespace {
+
+// ---- Ctrl-C while a line is typed at a terminal ----
+
+volatile std::sig_atomic_t g_interrupted = 0;
+void OnInterrupt(int) { g_interrupted = 1; }
 
 class StreamBackend : public Backend {
  public:
+  StreamBackend() : typed_(::isatty(STDIN_FILENO) == 1) {
+    if (!typed_) return;
+    // SIGINT is held back except while the program waits for a line, so that it
+    // always arrives as an interrupted wait and never in the middle of output.
+    struct sigaction sa{};
+    sa.sa_handler = OnInterrupt;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGINT, &sa, &previousAction_);
+    sigset_t block;
+    sigemptyset(&block);
+    sigaddset(&block, SIGINT);
+    ::sigprocmask(SIG_BLOCK, &block, &previousMask_);
+  }
+  ~StreamBackend() override { RestoreSignals(); }
+
   bool IsColor() const override { return false; }
   bool HasMouse() const override { return false; }
   std::int64_t NowMicros() override { return SteadyMicros(); }
@@ -32,13 +148,33 @@ class StreamBackend : public Backend {
   bool LineMode() const override { return true; }
   std::optional<std::string> ReadLine() override {
     Flushed();
-    std::string line;
-    if (!std::getline(std::cin, line)) return std::nullopt;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
+    BoundedLine line(static_cast<std::size_t>(kMaxLineInput));
+    for (;;) {
+      if (pos_ < buffered_) {
+        pos_ += line.Take(std::string_view(buffer_ + pos_, buffered_ - pos_));
+        if (line.Complete()) break;
+        continue;
+      }
+      const ssize_t n = Fill();
+      if (n > 0) continue;
+      // The end of the input. At a terminal that is Ctrl-D typed on an empty line.
+      if (typed_ && line.Empty() && CtrlCEndsProgram()) Interrupt();
+      if (line.Empty()) return std::nullopt;
+      break;
+    }
+    // The terminal has echoed the typed line, and its Enter if it ended with one.
+    if (typed_ && EchoOn()) swallow_ = line.Complete() ? Swallow::ThroughLineEnd : Swallow::UpToLineEnd;
+    return line.Finish();
   }
 
   void TeletypeOut(std::string_view text) override {
+    if (swallow_ != Swallow::None) {
+      const std::size_t lf = text.find('\n');
+      if (lf == std::string_view::npos) return;
+      text.remove_prefix(swallow_ == Swallow::ThroughLineEnd ? lf + 1 : lf);
+      if (swallow_ == Swallow::ThroughLineEnd) lastChar_ = '\n';
+      swallow_ = Swallow::None;
+    }
     std::string out;
     for (char ch : text) {
       unsigned char b = static_cast<unsigned char>(ch);
@@ -64,9 +200,12 @@ class StreamBackend : public Backend {
   void Shutdown(bool) override {
     if (lastChar_ != '\n' && lastChar_ != 0) std::fputc('\n', stdout);
     std::fflush(stdout);
+    RestoreSignals();
   }
 
  private:
+  enum class Swallow { None, ThroughLineEnd, UpToLineEnd };
+
   // Standard output gone (a reader that closed the pipe) or full: with SIGPIPE ignored the
   // write fails, and the program ends with the run-time error for it, once.
   void Flushed() {
@@ -76,6 +215,60 @@ class StreamBackend : public Backend {
     RunError(DosErrorFromErrno(errno ? errno : EIO), 0x0002'0001);
   }
 
+  // Reads more input into the buffer: the byte count, 0 at the end of the input.
+  ssize_t Fill() {
+    pos_ = buffered_ = 0;
+    for (;;) {
+      if (typed_) WaitForInput();
+      const ssize_t n = ::read(STDIN_FILENO, buffer_, sizeof buffer_);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return 0;  // unreadable input ends like an empty one
+      buffered_ = static_cast<std::size_t>(n);
+      return n;
+    }
+  }
+
+  // Waits for typed input with SIGINT let through; a Ctrl-C ends the program.
+  void WaitForInput() {
+    for (;;) {
+      pollfd p{STDIN_FILENO, POLLIN, 0};
+      sigset_t during = previousMask_;
+      sigdelset(&during, SIGINT);
+      const int r = ::ppoll(&p, 1, nullptr, &during);
+      if (g_interrupted) {
+        g_interrupted = 0;
+        // The terminal showed the Ctrl-C as "^C": what follows starts on a line of its own.
+        if (EchoOn(ECHOCTL)) lastChar_ = 'C';
+        if (CtrlCEndsProgram()) Interrupt();
+        // Nobody asked for Ctrl-C to be handled: it ends the program as it always did.
+        RestoreSignals();
+        ::raise(SIGINT);
+      }
+      if (r > 0 || (r < 0 && errno != EINTR)) return;
+    }
+  }
+
+  // The terminal echoes what is typed (and with ECHOCTL shows control keys).
+  static bool EchoOn(tcflag_t also = 0) {
+    termios t{};
+    const tcflag_t wanted = ECHO | also;
+    return ::tcgetattr(STDIN_FILENO, &t) == 0 && (t.c_lflag & wanted) == wanted;
+  }
+
+  void RestoreSignals() {
+    if (!typed_ || restored_) return;
+    restored_ = true;
+    ::sigaction(SIGINT, &previousAction_, nullptr);
+    ::sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
+  }
+
+  const bool typed_;  // standard input is a terminal
+  bool restored_ = false;
+  struct sigaction previousAction_{};
+  sigset_t previousMask_{};
+  char buffer_[65536];
+  std::size_t pos_ = 0, buffered_ = 0;
+  Swallow swallow_ = Swallow::None;
   char lastChar_ = 0;
   bool failed_ = false;
 };
