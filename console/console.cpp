@@ -324,13 +324,20 @@ void Beep() {
 
 namespace {
 
-// Line input; with escCancels, Esc on an empty line gives nothing.
-std::optional<std::string> LineInput(bool escCancels) {
+enum class LineEnding {
+  Plain,       // only Enter ends the line
+  EscCancels,  // Esc on an empty line gives nothing
+  CanEnd,      // Ctrl-D on an empty line ends the program; the end of piped input gives nothing
+};
+
+std::optional<std::string> LineInput(LineEnding ending) {
+  const bool escCancels = ending == LineEnding::EscCancels;
   State& s = S();
   std::string line;
   if (s.backend && s.backend->LineMode()) {
     Flush();
     auto got = s.backend->ReadLine();
+    if (!got && ending == LineEnding::CanEnd) return std::nullopt;
     if (!got) HaltWithMessage(1, "The input ended before all answers were given.\n", true);
     line = Utf8ToCp437(*got);
     if (line.size() > static_cast<std::size_t>(kMaxLineInput)) line.resize(kMaxLineInput);
@@ -361,6 +368,7 @@ std::optional<std::string> LineInput(bool escCancels) {
       }
       continue;
     }
+    if (ch == 4 && line.empty() && ending == LineEnding::CanEnd && CtrlCEndsProgram()) Interrupt();
     if (ch < 32) continue;
     if (line.size() >= static_cast<std::size_t>(kMaxLineInput)) continue;
     line += static_cast<char>(ch);
@@ -370,8 +378,9 @@ std::optional<std::string> LineInput(bool escCancels) {
 
 }  // namespace
 
-std::string ReadLine() { return *LineInput(false); }
-std::optional<std::string> ReadLineOrCancel() { return LineInput(true); }
+std::string ReadLine() { return *LineInput(LineEnding::Plain); }
+std::optional<std::string> ReadLineOrCancel() { return LineInput(LineEnding::EscCancels); }
+std::optional<std::string> ReadLineOrEnd() { return LineInput(LineEnding::CanEnd); }
 
 // ---- keyboard ----
 

@@ -88,6 +88,10 @@ inline constexpr int kMaxLineInput = 126;
 std::string ReadLine();
 // The same, but Esc on an empty line gives nothing (the user wants out).
 std::optional<std::string> ReadLineOrCancel();
+// The same for a dialogue that the user may leave at any question: Ctrl-D on an empty
+// line ends the program as Ctrl-C does (while Ctrl-C ends the program), and the end of
+// input piped in gives nothing instead of stopping the program.
+std::optional<std::string> ReadLineOrEnd();
 
 // ---- keyboard -----------------------------------------------------------------------
 bool KeyPressed();

@@ -12,13 +12,13 @@
 namespace setup {
 namespace {
 
-void ChangeTopic(KeyboardStream& in, files::StudySettings& s, files::TopicSlot slot) {
+void ChangeTopic(KeyboardStream& in, files::StudySettings& s, files::TopicSlot slot, FileLog& log) {
   static constexpr std::array<std::string_view, 6> kOrdinal = {"First", "Second", "Third",
                                                                "Fourth", "Fifth", "Sixth"};
   std::string& name = s.topicNames[static_cast<std::size_t>(slot)];
   Bell();
   if (!IsYes(AskYesNo(in, name + "  Change this Subject? [Y/N] "))) return;
-  DeleteTopicFile(name);
+  DeleteTopicFile(name, log);
   console::ClearScreen();
   console::WriteLine("Current Study area is: " + name);
   console::WriteLine("Please enter the name of the " + std::string(kOrdinal[static_cast<std::size_t>(slot)]) +
@@ -26,7 +26,7 @@ void ChangeTopic(KeyboardStream& in, files::StudySettings& s, files::TopicSlot s
   console::WriteLine("Maximum of 6 letters..");
   name = ReadTopicName(in);
   UpperCaseAscii(name);
-  files::CreateTopicFile(name);
+  CreateTopicFile(name, log);
 }
 
 struct ValueOffer {
@@ -73,13 +73,14 @@ bool ChangeValue(KeyboardStream& in, files::StudySettings& s, const ValueOffer& 
 
 }  // namespace
 
-void ChangeSettings(KeyboardStream& in) {
+void ChangeSettings(KeyboardStream& in, FileLog& log) {
   files::StudySettings s;
   console::ClearScreen();
   files::ReadSettings(s);
+  log.SettingsKept();
   console::ClearScreen();
 
-  for (files::TopicSlot slot = 0; slot < files::kTopicCount; ++slot) ChangeTopic(in, s, slot);
+  for (files::TopicSlot slot = 0; slot < files::kTopicCount; ++slot) ChangeTopic(in, s, slot, log);
 
   bool wrongWordChanged = false;
   for (const auto& offer : kValueOffers) {

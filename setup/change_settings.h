@@ -4,10 +4,11 @@
 // with all sixteen values only at the end.
 #pragma once
 
+#include "setup/file_log.h"
 #include "setup/input.h"
 
 namespace setup {
 
-void ChangeSettings(KeyboardStream& in);
+void ChangeSettings(KeyboardStream& in, FileLog& log);
 
 }  // namespace setup

@@ -11,15 +11,25 @@
 
 namespace setup {
 namespace {
-constexpr std::uint32_t kSiteClose = 0x00040020;
-}
 
-void RunConfiguration() {
-  KeyboardStream in;
+constexpr std::uint32_t kSiteClose = 0x00040020;
+
+// The interrupt note tells about this run's files for as long as the run lasts.
+class InterruptNote {
+ public:
+  explicit InterruptNote(const FileLog& log) {
+    console::SetInterruptNote([&log] { return log.Report("tvset: interrupted."); });
+  }
+  ~InterruptNote() { console::SetInterruptNote(nullptr); }
+  InterruptNote(const InterruptNote&) = delete;
+  InterruptNote& operator=(const InterruptNote&) = delete;
+};
+
+void Converse(KeyboardStream& in, FileLog& log) {
   console::DosFile existing;
   const int openError = existing.OpenRead(files::kSettingsFileName);
   if (openError == console::kDosFileNotFound) {
-    FirstTimeSetup(in);
+    FirstTimeSetup(in, log);
     return;
   }
   // The file is there (or there but unreadable: then the change dialogue's own open,
@@ -28,9 +38,22 @@ void RunConfiguration() {
   Bell();
   console::WriteLine("TORVA.CFG already exists. Do you ");
   if (IsYes(AskYesNo(in, "wish to make changes to it? [Y/N] "))) {
-    ChangeSettings(in);
+    ChangeSettings(in, log);
   } else {
     console::CheckIo(existing.Close(), kSiteClose);
+  }
+}
+
+}  // namespace
+
+void RunConfiguration() {
+  KeyboardStream in;
+  FileLog log;
+  InterruptNote note(log);
+  try {
+    Converse(in, log);
+  } catch (const InputEnded&) {
+    console::HaltWithMessage(1, log.Report("The input ended before all answers were given."), true);
   }
 }
 

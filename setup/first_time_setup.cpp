@@ -48,7 +48,7 @@ bool ShowIntro(KeyboardStream& in) {
 }
 
 // Step 2. Returns false when the name was left empty (the dialogue starts over).
-bool AskFirstTopic(KeyboardStream& in, files::StudySettings& settled) {
+bool AskFirstTopic(KeyboardStream& in, files::StudySettings& settled, FileLog& log) {
   console::ClearScreen();
   MenuBarSample(MenuBarVariant::Topic1, settled);
   console::WriteLine();
@@ -64,14 +64,15 @@ bool AskFirstTopic(KeyboardStream& in, files::StudySettings& settled) {
     return false;
   }
   UpperCaseAscii(name);
-  files::CreateTopicFile(name);
+  CreateTopicFile(name, log);
   files::CreateSettingsFile(name);
+  log.SettingsLines(1);
   settled.topicNames[0] = name;
   return true;
 }
 
 // Steps 3 to 7: topic k (2..6).
-void AskOtherTopic(KeyboardStream& in, files::StudySettings& settled, int k) {
+void AskOtherTopic(KeyboardStream& in, files::StudySettings& settled, int k, FileLog& log) {
   static constexpr std::array<std::string_view, 5> kOrdinal = {"SECOND", "THIRD", "FOURTH", "FIFTH", "SIXTH"};
   console::ClearScreen();
   Bell();
@@ -85,14 +86,15 @@ void AskOtherTopic(KeyboardStream& in, files::StudySettings& settled, int k) {
   std::string name = ReadTopicName(in);
   if (name.empty()) name = "BLANK" + std::to_string(k);
   UpperCaseAscii(name);
-  files::CreateTopicFile(name);
+  CreateTopicFile(name, log);
   files::AppendSettingsLine(name);
+  log.SettingsLines(k);
   settled.topicNames[static_cast<std::size_t>(k - 1)] = name;
 }
 
 // Steps 8 and 9: the edit and quit words of the menu bar.
 std::string AskMenuWord(KeyboardStream& in, const files::StudySettings& settled, MenuBarVariant variant,
-                        const std::string& defaultWord) {
+                        const std::string& defaultWord, FileLog& log) {
   const std::string offer = "Default word is: \"" + defaultWord + "\"";
   console::ClearScreen();
   Bell();
@@ -110,12 +112,14 @@ std::string AskMenuWord(KeyboardStream& in, const files::StudySettings& settled,
     UpperCaseAscii(word);
   }
   files::AppendSettingsLine(word);
+  log.SettingsLines(variant == MenuBarVariant::EditWord ? 7 : 8);
   return word;
 }
 
 enum class Picture { QuestionScreen, ErrorScreen, MorePrompts, None };
 
 struct TextOffer {
+  int line;  // of the settings file
   Picture picture;
   std::vector<std::string_view> offerLines;
   std::string_view yesLine1, yesLine2;
@@ -129,23 +133,23 @@ constexpr std::string_view kNewString = "Please enter your new string and press 
 // Steps 10 to 17: settings lines 9 to 16.
 const std::array<TextOffer, 8>& TextOffers() {
   static const std::array<TextOffer, 8> offers = {{
-      {Picture::QuestionScreen, {"Default word is: \"QUESTION\""}, "Default word is: \"QUESTION\"",
+      {9, Picture::QuestionScreen, {"Default word is: \"QUESTION\""}, "Default word is: \"QUESTION\"",
        "Please enter your new word and presss <ENTER> when finished:", true, "QUESTION"},
-      {Picture::QuestionScreen, {"Default word is: \"ANSWERS\""}, "Default word is: \"ANSWERS\"", kNewWord, true,
+      {10, Picture::QuestionScreen, {"Default word is: \"ANSWERS\""}, "Default word is: \"ANSWERS\"", kNewWord, true,
        "ANSWERS"},
-      {Picture::QuestionScreen,
+      {11, Picture::QuestionScreen,
        {"Default command string is:", "\"Please Enter the Correct Answer: \""},
        "Default command string is: \"Please Enter the Correct Answer: \"", kNewString, false,
        "Please Enter the Correct Answer: "},
-      {Picture::ErrorScreen, {"Default word is: \"WRONG\""}, "Default word is: \"WRONG\"", kNewWord, true, "WRONG"},
-      {Picture::ErrorScreen, {"Default string is: \"You Typed: \""}, "Default string is: \"You Typed: \"", kNewString,
+      {12, Picture::ErrorScreen, {"Default word is: \"WRONG\""}, "Default word is: \"WRONG\"", kNewWord, true, "WRONG"},
+      {13, Picture::ErrorScreen, {"Default string is: \"You Typed: \""}, "Default string is: \"You Typed: \"", kNewString,
        false, "You Typed: "},
-      {Picture::ErrorScreen,
+      {14, Picture::ErrorScreen,
        {"Default command string is: \"Press <ENTER> to try again\""},
        "Default command string is: \"Press <ENTER> to try again\"", kNewString, false, "Press <ENTER> to try again"},
-      {Picture::MorePrompts, {"Default word is: \"CORRECT\""}, "Default word is: \"CORRECT\"", kNewWord, true,
+      {15, Picture::MorePrompts, {"Default word is: \"CORRECT\""}, "Default word is: \"CORRECT\"", kNewWord, true,
        "CORRECT"},
-      {Picture::None,
+      {16, Picture::None,
        {"Default command string is: ", "\"Press <ESC> to exit or <ENTER> to continue\""},
        "Default command string is: \"Press <ESC> to exit or <ENTER> to continue\"", kNewString, false,
        "Press <ESC> to exit or <ENTER> to continue"},
@@ -153,7 +157,7 @@ const std::array<TextOffer, 8>& TextOffers() {
   return offers;
 }
 
-void AskText(KeyboardStream& in, const TextOffer& offer) {
+void AskText(KeyboardStream& in, const TextOffer& offer, FileLog& log) {
   switch (offer.picture) {
     case Picture::QuestionScreen: ShowQuestionScreenExample(); break;
     case Picture::ErrorScreen: ShowErrorScreenExample(); break;
@@ -179,6 +183,7 @@ void AskText(KeyboardStream& in, const TextOffer& offer) {
     if (offer.upperCased) UpperCaseAscii(text);
   }
   files::AppendSettingsLine(text);
+  log.SettingsLines(offer.line);
 }
 
 void ShowClosingScreen(KeyboardStream& in) {
@@ -190,21 +195,21 @@ void ShowClosingScreen(KeyboardStream& in) {
   console::WriteLine("ADD IN YOUR QUESTIONS AND ANSWERS for each section");
   console::WriteLine();
   console::Write("Press <ENTER> to return to DOS");
-  in.DiscardLine();
+  in.DiscardLastLine();
 }
 
 }  // namespace
 
-void FirstTimeSetup(KeyboardStream& in) {
+void FirstTimeSetup(KeyboardStream& in, FileLog& log) {
   files::StudySettings settled;
   for (;;) {
     if (!ShowIntro(in)) return;
-    if (AskFirstTopic(in, settled)) break;
+    if (AskFirstTopic(in, settled, log)) break;
   }
-  for (int k = 2; k <= files::kTopicCount; ++k) AskOtherTopic(in, settled, k);
-  settled.editWord = AskMenuWord(in, settled, MenuBarVariant::EditWord, "EDIT");
-  settled.quitWord = AskMenuWord(in, settled, MenuBarVariant::QuitWord, "QUIT");
-  for (const auto& offer : TextOffers()) AskText(in, offer);
+  for (int k = 2; k <= files::kTopicCount; ++k) AskOtherTopic(in, settled, k, log);
+  settled.editWord = AskMenuWord(in, settled, MenuBarVariant::EditWord, "EDIT", log);
+  settled.quitWord = AskMenuWord(in, settled, MenuBarVariant::QuitWord, "QUIT", log);
+  for (const auto& offer : TextOffers()) AskText(in, offer, log);
   ShowClosingScreen(in);
 }
 

@@ -5,10 +5,11 @@
 // lines settled so far.
 #pragma once
 
+#include "setup/file_log.h"
 #include "setup/input.h"
 
 namespace setup {
 
-void FirstTimeSetup(KeyboardStream& in);
+void FirstTimeSetup(KeyboardStream& in, FileLog& log);
 
 }  // namespace setup

@@ -1,13 +1,16 @@
 #include "setup/input.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "console/console.h"
 
 namespace setup {
 
 void KeyboardStream::Fill() {
-  std::string line = console::ReadLine();
+  std::optional<std::string> typed = console::ReadLineOrEnd();
+  if (!typed) throw InputEnded{};
+  std::string line = std::move(*typed);
   // Control characters cannot be typed into a line; a line piped in loses them the
   // same way, so that a scripted setup writes what the same keys typed would.
   std::erase_if(line, [](char c) { return static_cast<unsigned char>(c) < 32; });
@@ -32,6 +35,13 @@ void KeyboardStream::DiscardLine() {
   }
   // The LF that follows a CR is always already in the buffer: the line was filled whole.
   if (pos_ < buffer_.size() && buffer_[pos_] == '\n') ++pos_;
+}
+
+void KeyboardStream::DiscardLastLine() {
+  try {
+    DiscardLine();
+  } catch (const InputEnded&) {
+  }
 }
 
 char AskYesNo(KeyboardStream& in, std::string_view question) {

@@ -11,6 +11,9 @@
 
 namespace setup {
 
+// Thrown when input piped in ends while the dialogue still waits for an answer.
+struct InputEnded {};
+
 class KeyboardStream {
  public:
   // The next character; waits for the user to enter a line when none is left.
@@ -19,6 +22,9 @@ class KeyboardStream {
   char PeekChar();
   // Takes characters up to and including the next CR, and one LF right after it.
   void DiscardLine();
+  // The same for the dialogue's very last Enter. Piped answers that end here instead
+  // have given everything the dialogue asks for, so their end is no failure.
+  void DiscardLastLine();
 
  private:
   void Fill();

@@ -1,8 +1,46 @@
+#include "console/command_line.h"
+#include "console/console.h"
 #include "console/program.h"
 #include "setup/configuration.h"
 
-int main() {
+namespace {
+
+constexpr console::ProgramDescription kTvset{
+    .name = "tvset",
+    .usage = "Usage: tvset [--help | --version]",
+    .help = R"(Usage: tvset [--help | --version]
+
+Writes TORVA.CFG, the settings file of torva, in the current folder: the six
+topic names and every word and prompt that torva shows. The first run asks for
+all of them, showing where each one appears, and creates an empty question file
+for each topic; a later run offers every stored value for change.
+
+With its standard input not a terminal, tvset takes the answers from it, one
+per line, and writes its screens as plain text.
+
+  --help     show this help
+  --version  show the version
+
+Files, in the current folder:
+  TORVA.CFG  written: line by line during the first run, all at once at the
+             end of a change
+  NAME.DAT   the question file of the topic NAME: created empty for each new
+             topic (an existing one is emptied), deleted when its topic is
+             given a new name
+
+Keys: Enter ends an answer, Backspace and Esc correct it; Ctrl-C, or Ctrl-D on
+an empty line, stops tvset and lists the files it has already written or
+deleted. See tvset(1).
+)",
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const console::CommandLine line = console::ParseCommandLine(argc, argv, kTvset);
+  if (line.mode != console::CommandLine::Mode::Run) return console::FinishCommandLine(line);
   return console::RunProgram(console::ProgramKind::Teletype, [] {
+    console::SetCtrlCEndsProgram(true);
     setup::RunConfiguration();
     return 0;
   });

@@ -26,12 +26,20 @@ std::string ReadTopicName(KeyboardStream& in) {
   return name;
 }
 
-void DeleteTopicFile(std::string_view name) {
+void DeleteTopicFile(std::string_view name, FileLog& log) {
   // A name that cannot name a file here never had one: nothing to delete.
   if (!IsUsableTopicName(name)) return;
-  const int e = console::EraseFile(files::TopicFileName(name));
+  const std::string file = files::TopicFileName(name);
+  const std::string onDisk = console::FindExisting(file).value_or(file);
+  const int e = console::EraseFile(file);
   if (e == console::kDosFileNotFound) return;
   console::CheckIo(e, kSiteErase);
+  log.Deleted(console::Utf8ToCp437(onDisk));
+}
+
+void CreateTopicFile(std::string_view name, FileLog& log) {
+  files::CreateTopicFile(name);
+  log.Created(files::TopicFileName(name));
 }
 
 }  // namespace setup

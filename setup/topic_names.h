@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "setup/file_log.h"
 #include "setup/input.h"
 
 namespace setup {
@@ -20,6 +21,9 @@ std::string ReadTopicName(KeyboardStream& in);
 
 // Deletes the file of a topic that gets a new name. A file that does not exist is
 // already gone; any other failure stops the program with the run-time error report.
-void DeleteTopicFile(std::string_view name);
+void DeleteTopicFile(std::string_view name, FileLog& log);
+
+// Creates the topic's file empty and notes it in the log.
+void CreateTopicFile(std::string_view name, FileLog& log);
 
 }  // namespace setup

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <optional>
 
 #include "setup/input.h"
@@ -76,19 +75,6 @@ TEST(UpperCaseAscii, OnlyAToZ) {
   EXPECT_EQ(s, "MATH 7 {Z} \x82\x87~");
 }
 
-// Lines piped in: a backend that hands out whole lines, as standard input does.
-class LineBackend : public RecordingBackend {
- public:
-  bool LineMode() const override { return true; }
-  std::optional<std::string> ReadLine() override {
-    if (lines.empty()) return std::nullopt;
-    std::string l = lines.front();
-    lines.pop_front();
-    return l;
-  }
-  std::deque<std::string> lines;
-};
-
 TEST(PipedInput, ControlCharactersAreDroppedAndTheEndOfInputStops) {
   auto b = std::make_unique<LineBackend>();
   LineBackend* lb = b.get();
@@ -97,14 +83,7 @@ TEST(PipedInput, ControlCharactersAreDroppedAndTheEndOfInputStops) {
   KeyboardStream in;
   EXPECT_EQ(setup::ReadTextLine(in, 6), "math");
   EXPECT_EQ(setup::AskYesNo(in, "? "), 'y');
-  try {
-    setup::ReadTextLine(in, 6);
-    ADD_FAILURE() << "the end of the input must stop the program";
-  } catch (const console::ProgramExit& e) {
-    EXPECT_NE(e.code, 0);
-    EXPECT_TRUE(e.toStderr);
-    EXPECT_EQ(e.message, "The input ended before all answers were given.\n");
-  }
+  EXPECT_THROW(setup::ReadTextLine(in, 6), setup::InputEnded);
   console::Init(nullptr);
 }
 

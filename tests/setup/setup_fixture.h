@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,19 @@ class RecordingBackend : public console::HeadlessBackend {
   void TeletypeOut(std::string_view text) override { transcript += text; }
   void ScreenCleared() override { transcript += '\f'; }
   std::string transcript;
+};
+
+// Lines piped in: a backend that hands out whole lines, as standard input does.
+class LineBackend : public RecordingBackend {
+ public:
+  bool LineMode() const override { return true; }
+  std::optional<std::string> ReadLine() override {
+    if (lines.empty()) return std::nullopt;
+    std::string l = lines.front();
+    lines.pop_front();
+    return l;
+  }
+  std::deque<std::string> lines;
 };
 
 // One row in the notation above; names fills N1..N6 and E.

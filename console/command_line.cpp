@@ -1,0 +1,58 @@
+#include "console/command_line.h"
+
+#include <cstdio>
+#include <vector>
+
+#ifndef TORVA_VERSION
+#error "TORVA_VERSION comes from the project's version in CMakeLists.txt"
+#endif
+
+namespace console {
+
+std::string_view ProgramVersion() { return TORVA_VERSION; }
+
+CommandLine ParseCommandLine(std::span<const std::string_view> args, const ProgramDescription& program) {
+  CommandLine line;
+  const auto exitWith = [&](int status, std::string out, std::string err) {
+    line.mode = CommandLine::Mode::Exit;
+    line.status = status;
+    line.out = std::move(out);
+    line.err = std::move(err);
+    return line;
+  };
+  const auto usageError = [&] { return exitWith(2, {}, std::string(program.usage) + "\n"); };
+
+  if (args.empty()) return line;
+  const std::string_view first = args[0];
+  if (args.size() == 1 && first == "--help") return exitWith(0, std::string(program.help), {});
+  if (args.size() == 1 && first == "--version") {
+    return exitWith(0, std::string(program.name) + " " + std::string(ProgramVersion()) + "\n", {});
+  }
+  if (program.folderModes && (first == "--check" || first == "--fix") && args.size() <= 2) {
+    line.mode = first == "--check" ? CommandLine::Mode::Check : CommandLine::Mode::Fix;
+    if (args.size() == 2) {
+      // A folder whose name starts with "-" is written "./-name", as with other tools,
+      // so that a mistyped option is never taken for a folder.
+      if (args[1].empty() || args[1].front() == '-') return usageError();
+      line.folder = std::string(args[1]);
+    }
+    return line;
+  }
+  return usageError();
+}
+
+CommandLine ParseCommandLine(int argc, const char* const* argv, const ProgramDescription& program) {
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return ParseCommandLine(std::span<const std::string_view>(args), program);
+}
+
+int FinishCommandLine(const CommandLine& line) {
+  std::fwrite(line.out.data(), 1, line.out.size(), stdout);
+  std::fwrite(line.err.data(), 1, line.err.size(), stderr);
+  // A --help piped into a closed reader, or a full disk, is a failure to say so.
+  if (std::fflush(stdout) != 0 && line.status == 0) return 1;
+  return line.status;
+}
+
+}  // namespace console

@@ -1,0 +1,71 @@
+// The command line both programs take: what each argument list runs, prints and ends with.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/command_line.h"
+
+namespace {
+
+using console::CommandLine;
+
+constexpr console::ProgramDescription kWithFolders{"torva", "Usage: torva [...]", "Help text.\n", true};
+constexpr console::ProgramDescription kPlain{"tvset", "Usage: tvset [...]", "Other help.\n", false};
+
+struct ArgsCase {
+  const char* name;
+  bool folderModes;
+  std::vector<std::string_view> args;
+  CommandLine::Mode mode;
+  std::string folder;  // Check and Fix
+  int status;          // Exit
+  std::string out, err;
+};
+
+class Args : public ::testing::TestWithParam<ArgsCase> {};
+
+TEST_P(Args, ModeStatusAndOutput) {
+  const ArgsCase& c = GetParam();
+  const CommandLine line = console::ParseCommandLine(c.args, c.folderModes ? kWithFolders : kPlain);
+  EXPECT_EQ(line.mode, c.mode);
+  if (c.mode == CommandLine::Mode::Check || c.mode == CommandLine::Mode::Fix) {
+    EXPECT_EQ(line.folder, c.folder);
+  }
+  if (c.mode == CommandLine::Mode::Exit) {
+    EXPECT_EQ(line.status, c.status);
+    EXPECT_EQ(line.out, c.out);
+    EXPECT_EQ(line.err, c.err);
+  }
+}
+
+const std::string kVersion = "torva " + std::string(console::ProgramVersion()) + "\n";
+using M = CommandLine::Mode;
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, Args,
+    ::testing::Values(
+        ArgsCase{"NoneRunsAsAlways", true, {}, M::Run, "", 0, "", ""},
+        ArgsCase{"Help", true, {"--help"}, M::Exit, "", 0, "Help text.\n", ""},
+        ArgsCase{"Version", true, {"--version"}, M::Exit, "", 0, kVersion, ""},
+        ArgsCase{"CheckHere", true, {"--check"}, M::Check, ".", 0, "", ""},
+        ArgsCase{"CheckAFolder", true, {"--check", "class 4b"}, M::Check, "class 4b", 0, "", ""},
+        ArgsCase{"FixAFolder", true, {"--fix", "../demo/"}, M::Fix, "../demo/", 0, "", ""},
+        ArgsCase{"UnknownOption", true, {"-h"}, M::Exit, "", 2, "", "Usage: torva [...]\n"},
+        ArgsCase{"AStrayWord", true, {"math"}, M::Exit, "", 2, "", "Usage: torva [...]\n"},
+        ArgsCase{"HelpWithMore", true, {"--help", "x"}, M::Exit, "", 2, "", "Usage: torva [...]\n"},
+        ArgsCase{"TwoFolders", true, {"--check", "a", "b"}, M::Exit, "", 2, "", "Usage: torva [...]\n"},
+        ArgsCase{"AnOptionIsNoFolder", true, {"--check", "--fix"}, M::Exit, "", 2, "", "Usage: torva [...]\n"},
+        ArgsCase{"EmptyFolderName", true, {"--fix", ""}, M::Exit, "", 2, "", "Usage: torva [...]\n"},
+        ArgsCase{"NoFolderModesInTvset", false, {"--check"}, M::Exit, "", 2, "", "Usage: tvset [...]\n"},
+        ArgsCase{"TvsetHelp", false, {"--help"}, M::Exit, "", 0, "Other help.\n", ""}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(ProgramVersion, IsTheProjectsDottedNumber) {
+  const std::string_view v = console::ProgramVersion();
+  ASSERT_FALSE(v.empty());
+  EXPECT_EQ(v.find_first_not_of("0123456789."), std::string_view::npos) << v;
+}
+
+}  // namespace
