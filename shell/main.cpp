@@ -1,4 +1,62 @@
+#include <cstdio>
+
+#include "check/command.h"
+#include "console/command_line.h"
 #include "console/program.h"
 #include "shell/startup.h"
 
-int main() { return console::RunProgram(console::ProgramKind::FullScreen, shell::RunTorva); }
+namespace {
+
+constexpr console::ProgramDescription kTorva{
+    .name = "torva",
+    .usage = "Usage: torva [--check [FOLDER] | --fix [FOLDER] | --help | --version]",
+    .help = R"(Usage: torva [--check [FOLDER] | --fix [FOLDER] | --help | --version]
+
+A study aid for the terminal: quizzes over up to six topics of multiple-choice
+questions, and a full-screen editor for the question files. Without an option,
+torva runs in the current folder, which must hold the settings file that tvset
+writes.
+
+  --check [FOLDER]  check TORVA.CFG and the question files it names, in FOLDER
+                    (the current folder by default), and list as FILE:LINE:
+                    message each thing torva would read differently from what
+                    was most likely meant: line ends that are not CR LF, text in
+                    UTF-8, over-long or missing lines, answer letters that are
+                    not A to D, empty questions and answers, missing files.
+                    Exit status 0 when nothing was found, 1 when something was,
+                    2 when the folder or its TORVA.CFG cannot be read
+  --fix [FOLDER]    put right what needs no guessing: line ends become CR LF,
+                    UTF-8 becomes code page 437 (a file with characters that
+                    code page 437 lacks is left alone), lower-case answer
+                    letters become upper case. Each changed file keeps its old
+                    version as NAME.BAK. Exit status 0 when nothing is left for
+                    --check to find, else 1 (2 as for --check)
+  --help            show this help
+  --version         show the version
+
+Files, in the current folder:
+  TORVA.CFG  the settings: the topic names and every word of the screens
+             (written by tvset; torva only reads it)
+  NAME.DAT   the questions of the topic NAME, six lines each: the question,
+             the answers A to D and the letter of the right one; code page 437
+             text with CR LF line ends
+  NAME.BAK   the previous version of NAME.DAT, kept by every save
+
+Keys: the menu, the quiz and the editor's keys are described in torva(1).
+Ctrl-C leaves torva from every screen but the editor, where Esc leaves.
+)",
+    .folderModes = true,
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const console::CommandLine line = console::ParseCommandLine(argc, argv, kTorva);
+  switch (line.mode) {
+    case console::CommandLine::Mode::Run: break;
+    case console::CommandLine::Mode::Exit: return console::FinishCommandLine(line);
+    case console::CommandLine::Mode::Check: return check::RunCheck(line.folder, stdout, stderr);
+    case console::CommandLine::Mode::Fix: return check::RunFix(line.folder, stdout, stderr);
+  }
+  return console::RunProgram(console::ProgramKind::FullScreen, shell::RunTorva);
+}

@@ -1,0 +1,190 @@
+#include "check/command.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <set>
+#include <string_view>
+
+#include "check/checker.h"
+#include "check/file_read.h"
+#include "check/fixer.h"
+#include "check/text_scan.h"
+#include "check/utf8.h"
+#include "console/files.h"
+#include "files/settings.h"
+#include "files/topic_file.h"
+#include "memo/memo_disk.h"
+
+namespace check {
+namespace {
+
+void Say(std::FILE* to, const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), to);
+  std::fputc('\n', to);
+}
+
+// The programs open every file by its bare name in the current folder, and so does
+// the check: it works inside the folder for as long as it runs.
+class InFolder {
+ public:
+  InFolder(const std::string& folder, std::FILE* err) {
+    previous_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (::chdir(folder.c_str()) != 0) {
+      Say(err, "torva: " + folder + ": " + std::strerror(errno));
+      return;
+    }
+    // Without the right to list it, names in another case could not be found.
+    if (::access(".", R_OK | X_OK) != 0) {
+      Say(err, "torva: " + folder + ": " + std::strerror(errno));
+      return;
+    }
+    entered_ = true;
+  }
+  ~InFolder() {
+    if (previous_ < 0) return;
+    if (::fchdir(previous_) != 0) { /* the process ends right after the check */ }
+    ::close(previous_);
+  }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+  bool Entered() const { return entered_; }
+
+ private:
+  int previous_ = -1;
+  bool entered_ = false;
+};
+
+// How file names are shown: as seen from where torva was started.
+std::string Prefix(const std::string& folder) {
+  if (folder == ".") return {};
+  return folder.ends_with('/') ? folder : folder + "/";
+}
+
+std::optional<Report> CheckOrSay(const std::string& prefix, std::FILE* err) {
+  std::string problem;
+  std::optional<Report> report = CheckCurrentFolder(problem);
+  if (!report) Say(err, "torva: " + prefix + problem);
+  return report;
+}
+
+std::string DosErrorText(int error) {
+  switch (error) {
+    case console::kDosFileNotFound: return "file not found";
+    case console::kDosPathNotFound: return "path not found";
+    case console::kDosTooManyOpenFiles: return "too many open files";
+    case console::kDosAccessDenied: return "access denied";
+    case console::kDosDiskReadError: return "disk read error";
+    case console::kDosDiskWriteError: return "disk write error (is the disk full?)";
+    default: return "error " + std::to_string(error);
+  }
+}
+
+class Fixer {
+ public:
+  Fixer(std::string prefix, std::FILE* out) : prefix_(std::move(prefix)), out_(out) {}
+
+  // dosName: the file's name as the programs name it.
+  void Fix(const std::string& dosName, bool topicFile) {
+    const FileRead read = ReadForCheck(dosName);
+    if (read.state != FileRead::State::Ok) return;  // the check says why
+    const FixPlan plan = PlanFix(read.bytes, topicFile);
+    const std::string shown = prefix_ + read.path;
+    if (!plan.missing.empty()) {
+      const std::size_t at = plan.missing.front();
+      std::string line = shown + ":" + std::to_string(TextScan(read.bytes).EditorLine(at)) + ": \"" +
+                         Printable(DecodeUtf8(std::string_view(read.bytes).substr(at))->code) +
+                         "\" has no code page 437 form";
+      if (plan.missing.size() > 1) line += " (nor have " + std::to_string(plan.missing.size() - 1) + " more)";
+      Say(out_, line + ": the file is left as it is");
+      return;
+    }
+    if (!plan.Changes()) return;
+
+    // The backup of one file must not replace the backup of another made just now
+    // (TORVA.CFG and a topic named TORVA share TORVA.BAK).
+    const std::string backupName = memo::BackupName(dosName);
+    std::string backupPath;
+    console::ResolveName(backupName, backupPath);
+    if (backups_.contains(backupPath)) {
+      Say(out_, shown + ": not changed now: " + prefix_ + backupPath +
+                    " already keeps the old version of another file; move it away and run --fix again");
+      failed_ = true;
+      return;
+    }
+    const memo::SaveResult saved = memo::WriteFileSafely(dosName, plan.bytes, true);
+    if (!saved.ok()) {
+      Say(out_, shown + ": cannot be saved (" + DosErrorText(saved.error) + "): the file is left as it is");
+      failed_ = true;
+      return;
+    }
+    backups_.insert(backupPath);
+    ++changed_;
+    Say(out_, shown + ": " + plan.Describe() + "; the old version is kept as " + prefix_ +
+                  console::FindExisting(backupName).value_or(backupPath));
+  }
+
+  int Changed() const { return changed_; }
+  bool Failed() const { return failed_; }
+
+ private:
+  std::string prefix_;
+  std::FILE* out_;
+  std::set<std::string> backups_;
+  int changed_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+int RunCheck(const std::string& folder, std::FILE* out, std::FILE* err) {
+  InFolder in(folder, err);
+  if (!in.Entered()) return 2;
+  const std::string prefix = Prefix(folder);
+  const std::optional<Report> report = CheckOrSay(prefix, err);
+  if (!report) return 2;
+  for (const Finding& f : report->findings) Say(out, FormatFinding(prefix, f));
+  Say(out, Summary(*report));
+  return report->findings.empty() ? 0 : 1;
+}
+
+int RunFix(const std::string& folder, std::FILE* out, std::FILE* err) {
+  InFolder in(folder, err);
+  if (!in.Entered()) return 2;
+  const std::string prefix = Prefix(folder);
+  if (!CheckOrSay(prefix, err)) return 2;
+
+  Fixer fixer(prefix, out);
+  fixer.Fix(files::kSettingsFileName, false);
+  // The topic files the settings name once they are put right.
+  files::StudySettings settings;
+  console::DosFile f;
+  if (f.OpenRead(files::kSettingsFileName) == 0 && files::ReadSettingsFrom(f, settings) == 0) {
+    std::set<std::string> seen;
+    for (const std::string& name : settings.topicNames) {
+      const std::string file = files::TopicFileName(name);
+      std::string path;
+      if (console::ResolveName(file, path) != console::kDosOk || !seen.insert(path).second) continue;
+      fixer.Fix(file, true);
+    }
+  }
+
+  const std::optional<Report> after = CheckOrSay(prefix, err);
+  if (!after) return 2;
+  std::string summary = fixer.Changed() > 0 ? "Changed " + std::to_string(fixer.Changed()) +
+                                                  (fixer.Changed() == 1 ? " file." : " files.")
+                                            : "Nothing to fix.";
+  const std::size_t left = after->findings.size();
+  if (left > 0) {
+    summary += " " + std::to_string(left) + (left == 1 ? " finding needs" : " findings need") +
+               " a hand edit: torva --check" + (folder == "." ? "" : " " + folder) + " lists " +
+               (left == 1 ? "it." : "them.");
+  }
+  Say(out, summary);
+  return left == 0 && !fixer.Failed() ? 0 : 1;
+}
+
+}  // namespace check

@@ -1,0 +1,22 @@
+// torva --check [FOLDER] and torva --fix [FOLDER], as the command line runs them.
+//
+// --check prints one line per finding as FILE:LINE: message (FILE as seen from where
+// torva was started, so editors can jump to it) and a summary line. Status 0 when
+// nothing was found, 1 when something was, 2 when the folder or its TORVA.CFG cannot
+// be read (said on err).
+//
+// --fix puts right what needs no guessing (see fixer.h), saving each changed file the
+// way the editor saves, so its old version stays as NAME.BAK; it prints what it
+// changed and a summary. Status 0 when nothing is left for --check to find, 1 when
+// something is (or a file could not be saved), 2 as for --check.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace check {
+
+int RunCheck(const std::string& folder, std::FILE* out, std::FILE* err);
+int RunFix(const std::string& folder, std::FILE* out, std::FILE* err);
+
+}  // namespace check

@@ -1,0 +1,31 @@
+// What can be put right in a hand-written file without guessing what was meant: line
+// ends that are not CR LF, a text written in UTF-8, and an answer letter typed in
+// lower case. Everything else is left for the writer (the checker lists it).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace check {
+
+struct FixPlan {
+  std::string bytes;           // the file as it should be
+  int characters = 0;          // UTF-8 characters turned into code page 437
+  bool byteOrderMark = false;  // a UTF-8 byte-order mark dropped
+  int lineEnds = 0;            // line ends turned into CR LF
+  int letters = 0;             // answer letters turned into upper case
+  // UTF-8 characters that code page 437 has no printable form for (their offsets):
+  // then the file is left exactly as it is.
+  std::vector<std::size_t> missing;
+
+  bool Changes() const { return characters > 0 || byteOrderMark || lineEnds > 0 || letters > 0; }
+  // "turned 3 characters from UTF-8 into code page 437, ..." (empty without changes)
+  std::string Describe() const;
+};
+
+// Only the readable text changes; a Ctrl-Z and whatever follows it stay as they are.
+FixPlan PlanFix(std::string_view bytes, bool topicFile);
+
+}  // namespace check
