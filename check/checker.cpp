@@ -95,6 +95,8 @@ class FileChecker {
       const std::size_t at = converted.missing.front();
       message += "; \"" + Printable(DecodeUtf8(text.substr(at))->code) + "\" on line " +
                  std::to_string(scan_.EditorLine(at)) + " has no code page 437 form, so --fix leaves this file alone";
+    } else if (converted.readsAsUtf8) {
+      message += "; in code page 437 it would read as UTF-8 again, so --fix leaves this file alone";
     }
     Add(line, message);
   }

@@ -93,6 +93,11 @@ class Fixer {
     if (read.state != FileRead::State::Ok) return;  // the check says why
     const FixPlan plan = PlanFix(read.bytes, topicFile);
     const std::string shown = prefix_ + read.path;
+    if (plan.readsAsUtf8) {
+      Say(out_, shown + ": in code page 437 its text would read as UTF-8 again, so which was meant cannot be told: "
+                        "the file is left as it is");
+      return;
+    }
     if (!plan.missing.empty()) {
       const std::size_t at = plan.missing.front();
       std::string line = shown + ":" + std::to_string(TextScan(read.bytes).EditorLine(at)) + ": \"" +

@@ -53,9 +53,10 @@ FixPlan PlanFix(std::string_view bytes, bool topicFile) {
   const Utf8Look look = LookForUtf8(text);
   if (look.utf8) {
     Cp437Text converted = ConvertUtf8(text);
-    if (!converted.missing.empty()) {
+    if (!converted.Usable()) {
       plan.bytes = std::string(bytes);
       plan.missing = std::move(converted.missing);
+      plan.readsAsUtf8 = converted.readsAsUtf8;
       return plan;
     }
     text = std::move(converted.text);

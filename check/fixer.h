@@ -16,9 +16,12 @@ struct FixPlan {
   bool byteOrderMark = false;  // a UTF-8 byte-order mark dropped
   int lineEnds = 0;            // line ends turned into CR LF
   int letters = 0;             // answer letters turned into upper case
-  // UTF-8 characters that code page 437 has no printable form for (their offsets):
-  // then the file is left exactly as it is.
+  // UTF-8 characters that code page 437 has no printable form for (their offsets),
+  // or a text whose code page 437 form would read as UTF-8 again: then the file is
+  // left exactly as it is.
   std::vector<std::size_t> missing;
+  bool readsAsUtf8 = false;
+  bool LeftAlone() const { return !missing.empty() || readsAsUtf8; }
 
   bool Changes() const { return characters > 0 || byteOrderMark || lineEnds > 0 || letters > 0; }
   // "turned 3 characters from UTF-8 into code page 437, ..." (empty without changes)

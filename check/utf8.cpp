@@ -67,6 +67,7 @@ Cp437Text ConvertUtf8(std::string_view text) {
     }
     i += c->length;
   }
+  out.readsAsUtf8 = LookForUtf8(out.text).utf8;
   return out;
 }
 

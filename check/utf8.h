@@ -40,6 +40,10 @@ struct Cp437Text {
   std::string text;
   int converted = 0;                 // multi-byte characters converted
   std::vector<std::size_t> missing;  // offsets of characters without such a byte
+  // The code page 437 text would itself look like UTF-8 (rare: "Γé¼" becomes the
+  // bytes of "€"), so which one was meant cannot be told.
+  bool readsAsUtf8 = false;
+  bool Usable() const { return missing.empty() && !readsAsUtf8; }
 };
 Cp437Text ConvertUtf8(std::string_view text);
 

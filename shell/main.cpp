@@ -20,9 +20,9 @@ writes.
   --check [FOLDER]  check TORVA.CFG and the question files it names, in FOLDER
                     (the current folder by default), and list as FILE:LINE:
                     message each thing torva would read differently from what
-                    was most likely meant: line ends that are not CR LF, text in
-                    UTF-8, over-long or missing lines, answer letters that are
-                    not A to D, empty questions and answers, missing files.
+                    was most likely meant: line ends that are not CR LF, text
+                    in UTF-8, over-long or missing lines, answer letters that
+                    are not A to D, empty questions and answers, missing files.
                     Exit status 0 when nothing was found, 1 when something was,
                     2 when the folder or its TORVA.CFG cannot be read
   --fix [FOLDER]    put right what needs no guessing: line ends become CR LF,

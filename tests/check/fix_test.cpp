@@ -70,24 +70,30 @@ struct LeftAloneCase {
   const char* name;
   std::string before;
   std::vector<std::size_t> missing;
+  bool readsAsUtf8 = false;
 };
 
 class LeftAlone : public ::testing::TestWithParam<LeftAloneCase> {};
 
 // A character code page 437 lacks, or has only as a control code that would change
-// the lines (a CR, a Ctrl-Z), leaves the whole file as it is, line ends too.
+// the lines (a CR, a Ctrl-Z), leaves the whole file as it is, line ends too; so does a
+// text whose code page 437 form would read as UTF-8 again (a second run would take
+// it for UTF-8 and convert it once more).
 TEST_P(LeftAlone, WholeFile) {
   const check::FixPlan plan = check::PlanFix(GetParam().before, true);
   EXPECT_EQ(plan.bytes, GetParam().before);
   EXPECT_FALSE(plan.Changes());
   EXPECT_EQ(plan.missing, GetParam().missing);
+  EXPECT_EQ(plan.readsAsUtf8, GetParam().readsAsUtf8);
+  EXPECT_TRUE(plan.LeftAlone());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fix, LeftAlone,
                          ::testing::Values(LeftAloneCase{"Euro", "5 \xE2\x82\xAC\n6 \xE2\x82\xAC\n", {2, 8}},
                                            LeftAloneCase{"MusicNoteIsACr", "\xE2\x99\xAA\n", {0}},
                                            LeftAloneCase{"ArrowIsCtrlZ", "a \xE2\x86\x92 b\n", {2}},
-                                           LeftAloneCase{"ByteOrderMarkInside", "a\xEF\xBB\xBF\n", {1}}),
+                                           LeftAloneCase{"ByteOrderMarkInside", "a\xEF\xBB\xBF\n", {1}},
+                                           LeftAloneCase{"ReadsAsUtf8Again", "\xCE\x93\xC3\xA9\xC2\xBC\n", {}, true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // A folder written by a Linux editor in UTF-8: --fix puts it right, keeps the old

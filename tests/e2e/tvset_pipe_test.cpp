@@ -1,6 +1,8 @@
 // TVSET with its answers piped in: the same files as the interactive dialogue, the
 // screens as plain text on standard output, and a clean stop when the answers run out.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,12 +89,66 @@ TEST(TvsetPiped, AllDefaultsGiveTheSameFilesAsTyping) {
 TEST(TvsetPipedEnd, InputEndingEarlyStopsCleanlyAndKeepsTheFilesSoFar) {
   ScratchDir dir;
   const PipeRun r = RunPiped("y\r\nmath\r\nhist\r\n");
-  EXPECT_NE(r.exitCode, 0);
-  EXPECT_EQ(r.err, "The input ended before all answers were given.\n");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err,
+            "The input ended before all answers were given.\nCreated empty: MATH.DAT, HIST.DAT\n"
+            "Written: TORVA.CFG (2 of its 16 lines)\n");
   EXPECT_EQ(dir.Get("TORVA.CFG"), CrLf({"MATH", "HIST"}));
   EXPECT_TRUE(dir.Exists("MATH.DAT"));
   EXPECT_TRUE(dir.Exists("HIST.DAT"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
+}
+
+// The last Enter only closes the final screen: without it the settings are complete,
+// and the run is a normal one.
+TEST(TvsetPipedEnd, OnlyTheLastEnterMissingEndsNormally) {
+  ScratchDir dir;
+  std::string answers = AllDefaults();
+  answers.pop_back();
+  answers.pop_back();  // the last N without its line end, too
+  const PipeRun r = RunPiped(answers);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(dir.Get("TORVA.CFG"), CrLf(kDefaultLines));
+  EXPECT_NE(r.out.find("Press <ENTER> to return to DOS\n"), std::string::npos);
+}
+
+// A line of any length costs no more memory than a short one: line input keeps only
+// its first characters. Peak memory of a run with a 32 MB line against a plain run.
+TEST(TvsetPipedEnd, LongLineInBoundedMemory) {
+  // The input is written in pieces, so that the test process holds no copy of it
+  // when it forks (the child's peak counts what it shares before exec).
+  const auto peakKb = [](std::size_t longLine) {
+    ScratchDir dir;
+    const std::string in = dir.Path() + "/../tvset-long-line-input";
+    {
+      std::ofstream f(in, std::ios::binary);
+      f << "y\n";
+      const std::string piece(1u << 16, 'm');
+      for (std::size_t done = 0; done < longLine; done += piece.size()) f << piece;
+      f << (longLine > 0 ? "\n" : "math\n") << AllDefaults().substr(7);
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int fd = ::open(in.c_str(), O_RDONLY);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(fd, 0);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execl(TVSET_BIN, TVSET_BIN, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    std::filesystem::remove(in);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(dir.Get("TORVA.CFG").substr(0, 8), longLine > 0 ? "MMMMMM\r\n" : "MATH\r\nBL");
+    return usage.ru_maxrss;
+  };
+  const long plain = peakKb(0);
+  const long longLine = peakKb(32u << 20);
+  EXPECT_LT(longLine, plain + 4 * 1024) << "plain " << plain << " kB, with a 32 MB line " << longLine << " kB";
 }
 
 TEST(TvsetPipedChange, RenamesATopic) {

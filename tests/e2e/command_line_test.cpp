@@ -1,0 +1,138 @@
+// The programs' command lines for real: --help, --version and a wrong argument for
+// both, and torva --fix on a folder written by a Linux editor in UTF-8, after which
+// the quiz shows it as it was meant.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/headless_fixture.h"
+#include "tests/support/pty_terminal.h"
+
+namespace testing_support {
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+struct Ran {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs program with args (plain words) in the current folder, standard input empty.
+Ran RunProgram(const std::string& program, const std::string& args) {
+  char tmpl[] = "/tmp/torva-args-XXXXXX";
+  const std::string io = ::mkdtemp(tmpl);
+  const std::string cmd =
+      "'" + program + "' " + args + " </dev/null >" + io + "/out 2>" + io + "/err";
+  const int status = std::system(cmd.c_str());
+  Ran r;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = ReadWhole(io + "/out");
+  r.err = ReadWhole(io + "/err");
+  std::filesystem::remove_all(io);
+  return r;
+}
+
+struct ProgramCase {
+  const char* name;
+  const char* program;
+  const char* word;  // as it names itself
+};
+
+class CommandLine : public ::testing::TestWithParam<ProgramCase> {};
+
+TEST_P(CommandLine, HelpVersionAndWrongArguments) {
+  ScratchDir dir;  // nothing to find here: the options never reach the program itself
+  const std::string word = GetParam().word;
+
+  const Ran help = RunProgram(GetParam().program, "--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.rfind("Usage: " + word + " [", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("TORVA.CFG"), std::string::npos);
+  EXPECT_NE(help.out.find(word + "(1)"), std::string::npos);
+  EXPECT_EQ(help.out.find('\x1b'), std::string::npos);  // no terminal was set up
+
+  const Ran version = RunProgram(GetParam().program, "--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(std::regex_match(version.out, std::regex(word + R"( \d+\.\d+(\.\d+)*\n)"))) << version.out;
+
+  for (const char* wrong : {"-h", "--helpme", "math", "--version --help"}) {
+    const Ran r = RunProgram(GetParam().program, wrong);
+    EXPECT_EQ(r.status, 2) << wrong;
+    EXPECT_EQ(r.out, "") << wrong;
+    EXPECT_EQ(r.err, help.out.substr(0, help.out.find('\n') + 1)) << wrong;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, CommandLine,
+                         ::testing::Values(ProgramCase{"Torva", TORVA_BIN, "torva"},
+                                           ProgramCase{"Tvset", TVSET_BIN, "tvset"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(CommandLineVersion, BothProgramsTheSame) {
+  const std::string torva = RunProgram(TORVA_BIN, "--version").out;
+  const std::string tvset = RunProgram(TVSET_BIN, "--version").out;
+  EXPECT_EQ(torva.substr(torva.find(' ')), tvset.substr(tvset.find(' ')));
+}
+
+// A folder as a Linux editor writes it: UTF-8 and LF line ends everywhere.
+TEST(TorvaFix, Utf8LfFolderBecomesWhatTheQuizShows) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.Path() + "/class");
+  const std::string settings =
+      "CHIMIE\nHIST\nBLANK3\nBLANK4\nBLANK5\nBLANK6\nÉDITER\nQUIT\nQUESTION\nRÉPONSES\n"
+      "Votre réponse : \nFAUX\nVous avez tapé : \nAppuyez sur <ENTRÉE>\nBRAVO\n<ÉCHAP> ou <ENTRÉE>\n";
+  const std::string chimie = "Quel élément a le numéro 8 ?\nFer\nOxygène\nCarbone\nHélium\nb\n";
+  dir.Put("class/TORVA.CFG", settings);
+  dir.Put("class/CHIMIE.DAT", chimie);
+  for (const char* f : {"HIST.DAT", "BLANK3.DAT", "BLANK4.DAT", "BLANK5.DAT", "BLANK6.DAT"}) {
+    dir.Put(std::string("class/") + f, "");
+  }
+
+  const Ran before = RunProgram(TORVA_BIN, "--check class");
+  EXPECT_EQ(before.status, 1);
+  const Ran fixed = RunProgram(TORVA_BIN, "--fix class");
+  EXPECT_EQ(fixed.status, 0) << fixed.out << fixed.err;
+  EXPECT_EQ(fixed.out,
+            "class/TORVA.CFG: turned 7 characters from UTF-8 into code page 437, turned 16 line ends into CR LF; "
+            "the old version is kept as class/TORVA.BAK\n"
+            "class/CHIMIE.DAT: turned 5 characters from UTF-8 into code page 437, turned 6 line ends into CR LF, "
+            "upper-cased 1 answer letter; the old version is kept as class/CHIMIE.BAK\n"
+            "Changed 2 files.\n");
+  EXPECT_EQ(dir.Get("class/TORVA.BAK"), settings);
+  EXPECT_EQ(dir.Get("class/CHIMIE.BAK"), chimie);
+  EXPECT_EQ(dir.Get("class/CHIMIE.DAT"),
+            "Quel \x82l\x82ment a le num\x82ro 8 ?\r\nFer\r\nOxyg\x8Ane\r\nCarbone\r\nH\x82lium\r\nB\r\n");
+  EXPECT_EQ(RunProgram(TORVA_BIN, "--check class").status, 0);
+  const Ran again = RunProgram(TORVA_BIN, "--fix class");
+  EXPECT_EQ(again.out, "Nothing to fix.\n");
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(dir.Get("class/TORVA.BAK"), settings);
+
+  // The quiz shows the words and the question as they were written, and takes b.
+  PtyTerminal t({.program = TORVA_BIN, .cwd = dir.Path() + "/class"});
+  ASSERT_TRUE(t.WaitForText("ÉDITER")) << t.Dump();
+  t.SendKeys("<Enter>");
+  ASSERT_TRUE(t.WaitForText("Quel élément a le numéro 8 ?")) << t.Dump();
+  EXPECT_TRUE(t.WaitForText("RÉPONSES"));
+  EXPECT_TRUE(t.WaitForText("B: Oxygène"));
+  EXPECT_TRUE(t.WaitForText("Votre réponse :"));
+  t.SendKeys("b<Enter>");
+  EXPECT_TRUE(t.WaitFor([&] { return t.ScreenText().find("RÉPONSES") == std::string::npos; })) << t.Dump();
+}
+
+}  // namespace
+}  // namespace testing_support
