@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct FindingCase {
   std::vector<std::string> lines;  // everything --check prints
   int status;
 };
+void PrintTo(const FindingCase& c, std::ostream* os) { *os << c.name; }
 
 class Findings : public ::testing::TestWithParam<FindingCase> {};
 
@@ -256,6 +258,7 @@ struct UnreadableCase {
   const char* folder;
   std::string err;
 };
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
 
 class Unreadable : public ::testing::TestWithParam<UnreadableCase> {};
 

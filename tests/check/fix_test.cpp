@@ -2,6 +2,7 @@
 // over a folder (backups with the old bytes, a second run with nothing to do).
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct PlanCase {
   std::string after;
   std::string described;
 };
+void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
 
 class Plans : public ::testing::TestWithParam<PlanCase> {};
 
@@ -72,6 +74,7 @@ struct LeftAloneCase {
   std::vector<std::size_t> missing;
   bool readsAsUtf8 = false;
 };
+void PrintTo(const LeftAloneCase& c, std::ostream* os) { *os << c.name; }
 
 class LeftAlone : public ::testing::TestWithParam<LeftAloneCase> {};
 

@@ -1,6 +1,7 @@
 // The command line both programs take: what each argument list runs, prints and ends with.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@ struct ArgsCase {
   int status;          // Exit
   std::string out, err;
 };
+void PrintTo(const ArgsCase& c, std::ostream* os) { *os << c.name; }
 
 class Args : public ::testing::TestWithParam<ArgsCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <ostream>
 #include <string>
 
 #include "console/console.h"
@@ -43,6 +44,7 @@ struct LineCase {
   const char* name;
   std::string input;
 };
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class BoundedLines : public ::testing::TestWithParam<LineCase> {};
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,7 @@ struct ProgramCase {
   const char* program;
   const char* word;  // as it names itself
 };
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLine : public ::testing::TestWithParam<ProgramCase> {};
 

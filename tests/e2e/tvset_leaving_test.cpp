@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "tests/support/headless_fixture.h"
@@ -18,6 +19,7 @@ struct LeaveCase {
   const char* term;
   const char* key;  // the key that leaves, as SendKeys writes it
 };
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 
 class TvsetLeaving : public ::testing::TestWithParam<LeaveCase> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ struct LeaveCase {
   int key;                           // 3 Ctrl-C, 4 Ctrl-D
   std::string note;
 };
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 
 // A Ctrl-C typed ahead ends the program as soon as it is taken in; these keys come
 // once the program waits for more than the answers given.
