@@ -6,8 +6,6 @@
 //   - --fix is done after one pass: fixing its own result changes nothing, and a file
 //     it leaves alone is left byte for byte.
 // Input: two bytes give the length of the settings part; the rest is the topic file.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +21,7 @@
 #include "console/files.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
+#include "fuzz/work_dir.h"
 
 namespace {
 
@@ -39,12 +38,6 @@ void WriteFile(const std::string& name, std::string_view bytes) {
 
 void EmptyWorkDir() {
   for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(e.path());
-}
-
-char g_workDir[] = "/tmp/torva-check-fuzz-XXXXXX";
-
-void RemoveWorkDir() {
-  if (::chdir("/") == 0) std::filesystem::remove_all(g_workDir);
 }
 
 // The programs' reading of the file, line by line, against the checker's scan.
@@ -73,10 +66,7 @@ void FixIsDoneInOnePass(std::string_view bytes, bool topicFile) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The checker opens files by bare name, as the programs do: a folder of our own.
-  // (Give the corpus directory as an absolute path.)
-  if (!::mkdtemp(g_workDir) || ::chdir(g_workDir) != 0) std::abort();
-  std::atexit(RemoveWorkDir);
+  fuzzing::EnterWorkDir("torva-check-fuzz");
   return 0;
 }
 

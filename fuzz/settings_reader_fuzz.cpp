@@ -1,7 +1,5 @@
 // The settings and topic file readers on arbitrary bytes: no crash, no hang, no
 // value longer than its maximum, and the topic walk always ends.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include "console/files.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
+#include "fuzz/work_dir.h"
 
 namespace {
 
@@ -25,21 +24,11 @@ void WriteFile(const char* name, const std::uint8_t* data, std::size_t size) {
   std::fclose(f);
 }
 
-char g_workDir[] = "/tmp/torva-fuzz-XXXXXX";
-
-void RemoveWorkDir() {
-  std::remove((std::string(g_workDir) + "/TORVA.CFG").c_str());
-  std::remove((std::string(g_workDir) + "/T.DAT").c_str());
-  ::rmdir(g_workDir);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Work in a directory of our own: the readers open files by bare name.
-  // (Give the corpus directory as an absolute path.)
-  if (!::mkdtemp(g_workDir) || ::chdir(g_workDir) != 0) std::abort();
-  std::atexit(RemoveWorkDir);
+  // The readers open files by bare name.
+  fuzzing::EnterWorkDir("torva-fuzz");
   return 0;
 }
 

@@ -38,12 +38,6 @@ std::vector<std::string> CleanSettingsLines() {
           "Press <ESC> to exit or <ENTER> to continue"};
 }
 
-std::string CrLf(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
-
 void MakeFolder(const testing_support::ScratchDir& dir, const Files& changes) {
   Files files = {{"TORVA.CFG", CrLf(CleanSettingsLines())},
                  {"MATH.DAT", "What is 7 x 8?\r\n54\r\n56\r\n58\r\n64\r\nB\x1a"},

@@ -13,7 +13,7 @@ namespace check_testing {
 
 // The sixteen lines of a clean settings file naming MATH, HIST and BLANK3 to BLANK6.
 std::vector<std::string> CleanSettingsLines();
-std::string CrLf(const std::vector<std::string>& lines);
+using testing_support::CrLf;
 
 // A file's new bytes, or nothing to remove it; a name ending in "/" makes a folder.
 using Files = std::map<std::string, std::optional<std::string>>;

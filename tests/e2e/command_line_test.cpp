@@ -2,47 +2,30 @@
 // both, and torva --fix on a folder written by a Linux editor in UTF-8, after which
 // the quiz shows it as it was meant.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/support/headless_fixture.h"
+#include "tests/support/program_run.h"
 #include "tests/support/pty_terminal.h"
 
 namespace testing_support {
 namespace {
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-struct Ran {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs program with args (plain words) in the current folder, standard input empty.
-Ran RunProgram(const std::string& program, const std::string& args) {
-  char tmpl[] = "/tmp/torva-args-XXXXXX";
-  const std::string io = ::mkdtemp(tmpl);
-  const std::string cmd =
-      "'" + program + "' " + args + " </dev/null >" + io + "/out 2>" + io + "/err";
-  const int status = std::system(cmd.c_str());
-  Ran r;
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = ReadWhole(io + "/out");
-  r.err = ReadWhole(io + "/err");
-  std::filesystem::remove_all(io);
-  return r;
+// Runs program with args (words split at blanks) in the current folder, without input.
+ProgramRun RunWords(const std::string& program, const std::string& args) {
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < args.size();) {
+    const std::size_t blank = std::min(args.find(' ', at), args.size());
+    words.push_back(args.substr(at, blank - at));
+    at = blank + 1;
+  }
+  return RunProgram(program, words);
 }
 
 struct ProgramCase {
@@ -58,7 +41,7 @@ TEST_P(CommandLine, HelpVersionAndWrongArguments) {
   ScratchDir dir;  // nothing to find here: the options never reach the program itself
   const std::string word = GetParam().word;
 
-  const Ran help = RunProgram(GetParam().program, "--help");
+  const ProgramRun help = RunWords(GetParam().program, "--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind("Usage: " + word + " [", 0), 0u) << help.out;
@@ -66,12 +49,12 @@ TEST_P(CommandLine, HelpVersionAndWrongArguments) {
   EXPECT_NE(help.out.find(word + "(1)"), std::string::npos);
   EXPECT_EQ(help.out.find('\x1b'), std::string::npos);  // no terminal was set up
 
-  const Ran version = RunProgram(GetParam().program, "--version");
+  const ProgramRun version = RunWords(GetParam().program, "--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(std::regex_match(version.out, std::regex(word + R"( \d+\.\d+(\.\d+)*\n)"))) << version.out;
 
   for (const char* wrong : {"-h", "--helpme", "math", "--version --help"}) {
-    const Ran r = RunProgram(GetParam().program, wrong);
+    const ProgramRun r = RunWords(GetParam().program, wrong);
     EXPECT_EQ(r.status, 2) << wrong;
     EXPECT_EQ(r.out, "") << wrong;
     EXPECT_EQ(r.err, help.out.substr(0, help.out.find('\n') + 1)) << wrong;
@@ -85,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(E2e, CommandLine,
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(CommandLineVersion, BothProgramsTheSame) {
-  const std::string torva = RunProgram(TORVA_BIN, "--version").out;
-  const std::string tvset = RunProgram(TVSET_BIN, "--version").out;
+  const std::string torva = RunWords(TORVA_BIN, "--version").out;
+  const std::string tvset = RunWords(TVSET_BIN, "--version").out;
   EXPECT_EQ(torva.substr(torva.find(' ')), tvset.substr(tvset.find(' ')));
 }
 
@@ -104,9 +87,9 @@ TEST(TorvaFix, Utf8LfFolderBecomesWhatTheQuizShows) {
     dir.Put(std::string("class/") + f, "");
   }
 
-  const Ran before = RunProgram(TORVA_BIN, "--check class");
+  const ProgramRun before = RunWords(TORVA_BIN, "--check class");
   EXPECT_EQ(before.status, 1);
-  const Ran fixed = RunProgram(TORVA_BIN, "--fix class");
+  const ProgramRun fixed = RunWords(TORVA_BIN, "--fix class");
   EXPECT_EQ(fixed.status, 0) << fixed.out << fixed.err;
   EXPECT_EQ(fixed.out,
             "class/TORVA.CFG: turned 7 characters from UTF-8 into code page 437, turned 16 line ends into CR LF; "
@@ -118,8 +101,8 @@ TEST(TorvaFix, Utf8LfFolderBecomesWhatTheQuizShows) {
   EXPECT_EQ(dir.Get("class/CHIMIE.BAK"), chimie);
   EXPECT_EQ(dir.Get("class/CHIMIE.DAT"),
             "Quel \x82l\x82ment a le num\x82ro 8 ?\r\nFer\r\nOxyg\x8Ane\r\nCarbone\r\nH\x82lium\r\nB\r\n");
-  EXPECT_EQ(RunProgram(TORVA_BIN, "--check class").status, 0);
-  const Ran again = RunProgram(TORVA_BIN, "--fix class");
+  EXPECT_EQ(RunWords(TORVA_BIN, "--check class").status, 0);
+  const ProgramRun again = RunWords(TORVA_BIN, "--fix class");
   EXPECT_EQ(again.out, "Nothing to fix.\n");
   EXPECT_EQ(again.status, 0);
   EXPECT_EQ(dir.Get("class/TORVA.BAK"), settings);

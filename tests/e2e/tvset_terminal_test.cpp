@@ -16,12 +16,6 @@ const std::vector<std::string> kDefaultLines = {
     "Please Enter the Correct Answer: ", "WRONG", "You Typed: ", "Press <ENTER> to try again", "CORRECT",
     "Press <ESC> to exit or <ENTER> to continue"};
 
-std::string CrLf(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
-
 std::string Rep(const std::string& s, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += s;

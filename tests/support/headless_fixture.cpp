@@ -10,6 +10,12 @@
 
 namespace testing_support {
 
+std::string CrLf(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
 ScratchDir::ScratchDir() {
   char tmpl[] = "/tmp/torva-test-XXXXXX";
   if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");

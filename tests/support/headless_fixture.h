@@ -8,11 +8,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/headless.h"
 
 namespace testing_support {
+
+// A text file's bytes: each line followed by CR LF, as the programs write them.
+std::string CrLf(const std::vector<std::string>& lines);
 
 // Makes a fresh directory under /tmp, changes into it, and on destruction
 // changes back and removes it with everything inside.
