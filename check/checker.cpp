@@ -8,6 +8,7 @@
 #include "check/file_read.h"
 #include "check/text_scan.h"
 #include "check/utf8.h"
+#include "console/console.h"
 #include "console/cp437.h"
 #include "console/files.h"
 #include "files/settings.h"
@@ -21,13 +22,10 @@ namespace {
 constexpr std::size_t kEditorBuffer = 15000;
 constexpr std::size_t kEditorLargest = kEditorBuffer - 3;
 
-// The longest answer line the keyboard can give.
-constexpr std::size_t kLongestTyped = 126;
-
 constexpr std::array<std::string_view, files::kSettingsLines> kLabels = {
-    "topic name 1",     "topic name 2",      "topic name 3",        "topic name 4",
-    "topic name 5",     "topic name 6",      "edit word",           "quit word",
-    "question heading", "answers heading",   "answer prompt",       "wrong-answer word",
+    "topic name 1",        "topic name 2",     "topic name 3",        "topic name 4",
+    "topic name 5",        "topic name 6",     "edit word",           "quit word",
+    "question heading",    "answers heading",  "answer prompt",       "wrong-answer word",
     "\"you typed\" label", "try-again prompt", "correct-answer word", "continue prompt"};
 
 std::string Quoted(std::string_view cp437) { return "\"" + console::Cp437ToUtf8(cp437) + "\""; }
@@ -86,9 +84,8 @@ class FileChecker {
       const Utf8Char c = *DecodeUtf8(text.substr(look.first));
       line = scan_.EditorLine(look.first);
       message = "looks like UTF-8, not code page 437 (" +
-                Count(static_cast<std::size_t>(look.characters), "character", "characters") +
-                "): the programs show " + Quoted(text.substr(look.first, c.length)) + " where \"" +
-                Printable(c.code) + "\" was meant";
+                Count(static_cast<std::size_t>(look.characters), "character", "characters") + "): the programs show " +
+                Quoted(text.substr(look.first, c.length)) + " where \"" + Printable(c.code) + "\" was meant";
     }
     const Cp437Text converted = ConvertUtf8(text);
     if (!converted.missing.empty()) {
@@ -110,11 +107,11 @@ class FileChecker {
                         : "torva never reads them"));
   }
 
-  // A line longer than its reader keeps. Returns false when it is not.
-  bool TooLong(std::size_t index, std::size_t most, std::string_view what, std::string_view reader,
+  // A line longer than its reader keeps.
+  void TooLong(std::size_t index, std::size_t most, std::string_view what, std::string_view reader,
                std::string_view more = {}) {
     const std::size_t length = scan_.Lines()[index].length;
-    if (length <= most) return false;
+    if (length <= most) return;
     std::string message = std::string(what) + " is " + std::to_string(length) + " characters long, the most is " +
                           std::to_string(most) + ": " + std::string(reader);
     if (most <= files::kShortTextMax) {
@@ -123,7 +120,6 @@ class FileChecker {
       message += " drops the last " + std::to_string(length - most);
     }
     AddAtLine(index, message + std::string(more));
-    return true;
   }
 
  private:
@@ -143,7 +139,8 @@ void CheckSettings(FileChecker& c) {
     const int k = static_cast<int>(i) + 1;
     std::string more;
     if (k <= files::kTopicCount) {
-      more = " and its question file " + console::Cp437ToUtf8(files::TopicFileName(c.Line(i).substr(0, files::kShortTextMax)));
+      more = " and its question file " +
+             console::Cp437ToUtf8(files::TopicFileName(c.Line(i).substr(0, files::kShortTextMax)));
     }
     c.TooLong(i, files::SettingsLineMax(k), kLabels[i], "torva", more);
   }
@@ -158,8 +155,8 @@ void CheckSettings(FileChecker& c) {
     for (std::size_t i = std::max<std::size_t>(have, files::kTopicCount); i < kLabels.size(); ++i) {
       empty.push_back("the " + std::string(kLabels[i]));
     }
-    c.AddAtLine(have - 1, "the text ends after line " + std::to_string(have) + " of " +
-                              std::to_string(kLabels.size()) + ": " + Listed(empty) + " will be empty");
+    c.AddAtLine(have - 1, "the text ends after line " + std::to_string(have) + " of " + std::to_string(kLabels.size()) +
+                              ": " + Listed(empty) + " will be empty");
   }
   bool extraText = false;
   for (std::size_t i = kLabels.size(); i < have; ++i) extraText |= !c.Line(i).empty();
@@ -174,7 +171,7 @@ void CheckSettings(FileChecker& c) {
 // ---- topic files ----
 
 bool AnswerCanBeTyped(std::string_view letter) {
-  if (letter.size() > kLongestTyped) return false;
+  if (letter.size() > static_cast<std::size_t>(console::kMaxLineInput)) return false;
   for (char ch : letter) {
     const auto b = static_cast<std::uint8_t>(ch);
     if (b < 32 || b == 127 || console::UpCase(b) != b) return false;
@@ -190,7 +187,8 @@ void CheckLetter(FileChecker& c, std::size_t index) {
     const char upper = static_cast<char>(letter[0] - 'a' + 'A');
     message = "answer letter " + Quoted(letter) +
               " is lower case: typed answers are upper-cased, so none can match it and only Esc leaves the "
-              "question; --fix makes it \"" + std::string(1, upper) + "\"";
+              "question; --fix makes it \"" +
+              std::string(1, upper) + "\"";
   } else if (letter.empty()) {
     message = "answer letter line is empty: only Enter alone (an empty answer) counts as right";
   } else if (AnswerCanBeTyped(letter)) {
@@ -211,7 +209,8 @@ void CheckRecords(FileChecker& c) {
     std::size_t firstText = 1;
     while (firstText < lines && c.Line(firstText).empty()) ++firstText;
     std::string message = "the first line is empty: the quiz takes this topic for one without questions";
-    if (firstText < lines) message += ", although line " + std::to_string(c.Scan().EditorLineOf(firstText)) + " holds text";
+    if (firstText < lines)
+      message += ", although line " + std::to_string(c.Scan().EditorLineOf(firstText)) + " holds text";
     c.AddAtLine(0, message);
     return;  // the quiz never reads further
   }
@@ -221,7 +220,8 @@ void CheckRecords(FileChecker& c) {
     for (std::size_t k = 0; k < kWhat.size(); ++k) {
       if (!c.Line(r + k).empty()) continue;
       c.AddAtLine(r + k, std::string(kWhat[k]) + " is empty: the quiz shows " +
-                             (k == 0 ? std::string("no question") : "nothing after \"" + std::string(1, "ABCD"[k - 1]) + ":\""));
+                             (k == 0 ? std::string("no question")
+                                     : "nothing after \"" + std::string(1, "ABCD"[k - 1]) + ":\""));
     }
     CheckLetter(c, r + 5);
   }
@@ -254,8 +254,8 @@ void CheckTopicText(FileChecker& c, std::size_t size) {
 }
 
 // A topic whose question file cannot be read at all: said at its line of TORVA.CFG.
-void CheckTopicFile(const std::string& settingsFile, int settingsLine, int slot, std::string_view name,
-                    Report& report, std::set<std::string>& seen) {
+void CheckTopicFile(const std::string& settingsFile, int settingsLine, int slot, std::string_view name, Report& report,
+                    std::set<std::string>& seen) {
   const std::string file = files::TopicFileName(name);
   FileRead read = ReadForCheck(file);
   if (read.state != FileRead::State::BadName && !seen.insert(read.path).second) return;  // named twice
@@ -266,14 +266,16 @@ void CheckTopicFile(const std::string& settingsFile, int settingsLine, int slot,
   };
   switch (read.state) {
     case FileRead::State::BadName:
-      atSettings(topic + " holds a \"/\": torva cannot open a question file by that name, so choosing it stops "
-                         "torva with run-time error 003");
+      atSettings(topic +
+                 " holds a \"/\": torva cannot open a question file by that name, so choosing it stops "
+                 "torva with run-time error 003");
       return;
     case FileRead::State::Missing:
       if (name.empty()) {
         atSettings("topic " + std::to_string(slot + 1) +
                    " has no name: its menu entry is blank, and choosing it stops torva with run-time error 002 "
-                   "(there is no question file " + shown + ")");
+                   "(there is no question file " +
+                   shown + ")");
         return;
       }
       atSettings(topic + ": its question file " + shown +
@@ -289,10 +291,12 @@ void CheckTopicFile(const std::string& settingsFile, int settingsLine, int slot,
                  "): choosing it in the menu stops torva with a run-time error");
       return;
     case FileRead::State::TooLarge:
-      report.findings.push_back({read.path, 1, "is " + read.detail + " long: too large for a question file; not checked"});
+      report.findings.push_back(
+          {read.path, 1, "is " + read.detail + " long: too large for a question file; not checked"});
       ++report.filesRead;
       return;
-    case FileRead::State::Ok: break;
+    case FileRead::State::Ok:
+      break;
   }
   ++report.filesRead;
   FileChecker c(read.path, read.bytes, true, report.findings);
@@ -304,12 +308,21 @@ void CheckTopicFile(const std::string& settingsFile, int settingsLine, int slot,
 std::optional<Report> CheckCurrentFolder(std::string& problem) {
   const FileRead settings = ReadForCheck(files::kSettingsFileName);
   switch (settings.state) {
-    case FileRead::State::Ok: break;
-    case FileRead::State::Missing: problem = settings.path + ": No such file (tvset writes it)"; return std::nullopt;
-    case FileRead::State::NotAFile: problem = settings.path + ": is " + settings.detail + ", not a file"; return std::nullopt;
-    case FileRead::State::TooLarge: problem = settings.path + ": too large (" + settings.detail + ")"; return std::nullopt;
+    case FileRead::State::Ok:
+      break;
+    case FileRead::State::Missing:
+      problem = settings.path + ": No such file (tvset writes it)";
+      return std::nullopt;
+    case FileRead::State::NotAFile:
+      problem = settings.path + ": is " + settings.detail + ", not a file";
+      return std::nullopt;
+    case FileRead::State::TooLarge:
+      problem = settings.path + ": too large (" + settings.detail + ")";
+      return std::nullopt;
     case FileRead::State::BadName:
-    case FileRead::State::Unreadable: problem = settings.path + ": " + settings.detail; return std::nullopt;
+    case FileRead::State::Unreadable:
+      problem = settings.path + ": " + settings.detail;
+      return std::nullopt;
   }
 
   // The values exactly as torva reads them.
@@ -350,7 +363,8 @@ std::string FormatFinding(const std::string& prefix, const Finding& finding) {
 }
 
 std::string Summary(const Report& report) {
-  if (report.findings.empty()) return "No findings in " + Count(static_cast<std::size_t>(report.filesRead), "file", "files") + ".";
+  if (report.findings.empty())
+    return "No findings in " + Count(static_cast<std::size_t>(report.filesRead), "file", "files") + ".";
   return Count(report.findings.size(), "finding", "findings") + " in " + std::to_string(report.filesWithFindings) +
          " of " + Count(static_cast<std::size_t>(report.filesRead), "file", "files") + ".";
 }

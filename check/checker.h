@@ -19,7 +19,7 @@ struct Finding {
 
 struct Report {
   std::vector<Finding> findings;
-  int filesRead = 0;     // TORVA.CFG and the topic files that could be read
+  int filesRead = 0;  // TORVA.CFG and the topic files that could be read
   int filesWithFindings = 0;
 };
 

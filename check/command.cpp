@@ -46,7 +46,8 @@ class InFolder {
   }
   ~InFolder() {
     if (previous_ < 0) return;
-    if (::fchdir(previous_) != 0) { /* the process ends right after the check */ }
+    if (::fchdir(previous_) != 0) { /* the process ends right after the check */
+    }
     ::close(previous_);
   }
   InFolder(const InFolder&) = delete;
@@ -73,13 +74,20 @@ std::optional<Report> CheckOrSay(const std::string& prefix, std::FILE* err) {
 
 std::string DosErrorText(int error) {
   switch (error) {
-    case console::kDosFileNotFound: return "file not found";
-    case console::kDosPathNotFound: return "path not found";
-    case console::kDosTooManyOpenFiles: return "too many open files";
-    case console::kDosAccessDenied: return "access denied";
-    case console::kDosDiskReadError: return "disk read error";
-    case console::kDosDiskWriteError: return "disk write error (is the disk full?)";
-    default: return "error " + std::to_string(error);
+    case console::kDosFileNotFound:
+      return "file not found";
+    case console::kDosPathNotFound:
+      return "path not found";
+    case console::kDosTooManyOpenFiles:
+      return "too many open files";
+    case console::kDosAccessDenied:
+      return "access denied";
+    case console::kDosDiskReadError:
+      return "disk read error";
+    case console::kDosDiskWriteError:
+      return "disk write error (is the disk full?)";
+    default:
+      return "error " + std::to_string(error);
   }
 }
 
@@ -94,8 +102,9 @@ class Fixer {
     const FixPlan plan = PlanFix(read.bytes, topicFile);
     const std::string shown = prefix_ + read.path;
     if (plan.readsAsUtf8) {
-      Say(out_, shown + ": in code page 437 its text would read as UTF-8 again, so which was meant cannot be told: "
-                        "the file is left as it is");
+      Say(out_, shown +
+                    ": in code page 437 its text would read as UTF-8 again, so which was meant cannot be told: "
+                    "the file is left as it is");
       return;
     }
     if (!plan.missing.empty()) {
@@ -179,9 +188,9 @@ int RunFix(const std::string& folder, std::FILE* out, std::FILE* err) {
 
   const std::optional<Report> after = CheckOrSay(prefix, err);
   if (!after) return 2;
-  std::string summary = fixer.Changed() > 0 ? "Changed " + std::to_string(fixer.Changed()) +
-                                                  (fixer.Changed() == 1 ? " file." : " files.")
-                                            : "Nothing to fix.";
+  std::string summary =
+      fixer.Changed() > 0 ? "Changed " + std::to_string(fixer.Changed()) + (fixer.Changed() == 1 ? " file." : " files.")
+                          : "Nothing to fix.";
   const std::size_t left = after->findings.size();
   if (left > 0) {
     summary += " " + std::to_string(left) + (left == 1 ? " finding needs" : " findings need") +

@@ -35,7 +35,7 @@ FileRead ReadForCheck(std::string_view dosName) {
     return r;
   }
   r.path = *existing;
-  struct stat st{};
+  struct stat st {};
   if (::stat(r.path.c_str(), &st) != 0) {
     r.state = FileRead::State::Unreadable;
     r.detail = std::strerror(errno);

@@ -37,8 +37,7 @@ std::string_view TextScan::LineText(std::size_t index) const {
 }
 
 int TextScan::EditorLine(std::size_t offset) const {
-  return static_cast<int>(std::upper_bound(editorStarts_.begin(), editorStarts_.end(), offset) -
-                          editorStarts_.begin());
+  return static_cast<int>(std::upper_bound(editorStarts_.begin(), editorStarts_.end(), offset) - editorStarts_.begin());
 }
 
 }  // namespace check

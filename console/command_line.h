@@ -12,9 +12,9 @@ namespace console {
 
 // What a program says about itself on its command line.
 struct ProgramDescription {
-  std::string_view name;   // "torva"
-  std::string_view usage;  // the one-line usage, without its line end
-  std::string_view help;   // the whole --help text, ending in a line end
+  std::string_view name;     // "torva"
+  std::string_view usage;    // the one-line usage, without its line end
+  std::string_view help;     // the whole --help text, ending in a line end
   bool folderModes = false;  // takes --check [FOLDER] and --fix [FOLDER]
 };
 

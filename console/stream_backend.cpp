@@ -121,7 +121,7 @@ class StreamBackend : public Backend {
     if (!typed_) return;
     // SIGINT is held back except while the program waits for a line, so that it
     // always arrives as an interrupted wait and never in the middle of output.
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = OnInterrupt;
     sigemptyset(&sa.sa_mask);
     ::sigaction(SIGINT, &sa, &previousAction_);
@@ -264,7 +264,7 @@ class StreamBackend : public Backend {
 
   const bool typed_;  // standard input is a terminal
   bool restored_ = false;
-  struct sigaction previousAction_{};
+  struct sigaction previousAction_ {};
   sigset_t previousMask_{};
   char buffer_[65536];
   std::size_t pos_ = 0, buffered_ = 0;

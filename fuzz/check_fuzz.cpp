@@ -100,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(report.has_value());
   for (const auto& finding : report->findings) {
     const std::string_view bytes = finding.file == path && haveTopic ? topicBytes : settingsBytes;
-    const auto lines = static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n') +
-                                        std::count(bytes.begin(), bytes.end(), '\r'));
+    const auto lines =
+        static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n') + std::count(bytes.begin(), bytes.end(), '\r'));
     Check(finding.line >= 1 && finding.line <= std::max(lines + 1, files::kTopicCount));
     Check(!finding.message.empty());
   }

@@ -55,7 +55,8 @@ std::string FileLog::Report(std::string_view why) const {
     r += "Written: " + settingsName_ + " (" + std::to_string(settingsLines_) + " of its " +
          std::to_string(files::kSettingsLines) + " lines)\n";
   }
-  if (settingsKept_) r += std::string(files::kSettingsFileName) + " is unchanged: it still names the topics as before.\n";
+  if (settingsKept_)
+    r += std::string(files::kSettingsFileName) + " is unchanged: it still names the topics as before.\n";
   return r;
 }
 
