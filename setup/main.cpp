@@ -1,5 +1,4 @@
 #include "console/command_line.h"
-#include "console/console.h"
 #include "console/program.h"
 #include "setup/configuration.h"
 
@@ -40,7 +39,6 @@ int main(int argc, char** argv) {
   const console::CommandLine line = console::ParseCommandLine(argc, argv, kTvset);
   if (line.mode != console::CommandLine::Mode::Run) return console::FinishCommandLine(line);
   return console::RunProgram(console::ProgramKind::Teletype, [] {
-    console::SetCtrlCEndsProgram(true);
     setup::RunConfiguration();
     return 0;
   });
