@@ -14,6 +14,7 @@
 #include "check/fixer.h"
 #include "check/text_scan.h"
 #include "check/utf8.h"
+#include "console/file_save.h"
 #include "console/files.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
@@ -126,30 +127,37 @@ class Fixer {
     if (backups_.contains(backupPath)) {
       Say(out_, shown + ": not changed now: " + prefix_ + backupPath +
                     " already keeps the old version of another file; move it away and run --fix again");
-      failed_ = true;
+      ++failed_;
       return;
     }
-    const memo::SaveResult saved = memo::WriteFileSafely(dosName, plan.bytes, true);
+    // Saved as the editor saves: the version it replaces becomes the backup.
+    console::SaveOptions how;
+    how.backupName = backupName;
+    how.expected = read.stamp;
+    const console::SaveResult saved = console::SaveFile(dosName, plan.bytes, how);
     if (!saved.ok()) {
       Say(out_, shown + ": cannot be saved (" + DosErrorText(saved.error) + "): the file is left as it is");
-      failed_ = true;
+      ++failed_;
       return;
     }
     backups_.insert(backupPath);
     ++changed_;
-    Say(out_, shown + ": " + plan.Describe() + "; the old version is kept as " + prefix_ +
-                  console::FindExisting(backupName).value_or(backupPath));
+    const std::string kept = prefix_ + console::FindExisting(backupName).value_or(backupPath);
+    Say(out_, shown + ": " + plan.Describe() +
+                  (saved.changedMeanwhile
+                       ? "; another program saved it meanwhile, and that version is kept as " + kept
+                       : "; the old version is kept as " + kept));
   }
 
   int Changed() const { return changed_; }
-  bool Failed() const { return failed_; }
+  int Failed() const { return failed_; }
 
  private:
   std::string prefix_;
   std::FILE* out_;
   std::set<std::string> backups_;
   int changed_ = 0;
-  bool failed_ = false;
+  int failed_ = 0;
 };
 
 }  // namespace
@@ -188,9 +196,11 @@ int RunFix(const std::string& folder, std::FILE* out, std::FILE* err) {
 
   const std::optional<Report> after = CheckOrSay(prefix, err);
   if (!after) return 2;
-  std::string summary =
-      fixer.Changed() > 0 ? "Changed " + std::to_string(fixer.Changed()) + (fixer.Changed() == 1 ? " file." : " files.")
-                          : "Nothing to fix.";
+  const auto files = [](int n) { return std::to_string(n) + (n == 1 ? " file" : " files"); };
+  std::string summary;
+  if (fixer.Changed() > 0) summary = "Changed " + files(fixer.Changed()) + ".";
+  if (fixer.Failed() > 0) summary += (summary.empty() ? "" : " ") + files(fixer.Failed()) + " could not be changed.";
+  if (summary.empty()) summary = "Nothing to fix.";
   const std::size_t left = after->findings.size();
   if (left > 0) {
     summary += " " + std::to_string(left) + (left == 1 ? " finding needs" : " findings need") +
@@ -198,7 +208,7 @@ int RunFix(const std::string& folder, std::FILE* out, std::FILE* err) {
                (left == 1 ? "it." : "them.");
   }
   Say(out, summary);
-  return left == 0 && !fixer.Failed() ? 0 : 1;
+  return left == 0 && fixer.Failed() == 0 ? 0 : 1;
 }
 
 }  // namespace check

@@ -1,6 +1,8 @@
 #include "check/file_read.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -52,6 +54,10 @@ FileRead ReadForCheck(std::string_view dosName) {
     r.state = FileRead::State::TooLarge;
     r.detail = std::to_string(st.st_size) + " bytes";
     return r;
+  }
+  if (const int fd = ::open(r.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
+    r.stamp = console::StampOf(fd);
+    ::close(fd);
   }
   console::DosFile f;
   errno = 0;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/file_save.h"
+
 namespace check {
 
 // Larger files are not read: a question file is a few kilobytes, and a file this
@@ -20,6 +22,9 @@ struct FileRead {
   std::string bytes;   // Ok: the whole file
   std::string detail;  // NotAFile: what it is ("a directory"); Unreadable: the reason
   int dosError = 0;    // the error the programs meet opening it, when not Ok
+  // Ok: the version read, so that a save can tell whether another program has saved
+  // the file since (taken just before reading: a change meanwhile is never missed).
+  console::FileStamp stamp;
 };
 
 FileRead ReadForCheck(std::string_view dosName);

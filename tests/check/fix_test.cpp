@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,21 @@ TEST(FixFolder, CharactersWithoutAFormLeaveTheFileAndSayWhere) {
                        "Nothing to fix. 3 findings need a hand edit: torva --check ./ lists them."}));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(dir.Get("HIST.DAT"), hist);
+  EXPECT_FALSE(dir.Exists("HIST.BAK"));
+}
+
+// A read-only file is never replaced: it is said, and the run ends with status 1.
+TEST(FixFolder, ReadOnlyFileIsLeftAndSaid) {
+  ScratchDir dir;
+  MakeFolder(dir, {{"HIST.DAT", "Q\nA\nB\nC\nD\nA\n"}});
+  std::filesystem::permissions(dir.Path() + "/HIST.DAT", std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::group_read);
+  const Outcome r = RunFixIn(".");
+  EXPECT_EQ(r.out, (std::vector<std::string>{
+                       "HIST.DAT: cannot be saved (access denied): the file is left as it is",
+                       "1 file could not be changed. 2 findings need a hand edit: torva --check lists them."}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(dir.Get("HIST.DAT"), "Q\nA\nB\nC\nD\nA\n");
   EXPECT_FALSE(dir.Exists("HIST.BAK"));
 }
 
