@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <climits>
 
+#include "console/graphics/national_letters.h"
+
 namespace console::graphics {
 namespace {
 
 constexpr int kFirstChar = 32;
-
-// Code page 437 letters with a mark, drawn as the plain letter (index = byte - 128).
-constexpr char kPlainTwin[] =
-    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"  // 128..159
-    "aiounN";                            // 160..165
 
 bool ParseRecord(std::string_view rec, Glyph& g, std::string& why) {
   // Five digits, three digits of pair count, then the pairs.
@@ -34,6 +31,7 @@ bool ParseRecord(std::string_view rec, Glyph& g, std::string& why) {
     return false;
   }
   auto coord = [](char c) { return static_cast<int>(c) - 'R'; };
+  auto point = [&coord](char a, char b) { return FontPoint{static_cast<float>(coord(a)), static_cast<float>(coord(b))}; };
   g.left = coord(rec[8]);
   g.right = coord(rec[9]);
   if (g.right < g.left) {
@@ -52,7 +50,7 @@ bool ParseRecord(std::string_view rec, Glyph& g, std::string& why) {
       why = "coordinate outside the font grid";
       return false;
     }
-    g.strokes.back().push_back({coord(a), coord(b)});
+    g.strokes.back().push_back(point(a, b));
   }
   std::erase_if(g.strokes, [](const auto& s) { return s.empty(); });
   return true;
@@ -87,13 +85,13 @@ std::optional<StrokeFont> StrokeFont::Parse(std::string_view records, std::strin
   int top = INT_MAX, base = INT_MIN;
   for (const auto& s : h.strokes)
     for (const auto& p : s) {
-      top = std::min(top, p.y);
-      base = std::max(base, p.y);
+      top = std::min(top, static_cast<int>(p.y));
+      base = std::max(base, static_cast<int>(p.y));
     }
   int bottom = base;
   for (char c : std::string_view("gjpqy"))
     for (const auto& s : f.glyphs_[static_cast<std::size_t>(c - kFirstChar)].strokes)
-      for (const auto& p : s) bottom = std::max(bottom, p.y);
+      for (const auto& p : s) bottom = std::max(bottom, static_cast<int>(p.y));
   if (top >= base) {
     if (error) *error = "no capital height";
     return std::nullopt;
@@ -101,11 +99,15 @@ std::optional<StrokeFont> StrokeFont::Parse(std::string_view records, std::strin
   f.capTop_ = top;
   f.baseline_ = base;
   f.bottom_ = bottom;
+  for (int ch = 128; ch < 256; ++ch) f.upper_[static_cast<std::size_t>(ch - 128)] = ComposeNationalLetter(f, static_cast<std::uint8_t>(ch));
   return f;
 }
 
 const Glyph* StrokeFont::Find(std::uint8_t ch) const {
-  if (ch >= 128 && ch - 128 < static_cast<int>(sizeof(kPlainTwin) - 1)) ch = static_cast<std::uint8_t>(kPlainTwin[ch - 128]);
+  if (ch >= 128) {
+    const auto& g = upper_[static_cast<std::size_t>(ch - 128)];
+    return g ? &*g : nullptr;
+  }
   if (ch < kFirstChar) return nullptr;
   std::size_t i = ch - kFirstChar;
   return i < glyphs_.size() ? &glyphs_[i] : nullptr;

@@ -5,6 +5,7 @@
 // points, with " R" lifting the pen.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,7 +15,7 @@
 namespace console::graphics {
 
 struct FontPoint {
-  int x = 0, y = 0;  // font units; y grows downwards
+  float x = 0, y = 0;  // font units; y grows downwards (marks built on a glyph fall between units)
 };
 
 struct Glyph {
@@ -28,7 +29,8 @@ class StrokeFont {
   static std::optional<StrokeFont> Parse(std::string_view records, std::string* error = nullptr);
 
   // The glyph drawn for a code page 437 byte: the printable ASCII characters as
-  // themselves, the accented letters as their plain twins; nothing for the rest.
+  // themselves, the national letters and signs built from them (national_letters.h);
+  // nothing for the rest.
   const Glyph* Find(std::uint8_t ch) const;
   int GlyphCount() const { return static_cast<int>(glyphs_.size()); }
 
@@ -40,6 +42,7 @@ class StrokeFont {
 
  private:
   std::vector<Glyph> glyphs_;
+  std::array<std::optional<Glyph>, 128> upper_;  // bytes 128..255
   int capTop_ = 0, baseline_ = 0, bottom_ = 0;
 };
 

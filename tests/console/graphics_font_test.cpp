@@ -76,14 +76,14 @@ TEST(StrokeFontParse, PenUpSplitsStrokesAndEdgesGiveTheAdvance) {
   EXPECT_EQ(font->Baseline(), '[' - 'R');
 }
 
-TEST(StrokeFontFind, AccentedLettersDrawAsTheirPlainTwins) {
+TEST(StrokeFontFind, OnlyLettersAndSignsBeyondAsciiHaveGlyphs) {
   auto font = StrokeFont::Parse(gfx::BuiltInFonts()[3].glyphs);
   ASSERT_TRUE(font);
-  EXPECT_EQ(font->Find(0x82), font->Find('e'));  // é
-  EXPECT_EQ(font->Find(0x8E), font->Find('A'));  // Ä
-  EXPECT_EQ(font->Find(0xA4), font->Find('n'));  // ñ
-  EXPECT_EQ(font->Find(0xDB), nullptr);          // a block character has no glyph
+  EXPECT_EQ(font->Find(0xDB), nullptr);  // a block character has no glyph
+  EXPECT_EQ(font->Find(0xC9), nullptr);  // nor has box drawing
   EXPECT_EQ(font->Find(7), nullptr);
+  EXPECT_NE(font->Find(0x82), nullptr);  // é
+  EXPECT_NE(font->Find(0x82), font->Find('e'));
 }
 
 // The drawn pixels' bounding box of one text on a cleared 640 x 480 screen.

@@ -1,0 +1,25 @@
+// The letters of code page 437 beyond ASCII, built for a stroked font from its own
+// glyphs: the plain letter with a mark made of strokes (acute, grave, circumflex,
+// diaeresis, ring, tilde, cedilla), the ligatures æ and Æ, ß, the currency signs and
+// the ordinal indicators. The marks take their size from the font's capitals and their
+// weight from its strokes (the triplex and gothic faces draw every line two or three
+// times), so an accent looks like part of the face it sits on.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "console/graphics/stroke_font.h"
+
+namespace console::graphics {
+
+// The glyph of a code page 437 byte from 128 up that the font has no glyph for, built
+// from its printable ASCII glyphs; nothing for bytes that are not letters or signs the
+// settings texts may hold (box drawing, shades, arithmetic).
+std::optional<Glyph> ComposeNationalLetter(const StrokeFont& font, std::uint8_t ch);
+
+// The ASCII letter a composed letter is built on ('e' for é, 'A' for Æ), or 0.
+char PlainTwin(std::uint8_t ch);
+
+}  // namespace console::graphics
