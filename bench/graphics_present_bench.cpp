@@ -1,6 +1,6 @@
 // What each presentation method costs per frame while the celebration runs: the time to
-// turn the framebuffer into bytes, and the bytes sent. Between two frames the loop makes
-// as many passes as it does in 40 ms on a real terminal (--passes, default 36).
+// turn the picture into bytes, and the bytes sent. Between two frames the loop makes the
+// passes that fall due in 40 ms (--passes, default 30).
 //
 //   bench_graphics_present_bench [--passes N] [benchmark flags]
 //
@@ -23,7 +23,7 @@ namespace {
 
 namespace gfx = console::graphics;
 
-int passesPerFrame = 36;
+int passesPerFrame = shell::kPassesPerSecond * 40 / 1000;
 
 std::unique_ptr<gfx::Presenter> Make(int method, int cols, int rows) {
   gfx::TerminalGeometry g{.cols = cols, .rows = rows, .cellWidth = 10, .cellHeight = 20};
@@ -45,14 +45,18 @@ void BM_Frame(benchmark::State& state) {
   shell::CelebrationPass pass("CORRECT", "Press <ESC> to exit or <ENTER> to continue", 1);
   auto p = Make(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
   // A few seconds into the celebration, so the dots have gathered.
-  for (int i = 0; i < 3000; ++i) pass.Run(false);
-  p->Begin(gfx::Picture());
+  pass.Run(3000);
+  const gfx::Scene scene{gfx::Picture(), gfx::Texts(), gfx::TextMask()};
+  std::string out;
+  p->Begin(scene, out);
   std::uint64_t bytes = 0, frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    for (int i = 0; i < passesPerFrame; ++i) pass.Run(false);
+    pass.Run(passesPerFrame);
+    out.clear();
     state.ResumeTiming();
-    bytes += p->Frame(gfx::Picture()).size();
+    p->Frame(scene, out);
+    bytes += out.size();
     ++frames;
   }
   state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
@@ -80,10 +84,11 @@ void BM_CelebrationPass(benchmark::State& state) {
   gfx::Initialize(d, m);
   gfx::SetMode(gfx::GetMode());
   shell::CelebrationPass pass("CORRECT", "Press <ESC> to exit or <ENTER> to continue", 1);
-  for (auto _ : state) pass.Run(false);
+  for (auto _ : state) pass.Run(passesPerFrame);
   gfx::Close();
   console::Init(nullptr);
 }
+// One frame's passes.
 BENCHMARK(BM_CelebrationPass)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

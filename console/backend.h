@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,17 +76,23 @@ class Backend {
   virtual void TeletypeOut(std::string_view /*cp437*/) {}
   virtual void ScreenCleared() {}
 
-  // Raw terminal access for the graphics layer. Query sends request and collects
-  // the terminal's replies (not keys) until replyDone says the reply is complete or
-  // timeoutMicros pass; keys that arrive meanwhile stay queued for the program.
+  // Raw terminal access for the graphics layer. Query sends request and hands the
+  // terminal's replies (not keys) to take, piece by piece as they are decoded, until take
+  // says it has what it needs or timeoutMicros pass; keys that arrive meanwhile stay
+  // queued for the program. Returns the replies taken, at most kMaxQueryKept bytes of them
+  // (a flood is only seen by take).
+  static constexpr std::size_t kMaxQueryKept = 65536;
   virtual bool IsTerminal() const { return false; }
   virtual TerminalSize Size() const { return {}; }
   virtual std::string TermName() const { return {}; }
   virtual void WriteRaw(std::string_view /*bytes*/) {}
-  virtual std::string Query(std::string_view /*request*/, bool (*/*replyDone*/)(std::string_view),
+  virtual std::string Query(std::string_view /*request*/, const std::function<bool(std::string_view)>& /*take*/,
                             std::int64_t /*timeoutMicros*/) {
     return {};
   }
+  // Counts the times the whole screen must be painted again: after a resize, and after
+  // the program was stopped and continued (the terminal may show anything by then).
+  virtual std::uint64_t ScreenResets() const { return 0; }
   // While suspended the text screen is not presented; resuming repaints all of it.
   virtual void SuspendText(bool /*suspended*/) {}
 

@@ -535,6 +535,13 @@ void Idle() {
   s.backend->WaitUntil(s.backend->NowMicros() + toNextSecond, true);
 }
 
+void IdleUntil(std::int64_t deadlineMicros) {
+  State& s = S();
+  if (!s.backend) return;
+  Flush();
+  s.backend->WaitUntil(deadlineMicros, true);
+}
+
 // ---- leaving ----
 
 void Halt(int code, bool keepScreen) { throw ProgramExit{code, {}, false, keepScreen}; }

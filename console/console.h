@@ -144,6 +144,9 @@ DateTime Now();
 // The idle call: presents and sleeps until input arrives or something is due
 // (the next clock second, the next tick).
 void Idle();
+// The same with a deadline of its own: presents, then sleeps until the monotonic clock
+// reaches deadlineMicros or input arrives (an animation waiting for its next frame).
+void IdleUntil(std::int64_t deadlineMicros);
 std::int64_t MonotonicMicros();
 
 // ---- leaving ------------------------------------------------------------------------

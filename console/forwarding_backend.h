@@ -30,9 +30,11 @@ class ForwardingBackend : public Backend {
   TerminalSize Size() const override { return inner_->Size(); }
   std::string TermName() const override { return inner_->TermName(); }
   void WriteRaw(std::string_view bytes) override { inner_->WriteRaw(bytes); }
-  std::string Query(std::string_view request, bool (*replyDone)(std::string_view), std::int64_t timeout) override {
-    return inner_->Query(request, replyDone, timeout);
+  std::string Query(std::string_view request, const std::function<bool(std::string_view)>& take,
+                    std::int64_t timeout) override {
+    return inner_->Query(request, take, timeout);
   }
+  std::uint64_t ScreenResets() const override { return inner_->ScreenResets(); }
   void SuspendText(bool suspended) override { inner_->SuspendText(suspended); }
   void Shutdown(bool keepScreen) override { inner_->Shutdown(keepScreen); }
 

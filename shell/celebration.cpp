@@ -1,5 +1,6 @@
 #include "shell/celebration.h"
 
+#include <algorithm>
 #include <string>
 
 #include "console/console.h"
@@ -14,6 +15,9 @@ namespace gfx = console::graphics;
 namespace {
 
 CelebrationValues values;
+
+// Three frames' worth of passes.
+constexpr long kMaxPassesPerFrame = 3L * kPassesPerSecond * gfx::kFrameMicros / 1000000;
 
 // Puts the text screen back if the celebration is left by an exception.
 struct TextModeGuard {
@@ -57,21 +61,31 @@ int CelebrationPass::Random(int n) {
   return static_cast<int>((static_cast<std::uint64_t>(rng_()) * static_cast<std::uint64_t>(n)) >> 32);
 }
 
-void CelebrationPass::Run(bool wait) {
-  gfx::SetColor(Random(maxColour_) + 1);
-  if (wait) console::Delay(1);
-  gfx::SetTextStyle(gfx::kTriplexFont, gfx::TextDirection::Horizontal, 6);
-  gfx::SetTextJustify(gfx::HorizontalJustify::Centre, gfx::VerticalJustify::Centre);
-  gfx::DrawText(centreX_, centreY_, word_);
-  gfx::SetTextStyle(gfx::kSansSerifFont, gfx::TextDirection::Horizontal, 2);
-  gfx::SetTextJustify(gfx::HorizontalJustify::Centre, gfx::VerticalJustify::Bottom);
-  gfx::DrawText(centreX_, centreY_ + 170, prompt_);
+void CelebrationPass::Dot() {
   const int x = Random(maxX_), y = Random(maxY_), c = Random(maxColour_);
   if (gfx::GetPixel(x, y) != 0) {
     gfx::PutPixel(x, y, 0);
   } else {
     gfx::PutPixel(x, y, c);
   }
+}
+
+void CelebrationPass::Run(int passes) {
+  // The passes before the last: their texts would be covered by the last one's before
+  // anyone saw them, so only the colour is chosen (the generator moves on as it would).
+  // A dot that darkens a pixel of a text is put right by the texts drawn at the end.
+  for (int i = 1; i < passes; ++i) {
+    Random(maxColour_);
+    Dot();
+  }
+  gfx::SetColor(Random(maxColour_) + 1);
+  gfx::SetTextStyle(gfx::kTriplexFont, gfx::TextDirection::Horizontal, 6);
+  gfx::SetTextJustify(gfx::HorizontalJustify::Centre, gfx::VerticalJustify::Centre);
+  gfx::DrawText(centreX_, centreY_, word_);
+  gfx::SetTextStyle(gfx::kSansSerifFont, gfx::TextDirection::Horizontal, 2);
+  gfx::SetTextJustify(gfx::HorizontalJustify::Centre, gfx::VerticalJustify::Bottom);
+  gfx::DrawText(centreX_, centreY_ + 170, prompt_);
+  Dot();
 }
 
 void Celebrate(const files::StudySettings& settings) {
@@ -88,9 +102,20 @@ void Celebrate(const files::StudySettings& settings) {
     BackgroundTune tune;
     tune.Start(CelebrationTune, 1);
     values.passes = 0;
+    values.frames = 0;
+    const std::int64_t start = console::MonotonicMicros();
+    long scheduled = 0;  // passes the clock has called for so far
     while (!console::KeyPressed()) {
-      pass.Run(true);
-      ++values.passes;
+      // The passes due by now, drawn as one frame; after a stall (the program stopped
+      // and continued) at most a few frames' worth, not a flood of dots at once.
+      const long due = 1 + static_cast<long>((console::MonotonicMicros() - start) * kPassesPerSecond / 1000000);
+      const long passes = std::clamp(due - scheduled, 1L, kMaxPassesPerFrame);
+      pass.Run(static_cast<int>(passes));
+      scheduled = std::max(scheduled + passes, due);
+      values.passes += passes;
+      ++values.frames;
+      console::Flush();                                   // the frame goes out now
+      console::IdleUntil(gfx::NextFrameMicros());  // and nothing is done until the next
     }
     tune.Stop();
   }

@@ -29,24 +29,34 @@ struct CelebrationValues {
   int maxX = 0, maxY = 0;
   int centreX = 0, centreY = 0;
   long passes = 0;  // passes of the loop (for the figures of a run)
+  long frames = 0;  // times the loop drew and waited for the next frame
 };
 const CelebrationValues& LastCelebration();
 
-// One pass of the celebration's loop over the current graphics screen: a new colour
-// for the words, both texts drawn again, one dot set or cleared. Kept apart from the
-// waiting so that tests can run passes with a fixed seed.
+// The celebration's loop over the current graphics screen, pass by pass: each pass a
+// new colour for the words, both texts drawn again, one dot set or cleared. Kept apart
+// from the waiting so that tests can run passes with a fixed seed.
 class CelebrationPass {
  public:
   CelebrationPass(std::string_view correctWord, std::string_view continuePrompt, std::uint32_t seed);
-  // wait: the 1 ms pause between choosing the colour and drawing.
-  void Run(bool wait);
+  // passes passes, as one frame shows them: only the last one's texts can be seen (each
+  // pass draws them over the one before in its own colour), so the texts are drawn once,
+  // in the last pass's colour; every pass's colour is drawn all the same and every dot
+  // set or cleared in turn. The picture is the one the passes one by one would leave.
+  void Run(int passes = 1);
   // A number from 0 to n - 1 (0 when n < 1).
   int Random(int n);
 
  private:
+  void Dot();
   std::string_view word_, prompt_;
   int maxX_, maxY_, maxColour_, centreX_, centreY_;
   std::mt19937 rng_;
 };
+
+// How fast the passes go: as fast as the loop of the original went on the machines it
+// was made for, and as the dots have always piled up here. The loop does the passes that
+// fell due once a frame (25 a second), not one at a time.
+inline constexpr int kPassesPerSecond = 750;
 
 }  // namespace shell

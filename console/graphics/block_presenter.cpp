@@ -27,27 +27,57 @@ int Distance(std::uint8_t a, std::uint8_t b) {
 
 }  // namespace
 
+OverlayStyle BlockPresenter::TextStyle() {
+  // Capitals nine quadrants tall leave room for a letter's bars and bowls (an e, an s)
+  // to come out as shapes, not as blots; letters may be narrower than their shape (a
+  // quadrant is twice as tall as it is wide), but not so narrow that an o turns into a
+  // bar. Where both texts cannot have that at 80 x 25, the layout gives up some of it.
+  // A speck of a dot beside a letter this coarse reads as part of it: the dots keep
+  // out of the texts' boxes.
+  return OverlayStyle{.minCapPx = 9, .minUnitX = 0.45, .thickness = 1, .gap = 1, .quiet = 1, .otherColourEvery = 2};
+}
+
+namespace {
+TerminalGeometry Bounded(TerminalGeometry g) {
+  g.cols = std::clamp(g.cols, 1, kMaxCols);
+  g.rows = std::clamp(g.rows, 1, kMaxRows);
+  return g;
+}
+}  // namespace
+
 BlockPresenter::BlockPresenter(const TerminalGeometry& geometry, bool halfBlocks)
-    : geo_(geometry), half_(halfBlocks) {
-  geo_.cols = std::max(1, geo_.cols);
-  geo_.rows = std::max(1, geo_.rows);
+    : geo_(Bounded(geometry)),
+      half_(halfBlocks),
+      grid_(halfBlocks ? geo_.cols : 2 * geo_.cols, 2 * geo_.rows, TextStyle()) {
+  shown_.assign(static_cast<std::size_t>(geo_.cols) * geo_.rows, Shown{});
+  next_ = shown_;
+  rowChanged_.assign(static_cast<std::size_t>(geo_.rows), 1);
 }
 
 BlockPresenter::Shown BlockPresenter::Quadrants(const std::uint8_t q[4]) const {
   // The two colours that cover most quadrants; black wins a tie, so the background
   // stays black wherever it can.
-  std::array<int, 16> n{};
-  for (int i = 0; i < 4; ++i) ++n[q[i]];
-  int a = -1, b = -1;
-  for (int c = 0; c < 16; ++c) {
-    if (n[static_cast<std::size_t>(c)] == 0) continue;
-    if (a < 0 || n[static_cast<std::size_t>(c)] > n[static_cast<std::size_t>(a)]) {
-      b = a;
-      a = c;
-    } else if (b < 0 || n[static_cast<std::size_t>(c)] > n[static_cast<std::size_t>(b)]) {
-      b = c;
+  std::uint8_t colour[4];
+  int count[4], kinds = 0;
+  for (int i = 0; i < 4; ++i) {
+    int k = 0;
+    while (k < kinds && colour[k] != q[i]) ++k;
+    if (k == kinds) {
+      colour[kinds] = q[i];
+      count[kinds++] = 0;
     }
+    ++count[k];
   }
+  auto before = [&](int x, int y) {  // x covers more, or as many with the lower number
+    return count[x] > count[y] || (count[x] == count[y] && colour[x] < colour[y]);
+  };
+  int ia = 0;
+  for (int k = 1; k < kinds; ++k)
+    if (before(k, ia)) ia = k;
+  int ib = -1;
+  for (int k = 0; k < kinds; ++k)
+    if (k != ia && (ib < 0 || before(k, ib))) ib = k;
+  const int a = colour[ia], b = ib < 0 ? -1 : colour[ib];
   if (b < 0) {  // one colour
     const auto c = static_cast<std::uint8_t>(a);
     if (c == 0 || (geo_.colour && (c < 8 || geo_.brightBackground))) return {U' ', kUnset, c};
@@ -77,64 +107,117 @@ BlockPresenter::Shown BlockPresenter::Halves(std::uint8_t top, std::uint8_t bott
   return {topIsBackground ? kLowerHalf : kUpperHalf, fg, bg};
 }
 
-void BlockPresenter::Compose(const Framebuffer& fb) {
-  const int sw = half_ ? geo_.cols : geo_.cols * 2, sh = geo_.rows * 2;
-  if (sampler_.SrcWidth() != fb.Width() || sampler_.SrcHeight() != fb.Height() || sampler_.Width() != sw ||
-      sampler_.Height() != sh) {
-    sampler_ = Sampler(fb.Width(), fb.Height(), sw, sh);
-    std::fill(shown_.begin(), shown_.end(), Shown{});
-  }
-  sampler_.SampleAll(fb, samples_);
-  for (auto& s : samples_) s = geo_.colour ? fb.Shows(s) : (fb.Shows(s) ? 15 : 0);
-  next_.resize(static_cast<std::size_t>(geo_.cols) * geo_.rows);
+void BlockPresenter::Compose(const Scene& scene, bool all) {
+  grid_.Update(scene);
+  const int sw = grid_.Width();
+  const auto& px = grid_.Pixels();
+  auto shows = [this](std::uint8_t c) -> std::uint8_t { return geo_.colour ? c : (c ? 15 : 0); };
   for (int r = 0; r < geo_.rows; ++r) {
-    const std::uint8_t* top = &samples_[static_cast<std::size_t>(2 * r) * sw];
+    const bool changed = all || grid_.RowChanged(2 * r) || grid_.RowChanged(2 * r + 1);
+    rowChanged_[static_cast<std::size_t>(r)] = changed;
+    if (!changed) continue;
+    const std::uint8_t* top = &px[static_cast<std::size_t>(2 * r) * sw];
     const std::uint8_t* bottom = top + sw;
     for (int c = 0; c < geo_.cols; ++c) {
       Shown& cell = next_[static_cast<std::size_t>(r * geo_.cols + c)];
       if (half_) {
-        cell = Halves(top[c], bottom[c]);
+        cell = Halves(shows(top[c]), shows(bottom[c]));
       } else {
-        const std::uint8_t q[4] = {top[2 * c], top[2 * c + 1], bottom[2 * c], bottom[2 * c + 1]};
+        const std::uint8_t q[4] = {shows(top[2 * c]), shows(top[2 * c + 1]), shows(bottom[2 * c]),
+                                   shows(bottom[2 * c + 1])};
         cell = Quadrants(q);
       }
     }
   }
 }
 
+namespace {
+
+void AppendNumber(std::string& out, int n) {
+  char buf[12];
+  int len = 0;
+  do {
+    buf[len++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (len > 0) out += buf[--len];
+}
+
+// The SGR codes of a cell's colours in ANSI order.
+int FgCode(std::uint8_t c) { return c < 8 ? 30 + kAnsi[c] : 90 + kAnsi[c - 8]; }
+int BgCode(std::uint8_t c) { return c < 8 ? 40 + kAnsi[c] : 100 + kAnsi[c - 8]; }
+
+}  // namespace
+
 void BlockPresenter::Emit(std::string& out, bool all) {
   int curRow = -1, curCol = -1;  // where the terminal's cursor is, if known
   std::uint8_t curFg = kUnset, curBg = kUnset;
-  shown_.resize(next_.size());
+  // The bytes that show one cell, given the colours in force.
+  auto cell = [&](std::string& to, const Shown& want, std::uint8_t& fg, std::uint8_t& bg) {
+    if (geo_.colour && want.glyph == U' ' && want.fg == kUnset && want.bg != kUnset && want.bg != bg &&
+        (want.bg < 8 || geo_.brightBackground)) {
+      // A cell of one colour is a blank on that background or a full block in that
+      // colour: whichever keeps the colours in force (a text's strokes are drawn in the
+      // foreground, so inside them the full block needs no change).
+      if (want.bg != fg) {
+        to += "\x1b[";
+        AppendNumber(to, FgCode(want.bg));
+        to += 'm';
+        fg = want.bg;
+      }
+      AppendUtf8(to, kFull);
+      return;
+    }
+    if (geo_.colour) {
+      const bool setFg = want.fg != kUnset && want.fg != fg, setBg = want.bg != kUnset && want.bg != bg;
+      if (setFg || setBg) {
+        to += "\x1b[";
+        if (setFg) AppendNumber(to, FgCode(want.fg));
+        if (setFg && setBg) to += ';';
+        if (setBg) AppendNumber(to, BgCode(want.bg));
+        to += 'm';
+      }
+      if (setFg) fg = want.fg;
+      if (setBg) bg = want.bg;
+    }
+    AppendUtf8(to, want.glyph);
+  };
+  std::string gapBytes;
   for (int r = 1; r <= geo_.rows; ++r) {
+    if (!all && !rowChanged_[static_cast<std::size_t>(r - 1)]) continue;
+    const std::size_t rowAt = static_cast<std::size_t>((r - 1) * geo_.cols);
     for (int c = 1; c <= geo_.cols; ++c) {
-      const std::size_t i = static_cast<std::size_t>((r - 1) * geo_.cols + (c - 1));
+      const std::size_t i = rowAt + static_cast<std::size_t>(c - 1);
       const Shown& want = next_[i];
       if (!all && shown_[i] == want) continue;
       if (curRow == r && curCol == c) {
       } else if (curRow == r && curCol >= 1 && curCol < c) {
+        // Over a short gap it is cheaper to send the cells again than to move.
         const int n = c - curCol;
-        out += n == 1 ? std::string("\x1b[C") : "\x1b[" + std::to_string(n) + "C";
+        std::uint8_t fg = curFg, bg = curBg;
+        gapBytes.clear();
+        for (int k = curCol; k < c && gapBytes.size() <= 5; ++k)
+          cell(gapBytes, shown_[rowAt + static_cast<std::size_t>(k - 1)], fg, bg);
+        const std::size_t moveBytes = n == 1 ? 3 : (n < 10 ? 4 : 5);
+        if (gapBytes.size() < moveBytes) {
+          out += gapBytes;
+          curFg = fg;
+          curBg = bg;
+        } else if (n == 1) {
+          out += "\x1b[C";
+        } else {
+          out += "\x1b[";
+          AppendNumber(out, n);
+          out += 'C';
+        }
       } else {
-        out += "\x1b[" + std::to_string(r) + ";" + std::to_string(c) + "H";
+        out += "\x1b[";
+        AppendNumber(out, r);
+        out += ';';
+        AppendNumber(out, c);
+        out += 'H';
       }
-      if (geo_.colour) {
-        std::string sgr;
-        auto add = [&sgr](int code) {
-          if (!sgr.empty()) sgr += ';';
-          sgr += std::to_string(code);
-        };
-        if (want.fg != kUnset && want.fg != curFg) {
-          add(want.fg < 8 ? 30 + kAnsi[want.fg] : 90 + kAnsi[want.fg - 8]);
-          curFg = want.fg;
-        }
-        if (want.bg != kUnset && want.bg != curBg) {
-          add(want.bg < 8 ? 40 + kAnsi[want.bg] : 100 + kAnsi[want.bg - 8]);
-          curBg = want.bg;
-        }
-        if (!sgr.empty()) out += "\x1b[" + sgr + "m";
-      }
-      AppendUtf8(out, want.glyph);
+      cell(out, want, curFg, curBg);
       shown_[i] = want;
       curRow = r;
       // After the last column the cursor waits to wrap: its place is no longer known.
@@ -143,23 +226,20 @@ void BlockPresenter::Emit(std::string& out, bool all) {
   }
 }
 
-std::string BlockPresenter::Begin(const Framebuffer& fb) {
-  std::string out = "\x1b[?25l\x1b[0m";
+void BlockPresenter::Begin(const Scene& scene, std::string& out) {
+  out += "\x1b[?25l\x1b[0m";
   if (geo_.colour) out += "\x1b[40m";
   out += "\x1b[2J";
-  shown_.assign(static_cast<std::size_t>(geo_.cols) * geo_.rows, Shown{});
-  Compose(fb);
+  std::fill(shown_.begin(), shown_.end(), Shown{});
+  Compose(scene, true);
   Emit(out, true);
-  return out;
 }
 
-std::string BlockPresenter::Frame(const Framebuffer& fb) {
-  std::string out;
-  Compose(fb);
+void BlockPresenter::Frame(const Scene& scene, std::string& out) {
+  Compose(scene, false);
   Emit(out, false);
-  return out;
 }
 
-std::string BlockPresenter::End() { return "\x1b[0m\x1b[2J\x1b[H"; }
+void BlockPresenter::End(std::string& out) { out += "\x1b[0m\x1b[2J\x1b[H"; }
 
 }  // namespace console::graphics

@@ -2,8 +2,10 @@
 // graphics. Each cell shows 2 x 2 quadrants (U+2596..U+259F, the half and full blocks)
 // or, on the Linux console whose font has no quadrants, 1 x 2 half blocks. A cell has
 // only two colours, so a quadrant of a third colour takes the nearer of the two. The
-// picture is stretched over the whole terminal. After the first frame only the cells
-// that changed are sent, with the cursor moved and the colours set only as needed.
+// picture is stretched over the whole terminal; its texts are drawn again at the
+// quadrant grid, enlarged where they would not be legible (text_overlay.h). After the
+// first frame only the cells that changed are sent, with the cursor moved and the
+// colours set only as needed.
 //
 // Sequences: ESC[?25l (cursor off), ESC[0m, ESC[40m, ESC[2J, ESC[r;cH (move), ESC[nC
 // (forward), ESC[30..37;90..97m and ESC[40..47;100..107m (colours in ANSI order).
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "console/graphics/presenter.h"
-#include "console/graphics/sampler.h"
 
 namespace console::graphics {
 
@@ -20,9 +21,9 @@ class BlockPresenter : public Presenter {
  public:
   BlockPresenter(const TerminalGeometry& geometry, bool halfBlocks);
   Method Kind() const override { return half_ ? Method::HalfBlocks : Method::Quadrants; }
-  std::string Begin(const Framebuffer& fb) override;
-  std::string Frame(const Framebuffer& fb) override;
-  std::string End() override;
+  void Begin(const Scene& scene, std::string& out) override;
+  void Frame(const Scene& scene, std::string& out) override;
+  void End(std::string& out) override;
 
   // The cell grid as last sent, for tests: glyph and colours of a cell (1-based).
   struct Shown {
@@ -33,18 +34,22 @@ class BlockPresenter : public Presenter {
   const Shown& CellAt(int col, int row) const {
     return shown_[static_cast<std::size_t>((row - 1) * geo_.cols + (col - 1))];
   }
+  const GridPicture& Grid() const { return grid_; }
+
+  // How legible a text must be at the grid of a quadrant or half-block terminal.
+  static OverlayStyle TextStyle();
 
  private:
-  void Compose(const Framebuffer& fb);
+  void Compose(const Scene& scene, bool all);
   void Emit(std::string& out, bool all);
   Shown Quadrants(const std::uint8_t q[4]) const;
   Shown Halves(std::uint8_t top, std::uint8_t bottom) const;
 
   TerminalGeometry geo_;
   bool half_;
-  Sampler sampler_;
-  std::vector<std::uint8_t> samples_;
+  GridPicture grid_;
   std::vector<Shown> shown_, next_;
+  std::vector<std::uint8_t> rowChanged_;  // cell rows composed again in the last frame
 };
 
 }  // namespace console::graphics

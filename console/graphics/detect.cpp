@@ -1,79 +1,207 @@
 #include "console/graphics/detect.h"
 
-#include <vector>
+#include <algorithm>
 
 namespace console::graphics {
 namespace {
 
-// The parameters of the first "ESC [ <lead> ... <final>" in reply, or false.
-bool FindCsi(std::string_view reply, char lead, char final, std::vector<int>& params, std::size_t from = 0) {
-  for (std::size_t at = reply.find("\x1b[", from); at != std::string_view::npos; at = reply.find("\x1b[", at + 1)) {
-    std::size_t i = at + 2;
-    if (lead) {
-      if (i >= reply.size() || reply[i] != lead) continue;
-      ++i;
-    }
-    params.assign(1, 0);
-    bool ok = false;
-    for (; i < reply.size(); ++i) {
-      char c = reply[i];
-      if (c >= '0' && c <= '9') {
-        params.back() = params.back() * 10 + (c - '0');
-        if (params.back() > 100000) break;
-      } else if (c == ';') {
-        params.push_back(0);
-      } else {
-        ok = c == final;
-        break;
-      }
-    }
-    if (ok) return true;
-  }
-  return false;
-}
+constexpr char kEsc = '\x1b';
 
-std::string KittyReplyFor(int id) { return "\x1b_Gi=" + std::to_string(id) + ";"; }
+bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// The number after "i=" among the keys of a kitty reply ("Gi=7002,p=1;OK"), or -1.
+int KittyId(std::string_view keys) {
+  for (std::size_t at = 0; at < keys.size();) {
+    std::size_t end = keys.find(',', at);
+    if (end == std::string_view::npos) end = keys.size();
+    const std::string_view kv = keys.substr(at, end - at);
+    if (StartsWith(kv, "i=") && kv.size() > 2 && kv.size() <= 9) {
+      int id = 0;
+      for (char c : kv.substr(2)) {
+        if (c < '0' || c > '9') return -1;
+        id = id * 10 + (c - '0');
+      }
+      return id;
+    }
+    at = end + 1;
+  }
+  return -1;
+}
 
 }  // namespace
 
-std::string ProbeRequest(bool linuxConsole) {
+TerminalKind KindOfTerminal(std::string_view term, bool insideMultiplexer) {
+  if (StartsWith(term, "linux")) return TerminalKind::LinuxConsole;
+  if (insideMultiplexer || StartsWith(term, "screen") || StartsWith(term, "tmux")) return TerminalKind::Multiplexer;
+  return TerminalKind::Ordinary;
+}
+
+std::string ProbeRequest(TerminalKind kind) {
   std::string r;
-  if (!linuxConsole) {
+  if (kind == TerminalKind::Ordinary) {
     const std::string q = std::to_string(kProbeImageId), f = std::to_string(kProbeFrameImageId);
     r += "\x1b_Gi=" + q + ",s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
     r += "\x1b_Ga=t,i=" + f + ",s=1,v=1,t=d,f=24,q=1;AAAA\x1b\\";
     r += "\x1b_Ga=f,r=1,i=" + f + ",s=1,v=1,f=24,q=1;AAAA\x1b\\";
     r += "\x1b_Ga=d,d=I,i=" + f + ",q=2\x1b\\";
-    r += "\x1b[16t";
   }
+  if (kind != TerminalKind::LinuxConsole) r += "\x1b[14t\x1b[16t";
   r += "\x1b[c";
   return r;
 }
 
-bool ProbeComplete(std::string_view reply) {
-  std::vector<int> p;
-  return FindCsi(reply, '?', 'c', p);
+std::string SixelSizeRequest() { return "\x1b[?2;1;0S\x1b[c"; }
+
+void ProbeReplyParser::Feed(std::string_view bytes) {
+  for (const char c : bytes) {
+    if (complete_) return;
+    switch (state_) {
+      case State::Ground:
+        if (c == kEsc) state_ = State::Escape;
+        break;
+      case State::Escape:
+        if (c == '[') {
+          state_ = State::Csi;
+          marker_ = 0;
+          intermediate_ = broken_ = overflow_ = false;
+          paramCount_ = 0;
+          params_[0] = 0;
+        } else if (c == '_' || c == 'P' || c == ']' || c == '^' || c == 'X') {
+          state_ = State::String;
+          stringKind_ = c;
+          kept_.clear();
+        } else if (c != kEsc) {
+          state_ = State::Ground;
+        }
+        break;
+      case State::Csi:
+        if (c >= '0' && c <= '9') {
+          if (intermediate_) broken_ = true;
+          if (paramCount_ == 0) paramCount_ = 1;
+          if (paramCount_ <= kMaxParams) {
+            int& p = params_[paramCount_ - 1];
+            p = std::min(kMaxNumber, p * 10 + (c - '0'));
+          }
+        } else if (c == ';' || c == ':') {
+          if (intermediate_) broken_ = true;
+          if (paramCount_ == 0) paramCount_ = 1;
+          if (paramCount_ < kMaxParams) {
+            params_[paramCount_] = 0;
+          } else {
+            overflow_ = true;
+          }
+          if (paramCount_ <= kMaxParams) ++paramCount_;
+        } else if (c >= '<' && c <= '?') {
+          if (paramCount_ > 0 || marker_ != 0 || intermediate_) broken_ = true;
+          marker_ = c;
+        } else if (c >= ' ' && c <= '/') {
+          intermediate_ = true;
+        } else if (c >= '@' && c <= '~') {
+          Csi(c);
+          state_ = State::Ground;
+        } else if (c == kEsc) {
+          state_ = State::Escape;  // cut short by a new sequence
+        } else if (c == '\x18' || c == '\x1a') {
+          state_ = State::Ground;  // cancelled
+        }
+        break;
+      case State::String:
+        if (c == kEsc) {
+          state_ = State::StringEscape;
+        } else if (c == '\a' && stringKind_ == ']') {
+          StringEnd();
+        } else if (c == '\x18' || c == '\x1a') {
+          state_ = State::Ground;
+        } else if (kept_.size() < kMaxStringKept) {
+          kept_ += c;
+        }
+        break;
+      case State::StringEscape:
+        if (c == '\\') {
+          StringEnd();
+        } else {
+          // Not a string terminator: the string was cut short and a new sequence begins.
+          state_ = State::Escape;
+          Feed(std::string_view(&c, 1));
+        }
+        break;
+    }
+  }
 }
 
-TerminalCaps ParseProbeReply(std::string_view reply) {
-  TerminalCaps caps;
-  std::vector<int> p;
-  if (FindCsi(reply, '?', 'c', p)) {
-    caps.answered = true;
-    for (std::size_t i = 1; i < p.size(); ++i)
-      if (p[i] == 4) caps.sixel = true;
+void ProbeReplyParser::Csi(char final) {
+  if (broken_ || intermediate_) return;
+  const std::size_t n = std::min(paramCount_, kMaxParams);
+  auto param = [&](std::size_t i) { return i < n ? params_[i] : 0; };
+  if (final == 'c' && marker_ == '?') {
+    caps_.answered = true;
+    // The first parameter is the terminal's class; the rest are its features.
+    for (std::size_t i = 1; i < n; ++i)
+      if (params_[i] == 4) caps_.sixel = true;
+    complete_ = true;
+  } else if (final == 't' && marker_ == 0 && n == 3 && !overflow_ && param(1) > 0 && param(2) > 0) {
+    if (param(0) == 4) {
+      caps_.areaHeight = param(1);
+      caps_.areaWidth = param(2);
+    } else if (param(0) == 6) {
+      caps_.cellHeight = param(1);
+      caps_.cellWidth = param(2);
+    }
+  } else if (final == 'S' && marker_ == '?' && n == 4 && !overflow_ && param(0) == 2 && param(1) == 0 && param(2) > 0 &&
+             param(3) > 0) {
+    caps_.sixelMaxWidth = param(2);
+    caps_.sixelMaxHeight = param(3);
   }
-  if (FindCsi(reply, 0, 't', p) && p.size() == 3 && p[0] == 6 && p[1] > 0 && p[2] > 0) {
-    caps.cellHeight = p[1];
-    caps.cellWidth = p[2];
-  }
-  const std::string q = KittyReplyFor(kProbeImageId);
-  if (std::size_t at = reply.find(q); at != std::string_view::npos) {
-    caps.kitty = reply.substr(at + q.size(), 2) == "OK";
-  }
+}
+
+void ProbeReplyParser::StringEnd() {
+  state_ = State::Ground;
+  if (stringKind_ != '_' || kept_.empty() || kept_[0] != 'G') return;
+  const std::string_view body = std::string_view(kept_).substr(1);
+  const std::size_t semi = body.find(';');
+  if (semi == std::string_view::npos) return;
+  const int id = KittyId(body.substr(0, semi));
+  if (id == kProbeImageId) caps_.kitty = StartsWith(body.substr(semi + 1), "OK");
   // The frame test is quiet unless it fails.
-  caps.kittyFrames = caps.kitty && reply.find(KittyReplyFor(kProbeFrameImageId)) == std::string_view::npos;
-  return caps;
+  if (id == kProbeFrameImageId) frameError_ = true;
+}
+
+TerminalCaps ProbeReplyParser::Caps() const {
+  TerminalCaps c = caps_;
+  c.kittyFrames = c.kitty && !frameError_;
+  return c;
+}
+
+TerminalGeometry GeometryFrom(const TerminalSize& size, const TerminalCaps& caps, bool colour, bool linuxConsole) {
+  TerminalGeometry g;
+  g.cols = std::clamp(size.cols, 1, kMaxCols);
+  g.rows = std::clamp(size.rows, 1, kMaxRows);
+  // Pixels per cell: from the window's pixel size, else the text area's reply, else the
+  // cell size reply; a size that is no whole number of pixels per cell is not believed.
+  auto perCell = [](long long pixels, int cells) { return cells > 0 ? static_cast<int>(pixels / cells) : 0; };
+  const int trueCols = std::max(1, size.cols), trueRows = std::max(1, size.rows);
+  int cw = 0, ch = 0;
+  if (size.pixelWidth > 0 && size.pixelHeight > 0) {
+    cw = perCell(size.pixelWidth, trueCols);
+    ch = perCell(size.pixelHeight, trueRows);
+  }
+  if ((cw <= 0 || ch <= 0) && caps.areaWidth > 0 && caps.areaHeight > 0) {
+    cw = perCell(caps.areaWidth, trueCols);
+    ch = perCell(caps.areaHeight, trueRows);
+  }
+  if (cw <= 0 || ch <= 0) {
+    cw = caps.cellWidth;
+    ch = caps.cellHeight;
+  }
+  if (cw > 0 && ch > 0) {
+    g.cellWidth = std::min(cw, kMaxCellPixels);
+    g.cellHeight = std::min(ch, kMaxCellPixels);
+  }
+  g.sixelMaxWidth = std::max(0, caps.sixelMaxWidth);
+  g.sixelMaxHeight = std::max(0, caps.sixelMaxHeight);
+  g.colour = colour;
+  g.brightBackground = !linuxConsole;
+  return g;
 }
 
 }  // namespace console::graphics

@@ -8,12 +8,20 @@ void Framebuffer::Resize(int width, int height) {
   width_ = std::max(0, width);
   height_ = std::max(0, height);
   pixels_.assign(static_cast<std::size_t>(width_) * height_, 0);
-  ++changes_;
+  tilesX_ = (width_ + kTile - 1) / kTile;
+  tilesY_ = (height_ + kTile - 1) / kTile;
+  tileStamps_.assign(static_cast<std::size_t>(tilesX_) * tilesY_, 0);
+  TouchAll();
 }
 
 void Framebuffer::Clear(std::uint8_t colour) {
   std::fill(pixels_.begin(), pixels_.end(), colour);
+  TouchAll();
+}
+
+void Framebuffer::TouchAll() {
   ++changes_;
+  std::fill(tileStamps_.begin(), tileStamps_.end(), changes_);
 }
 
 std::uint64_t Framebuffer::Checksum() const {

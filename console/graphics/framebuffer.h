@@ -38,6 +38,16 @@ class Framebuffer {
     std::uint8_t& p = pixels_[Index(x, y)];
     if (p != colour) {
       p = colour;
+      tileStamps_[static_cast<std::size_t>((y / kTile) * tilesX_ + x / kTile)] = ++changes_;
+    }
+  }
+  // A pixel that the presenters drawing texts on their own do not read from here (a
+  // stroke of a text written again): its change counts, its tile is not marked.
+  void PutUnmarked(int x, int y, std::uint8_t colour) {
+    if (!Inside(x, y)) return;
+    std::uint8_t& p = pixels_[Index(x, y)];
+    if (p != colour) {
+      p = colour;
       ++changes_;
     }
   }
@@ -48,6 +58,14 @@ class Framebuffer {
   // Counts every pixel that took a new value: a presenter compares it with the count it
   // last showed to tell whether anything changed.
   std::uint64_t Changes() const { return changes_; }
+  // Where: the picture in tiles of kTile x kTile pixels, each with the count of its last
+  // change, so a presenter looks again only at the tiles changed since it last looked.
+  static constexpr int kTile = 16;
+  int TilesX() const { return tilesX_; }
+  int TilesY() const { return tilesY_; }
+  std::uint64_t TileChanged(int tx, int ty) const {
+    return tileStamps_[static_cast<std::size_t>(ty * tilesX_ + tx)];
+  }
   // FNV-1a over the size and every pixel: a short fingerprint of the picture.
   std::uint64_t Checksum() const;
 
@@ -59,14 +77,17 @@ class Framebuffer {
   const ColourMap& Colours() const { return colours_; }
   void SetColours(const ColourMap& m) {
     colours_ = m;
-    ++changes_;
+    TouchAll();
   }
 
  private:
   std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
+  void TouchAll();
   int width_ = 0, height_ = 0;
   std::vector<std::uint8_t> pixels_;
   std::uint64_t changes_ = 0;
+  int tilesX_ = 0, tilesY_ = 0;
+  std::vector<std::uint64_t> tileStamps_;
   ColourMap colours_ = kIdentity;
 };
 

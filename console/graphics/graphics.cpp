@@ -1,6 +1,7 @@
 #include "console/graphics/graphics.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -10,6 +11,7 @@
 #include "console/graphics/detect.h"
 #include "console/graphics/kitty_presenter.h"
 #include "console/graphics/sixel_presenter.h"
+#include "console/graphics/text_overlay.h"
 #include "console/headless.h"
 
 namespace console::graphics {
@@ -39,11 +41,20 @@ struct State {
   HorizontalJustify hjust = HorizontalJustify::Left;
   VerticalJustify vjust = VerticalJustify::Top;
 
+  // The texts written on the picture, and which pixels their strokes took.
+  TextList texts;
+  std::vector<std::uint8_t> textMask;
+
   Method method = Method::None;
   TerminalGeometry geometry;
+  TerminalCaps caps;
+  bool linuxConsole = false;
+  bool kittyFrames = false;
   std::unique_ptr<Presenter> presenter;
   std::int64_t nextFrame = 0;
   std::uint64_t shownChanges = 0;
+  std::uint64_t resets = 0;  // the backend's count of whole repaints when last shown
+  std::string out;           // the bytes of a frame (kept, so its room is reused)
   PresentStats stats;
 };
 
@@ -67,10 +78,30 @@ const ModeInfo& CurrentMode() {
 struct Display {
   Method method = Method::None;
   TerminalGeometry geometry;
-  bool kittyFrames = false;
+  TerminalCaps caps;
+  bool linuxConsole = false;
 };
 
-bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool InsideMultiplexer() {
+  for (const char* name : {"TMUX", "STY"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return true;
+  }
+  return false;
+}
+
+// Asks the terminal one question and reads its replies until the DA1 answer ends them.
+TerminalCaps Ask(Backend& b, const std::string& request) {
+  ProbeReplyParser parser;
+  b.Query(
+      request,
+      [&parser](std::string_view piece) {
+        parser.Feed(piece);
+        return parser.Complete();
+      },
+      kProbeMicros);
+  return parser.Caps();
+}
 
 std::optional<Display> DetectDisplay() {
   if (!console::Active()) return std::nullopt;
@@ -79,30 +110,22 @@ std::optional<Display> DetectDisplay() {
   if (b.IsTerminal()) {
     const std::string term = b.TermName();
     if (term == "dumb") return std::nullopt;
-    const bool linuxConsole = StartsWith(term, "linux");
-    const std::string reply = b.Query(ProbeRequest(linuxConsole), &ProbeComplete, kProbeMicros);
-    const TerminalCaps caps = ParseProbeReply(reply);
-    const TerminalSize size = b.Size();
-    d.geometry.cols = std::max(1, size.cols);
-    d.geometry.rows = std::max(1, size.rows);
-    if (size.pixelWidth > 0 && size.pixelHeight > 0) {
-      d.geometry.cellWidth = size.pixelWidth / d.geometry.cols;
-      d.geometry.cellHeight = size.pixelHeight / d.geometry.rows;
+    const TerminalKind kind = KindOfTerminal(term, InsideMultiplexer());
+    d.linuxConsole = kind == TerminalKind::LinuxConsole;
+    d.caps = Ask(b, ProbeRequest(kind));
+    if (d.caps.sixel && !d.caps.kitty && kind != TerminalKind::LinuxConsole) {
+      const TerminalCaps more = Ask(b, SixelSizeRequest());
+      d.caps.sixelMaxWidth = more.sixelMaxWidth;
+      d.caps.sixelMaxHeight = more.sixelMaxHeight;
     }
-    if (d.geometry.cellWidth <= 0 || d.geometry.cellHeight <= 0) {
-      d.geometry.cellWidth = caps.cellWidth;
-      d.geometry.cellHeight = caps.cellHeight;
-    }
-    d.geometry.colour = b.IsColor();
-    d.geometry.brightBackground = !linuxConsole;
+    d.geometry = GeometryFrom(b.Size(), d.caps, b.IsColor(), d.linuxConsole);
     const bool pixelsKnown = d.geometry.cellWidth > 0 && d.geometry.cellHeight > 0;
-    if (caps.kitty && d.geometry.colour) {
+    if (d.caps.kitty && d.geometry.colour) {
       d.method = Method::Kitty;
-      d.kittyFrames = caps.kittyFrames;
-    } else if (caps.sixel && pixelsKnown && d.geometry.colour && d.geometry.rows >= 2) {
+    } else if (d.caps.sixel && pixelsKnown && d.geometry.colour && d.geometry.rows >= 2) {
       d.method = Method::Sixel;
     } else {
-      d.method = linuxConsole ? Method::HalfBlocks : Method::Quadrants;
+      d.method = d.linuxConsole ? Method::HalfBlocks : Method::Quadrants;
     }
     return d;
   }
@@ -111,41 +134,79 @@ std::optional<Display> DetectDisplay() {
   return std::nullopt;
 }
 
-std::unique_ptr<Presenter> MakePresenter(const Display& d) {
-  switch (d.method) {
-    case Method::Quadrants: return std::make_unique<BlockPresenter>(d.geometry, false);
-    case Method::HalfBlocks: return std::make_unique<BlockPresenter>(d.geometry, true);
-    case Method::Sixel: return std::make_unique<SixelPresenter>(d.geometry);
-    case Method::Kitty: return std::make_unique<KittyPresenter>(d.geometry, d.kittyFrames);
+std::unique_ptr<Presenter> MakePresenter(Method method, const TerminalGeometry& g, bool kittyFrames) {
+  switch (method) {
+    case Method::Quadrants: return std::make_unique<BlockPresenter>(g, false);
+    case Method::HalfBlocks: return std::make_unique<BlockPresenter>(g, true);
+    case Method::Sixel: return std::make_unique<SixelPresenter>(g);
+    case Method::Kitty: return std::make_unique<KittyPresenter>(g, kittyFrames);
     case Method::None: break;
   }
   return nullptr;
 }
 
-void Send(const std::string& bytes) {
+Scene CurrentScene() {
+  const State& s = G();
+  return Scene{s.fb, s.texts, s.textMask};
+}
+
+// Sends what the presenter made of a frame, inside a synchronized update (DEC private
+// mode 2026), so terminals that know it show the frame whole instead of tile by tile;
+// the others ignore the mode.
+void SendFrame(void (*make)(Presenter&, const Scene&, std::string&)) {
+  State& s = G();
+  if (!s.presenter) return;
+  static constexpr std::string_view kOpen = "\x1b[?2026h", kClose = "\x1b[?2026l";
+  s.out.assign(kOpen);
+  make(*s.presenter, CurrentScene(), s.out);
+  if (s.out.size() == kOpen.size()) return;
+  s.out += kClose;
+  if (!console::Active()) return;
+  console::GetBackend().WriteRaw(s.out);
+  s.stats.bytes += s.out.size();
+}
+
+void SendBytes(std::string_view bytes) {
   if (bytes.empty() || !console::Active()) return;
   console::GetBackend().WriteRaw(bytes);
   G().stats.bytes += bytes.size();
 }
 
-// A frame inside a synchronized update (DEC private mode 2026), so terminals that know
-// it show the frame whole instead of tile by tile; the others ignore the mode.
-void SendFrame(const std::string& bytes) {
-  if (bytes.empty()) return;
-  std::string framed = "\x1b[?2026h";
-  framed += bytes;
-  framed += "\x1b[?2026l";
-  Send(framed);
+// The terminal was resized, or the program stopped and continued: the picture is laid
+// out for the terminal's size now and shown whole again.
+void Reshow() {
+  State& s = G();
+  if (!console::Active()) return;
+  Backend& b = console::GetBackend();
+  s.geometry = GeometryFrom(b.Size(), s.caps, s.geometry.colour, s.linuxConsole);
+  if (s.method == Method::Sixel && (s.geometry.cellWidth <= 0 || s.geometry.cellHeight <= 0 || s.geometry.rows < 2))
+    s.method = Method::Quadrants;
+  s.presenter = MakePresenter(s.method, s.geometry, s.kittyFrames);
+  SendFrame([](Presenter& p, const Scene& sc, std::string& o) { p.Begin(sc, o); });
 }
 
 // One frame, from the console's Flush: at most one every kFrameMicros, and only when
-// the picture changed.
+// the picture changed; the whole picture at once after a resize or a continue.
 void PresentHook() {
   State& s = G();
   if (!s.active) return;
   const std::int64_t now = console::MonotonicMicros();
-  if (now < s.nextFrame || s.fb.Changes() == s.shownChanges) return;
-  if (s.presenter) SendFrame(s.presenter->Frame(s.fb));
+  const std::uint64_t resets = console::Active() ? console::GetBackend().ScreenResets() : 0;
+  if (resets != s.resets) {
+    s.resets = resets;
+    Reshow();
+  } else {
+    if (now < s.nextFrame) return;
+    // A frame is due; nothing changed means nothing to send, and the next one is
+    // due a frame later all the same.
+    if (s.fb.Changes() != s.shownChanges) {
+      SendFrame([](Presenter& p, const Scene& sc, std::string& o) { p.Frame(sc, o); });
+    } else {
+      s.nextFrame += kFrameMicros;
+      if (s.nextFrame <= now) s.nextFrame = now + kFrameMicros;
+      return;
+    }
+  }
   s.shownChanges = s.fb.Changes();
   ++s.stats.frames;
   s.stats.lastMicros = now;
@@ -156,9 +217,12 @@ void PresentHook() {
 void ShowPicture() {
   State& s = G();
   if (s.active) return;
-  if (console::Active()) console::GetBackend().SuspendText(true);
+  if (console::Active()) {
+    console::GetBackend().SuspendText(true);
+    s.resets = console::GetBackend().ScreenResets();
+  }
   s.active = true;
-  if (s.presenter) SendFrame(s.presenter->Begin(s.fb));
+  SendFrame([](Presenter& p, const Scene& sc, std::string& o) { p.Begin(sc, o); });
   const std::int64_t now = console::MonotonicMicros();
   s.shownChanges = s.fb.Changes();
   s.nextFrame = now + kFrameMicros;
@@ -183,6 +247,8 @@ void EnterMode(int mode) {
   s.mode = mode;
   const ModeInfo& m = CurrentMode();
   s.fb.Resize(m.width, m.height);
+  s.texts.Clear();
+  s.textMask.clear();
   Framebuffer::ColourMap map = Framebuffer::kIdentity;
   if (m.colours == 4) map = {0, 11, 13, 15, 0, 11, 13, 15, 0, 11, 13, 15, 0, 11, 13, 15};
   if (m.colours == 2) map = {0, 15, 0, 15, 0, 15, 0, 15, 0, 15, 0, 15, 0, 15, 0, 15};
@@ -283,7 +349,10 @@ void Initialize(int& driver, int& mode, std::string_view /*driverPath*/) {
   s.driver = chosenDriver;
   s.method = display->method;
   s.geometry = display->geometry;
-  s.presenter = MakePresenter(*display);
+  s.caps = display->caps;
+  s.linuxConsole = display->linuxConsole;
+  s.kittyFrames = display->caps.kittyFrames;
+  s.presenter = MakePresenter(s.method, s.geometry, s.kittyFrames);
   s.stats = PresentStats{};
   s.stats.method = s.method;
   s.initialised = true;
@@ -299,7 +368,11 @@ void RestoreTextMode() {
   if (!s.active) return;
   s.active = false;
   console::SetPresentHook(nullptr);
-  if (s.presenter) Send(s.presenter->End());
+  if (s.presenter) {
+    std::string end;
+    s.presenter->End(end);
+    SendBytes(end);
+  }
   if (console::Active()) console::GetBackend().SuspendText(false);
 }
 
@@ -308,6 +381,11 @@ void Close() {
   RestoreTextMode();
   s.presenter.reset();
   s.initialised = false;
+  s.texts.Clear();
+  s.textMask.clear();
+  s.textMask.shrink_to_fit();
+  s.out.clear();
+  s.out.shrink_to_fit();
 }
 
 // ---- the mode ----
@@ -374,13 +452,22 @@ const StrokeFont* CurrentFont() {
   return f ? &*f : nullptr;
 }
 
-// A straight line of the current colour, both ends included.
-void Line(Framebuffer& fb, int x0, int y0, int x1, int y1, std::uint8_t c) {
+// A straight line of the current colour, both ends included; with a mask, its pixels
+// are marked there too.
+// A text written again where it stood takes only pixels already under the mask.
+enum class Pen : std::uint8_t { Plain, Marking, Masked };
+void Line(Framebuffer& fb, int x0, int y0, int x1, int y1, std::uint8_t c, Pen pen = Pen::Plain,
+          std::vector<std::uint8_t>* mask = nullptr) {
   const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
   const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   int err = dx + dy;
   for (;;) {
-    fb.Put(x0, y0, c);
+    if (pen == Pen::Masked) {
+      fb.PutUnmarked(x0, y0, c);
+    } else {
+      fb.Put(x0, y0, c);
+      if (pen == Pen::Marking && fb.Inside(x0, y0)) (*mask)[static_cast<std::size_t>(y0) * fb.Width() + x0] = 1;
+    }
     if (x0 == x1 && y0 == y1) return;
     const int e2 = 2 * err;
     if (e2 >= dy) {
@@ -393,6 +480,17 @@ void Line(Framebuffer& fb, int x0, int y0, int x1, int y1, std::uint8_t c) {
     }
   }
 }
+// The mask again from the texts the list still holds (one was forgotten).
+void RebuildTextMask() {
+  State& s = G();
+  std::fill(s.textMask.begin(), s.textMask.end(), 0);
+  Framebuffer scratch(s.fb.Width(), s.fb.Height());
+  for (const TextItem& t : s.texts.Items()) {
+    TextLayout layout{t.scale, t.direction, t.horizontal, t.vertical};
+    LayOutText(*t.font, layout, t.x, t.y, t.text,
+               [&](int x0, int y0, int x1, int y1) { Line(scratch, x0, y0, x1, y1, 1, Pen::Marking, &s.textMask); });
+  }
+}
 }  // namespace
 
 void DrawText(int x, int y, std::string_view text) {
@@ -401,7 +499,13 @@ void DrawText(int x, int y, std::string_view text) {
   if (!s.initialised || !font || text.empty()) return;
   TextLayout layout{Scale(), s.direction, s.hjust, s.vjust};
   const auto c = static_cast<std::uint8_t>(s.colour);
-  LayOutText(*font, layout, x, y, text, [&](int x0, int y0, int x1, int y1) { Line(s.fb, x0, y0, x1, y1, c); });
+  const bool isNew = s.texts.Add(TextItem{font, Scale(), s.direction, s.hjust, s.vjust, x, y, std::string(text), c});
+  const std::size_t pixels = static_cast<std::size_t>(s.fb.Width()) * s.fb.Height();
+  if (s.textMask.size() != pixels) s.textMask.assign(pixels, 0);
+  const Pen pen = isNew ? Pen::Marking : Pen::Masked;
+  LayOutText(*font, layout, x, y, text,
+             [&](int x0, int y0, int x1, int y1) { Line(s.fb, x0, y0, x1, y1, c, pen, &s.textMask); });
+  if (isNew && s.texts.Items().size() == TextList::kMaxItems) RebuildTextMask();
 }
 
 int TextWidth(std::string_view text) {
@@ -424,6 +528,8 @@ void PutPixel(int x, int y, int colour) {
 // ---- inspection ----
 
 const Framebuffer& Picture() { return G().fb; }
+const TextList& Texts() { return G().texts; }
+const std::vector<std::uint8_t>& TextMask() { return G().textMask; }
 
 const char* MethodName(Method m) {
   switch (m) {
@@ -437,5 +543,10 @@ const char* MethodName(Method m) {
 }
 
 PresentStats Stats() { return G().stats; }
+
+std::int64_t NextFrameMicros() {
+  const State& s = G();
+  return s.active ? s.nextFrame : console::MonotonicMicros();
+}
 
 }  // namespace console::graphics

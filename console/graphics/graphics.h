@@ -19,6 +19,7 @@
 
 #include "console/graphics/framebuffer.h"
 #include "console/graphics/stroke_font.h"
+#include "console/graphics/text_overlay.h"
 
 namespace console::graphics {
 
@@ -105,6 +106,9 @@ void PutPixel(int x, int y, int colour);
 // ---- inspection ---------------------------------------------------------------------------
 // The picture as drawn (also after RestoreTextMode, until Close).
 const Framebuffer& Picture();
+// The texts written on it, and a mask (one byte a pixel) of the pixels their strokes took.
+const TextList& Texts();
+const std::vector<std::uint8_t>& TextMask();
 
 enum class Method : std::uint8_t { None, Quadrants, HalfBlocks, Sixel, Kitty };
 const char* MethodName(Method m);
@@ -120,5 +124,8 @@ PresentStats Stats();
 
 // The frame interval: 25 frames a second.
 inline constexpr std::int64_t kFrameMicros = 40000;
+// When the next frame is due (on the console's monotonic clock): a drawing loop that
+// waits until then draws exactly once a frame.
+std::int64_t NextFrameMicros();
 
 }  // namespace console::graphics

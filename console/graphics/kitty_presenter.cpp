@@ -106,17 +106,16 @@ void KittyPresenter::SendRect(std::string& out, const Framebuffer& fb, int x, in
     for (int c = x; c < x + w; ++c) shown_[static_cast<std::size_t>(r) * shownW_ + c] = fb.Shows(fb.Row(r)[c]);
 }
 
-std::string KittyPresenter::Begin(const Framebuffer& fb) {
-  std::string out = "\x1b[?25l\x1b[0m\x1b[40m\x1b[2J";
-  SendWhole(out, fb);
-  return out;
+void KittyPresenter::Begin(const Scene& scene, std::string& out) {
+  out += "\x1b[?25l\x1b[0m\x1b[40m\x1b[2J";
+  SendWhole(out, scene.fb);
 }
 
-std::string KittyPresenter::Frame(const Framebuffer& fb) {
-  std::string out;
+void KittyPresenter::Frame(const Scene& scene, std::string& out) {
+  const Framebuffer& fb = scene.fb;
   if (!canEditFrames_ || fb.Width() != shownW_ || fb.Height() != shownH_) {
     SendWhole(out, fb);
-    return out;
+    return;
   }
   auto tileDirty = [&](int tx, int ty) {
     const int x0 = tx * kTile, x1 = std::min(fb.Width(), x0 + kTile);
@@ -145,11 +144,10 @@ std::string KittyPresenter::Frame(const Framebuffer& fb) {
     }
   }
   if (any) out += "\x1b_Ga=a,c=1,i=" + std::to_string(kKittyImageId) + ",q=2\x1b\\";
-  return out;
 }
 
-std::string KittyPresenter::End() {
-  return "\x1b_Ga=d,d=I,i=" + std::to_string(kKittyImageId) + ",q=2\x1b\\\x1b[0m\x1b[2J\x1b[H";
+void KittyPresenter::End(std::string& out) {
+  out += "\x1b_Ga=d,d=I,i=" + std::to_string(kKittyImageId) + ",q=2\x1b\\\x1b[0m\x1b[2J\x1b[H";
 }
 
 }  // namespace console::graphics

@@ -1,6 +1,7 @@
 // The picture with the kitty graphics protocol: the whole picture is sent once as one
 // image (24-bit RGB, zlib-compressed, base64 in chunks of 4096) and placed over the
-// terminal's cells at 4:3, the terminal scaling it. Later frames edit the image in
+// terminal's cells at 4:3, the terminal scaling it (its texts are sent as drawn: the
+// terminal's scaling keeps them as legible as the picture is). Later frames edit the image in
 // place: the changed 32 x 32 tiles, joined into runs along each tile row, are sent as
 // edits of the image's root frame, then the frame is shown again. Terminals that
 // cannot edit frames get the whole image again instead.
@@ -24,9 +25,9 @@ class KittyPresenter : public Presenter {
  public:
   KittyPresenter(const TerminalGeometry& geometry, bool canEditFrames);
   Method Kind() const override { return Method::Kitty; }
-  std::string Begin(const Framebuffer& fb) override;
-  std::string Frame(const Framebuffer& fb) override;
-  std::string End() override;
+  void Begin(const Scene& scene, std::string& out) override;
+  void Frame(const Scene& scene, std::string& out) override;
+  void End(std::string& out) override;
 
   const PictureArea& Area() const { return area_; }
 

@@ -72,20 +72,24 @@ void EncodeSixel(std::string& out, const std::uint8_t* pixels, int stride, int x
   out += "\x1b\\";
 }
 
-SixelPresenter::SixelPresenter(const TerminalGeometry& geometry) : geo_(geometry) {
-  cw_ = std::max(1, geo_.cellWidth);
-  ch_ = std::max(1, geo_.cellHeight);
-  area_ = FitPicture(geo_, std::max(1, geo_.rows - 1));
+namespace {
+
+PictureArea SixelArea(const TerminalGeometry& g) {
+  int maxW = kMaxSixelWidth, maxH = kMaxSixelHeight;
+  if (g.sixelMaxWidth > 0) maxW = std::min(maxW, g.sixelMaxWidth);
+  if (g.sixelMaxHeight > 0) maxH = std::min(maxH, g.sixelMaxHeight);
+  return FitPicture(g, std::max(1, g.rows - 1), maxW, maxH);
 }
 
-void SixelPresenter::Sample(const Framebuffer& fb) {
-  if (sampler_.SrcWidth() != fb.Width() || sampler_.SrcHeight() != fb.Height() || sampler_.Width() != area_.width ||
-      sampler_.Height() != area_.height) {
-    sampler_ = Sampler(fb.Width(), fb.Height(), area_.width, area_.height);
-    shown_.assign(static_cast<std::size_t>(area_.width) * area_.height, 0xFF);
-  }
-  sampler_.SampleAll(fb, next_);
-  for (auto& p : next_) p = fb.Shows(p);
+}  // namespace
+
+SixelPresenter::SixelPresenter(const TerminalGeometry& geometry)
+    : geo_(geometry),
+      area_(SixelArea(geometry)),
+      cw_(std::max(1, geometry.cellWidth)),
+      ch_(std::max(1, geometry.cellHeight)),
+      grid_(area_.width, area_.height, OverlayStyle{.minCapPx = 10, .minUnitX = 0.4, .thickness = 1, .gap = 1}) {
+  shown_.assign(static_cast<std::size_t>(area_.width) * area_.height, 0xFF);
 }
 
 void SixelPresenter::EncodeRun(std::string& out, int cellRow, int firstCell, int lastCell) const {
@@ -93,21 +97,25 @@ void SixelPresenter::EncodeRun(std::string& out, int cellRow, int firstCell, int
   const int w = std::min(area_.width, (lastCell + 1) * cw_) - x, h = std::min(area_.height, (cellRow + 1) * ch_) - y;
   if (w <= 0 || h <= 0) return;
   out += "\x1b[" + std::to_string(area_.row + cellRow) + ";" + std::to_string(area_.col + firstCell) + "H";
-  EncodeSixel(out, next_.data(), area_.width, x, y, w, h);
+  EncodeSixel(out, grid_.Pixels().data(), area_.width, x, y, w, h);
 }
 
 void SixelPresenter::Emit(std::string& out, bool all) {
+  const auto& next = grid_.Pixels();
   for (int r = 0; r < area_.rows; ++r) {
+    const int y0 = r * ch_, y1 = std::min(area_.height, y0 + ch_);
+    bool rowChanged = all;
+    for (int y = y0; y < y1 && !rowChanged; ++y) rowChanged = grid_.RowChanged(y);
+    if (!rowChanged) continue;
     int runStart = -1, runEnd = -1;
     for (int c = 0; c < area_.cols; ++c) {
       bool dirty = all;
       if (!dirty) {
         const int x0 = c * cw_, x1 = std::min(area_.width, x0 + cw_);
-        const int y0 = r * ch_, y1 = std::min(area_.height, y0 + ch_);
         for (int y = y0; y < y1 && !dirty; ++y) {
           const std::size_t base = static_cast<std::size_t>(y) * area_.width;
-          dirty = !std::equal(next_.begin() + static_cast<std::ptrdiff_t>(base + x0),
-                              next_.begin() + static_cast<std::ptrdiff_t>(base + x1),
+          dirty = !std::equal(next.begin() + static_cast<std::ptrdiff_t>(base + x0),
+                              next.begin() + static_cast<std::ptrdiff_t>(base + x1),
                               shown_.begin() + static_cast<std::ptrdiff_t>(base + x0));
         }
       }
@@ -120,24 +128,23 @@ void SixelPresenter::Emit(std::string& out, bool all) {
       }
     }
     if (runStart >= 0) EncodeRun(out, r, runStart, runEnd);
+    const std::size_t from = static_cast<std::size_t>(y0) * area_.width, to = static_cast<std::size_t>(y1) * area_.width;
+    std::copy(next.begin() + static_cast<std::ptrdiff_t>(from), next.begin() + static_cast<std::ptrdiff_t>(to),
+              shown_.begin() + static_cast<std::ptrdiff_t>(from));
   }
-  shown_ = next_;
 }
 
-std::string SixelPresenter::Begin(const Framebuffer& fb) {
-  std::string out = "\x1b[?25l\x1b[0m\x1b[40m\x1b[2J";
-  Sample(fb);
+void SixelPresenter::Begin(const Scene& scene, std::string& out) {
+  out += "\x1b[?25l\x1b[0m\x1b[40m\x1b[2J";
+  grid_.Update(scene);
   Emit(out, true);
-  return out;
 }
 
-std::string SixelPresenter::Frame(const Framebuffer& fb) {
-  std::string out;
-  Sample(fb);
+void SixelPresenter::Frame(const Scene& scene, std::string& out) {
+  grid_.Update(scene);
   Emit(out, false);
-  return out;
 }
 
-std::string SixelPresenter::End() { return "\x1b[0m\x1b[2J\x1b[H"; }
+void SixelPresenter::End(std::string& out) { out += "\x1b[0m\x1b[2J\x1b[H"; }
 
 }  // namespace console::graphics

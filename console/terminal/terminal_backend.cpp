@@ -148,7 +148,7 @@ class TerminalBackend : public Backend {
     }
   }
 
-  std::string Query(std::string_view request, bool (*replyDone)(std::string_view),
+  std::string Query(std::string_view request, const std::function<bool(std::string_view)>& take,
                     std::int64_t timeoutMicros) override {
     if (!tty_.IsOpen()) return {};
     ReadInput();
@@ -156,13 +156,14 @@ class TerminalBackend : public Backend {
     tty_.Write(request);
     renderer_.ForgetState();
     parser_.SetAwaitingReply(true);
-    std::string got;
+    std::string kept;
     const std::int64_t end = NowMicros() + timeoutMicros;
     for (;;) {
       ReadInput();
       parser_.Expire(NowMicros());
-      got += parser_.TakeReplies();
-      if (replyDone != nullptr && replyDone(got)) break;
+      const std::string piece = parser_.TakeReplies();
+      if (kept.size() < kMaxQueryKept) kept.append(piece, 0, kMaxQueryKept - kept.size());
+      if (!piece.empty() && take && take(piece)) break;
       const std::int64_t now = NowMicros();
       if (now >= end || dead_) break;
       std::int64_t wakeAt = end;
@@ -172,8 +173,10 @@ class TerminalBackend : public Backend {
       if (::ppoll(&fd, 1, &ts, nullptr) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL))) HungUp();
     }
     parser_.SetAwaitingReply(false);
-    return got;
+    return kept;
   }
+
+  std::uint64_t ScreenResets() const override { return resets_; }
 
   // ---- sound and tick ----
   void Tone(int hz) override {
@@ -282,6 +285,7 @@ class TerminalBackend : public Backend {
     const TerminalSize s = Size();
     renderer_.SetSize(s.cols, s.rows);
     renderer_.Invalidate();  // also after a continue: the screen may show anything now
+    ++resets_;               // and so must a picture of the graphics layer
   }
 
   static InputEvent EndEvent(int code) {
@@ -326,6 +330,7 @@ class TerminalBackend : public Backend {
   bool presented_ = false;
   bool suspended_ = false;
   bool dead_ = false;
+  std::uint64_t resets_ = 0;
   TickThread tick_;
   std::once_flag speakerOnce_;
   std::unique_ptr<Speaker> ownedSpeaker_;

@@ -2,6 +2,8 @@
 // answers the probe from a script, and a backend that is neither a terminal nor headless.
 #pragma once
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@ class FakeTerminal : public console::HeadlessBackend {
     std::string reply;  // what the terminal answers to the probe
     int cols = 80, rows = 25, pixelWidth = 0, pixelHeight = 0;
     bool colour = true;
+    std::vector<std::string> replies;  // or one reply for each question in turn
+    std::size_t chunk = 1 << 20;
   };
   explicit FakeTerminal(Setup s) : HeadlessBackend(Options{.color = s.colour}), setup_(std::move(s)) {}
 
@@ -25,17 +29,33 @@ class FakeTerminal : public console::HeadlessBackend {
   console::TerminalSize Size() const override {
     return {setup_.cols, setup_.rows, setup_.pixelWidth, setup_.pixelHeight};
   }
+  // A resize (or a stop and continue): the next frame must show the picture whole.
+  void Resize(int cols, int rows, int pixelWidth = 0, int pixelHeight = 0) {
+    setup_.cols = cols;
+    setup_.rows = rows;
+    setup_.pixelWidth = pixelWidth;
+    setup_.pixelHeight = pixelHeight;
+    ++resets;
+  }
   std::string TermName() const override { return setup_.term; }
   void WriteRaw(std::string_view bytes) override {
     written.append(bytes);
     ++writes;
   }
-  std::string Query(std::string_view request, bool (*done)(std::string_view), std::int64_t timeout) override {
+  // Each question is answered with the next of the replies (the last one again when
+  // there are more questions), in pieces of at most chunk bytes.
+  std::string Query(std::string_view request, const std::function<bool(std::string_view)>& take,
+                    std::int64_t timeout) override {
     queries.emplace_back(request);
     queryTimeout = timeout;
-    replyComplete = done && done(setup_.reply);
-    return setup_.reply;
+    const std::string& reply = setup_.replies.empty() ? setup_.reply
+                               : setup_.replies[std::min(queries.size(), setup_.replies.size()) - 1];
+    replyComplete = false;
+    for (std::size_t at = 0; at < reply.size() && !replyComplete; at += setup_.chunk)
+      replyComplete = take(std::string_view(reply).substr(at, setup_.chunk));
+    return reply;
   }
+  std::uint64_t ScreenResets() const override { return resets; }
   void SuspendText(bool s) override { suspends.push_back(s); }
 
   std::string written;
@@ -44,6 +64,7 @@ class FakeTerminal : public console::HeadlessBackend {
   std::int64_t queryTimeout = 0;
   bool replyComplete = false;
   std::vector<bool> suspends;
+  std::uint64_t resets = 0;
 
  private:
   Setup setup_;

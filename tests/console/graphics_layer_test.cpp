@@ -207,21 +207,35 @@ struct DetectCase {
   const char* what;
   FakeTerminal::Setup setup;
   gfx::Method method;
+  bool kittyAsked = true;  // the APC questions are in the probe
+  bool sixelSizeAsked = false;  // a second question for the sixel image's largest size
+  const char* multiplexer = nullptr;  // $TMUX
 };
 
-class Detection : public GraphicsLayer, public testing::WithParamInterface<DetectCase> {};
+class Detection : public GraphicsLayer, public testing::WithParamInterface<DetectCase> {
+ protected:
+  void TearDown() override {
+    ::unsetenv("TMUX");
+    GraphicsLayer::TearDown();
+  }
+};
 
-TEST_P(Detection, PicksTheBestMethodFromOneProbe) {
+TEST_P(Detection, PicksTheBestMethodFromTheProbe) {
   const DetectCase& c = GetParam();
+  if (c.multiplexer) ::setenv("TMUX", c.multiplexer, 1);
   FakeTerminal* t = UseTerminal(c.setup);
   ASSERT_EQ(Detect(), gfx::kOk);
   EXPECT_EQ(gfx::Stats().method, c.method) << gfx::MethodName(gfx::Stats().method);
-  ASSERT_EQ(t->queries.size(), 1u);
+  ASSERT_EQ(t->queries.size(), c.sixelSizeAsked ? 2u : 1u);
   EXPECT_LE(t->queryTimeout, 200000);
   EXPECT_GT(t->queryTimeout, 0);
-  EXPECT_TRUE(t->queries[0].ends_with("\x1b[c"));  // DA1 last: every terminal answers it
-  // The Linux console would print an APC string: it is not asked the kitty question.
-  EXPECT_EQ(t->queries[0].find("\x1b_G") != std::string::npos, c.setup.term != "linux");
+  for (const auto& q : t->queries) EXPECT_TRUE(q.ends_with("\x1b[c"));  // DA1 last: every terminal answers it
+  // An APC string is printed by the Linux console and taken for the pane's title by
+  // tmux and screen: they are not asked the kitty questions.
+  EXPECT_EQ(t->queries[0].find("\x1b_") != std::string::npos, c.kittyAsked);
+  if (c.sixelSizeAsked) {
+    EXPECT_EQ(t->queries[1], "\x1b[?2;1;0S\x1b[c");
+  }
   EXPECT_EQ(t->suspends, std::vector<bool>{true});
   EXPECT_FALSE(t->written.empty());
 }
@@ -236,39 +250,30 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"kitty", {.reply = kKittyOk + kDa1Plain, .pixelWidth = 800, .pixelHeight = 500}, gfx::Method::Kitty},
         DetectCase{"kitty without pixel size", {.reply = kKittyOk + kDa1Plain}, gfx::Method::Kitty},
         DetectCase{"sixel with pixel size", {.reply = kDa1Sixel, .pixelWidth = 484, .pixelHeight = 329},
-                   gfx::Method::Sixel},
-        DetectCase{"sixel, cell size from the reply", {.reply = "\x1b[6;20;10t" + kDa1Sixel}, gfx::Method::Sixel},
-        DetectCase{"sixel but no pixel size anywhere", {.reply = kDa1Sixel}, gfx::Method::Quadrants},
+                   gfx::Method::Sixel, true, true},
+        DetectCase{"sixel, cell size from the reply", {.reply = "\x1b[6;20;10t" + kDa1Sixel}, gfx::Method::Sixel, true, true},
+        DetectCase{"sixel, text area from the reply", {.reply = "\x1b[4;500;800t" + kDa1Sixel}, gfx::Method::Sixel, true,
+                   true},
+        DetectCase{"sixel but no pixel size anywhere", {.reply = kDa1Sixel}, gfx::Method::Quadrants, true, true},
         DetectCase{"no sixel", {.reply = kDa1Plain, .pixelWidth = 800, .pixelHeight = 500}, gfx::Method::Quadrants},
         DetectCase{"no answer at all", {.reply = ""}, gfx::Method::Quadrants},
-        DetectCase{"monochrome sixel terminal", {.reply = kDa1Sixel, .pixelWidth = 484, .pixelHeight = 329, .colour = false},
-                   gfx::Method::Quadrants},
-        DetectCase{"linux console", {.term = "linux", .reply = "\x1b[?6c"}, gfx::Method::HalfBlocks}),
+        DetectCase{"answer in one byte pieces", {.reply = kKittyOk + kDa1Plain, .chunk = 1}, gfx::Method::Kitty},
+        DetectCase{"monochrome sixel terminal",
+                   {.reply = kDa1Sixel, .pixelWidth = 484, .pixelHeight = 329, .colour = false},
+                   gfx::Method::Quadrants, true, true},
+        DetectCase{"linux console", {.term = "linux", .reply = "\x1b[?6c"}, gfx::Method::HalfBlocks, false},
+        DetectCase{"tmux", {.term = "tmux-256color", .reply = "\x1b[?1;2c"}, gfx::Method::Quadrants, false},
+        DetectCase{"screen", {.term = "screen", .reply = "\x1b[?1;2c"}, gfx::Method::Quadrants, false},
+        DetectCase{"tmux with an xterm TERM", {.reply = "\x1b[?1;2c"}, gfx::Method::Quadrants, false, false,
+                   "/tmp/tmux-0/default,1,0"},
+        DetectCase{"tmux showing sixel",
+                   {.term = "tmux-256color", .reply = "\x1b[4;500;800t" + kDa1Sixel},
+                   gfx::Method::Sixel, false, true}),
     [](const auto& param) {
       std::string n = param.param.what;
       for (char& ch : n)
         if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return n;
     });
-
-TEST(ProbeReply, ReadsEachAnswer) {
-  auto caps = gfx::ParseProbeReply(kKittyOk + "\x1b[6;16;8t" + kDa1Sixel);
-  EXPECT_TRUE(caps.kitty);
-  EXPECT_TRUE(caps.kittyFrames);
-  EXPECT_TRUE(caps.sixel);
-  EXPECT_TRUE(caps.answered);
-  EXPECT_EQ(caps.cellWidth, 8);
-  EXPECT_EQ(caps.cellHeight, 16);
-  // The frame-edit test fails: frames cannot be edited.
-  caps = gfx::ParseProbeReply(kKittyOk + "\x1b_Gi=7003;EINVAL:unsupported action\x1b\\" + kDa1Plain);
-  EXPECT_TRUE(caps.kitty);
-  EXPECT_FALSE(caps.kittyFrames);
-  // A kitty error, a 4 that is not a parameter of its own, and a DA1 cut short.
-  caps = gfx::ParseProbeReply("\x1b_Gi=7002;ENOTSUPPORTED\x1b\\\x1b[?64;14;42c");
-  EXPECT_FALSE(caps.kitty);
-  EXPECT_FALSE(caps.sixel);
-  EXPECT_FALSE(gfx::ProbeComplete("\x1b[?63;4"));
-  EXPECT_TRUE(gfx::ProbeComplete("junk\x1b[?63;4c"));
-}
 
 }  // namespace

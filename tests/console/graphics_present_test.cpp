@@ -32,6 +32,25 @@ Framebuffer TestPicture(std::uint32_t seed = 7, int dots = 3000) {
   return fb;
 }
 
+// The presenters over a picture without texts.
+const gfx::TextList kNoTexts;
+const std::vector<std::uint8_t> kNoMask;
+std::string Begin(gfx::Presenter& p, const Framebuffer& fb) {
+  std::string out;
+  p.Begin(gfx::Scene{fb, kNoTexts, kNoMask}, out);
+  return out;
+}
+std::string Frame(gfx::Presenter& p, const Framebuffer& fb) {
+  std::string out;
+  p.Frame(gfx::Scene{fb, kNoTexts, kNoMask}, out);
+  return out;
+}
+std::string End(gfx::Presenter& p) {
+  std::string out;
+  p.End(out);
+  return out;
+}
+
 // ---- sampling ----
 
 TEST(Sampler, ThinLinesShowAndScatteredDotsKeepTheirDensity) {
@@ -115,8 +134,11 @@ void ExpectEmulatorMatches(Emulator& e, const gfx::BlockPresenter& p, bool colou
   int bad = 0;
   for (int r = 1; r <= e.rows_; ++r)
     for (int c = 1; c <= e.cols_; ++c) {
-      const auto want = p.CellAt(c, r);
+      auto want = p.CellAt(c, r);
       const auto seen = e.At(c, r);
+      // A cell of one colour may come as a blank on it or a full block in it.
+      if (colour && want.glyph == U' ' && want.fg == 0xFF && want.bg != 0xFF && seen.ch == U'\u2588')
+        want = {U'\u2588', want.bg, 0xFF};
       bool ok = seen.ch == want.glyph;
       if (colour && want.glyph != U' ' && want.fg != 0xFF) ok = ok && seen.fg == Ansi(want.fg);
       if (colour && want.glyph != U'\u2588' && want.bg != 0xFF) ok = ok && seen.bg == Ansi(want.bg);
@@ -159,7 +181,7 @@ TEST_P(Blocks, TheEmulatorShowsThePictureAndOnlyChangesAreSent) {
   gfx::BlockPresenter p(g, k.half);
   Emulator e(k.cols, k.rows);
   Framebuffer fb = TestPicture();
-  const std::string first = p.Begin(fb);
+  const std::string first = Begin(p, fb);
   e.Feed(first);
   ExpectEmulatorMatches(e, p, k.colour);
   // The solid bar is a run of full cells in its colour.
@@ -176,11 +198,11 @@ TEST_P(Blocks, TheEmulatorShowsThePictureAndOnlyChangesAreSent) {
     }
   }
   // Nothing changed: nothing sent.
-  EXPECT_EQ(p.Frame(fb), "");
+  EXPECT_EQ(Frame(p, fb), "");
   // A small spot in a black area: a few cells, a few bytes.
   for (int y = 16; y < 30; ++y)
     for (int x = 600; x < 608; ++x) fb.Put(x, y, 11);
-  const std::string one = p.Frame(fb);
+  const std::string one = Frame(p, fb);
   EXPECT_GT(one.size(), 0u);
   EXPECT_LT(one.size(), 80u);
   e.Feed(one);
@@ -188,12 +210,12 @@ TEST_P(Blocks, TheEmulatorShowsThePictureAndOnlyChangesAreSent) {
   // The bar changes colour: only its cells are sent.
   for (int y = 200; y < 260; ++y)
     for (int x = 100; x < 540; ++x) fb.Put(x, y, 4);
-  const std::string recolour = p.Frame(fb);
+  const std::string recolour = Frame(p, fb);
   e.Feed(recolour);
   ExpectEmulatorMatches(e, p, k.colour);
   EXPECT_LT(recolour.size(), first.size());
   // Leaving: every cell blank in the default colours again.
-  e.Feed(p.End());
+  e.Feed(End(p));
   for (int r = 1; r <= k.rows; ++r)
     for (int c = 1; c <= k.cols; ++c) {
       const auto s = e.At(c, r);
@@ -216,7 +238,7 @@ TEST(Blocks80x25, TheLargeWordAreaAndTheDotsAreVisible) {
   Framebuffer fb(640, 480);
   std::mt19937 rng(3);
   for (int i = 0; i < 200; ++i) fb.Put(static_cast<int>(rng() % 639), static_cast<int>(rng() % 479), 1 + rng() % 14);
-  p.Begin(fb);
+  Begin(p, fb);
   int lit = 0;
   for (int r = 1; r <= 25; ++r)
     for (int c = 1; c <= 80; ++c) lit += p.CellAt(c, r).glyph != U' ';
@@ -340,19 +362,19 @@ TEST(Sixel, TheDecodedImagesAreThePictureAndNothingScrolls) {
       }
     EXPECT_EQ(bad, 0);
   };
-  paint.Feed(p.Begin(fb), g);
+  paint.Feed(Begin(p, fb), g);
   expectPicture();
   // The bar and a dot of the picture are where the sampled picture has them.
   EXPECT_EQ(p.Shown()[static_cast<std::size_t>(230 * a.height / 480) * a.width + a.width / 2], 14);
-  EXPECT_EQ(p.Frame(fb), "");
+  EXPECT_EQ(Frame(p, fb), "");
   fb.Put(600, 20, 11);
   paint.images = 0;
-  const std::string one = p.Frame(fb);
+  const std::string one = Frame(p, fb);
   paint.Feed(one, g);
   expectPicture();
   EXPECT_EQ(paint.images, 1);
   EXPECT_LT(one.size(), 200u);
-  EXPECT_EQ(p.End(), "\x1b[0m\x1b[2J\x1b[H");  // erasing the screen takes the images off
+  EXPECT_EQ(End(p), "\x1b[0m\x1b[2J\x1b[H");  // erasing the screen takes the images off
 }
 
 TEST(Sixel, EncodesRunsAndSkipsEmptyTails) {
@@ -470,16 +492,16 @@ TEST(Kitty, TheImageIsThePictureAndEditsCarryOnlyChangedTiles) {
   gfx::KittyPresenter p({.cols = 100, .rows = 30, .cellWidth = 8, .cellHeight = 16}, true);
   Framebuffer fb = TestPicture();
   KittyModel m;
-  const std::string first = p.Begin(fb);
+  const std::string first = Begin(p, fb);
   m.Feed(first);
   ASSERT_TRUE(m.placed);
   EXPECT_EQ(m.rgb, Rgb(fb));
   EXPECT_EQ(m.placement["c"], std::to_string(p.Area().cols));
   EXPECT_EQ(m.placement["r"], std::to_string(p.Area().rows));
-  EXPECT_EQ(p.Frame(fb), "");
+  EXPECT_EQ(Frame(p, fb), "");
   fb.Put(600, 20, 11);
   fb.Put(10, 470, 3);
-  const std::string two = p.Frame(fb);
+  const std::string two = Frame(p, fb);
   m.Feed(two);
   EXPECT_EQ(m.edits, 2);
   EXPECT_EQ(m.shows, 1);
@@ -487,9 +509,9 @@ TEST(Kitty, TheImageIsThePictureAndEditsCarryOnlyChangedTiles) {
   EXPECT_LT(two.size(), 400u);
   for (int y = 200; y < 260; ++y)
     for (int x = 100; x < 540; ++x) fb.Put(x, y, 2);
-  m.Feed(p.Frame(fb));
+  m.Feed(Frame(p, fb));
   EXPECT_EQ(m.rgb, Rgb(fb));
-  m.Feed(p.End());
+  m.Feed(End(p));
   EXPECT_TRUE(m.deleted);
   // Every chunk of payload is at most 4096 bytes.
   for (std::size_t i = first.find("\x1b_G"); i != std::string::npos; i = first.find("\x1b_G", i + 1)) {
@@ -502,9 +524,9 @@ TEST(Kitty, WithoutFrameEditsTheWholeImageGoesAgain) {
   gfx::KittyPresenter p({.cols = 80, .rows = 25}, false);
   Framebuffer fb = TestPicture();
   KittyModel m;
-  m.Feed(p.Begin(fb));
+  m.Feed(Begin(p, fb));
   fb.Put(1, 1, 5);
-  m.Feed(p.Frame(fb));
+  m.Feed(Frame(p, fb));
   EXPECT_EQ(m.edits, 0);
   EXPECT_EQ(m.rgb, Rgb(fb));
 }

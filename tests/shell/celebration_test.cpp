@@ -53,7 +53,7 @@ class Celebration : public testing_support::HeadlessTest {
     std::vector<std::uint8_t> lit[2];
     for (std::uint32_t seed : {1u, 2u}) {
       gfx::SetMode(gfx::GetMode());
-      shell::CelebrationPass(word, prompt, seed).Run(false);
+      shell::CelebrationPass(word, prompt, seed).Run();
       lit[seed - 1] = gfx::Picture().Pixels();
     }
     gfx::SetMode(gfx::GetMode());
@@ -138,7 +138,7 @@ TEST_F(Celebration, WordsTakeColoursOneToFifteenAndStayDrawn) {
   shell::CelebrationPass pass("CORRECT", kPrompt, 42);
   std::set<int> colours;
   for (int i = 0; i < 300; ++i) {
-    pass.Run(false);
+    pass.Run();
     const int c = gfx::GetColor();
     colours.insert(c);
     const auto& px = gfx::Picture().Pixels();
@@ -154,7 +154,7 @@ TEST_F(Celebration, DotsFollowTheirRuleInColoursZeroToFourteen) {
   EnterMode();
   shell::CelebrationPass pass("", "", 99);
   const int passes = 20000;
-  for (int i = 0; i < passes; ++i) pass.Run(false);
+  for (int i = 0; i < passes; ++i) pass.Run();
   const auto want = SimulateDots(99, passes, 639, 479, 15);
   EXPECT_TRUE(gfx::Picture().Pixels() == want);
   std::set<int> colours;
@@ -174,7 +174,7 @@ TEST_F(Celebration, DotsFollowTheirRuleInColoursZeroToFourteen) {
 TEST_F(Celebration, OnTwoHundredLinesThePromptFallsBelowTheScreen) {
   EnterMode(gfx::kDriverEgaVga, gfx::kEgaVgaLow);
   shell::CelebrationPass pass("", kPrompt, 5);
-  for (int i = 0; i < 50; ++i) pass.Run(false);
+  for (int i = 0; i < 50; ++i) pass.Run();
   EXPECT_TRUE(gfx::Picture().Pixels() == SimulateDots(5, 50, 639, 199, 15));
 }
 
@@ -183,7 +183,7 @@ TEST_F(Celebration, OnTwoHundredLinesThePromptFallsBelowTheScreen) {
 TEST_F(Celebration, AFixedRunDrawsTheSamePicture) {
   EnterMode();
   shell::CelebrationPass pass("CORRECT", kPrompt, 1234);
-  for (int i = 0; i < 200; ++i) pass.Run(false);
+  for (int i = 0; i < 200; ++i) pass.Run();
   const std::uint64_t sum = gfx::Picture().Checksum();
   EXPECT_EQ(sum, 0x11393D2ABC7C1544ULL);
   if (sum != 0x11393D2ABC7C1544ULL) {
