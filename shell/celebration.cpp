@@ -94,6 +94,7 @@ void Celebrate(const files::StudySettings& settings) {
   values.maxX = gfx::MaxX();
   values.maxY = gfx::MaxY();
   const auto seed = static_cast<std::uint32_t>(console::MonotonicMicros() ^ (console::MonotonicMicros() >> 32));
+  values.seed = seed;
   gfx::SetMode(gfx::GetMode());
   values.centreX = values.maxX / 2;
   values.centreY = values.maxY / 2;

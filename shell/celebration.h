@@ -28,8 +28,10 @@ struct CelebrationValues {
   int lastGraphicsResult = 0;
   int maxX = 0, maxY = 0;
   int centreX = 0, centreY = 0;
-  long passes = 0;  // passes of the loop (for the figures of a run)
-  long frames = 0;  // times the loop drew and waited for the next frame
+  // For the figures of a run, and to draw it again:
+  std::uint32_t seed = 0;  // the generator's seed
+  long passes = 0;         // passes of the loop
+  long frames = 0;         // times the loop drew and waited for the next frame
 };
 const CelebrationValues& LastCelebration();
 

@@ -154,11 +154,11 @@ void BlockPresenter::Emit(std::string& out, bool all) {
   std::uint8_t curFg = kUnset, curBg = kUnset;
   // The bytes that show one cell, given the colours in force.
   auto cell = [&](std::string& to, const Shown& want, std::uint8_t& fg, std::uint8_t& bg) {
-    if (geo_.colour && want.glyph == U' ' && want.fg == kUnset && want.bg != kUnset && want.bg != bg &&
+    if (geo_.colour && want.glyph == U' ' && want.fg == kUnset && want.bg != kUnset && want.bg != 0 && want.bg != bg &&
         (want.bg < 8 || geo_.brightBackground)) {
-      // A cell of one colour is a blank on that background or a full block in that
-      // colour: whichever keeps the colours in force (a text's strokes are drawn in the
-      // foreground, so inside them the full block needs no change).
+      // A cell of one colour (not black) is a blank on that background or a full block
+      // in that colour: the block, which keeps the background black in force (a text's
+      // strokes are drawn in the foreground, so inside them it needs no change at all).
       if (want.bg != fg) {
         to += "\x1b[";
         AppendNumber(to, FgCode(want.bg));

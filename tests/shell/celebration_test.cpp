@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <functional>
 #include <set>
 
 #include "console/console.h"
@@ -200,6 +201,105 @@ TEST_F(Celebration, AFixedRunDrawsTheSamePicture) {
     }
   }
 }
+
+// ---- the loop on the clock ----
+
+// The headless console, counting how often the program sleeps, with something to do at
+// a given moment of the virtual clock (a resize, a stop).
+class ClockedTerminal : public graphics_testing::FakeTerminal {
+ public:
+  using FakeTerminal::FakeTerminal;
+  void WaitUntil(std::int64_t deadline, bool wakeOnInput) override {
+    ++waits;
+    if (event && NowMicros() >= eventAt) {
+      auto e = std::move(event);
+      event = nullptr;
+      e(*this);
+    }
+    FakeTerminal::WaitUntil(deadline, wakeOnInput);
+  }
+  int waits = 0;
+  std::int64_t eventAt = 0;
+  std::function<void(ClockedTerminal&)> event;
+};
+
+class CelebrationOnTheClock : public Celebration {
+ protected:
+  ClockedTerminal* UseTerminal(std::string term = "xterm-256color") {
+    auto t = std::make_unique<ClockedTerminal>(graphics_testing::FakeTerminal::Setup{.term = std::move(term), .reply = "\x1b[?62c"});
+    auto* p = t.get();
+    hb = p;
+    console::Init(std::move(t));
+    return p;
+  }
+};
+
+TEST_F(CelebrationOnTheClock, DrawsOnceAFrameAndSleepsBetween) {
+  ClockedTerminal* t = UseTerminal();
+  t->AddKey(13, 4000000);
+  shell::Celebrate(Words("CORRECT", kPrompt));
+  const auto& v = shell::LastCelebration();
+  // 25 frames a second, each with the passes that fell due: 750 a second.
+  EXPECT_NEAR(v.frames, 100, 2);
+  EXPECT_NEAR(v.passes, 3000, 31);
+  EXPECT_NEAR(gfx::Stats().frames, 100, 2);
+  // One sleep a frame; no waiting a millisecond at a time.
+  EXPECT_LE(t->waits, v.frames + 3);
+  // The picture is the one the passes one at a time leave.
+  const auto batched = gfx::Picture().Checksum();
+  console::Init(std::make_unique<console::HeadlessBackend>());
+  EnterMode();
+  shell::CelebrationPass one("CORRECT", kPrompt, v.seed);
+  for (long i = 0; i < v.passes; ++i) one.Run();
+  EXPECT_EQ(gfx::Picture().Checksum(), batched);
+}
+
+TEST_F(CelebrationOnTheClock, AfterAStopTheDotsGoOnAtTheirPace) {
+  ClockedTerminal* t = UseTerminal();
+  t->eventAt = 1000000;
+  t->event = [](ClockedTerminal& term) { term.AdvanceMicros(60000000); };  // stopped for a minute
+  t->AddKey(13, 62000000);
+  shell::Celebrate(Words("CORRECT", kPrompt));
+  const auto& v = shell::LastCelebration();
+  // Two seconds of passes, and at most a few frames' worth for the minute away.
+  EXPECT_GE(v.passes, 1480);
+  EXPECT_LE(v.passes, 1500 + 4 * 30);
+}
+
+struct ResetCase {
+  const char* what;
+  int cols, rows;  // the size after it
+};
+
+class CelebrationResets : public CelebrationOnTheClock, public testing::WithParamInterface<ResetCase> {};
+
+TEST_P(CelebrationResets, ShowTheWholePictureAgainAtOnce) {
+  const ResetCase& c = GetParam();
+  ClockedTerminal* t = UseTerminal();
+  std::size_t mark = 0;
+  t->eventAt = 500000;
+  t->event = [&](ClockedTerminal& term) {
+    mark = term.written.size();
+    term.Resize(c.cols, c.rows);
+  };
+  t->AddKey(13, 1000000);
+  shell::Celebrate(Words("CORRECT", kPrompt));
+  ASSERT_GT(mark, 0u);
+  const std::string after = t->written.substr(mark);
+  // The next frame hides the cursor again, clears, and paints every cell of the new size.
+  const std::size_t clear = after.find("\x1b[?25l\x1b[0m\x1b[40m\x1b[2J");
+  ASSERT_NE(clear, std::string::npos);
+  EXPECT_LT(after.find("\x1b[?2026h"), clear);  // in the first frame after it
+  EXPECT_LT(clear, 100u);
+  const std::string last = "\x1b[" + std::to_string(c.rows) + ";1H";
+  EXPECT_NE(after.find(last), std::string::npos) << "row " << c.rows << " painted";
+  EXPECT_EQ(after.find("\x1b[" + std::to_string(c.rows + 1) + ";1H"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, CelebrationResets,
+                         testing::Values(ResetCase{"resized_larger", 100, 30}, ResetCase{"resized_smaller", 60, 20},
+                                         ResetCase{"continued_after_a_stop", 80, 25}),
+                         [](const auto& param) { return std::string(param.param.what); });
 
 // ---- failures ----
 
