@@ -9,7 +9,9 @@ few seconds, and reads the process's peak resident size (VmHWM).
 
 Usage: bench/celebration_peak_memory.py path/to/torva [W H] [--kitty]
 """
-import fcntl, os, pty, select, shutil, struct, sys, tempfile, termios, time
+import fcntl, os, pty, select, shutil, struct, sys, termios, time
+
+from process_figures import copy_demo
 
 args = sys.argv[1:]
 kitty = "--kitty" in args
@@ -17,11 +19,7 @@ args = [a for a in args if a != "--kitty"]
 torva = os.path.abspath(args[0])
 w = int(args[1]) if len(args) > 1 else 65535
 h = int(args[2]) if len(args) > 2 else 65535
-demo = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
-
-work = tempfile.mkdtemp(prefix="torva-bench-")
-for f in os.listdir(demo):
-    shutil.copy(os.path.join(demo, f), work)
+work = copy_demo()
 pid, fd = pty.fork()
 if pid == 0:
     os.chdir(work)

@@ -18,7 +18,9 @@ without a sound card, so torva plays silently and no audio thread runs; --audio 
 buffer it fills. The terminal does not answer torva's probe (no emulator behind the
 pty), so the picture is made of quadrant blocks, as in most terminals.
 """
-import fcntl, os, pty, select, shutil, struct, sys, tempfile, termios, time
+import fcntl, os, pty, select, shutil, struct, sys, termios, time
+
+from process_figures import copy_demo, cpu_seconds, wakeups
 
 args = [a for a in sys.argv[1:]]
 audio = "none-at-all"
@@ -28,7 +30,6 @@ if "--audio" in args:
     del args[i:i + 2]
 torva = os.path.abspath(args[0])
 seconds = float(args[1]) if len(args) > 1 else 10.0
-demo = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
 cmatrix = shutil.which("cmatrix")
 if not cmatrix:
     sys.exit("cmatrix is not installed (apt-get install cmatrix)")
@@ -43,22 +44,6 @@ def spawn(argv, cwd, env):
         os.execv(argv[0], argv)
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     return pid, fd
-
-
-def cpu_seconds(pid):
-    total = 0
-    for t in os.listdir(f"/proc/{pid}/task"):
-        with open(f"/proc/{pid}/task/{t}/schedstat") as f:
-            total += int(f.read().split()[0])
-    return total / 1e9
-
-
-def switches(pid):
-    n = 0
-    for t in os.listdir(f"/proc/{pid}/task"):
-        with open(f"/proc/{pid}/task/{t}/status") as f:
-            n += int(f.read().split("voluntary_ctxt_switches:")[1].split()[0])
-    return n
 
 
 class Program:
@@ -87,9 +72,7 @@ def pump_all(programs, until, count=False, stop=None):
     return False
 
 
-work = tempfile.mkdtemp(prefix="torva-bench-")
-for f in os.listdir(demo):
-    shutil.copy(os.path.join(demo, f), work)
+work = copy_demo()
 base_env = {"PATH": "/usr/bin:/bin", "HOME": work, "LANG": "C.UTF-8", "TERM": "xterm-256color"}
 t = Program("torva", *spawn([torva], work, dict(base_env, SDL_AUDIODRIVER=audio)))
 c = Program("cmatrix", *spawn([cmatrix], work, base_env))
@@ -107,11 +90,11 @@ if not ok:
     sys.exit("torva did not reach the celebration")
 pump_all(both, time.monotonic() + 1.0)
 
-start = {p.name: (cpu_seconds(p.pid), switches(p.pid)) for p in both}
+start = {p.name: (cpu_seconds(p.pid), wakeups(p.pid)) for p in both}
 t0 = time.monotonic()
 pump_all(both, t0 + seconds, count=True)
 elapsed = time.monotonic() - t0
-end = {p.name: (cpu_seconds(p.pid), switches(p.pid)) for p in both}
+end = {p.name: (cpu_seconds(p.pid), wakeups(p.pid)) for p in both}
 
 os.write(t.fd, b"\x1b")  # Esc: the celebration, then the quiz ends
 pump_all(both, time.monotonic() + 0.5)

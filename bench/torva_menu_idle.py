@@ -12,30 +12,14 @@ the menu's opening sweep opens the audio device, which closes again after 5 s of
 
 Usage: bench/torva_menu_idle.py path/to/torva [seconds] [settle]
 """
-import os, pty, select, shutil, struct, sys, tempfile, time, fcntl, termios
+import os, pty, select, shutil, struct, sys, time, fcntl, termios
+
+from process_figures import copy_demo, cpu_seconds, wakeups
 
 torva = os.path.abspath(sys.argv[1])
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
 settle = float(sys.argv[3]) if len(sys.argv) > 3 else 7.0
-demo = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
-work = tempfile.mkdtemp(prefix="torva-bench-")
-for f in os.listdir(demo):
-    shutil.copy(os.path.join(demo, f), work)
-
-def proc_stat(pid):
-    # Nanoseconds on a CPU of every thread (schedstat), finer than the 10 ms ticks of stat.
-    total = 0
-    for t in os.listdir(f"/proc/{pid}/task"):
-        with open(f"/proc/{pid}/task/{t}/schedstat") as f:
-            total += int(f.read().split()[0])
-    return total / 1e9
-
-def switches(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("voluntary_ctxt_switches"):
-                return int(line.split()[1])
-    return 0
+work = copy_demo()
 
 start = time.monotonic()
 pid, fd = pty.fork()
@@ -72,17 +56,13 @@ while time.monotonic() < settle_end:
     if r:
         os.read(fd, 65536)
 
-def all_switches(pid):
-    return sum(int(open(f"/proc/{pid}/task/{t}/status").read().split("voluntary_ctxt_switches:")[1].split()[0])
-               for t in os.listdir(f"/proc/{pid}/task"))
-
-cpu0, sw0, n0, t0 = proc_stat(pid), all_switches(pid), 0, time.monotonic()
+cpu0, sw0, n0, t0 = cpu_seconds(pid), wakeups(pid), 0, time.monotonic()
 while time.monotonic() - t0 < seconds:
     r, _, _ = select.select([fd], [], [], 0.2)
     if r:
         n0 += len(os.read(fd, 65536))
 elapsed = time.monotonic() - t0
-cpu1, sw1 = proc_stat(pid), all_switches(pid)
+cpu1, sw1 = cpu_seconds(pid), wakeups(pid)
 os.write(fd, b"\x1b[F\r")  # End, Enter: the exit screen
 time.sleep(0.5)
 os.write(fd, b"\r")

@@ -10,6 +10,7 @@
 #include "console/graphics/builtin.h"
 #include "console/graphics/detect.h"
 #include "console/graphics/kitty_presenter.h"
+#include "console/graphics/line.h"
 #include "console/graphics/sixel_presenter.h"
 #include "console/graphics/text_overlay.h"
 #include "console/headless.h"
@@ -452,34 +453,23 @@ const StrokeFont* CurrentFont() {
   return f ? &*f : nullptr;
 }
 
-// A straight line of the current colour, both ends included; with a mask, its pixels
-// are marked there too.
-// A text written again where it stood takes only pixels already under the mask.
+// A straight line of the current colour, both ends included. A text written for the
+// first time marks its pixels in the mask; written again where it stood, it takes only
+// pixels already under the mask, and the picture's tiles stay as they were for the
+// presenters that draw texts on their own.
 enum class Pen : std::uint8_t { Plain, Marking, Masked };
 void Line(Framebuffer& fb, int x0, int y0, int x1, int y1, std::uint8_t c, Pen pen = Pen::Plain,
           std::vector<std::uint8_t>* mask = nullptr) {
-  const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-  const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  int err = dx + dy;
-  for (;;) {
+  ForEachLinePoint(x0, y0, x1, y1, [&](int x, int y) {
     if (pen == Pen::Masked) {
-      fb.PutUnmarked(x0, y0, c);
-    } else {
-      fb.Put(x0, y0, c);
-      if (pen == Pen::Marking && fb.Inside(x0, y0)) (*mask)[static_cast<std::size_t>(y0) * fb.Width() + x0] = 1;
+      fb.PutUnmarked(x, y, c);
+      return;
     }
-    if (x0 == x1 && y0 == y1) return;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x0 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y0 += sy;
-    }
-  }
+    fb.Put(x, y, c);
+    if (pen == Pen::Marking && fb.Inside(x, y)) (*mask)[static_cast<std::size_t>(y) * fb.Width() + x] = 1;
+  });
 }
+
 // The mask again from the texts the list still holds (one was forgotten).
 void RebuildTextMask() {
   State& s = G();

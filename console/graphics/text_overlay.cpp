@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console/graphics/line.h"
+
 namespace console::graphics {
 namespace {
 
@@ -61,22 +63,7 @@ void Stroke(std::vector<std::uint8_t>& grid, int w, int h, int x0, int y0, int x
       }
     }
   };
-  const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-  const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  int err = dx + dy;
-  for (;;) {
-    plot(x0, y0);
-    if (x0 == x1 && y0 == y1) return;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x0 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y0 += sy;
-    }
-  }
+  ForEachLinePoint(x0, y0, x1, y1, plot);
 }
 
 }  // namespace

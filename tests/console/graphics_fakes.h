@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,13 @@
 #include "console/headless.h"
 
 namespace graphics_testing {
+
+// A test case's description as a name CTest can show: letters and digits, '_' for the rest.
+inline std::string CaseName(std::string what) {
+  for (char& ch : what)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return what;
+}
 
 // The headless backend (virtual clock, scripted keys) dressed up as a terminal.
 class FakeTerminal : public console::HeadlessBackend {

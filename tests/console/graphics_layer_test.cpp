@@ -201,6 +201,28 @@ TEST_F(GraphicsLayer, RestoreTextModeAndBackToGraphics) {
   EXPECT_EQ(t->suspends.size(), 4u);
 }
 
+TEST_F(GraphicsLayer, AResizeLaysTheSixelPictureOutForTheNewPixels) {
+  FakeTerminal* t = UseTerminal({.reply = "\x1b[?63;4c", .pixelWidth = 800, .pixelHeight = 500});
+  ASSERT_EQ(Detect(), gfx::kOk);
+  ASSERT_EQ(gfx::Stats().method, gfx::Method::Sixel);
+  gfx::PutPixel(320, 470, 12);  // near the bottom of the picture
+  console::Delay(50);
+  EXPECT_EQ(t->written.find("\x1b[27;"), std::string::npos);
+  // Larger: 100 x 40 cells of 10 x 20 pixels. The picture is shown whole again, down to
+  // the rows the larger window has.
+  t->Resize(100, 40, 1000, 800);
+  const std::size_t mark = t->written.size();
+  console::Delay(50);
+  const std::string after = t->written.substr(mark);
+  EXPECT_NE(after.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(after.find("\x1b[38;"), std::string::npos);  // a band of the picture on row 38
+  EXPECT_EQ(after.find("\x1b[40;"), std::string::npos);  // none on the last row
+  gfx::PutPixel(320, 470, 10);
+  const std::size_t mark2 = t->written.size();
+  console::Delay(50);
+  EXPECT_LT(t->written.size() - mark2, 2000u);  // and then only changes again
+}
+
 // ---- detection on a terminal ----
 
 struct DetectCase {
@@ -211,6 +233,7 @@ struct DetectCase {
   bool sixelSizeAsked = false;  // a second question for the sixel image's largest size
   const char* multiplexer = nullptr;  // $TMUX
 };
+void PrintTo(const DetectCase& c, std::ostream* os) { *os << c.what; }
 
 class Detection : public GraphicsLayer, public testing::WithParamInterface<DetectCase> {
  protected:
@@ -269,11 +292,6 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"tmux showing sixel",
                    {.term = "tmux-256color", .reply = "\x1b[4;500;800t" + kDa1Sixel},
                    gfx::Method::Sixel, false, true}),
-    [](const auto& param) {
-      std::string n = param.param.what;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    [](const auto& param) { return graphics_testing::CaseName(param.param.what); });
 
 }  // namespace

@@ -172,6 +172,7 @@ struct BlockCase {
   int cols, rows;
   bool half, colour, bright;
 };
+void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.what; }
 
 class Blocks : public testing::TestWithParam<BlockCase> {};
 

@@ -10,6 +10,7 @@
 #include "console/graphics/block_presenter.h"
 #include "console/graphics/detect.h"
 #include "console/graphics/sixel_presenter.h"
+#include "tests/console/graphics_fakes.h"
 
 namespace {
 
@@ -91,12 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         ReplyCase{"cancelled by CAN", "\x1b[6;20\x18;10t" + kDa1Plain, true, false, false, false},
         ReplyCase{"what follows DA1 is not read", kDa1Plain + kKittyOk + "\x1b[6;20;10t", true, false, false, false}),
-    [](const auto& param) {
-      std::string n = param.param.what;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    [](const auto& param) { return graphics_testing::CaseName(param.param.what); });
 
 TEST(ProbeReplyFlood, TenMegabytesAreReadWithoutKeepingThemAndLeakNothingAfter) {
   // One DA1 with five million parameters: read as DA1 (its fourth parameter says
@@ -180,11 +176,6 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{"a cell of 99999 pixels", {80, 25, 0, 0}, {.cellWidth = 99999, .cellHeight = 99999}, 256, 256},
                     SizeCase{"fewer pixels than cells", {80, 25, 40, 20}, {}, 0, 0},
                     SizeCase{"nothing known", {0, 0, 0, 0}, {}, 0, 0}),
-    [](const auto& param) {
-      std::string n = param.param.what;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    [](const auto& param) { return graphics_testing::CaseName(param.param.what); });
 
 }  // namespace

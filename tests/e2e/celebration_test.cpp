@@ -102,6 +102,7 @@ std::pair<int, int> MovingInkColumns(const std::vector<ScreenShot>& shots) {
 struct Size {
   int cols, rows;
 };
+void PrintTo(const Size& s, std::ostream* os) { *os << s.cols << "x" << s.rows; }
 
 class CelebrationResized : public testing::TestWithParam<Size> {};
 
@@ -141,6 +142,7 @@ struct StopCase {
   const char* what;
   int stop;  // the signal that stops it
 };
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.what; }
 
 class CelebrationStopped : public testing::TestWithParam<StopCase> {};
 

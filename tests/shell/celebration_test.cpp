@@ -270,6 +270,7 @@ struct ResetCase {
   const char* what;
   int cols, rows;  // the size after it
 };
+void PrintTo(const ResetCase& c, std::ostream* os) { *os << c.what; }
 
 class CelebrationResets : public CelebrationOnTheClock, public testing::WithParamInterface<ResetCase> {};
 

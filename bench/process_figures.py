@@ -1,0 +1,30 @@
+"""What the whole-program benchmarks measure of a process, and the demo topics they run
+torva on."""
+import os, shutil, tempfile
+
+
+def copy_demo():
+    """A fresh folder holding a copy of the demo topics (the caller removes it)."""
+    demo = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
+    work = tempfile.mkdtemp(prefix="torva-bench-")
+    for f in os.listdir(demo):
+        shutil.copy(os.path.join(demo, f), work)
+    return work
+
+
+def cpu_seconds(pid):
+    """CPU time of every thread (schedstat, in nanoseconds: finer than the 10 ms ticks of stat)."""
+    total = 0
+    for t in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{t}/schedstat") as f:
+            total += int(f.read().split()[0])
+    return total / 1e9
+
+
+def wakeups(pid):
+    """Voluntary context switches of every thread: how often it went to sleep and woke."""
+    n = 0
+    for t in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{t}/status") as f:
+            n += int(f.read().split("voluntary_ctxt_switches:")[1].split()[0])
+    return n
