@@ -22,9 +22,11 @@ struct DriverInfo {
 const std::array<DriverInfo, 5>& BuiltInDrivers();
 
 struct FontSource {
-  std::string_view name;    // the name it is installed under
-  std::string_view file;    // the Hershey file it was made from
-  std::string_view glyphs;  // the glyph records
+  std::string_view name;         // the name it is installed under
+  std::string_view file;         // the Hershey file it was made from
+  std::string_view glyphs;       // the glyph records
+  std::string_view greekFile;    // the Greek face that goes with it
+  std::string_view greekGlyphs;  // and its glyph records
 };
 
 // GOTHIC, SANSSERIF, SMALL, TRIPLEX.

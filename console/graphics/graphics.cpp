@@ -301,7 +301,7 @@ int InstallFont(std::string_view name) {
     for (const auto& [n, k] : kNumbers)
       if (n == name) number = k;
     if (number == 0) break;
-    auto font = StrokeFont::Parse(src.glyphs);
+    auto font = StrokeFont::Parse(src.glyphs, nullptr, src.greekGlyphs);
     if (!font) return SetResult(kInvalidFont);
     G().fonts[static_cast<std::size_t>(number)] = std::move(font);
     SetResult(kOk);

@@ -5,8 +5,12 @@
 // terminal offers (kitty graphics protocol, sixel, or Unicode block characters), a
 // frame at a time at a steady pace from the console's Flush, never once per drawing
 // call. Each frame is wrapped in a synchronized update (ESC[?2026h ... ESC[?2026l),
-// which terminals without it ignore. Leaving graphics mode takes every pixel off the
-// terminal and gives the text screen back.
+// which terminals without it ignore. The layer remembers the texts written on the
+// picture, so that a presenter can draw them again at its own resolution (legible in
+// block characters, sharp in a large sixel picture). A resize of the terminal, or the
+// program continuing after a stop, shows the whole picture again, laid out for the
+// terminal as it is then. Leaving graphics mode takes every pixel off the terminal and
+// gives the text screen back.
 //
 // Drivers and stroked fonts are built into the program; they are made known with
 // InstallDriver and InstallFont before graphics mode is entered. Every operation that

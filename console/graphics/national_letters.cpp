@@ -211,6 +211,34 @@ Strokes Scaled(const Strokes& strokes, float k, float ox, float oy) {
 
 }  // namespace
 
+char GreekPlace(std::uint8_t ch) {
+  static constexpr std::pair<std::uint8_t, char> kPlaces[] = {
+      {224, 'a'}, {226, 'C'}, {227, 'p'}, {228, 'R'}, {229, 'r'}, {230, 'l'}, {231, 's'},
+      {232, 'U'}, {233, 'H'}, {234, 'X'}, {235, 'd'}, {237, 'u'}, {238, 'e'},
+  };
+  for (const auto& [byte, place] : kPlaces)
+    if (byte == ch) return place;
+  return 0;
+}
+
+std::optional<Glyph> GreekLetter(const StrokeFont& font, const StrokeFont& greek, std::uint8_t ch) {
+  const char place = GreekPlace(ch);
+  const Glyph* g = place ? greek.Find(static_cast<std::uint8_t>(place)) : nullptr;
+  if (!g) return std::nullopt;
+  // The Greek face's capitals to the font's: both measured on their H (eta in Greek).
+  const float k = static_cast<float>(font.Baseline() - font.CapTop()) / static_cast<float>(greek.Baseline() - greek.CapTop());
+  Glyph out;
+  out.left = 0;
+  out.right = static_cast<int>(std::lround((g->right - g->left) * k));
+  out.strokes = g->strokes;
+  for (auto& s : out.strokes)
+    for (auto& p : s) {
+      p.x = (p.x - static_cast<float>(g->left)) * k;
+      p.y = static_cast<float>(font.Baseline()) + (p.y - static_cast<float>(greek.Baseline())) * k;
+    }
+  return out;
+}
+
 char PlainTwin(std::uint8_t ch) {
   const Recipe* r = FindRecipe(ch);
   return r ? r->base : 0;

@@ -22,4 +22,11 @@ std::optional<Glyph> ComposeNationalLetter(const StrokeFont& font, std::uint8_t 
 // The ASCII letter a composed letter is built on ('e' for é, 'A' for Æ), or 0.
 char PlainTwin(std::uint8_t ch);
 
+// The Greek letters of code page 437 (alpha, Gamma, pi, Sigma, sigma, mu, tau, Phi,
+// Theta, Omega, delta, phi, epsilon), taken from a Greek face and sized to the font's
+// capitals; nothing for other bytes.
+std::optional<Glyph> GreekLetter(const StrokeFont& font, const StrokeFont& greek, std::uint8_t ch);
+// Where a Greek letter of code page 437 stands in a Greek face ('a' for alpha), or 0.
+char GreekPlace(std::uint8_t ch);
+
 }  // namespace console::graphics

@@ -58,7 +58,7 @@ bool ParseRecord(std::string_view rec, Glyph& g, std::string& why) {
 
 }  // namespace
 
-std::optional<StrokeFont> StrokeFont::Parse(std::string_view records, std::string* error) {
+std::optional<StrokeFont> StrokeFont::Parse(std::string_view records, std::string* error, std::string_view greek) {
   StrokeFont f;
   std::string why;
   int lineNo = 0;
@@ -99,7 +99,16 @@ std::optional<StrokeFont> StrokeFont::Parse(std::string_view records, std::strin
   f.capTop_ = top;
   f.baseline_ = base;
   f.bottom_ = bottom;
-  for (int ch = 128; ch < 256; ++ch) f.upper_[static_cast<std::size_t>(ch - 128)] = ComposeNationalLetter(f, static_cast<std::uint8_t>(ch));
+  std::optional<StrokeFont> greekFace;
+  if (!greek.empty()) {
+    greekFace = Parse(greek, error);
+    if (!greekFace) return std::nullopt;
+  }
+  for (int ch = 128; ch < 256; ++ch) {
+    auto& g = f.upper_[static_cast<std::size_t>(ch - 128)];
+    if (greekFace) g = GreekLetter(f, *greekFace, static_cast<std::uint8_t>(ch));
+    if (!g) g = ComposeNationalLetter(f, static_cast<std::uint8_t>(ch));
+  }
   return f;
 }
 

@@ -25,8 +25,11 @@ struct Glyph {
 
 class StrokeFont {
  public:
-  // The records give the characters from the blank (32) upwards, one each.
-  static std::optional<StrokeFont> Parse(std::string_view records, std::string* error = nullptr);
+  // The records give the characters from the blank (32) upwards, one each. greek, when
+  // given, is a Greek face in the same format (alpha at 'A' and 'a', the letters in the
+  // order of the Greek alphabet) that lends the font its Greek letters.
+  static std::optional<StrokeFont> Parse(std::string_view records, std::string* error = nullptr,
+                                         std::string_view greek = {});
 
   // The glyph drawn for a code page 437 byte: the printable ASCII characters as
   // themselves, the national letters and signs built from them (national_letters.h);

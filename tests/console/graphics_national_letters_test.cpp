@@ -1,6 +1,6 @@
 // The national letters of code page 437 in every stroked font: each is drawn, differs
 // from the plain letter it is built on, keeps that letter whole, and carries its mark
-// where a reader looks for it (accents above, the cedilla below).
+// where a reader looks for it (accents above, the cedilla below). And its Greek letters.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,6 +46,12 @@ class Bitmap {
  public:
   static constexpr int kW = 400, kH = 300;
   Bitmap(const gfx::StrokeFont& font, std::uint8_t ch, bool withoutDot = false) : px_(kW * kH, false) {
+    Draw(font, ch, withoutDot);
+  }
+  bool operator==(const Bitmap& o) const { return px_ == o.px_; }
+
+ private:
+  void Draw(const gfx::StrokeFont& font, std::uint8_t ch, bool withoutDot) {
     const gfx::Glyph* g = font.Find(ch);
     if (!g) return;
     const double scale = 6.0;
@@ -62,6 +68,8 @@ class Bitmap {
       }
     }
   }
+
+ public:
   static float XTop(const gfx::StrokeFont& font) {
     float top = 1e9f;
     for (const auto& s : font.Find('x')->strokes)
@@ -129,7 +137,8 @@ class NationalLetter : public testing::TestWithParam<Case> {};
 
 TEST_P(NationalLetter, IsItsPlainTwinWithItsMark) {
   const Case& c = GetParam();
-  const auto font = gfx::StrokeFont::Parse(gfx::BuiltInFonts()[c.font].glyphs);
+  const auto& src = gfx::BuiltInFonts()[c.font];
+  const auto font = gfx::StrokeFont::Parse(src.glyphs, nullptr, src.greekGlyphs);
   ASSERT_TRUE(font);
   const char twin = gfx::PlainTwin(c.letter.ch);
   ASSERT_NE(twin, 0);
@@ -158,6 +167,39 @@ TEST_P(NationalLetter, IsItsPlainTwinWithItsMark) {
     case Zone::Anywhere: break;
   }
 }
+
+// The Greek letters come from the Greek face that goes with each font.
+class GreekLetters : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(GreekLetters, AreDrawnAtTheFontsSizeAndNoTwoAlike) {
+  const auto& src = gfx::BuiltInFonts()[GetParam()];
+  const auto font = gfx::StrokeFont::Parse(src.glyphs, nullptr, src.greekGlyphs);
+  ASSERT_TRUE(font);
+  const std::uint8_t capitals[] = {226, 228, 232, 233, 234};  // Gamma Sigma Phi Theta Omega
+  const std::uint8_t letters[] = {224, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235, 237, 238};
+  const Bitmap h(*font, 'H');
+  std::vector<Bitmap> seen;
+  for (std::uint8_t ch : letters) {
+    ASSERT_NE(font->Find(ch), nullptr) << int(ch);
+    const Bitmap b(*font, ch);
+    EXPECT_GT(b.Count(), 30) << int(ch);
+    for (const Bitmap& other : seen) EXPECT_FALSE(b == other) << int(ch);
+    seen.push_back(b);
+    if (std::find(std::begin(capitals), std::end(capitals), ch) != std::end(capitals)) {
+      // A capital stands on the line as tall as H (Phi reaches a little further).
+      EXPECT_NEAR(b.Bottom(), h.Bottom(), 8) << int(ch);
+      EXPECT_NEAR(b.Top(), h.Top(), 14) << int(ch);
+    }
+  }
+  // Without its Greek face a font still has mu (a u with a stem down) and sharp s.
+  const auto plain = gfx::StrokeFont::Parse(src.glyphs);
+  EXPECT_NE(plain->Find(230), nullptr);
+  EXPECT_NE(plain->Find(225), nullptr);
+  EXPECT_EQ(plain->Find(224), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFont, GreekLetters, testing::Range<std::size_t>(0, 4),
+                         [](const auto& param) { return std::string(gfx::BuiltInFonts()[param.param].name); });
 
 std::vector<Case> AllCases() {
   std::vector<Case> cases;
