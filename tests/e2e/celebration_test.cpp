@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -16,11 +15,6 @@
 
 namespace testing_support {
 namespace {
-
-void CopyDemo(const ScratchDir& dir) {
-  for (const auto& e : std::filesystem::directory_iterator(std::string(TORVA_SOURCE_DIR) + "/demo"))
-    std::filesystem::copy_file(e.path(), dir.Path() + "/" + e.path().filename().string());
-}
 
 bool Ink(const TermCell& c) { return c.ch >= "\u2580" && c.ch <= "\u259F"; }
 
@@ -109,7 +103,7 @@ class CelebrationResized : public testing::TestWithParam<Size> {};
 TEST_P(CelebrationResized, ShowsOneCopyOfEachTextAndGivesTheQuestionBack) {
   const Size size = GetParam();
   ScratchDir dir;
-  CopyDemo(dir);
+  dir.PutDemo();
   PtyTerminal t({.program = TORVA_BIN, .cwd = dir.Path()});
   ToTheCelebration(t);
   t.Resize(size.cols, size.rows);
@@ -148,7 +142,7 @@ class CelebrationStopped : public testing::TestWithParam<StopCase> {};
 
 TEST_P(CelebrationStopped, ComesBackWholeWithTheCursorHidden) {
   ScratchDir dir;
-  CopyDemo(dir);
+  dir.PutDemo();
   PtyTerminal t({.program = TORVA_BIN, .cwd = dir.Path()});
   ToTheCelebration(t);
   t.Signal(GetParam().stop);
@@ -180,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, CelebrationStopped,
 TEST(CelebrationInAMultiplexer, SendsNoStringATitleCouldBeMadeOf) {
   for (const char* env : {"TERM=tmux-256color", "TERM=screen", "TMUX=/tmp/tmux-0/default,1,0"}) {
     ScratchDir dir;
-    CopyDemo(dir);
+    dir.PutDemo();
     PtyTerminal t({.program = TORVA_BIN, .cwd = dir.Path(), .env = {env}});
     ToTheCelebration(t);
     t.SendKeys("<Esc>");
@@ -197,7 +191,7 @@ TEST(CelebrationInAMultiplexer, SendsNoStringATitleCouldBeMadeOf) {
 TEST(CelebrationInTmux, LeavesThePaneTitleAlone) {
   if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
   ScratchDir dir;
-  CopyDemo(dir);
+  dir.PutDemo();
   const std::string socket = dir.Path() + "/tmux.sock";
   const std::string tmux = "tmux -S '" + socket + "' -f /dev/null ";
   auto run = [&](const std::string& args) {
