@@ -9,9 +9,10 @@ programs=(
   libsdl2-dev libsixel-dev zlib1g-dev hershey-fonts-data
 )
 # python3 runs the benchmark scripts; man-db renders the manual pages for their check;
-# clang with its runtime libraries (libFuzzer, the sanitizers) builds the fuzz targets.
+# clang with its runtime libraries (libFuzzer, the sanitizers) builds the fuzz targets;
+# tmux is the multiplexer the celebration must not leave a pane title in.
 tests=(
-  python3 googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev man-db
+  python3 googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev man-db tmux
   clang libclang-rt-14-dev
 )
 
