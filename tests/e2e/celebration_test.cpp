@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -204,6 +205,10 @@ TEST(CelebrationInTmux, LeavesThePaneTitleAlone) {
     }
     return out;
   };
+  struct Server {  // ended whatever way the test ends
+    std::function<std::string(const std::string&)> run;
+    ~Server() { run("kill-server"); }
+  } server{run};
   run("new-session -d -x 80 -y 25 -c '" + dir.Path() + "' 'SDL_AUDIODRIVER=dummy TERM=tmux-256color " TORVA_BIN "'");
   run("select-pane -T before");
   auto screen = [&] { return run("capture-pane -p"); };
@@ -224,7 +229,6 @@ TEST(CelebrationInTmux, LeavesThePaneTitleAlone) {
   run("send-keys Escape");
   ASSERT_TRUE(waitFor("TORVA 2.2")) << screen();
   EXPECT_EQ(run("display-message -p '#{pane_title}'"), "before\n");
-  run("kill-server");
 }
 
 }  // namespace
