@@ -200,8 +200,8 @@ bool TextOverlay::Stack(std::vector<PlacedText>& placed) const {
     p->moved += dy;
     for (auto& l : p->lines) l.capTop += dy;
   };
-  // Texts further apart than lines: they read as two things, not one paragraph.
-  // and clear of the picture's edges, where a line would read as cut off.
+  // Texts further apart than lines (they read as two things, not one paragraph) and
+  // clear of the grid's edges (where a line would look cut off).
   const double gap = 2.0 * style_.gap;
   for (std::size_t i = 0; i < order.size(); ++i) {
     double floor = gap;
