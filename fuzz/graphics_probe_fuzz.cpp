@@ -5,7 +5,8 @@
 //  2. the same bytes as they reach the probe through the terminal's input decoder;
 //  3. sizes and the replies' numbers, however large, make a geometry within the limits,
 //     and presenters for it that keep a bounded picture.
-// Repeated, the input also stands for a flood: a reply stream of a few megabytes.
+// Repeated, the input also stands for a flood: a reply stream of up to 400 KB (the unit
+// tests feed one of 10 MB).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -45,8 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider in(data, size);
   const int cols = in.ConsumeIntegral<std::uint16_t>(), rows = in.ConsumeIntegral<std::uint16_t>();
   const int pixelW = in.ConsumeIntegral<std::uint16_t>(), pixelH = in.ConsumeIntegral<std::uint16_t>();
-  const int repeat = in.ConsumeIntegralInRange(1, 1000);
+  const int repeat = in.ConsumeIntegralInRange(1, 100);
   const std::uint32_t cuts = in.ConsumeIntegral<std::uint32_t>();
+  // Presenters allocate the grid they show: made only when the input asks for them.
+  const std::uint8_t presenters = in.ConsumeIntegral<std::uint8_t>();
   const std::string replies = in.ConsumeRemainingBytesAsString();
 
   // 1. Whole, and cut.
@@ -101,11 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (a.col < 1 || a.col + a.cols - 1 > g.cols || a.row < 1 || a.row + a.rows - 1 > std::max(1, g.rows - 1))
       Fail("sixel picture off the terminal");
   }
-  // A presenter now and then (they allocate the grid they show).
-  if ((cuts & 0xFF) == 0) {
+  if (presenters == 0xA5 || presenters == 0xA6) {
     const auto g = gfx::GeometryFrom({cols, rows, pixelW, pixelH}, answer, true, false);
     const gfx::SixelPresenter sixel(g);
-    const gfx::BlockPresenter blocks(g, (cuts & 0x100) != 0);
+    const gfx::BlockPresenter blocks(g, presenters == 0xA6);
     if (sixel.Shown().size() > static_cast<std::size_t>(gfx::kMaxSixelWidth) * gfx::kMaxSixelHeight) Fail("sixel grid");
   }
   return 0;
