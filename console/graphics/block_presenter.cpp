@@ -33,7 +33,9 @@ OverlayStyle BlockPresenter::TextStyle() {
   // quadrant is twice as tall as it is wide), but not so narrow that an o turns into a
   // bar. Where both texts cannot have that at 80 x 25, the layout gives up some of it.
   // A speck of a dot beside a letter this coarse reads as part of it: the dots keep
-  // out of the texts' boxes.
+  // out of the lines of text (they show between and around them). Only the largest
+  // text takes a new colour every frame; the others every second frame, which halves
+  // the bytes of an enlarged prompt that covers half the screen.
   return OverlayStyle{.minCapPx = 9, .minUnitX = 0.45, .thickness = 1, .gap = 1, .quiet = 1, .otherColourEvery = 2};
 }
 

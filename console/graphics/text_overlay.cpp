@@ -121,6 +121,7 @@ PlacedText TextOverlay::PlaceOne(const TextItem& item, std::size_t index, double
   if (item.vertical == VerticalJustify::Centre) capTop0 -= capUnits * sy0 / 2;
   if (item.vertical == VerticalJustify::Bottom) capTop0 -= lineUnits * sy0;
   const Ink whole = InkOf(font, item.text);
+  const PlacedText::Line asIs{item.text, left0, capTop0, width0, (whole.top - capTop) * sy0, (whole.bottom - capTop) * sy0};
   p.sx = sx0;
   p.sy = sy0;
   p.left = left0;
@@ -129,7 +130,7 @@ PlacedText TextOverlay::PlaceOne(const TextItem& item, std::size_t index, double
   p.bottom = capTop0 + (whole.bottom - capTop) * sy0;
   p.middle = (p.top + p.bottom) / 2;
   if (item.direction == TextDirection::Vertical) {
-    p.lines.push_back({item.text, left0, capTop0});
+    p.lines.push_back(asIs);
     p.stackable = false;
     return p;  // drawn as the picture has it
   }
@@ -141,7 +142,7 @@ PlacedText TextOverlay::PlaceOne(const TextItem& item, std::size_t index, double
   const double sx1 = std::max(sx0, std::min(sy1 * sx0 / sy0, style_.minUnitX));
   const double sx = sx0 + enlarge * (sx1 - sx0), sy = sy0 + enlarge * (sy1 - sy0);
   if (sx <= sx0 && sy <= sy0) {
-    p.lines.push_back({item.text, left0, capTop0});
+    p.lines.push_back(asIs);
     return p;
   }
   p.original = false;
@@ -170,7 +171,8 @@ PlacedText TextOverlay::PlaceOne(const TextItem& item, std::size_t index, double
     double left = item.x * kx;
     if (item.horizontal == HorizontalJustify::Centre) left -= w / 2;
     if (item.horizontal == HorizontalJustify::Right) left -= w;
-    p.lines.push_back({lines[i], left, first + at[i]});
+    const Ink ink = InkOf(font, lines[i]);
+    p.lines.push_back({lines[i], left, first + at[i], w, (ink.top - capTop) * sy, (ink.bottom - capTop) * sy});
     p.left = std::min(p.left, left);
     p.right = std::max(p.right, left + w);
   }
@@ -259,18 +261,23 @@ void TextOverlay::Draw(const TextList& list, const Framebuffer::ColourMap& colou
       p.shown = colours[item.colour & 15];
   }
   if (style_.quiet > 0) {
-    // Nothing of the picture inside a text's box: a speck beside a letter is read as
-    // part of it (a dot over an i, a comma), in a grid this coarse.
+    // Nothing of the picture where a line of text stands: a speck beside a letter is
+    // read as part of it (a dot over an i, a comma), in a grid this coarse. Between the
+    // lines and around them the dots show as everywhere.
+    const int q = style_.quiet;
     for (const PlacedText& p : placed_) {
-      if (p.lines.empty() || !p.stackable) continue;
-      const int x0 = std::max(0, static_cast<int>(std::floor(p.left)) - style_.quiet);
-      const int x1 = std::min(gridW_, static_cast<int>(std::ceil(p.right)) + style_.quiet + 1);
-      const int y0 = std::max(0, Round(p.top) - style_.quiet), y1 = std::min(gridH_, Round(p.bottom) + style_.quiet + 1);
-      for (int y = y0; y < y1; ++y) {
-        std::fill(grid.begin() + static_cast<std::ptrdiff_t>(y) * gridW_ + x0,
-                  grid.begin() + static_cast<std::ptrdiff_t>(y) * gridW_ + std::max(x0, x1), 0);
-        firstRow_ = std::min(firstRow_, y);
-        endRow_ = std::max(endRow_, y + 1);
+      if (!p.stackable) continue;
+      for (const auto& l : p.lines) {
+        const int x0 = std::max(0, static_cast<int>(std::floor(l.left)) - q);
+        const int x1 = std::min(gridW_, static_cast<int>(std::ceil(l.left + l.width)) + q + 1);
+        const int y0 = std::max(0, Round(l.capTop + l.inkTop) - q);
+        const int y1 = std::min(gridH_, Round(l.capTop + l.inkBottom) + q + 1);
+        for (int y = y0; y < y1 && x0 < x1; ++y) {
+          std::fill(grid.begin() + static_cast<std::ptrdiff_t>(y) * gridW_ + x0,
+                    grid.begin() + static_cast<std::ptrdiff_t>(y) * gridW_ + x1, 0);
+          firstRow_ = std::min(firstRow_, y);
+          endRow_ = std::max(endRow_, y + 1);
+        }
       }
     }
   }

@@ -80,6 +80,7 @@ struct PlacedText {
   struct Line {
     std::string text;
     double left = 0, capTop = 0;
+    double width = 0, inkTop = 0, inkBottom = 0;  // grid pixels; ink from capTop
   };
   std::vector<Line> lines;
   double top = 0, bottom = 0, left = 0, right = 0;  // the box the lines take

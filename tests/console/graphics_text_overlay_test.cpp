@@ -78,16 +78,24 @@ TEST_F(TextOverlay, AtEightyByTwentyFiveQuadrantsBothTextsAreEnlargedWrappedAndA
   // Centred across, as the picture has them.
   EXPECT_NEAR((word.left + word.right) / 2, 80, 1.5);
   EXPECT_NEAR((prompt.left + prompt.right) / 2, 80, 3);
-  // No dot shows inside a text's box: with a dot everywhere else, the box is dark but for the strokes.
+  // No dot shows on a line of text: with a dot everywhere else, a line's box is dark
+  // but for the strokes.
   for (int y = 0; y < 480; y += 2)
     for (int x = 0; x < 640; x += 2)
       if (!gfx::TextMask()[static_cast<std::size_t>(y * 640 + x)]) gfx::PutPixel(x, y, 9);
   grid.Update(Scene());
-  for (int y = static_cast<int>(prompt.top) + 1; y < static_cast<int>(prompt.bottom); ++y)
-    for (int x = static_cast<int>(prompt.left) + 1; x < static_cast<int>(prompt.right); ++x) {
-      const auto c = grid.Pixels()[static_cast<std::size_t>(y * 160 + x)];
-      ASSERT_TRUE(c == 0 || c == 14) << x << "," << y << " shows " << int(c);
-    }
+  for (const auto& l : prompt.lines)
+    for (int y = static_cast<int>(l.capTop + l.inkTop); y <= static_cast<int>(l.capTop + l.inkBottom); ++y)
+      for (int x = static_cast<int>(l.left); x < static_cast<int>(l.left + l.width); ++x) {
+        const auto c = grid.Pixels()[static_cast<std::size_t>(y * 160 + x)];
+        ASSERT_TRUE(c == 0 || c == 14) << x << "," << y << " shows " << int(c);
+      }
+  // Beside the shorter second line, the dots show.
+  const auto& second = prompt.lines[1];
+  int beside = 0;
+  const int row = static_cast<int>(second.capTop + second.inkBottom / 2);
+  for (int x = 0; x < static_cast<int>(second.left) - 2; ++x) beside += grid.Pixels()[static_cast<std::size_t>(row * 160 + x)] == 9;
+  EXPECT_GT(beside, static_cast<int>(second.left) / 2 - 2);
 }
 
 TEST_F(TextOverlay, WhereTheGridIsThePictureTheTextsAreTheirOwnPixels) {
