@@ -89,6 +89,9 @@ ok = ok and pump_all(both, time.monotonic() + 10, stop=lambda: "\u2580".encode()
 if not ok:
     sys.exit("torva did not reach the celebration")
 pump_all(both, time.monotonic() + 1.0)
+for p in both:
+    if os.waitpid(p.pid, os.WNOHANG) != (0, 0):
+        sys.exit(f"{p.name} ended before the measuring began")
 
 start = {p.name: (cpu_seconds(p.pid), wakeups(p.pid)) for p in both}
 t0 = time.monotonic()
