@@ -19,6 +19,15 @@ if(TORVA_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
+# What the two programs link besides their libraries. The parts of the C++ runtime they
+# use are built in: the shared libstdc++ costs every start its relocations and about
+# 1.5 MB of touched pages, more than the rest of a short run together. Sanitizer builds
+# keep the shared runtime, whose allocation functions the sanitizers replace.
+add_library(torva_program_runtime INTERFACE)
+if(NOT TORVA_SANITIZE AND NOT TORVA_TSAN AND NOT TORVA_FUZZ)
+  target_link_options(torva_program_runtime INTERFACE -static-libstdc++ -static-libgcc)
+endif()
+
 # torva_library(NAME DIR DEPS...): every .cpp below DIR except main.cpp becomes one static library.
 # The include root is the project root, so code includes "console/screen.h" and so on.
 function(torva_library name)

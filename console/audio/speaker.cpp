@@ -1,6 +1,5 @@
 #include "console/audio/speaker.h"
 
-#include <SDL2/SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "console/audio/sdl_audio.h"
 #include "console/audio/tone_synth.h"
 #include "console/real_clock.h"
 
@@ -35,10 +35,10 @@ static void QuietAlsaError(const char*, int, const char*, int, const char*, ...)
 static void SDLCALL QuietSdlLog(void*, int, SDL_LogPriority, const char*) {}
 }
 
-void QuietAudioLibraries() {
+void QuietAudioLibraries(const audio::SdlAudioApi& sdl) {
   static std::once_flag once;
-  std::call_once(once, [] {
-    SDL_LogSetOutputFunction(&QuietSdlLog, nullptr);
+  std::call_once(once, [&sdl] {
+    sdl.LogSetOutputFunction(&QuietSdlLog, nullptr);
     // Loaded for good: SDL's own loading of the library then finds this copy with the
     // handler already in place.
     if (void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
@@ -81,8 +81,9 @@ class StderrSilenced {
 
 class SdlSpeaker final : public Speaker {
  public:
-  explicit SdlSpeaker(std::chrono::milliseconds idleClose)
-      : idleMicros_(std::chrono::duration_cast<std::chrono::microseconds>(idleClose).count()),
+  SdlSpeaker(std::chrono::milliseconds idleClose, const char* library)
+      : library_(library),
+        idleMicros_(std::chrono::duration_cast<std::chrono::microseconds>(idleClose).count()),
         idleCheck_(std::clamp<std::chrono::milliseconds>(idleClose / 5, std::chrono::milliseconds(10),
                                                          std::chrono::seconds(1))),
         worker_([this] { Run(); }) {}
@@ -173,15 +174,19 @@ class SdlSpeaker final : public Speaker {
       lock.unlock();
       CloseDevice();
     }
-    SDL_TLSCleanup();  // SDL keeps its error text per thread; this thread is not SDL's own
+    // SDL keeps its error text per thread; this thread is not SDL's own.
+    if (sdl_ != nullptr) sdl_->TLSCleanup();
   }
 
   bool OpenDevice() {
-    QuietAudioLibraries();
+    // The library is loaded here, on this thread, when the first tone asks for a device.
+    if (sdl_ == nullptr) sdl_ = audio::LoadSdlAudio(library_);
+    if (sdl_ == nullptr) return false;
+    QuietAudioLibraries(*sdl_);
     StderrSilenced quiet;
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "TORVA");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl_->SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "TORVA");
+    if (sdl_->InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = kSampleRate;
     want.format = AUDIO_S16SYS;
@@ -190,28 +195,30 @@ class SdlSpeaker final : public Speaker {
     want.callback = &Callback;
     want.userdata = this;
     SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    device_ = sdl_->OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device_ == 0) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      sdl_->QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }
     openedAt_ = NowMicros();
     bufferMicros_.store(have.samples * 1e6 / (have.freq > 0 ? have.freq : kSampleRate));
     synth_.Start(have.freq, openedAt_, closedAt_);
     armed_.store(true, std::memory_order_release);
-    SDL_PauseAudioDevice(device_, 0);
+    sdl_->PauseAudioDevice(device_, 0);
     return true;
   }
 
   void CloseDevice() {
     StderrSilenced quiet;
-    SDL_CloseAudioDevice(device_);  // waits for the callback thread to end
+    sdl_->CloseAudioDevice(device_);  // waits for the callback thread to end
     device_ = 0;
     armed_.store(false);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl_->QuitSubSystem(SDL_INIT_AUDIO);
     closedAt_ = NowMicros();
   }
 
+  const char* const library_;
+  const audio::SdlAudioApi* sdl_ = nullptr;  // worker thread only; loaded with the first device
   const std::int64_t idleMicros_;
   const std::chrono::milliseconds idleCheck_;
   ToneSynth synth_;
@@ -236,7 +243,11 @@ class SdlSpeaker final : public Speaker {
 std::unique_ptr<Speaker> OpenSpeaker() { return OpenSpeaker(kIdleClose); }
 
 std::unique_ptr<Speaker> OpenSpeaker(std::chrono::milliseconds idleClose) {
-  return std::make_unique<SdlSpeaker>(idleClose);
+  return OpenSpeaker(idleClose, audio::kSdlLibrary);
+}
+
+std::unique_ptr<Speaker> OpenSpeaker(std::chrono::milliseconds idleClose, const char* audioLibrary) {
+  return std::make_unique<SdlSpeaker>(idleClose, audioLibrary);
 }
 
 }  // namespace console

@@ -2,7 +2,8 @@
 //
 // The device is opened when the first tone is asked for and closed again after a few
 // seconds of silence, so a program that makes no sound has no audio thread waking up.
-// Without a usable device the speaker stays silent; nothing fails and nothing is printed
+// The audio library itself is loaded then too (sdl_audio.h), not when the program starts.
+// Without the library or a usable device the speaker stays silent; nothing fails and nothing is printed
 // (the audio libraries' complaints about a missing sound card are kept off the terminal).
 // Whoever owns a speaker destroys it before writing anything to stderr at the end of the
 // program: while a device is being opened or closed, stderr goes to /dev/null.
@@ -31,5 +32,8 @@ class Speaker {
 std::unique_ptr<Speaker> OpenSpeaker();
 // The same, closing the device after idleClose of silence instead of five seconds (tests).
 std::unique_ptr<Speaker> OpenSpeaker(std::chrono::milliseconds idleClose);
+// The same with the audio library of that name, loaded when the first tone opens the
+// device (tests: a name that does not exist is a machine without the library).
+std::unique_ptr<Speaker> OpenSpeaker(std::chrono::milliseconds idleClose, const char* audioLibrary);
 
 }  // namespace console

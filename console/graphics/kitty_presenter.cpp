@@ -1,8 +1,8 @@
 #include "console/graphics/kitty_presenter.h"
 
-#include <zlib.h>
-
 #include <algorithm>
+
+#include "console/graphics/zlib_deflate.h"
 
 namespace console::graphics {
 namespace {
@@ -52,15 +52,7 @@ std::string Base64(const std::string& bytes) {
   return out;
 }
 
-std::string Deflate(const std::string& bytes) {
-  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-  std::string out(size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-                static_cast<uLong>(bytes.size()), 6) != Z_OK)
-    return {};
-  out.resize(size);
-  return out;
-}
+std::string Deflate(const std::string& bytes) { return ZlibCompress(bytes, 6); }
 
 void AppendKittyCommand(std::string& out, const std::string& control, const std::string& payload) {
   const std::string data = Base64(payload);
