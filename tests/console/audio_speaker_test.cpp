@@ -69,23 +69,37 @@ class StderrCapture {
   int saved_;
 };
 
-TEST(Speaker, WithoutADeviceIsSilentAndPrintsNothing) {
+// A machine without sound: no card (ALSA with a card that does not exist, which is what
+// SDL meets on such a machine, and ALSA complains about it on stderr), or no audio
+// library at all.
+struct SilentCase {
+  const char* name;
+  const char* library;
+};
+
+class SpeakerWithoutSound : public ::testing::TestWithParam<SilentCase> {};
+
+TEST_P(SpeakerWithoutSound, IsSilentAndPrintsNothing) {
   testing_support::ScratchDir dir;
-  // ALSA with a card that does not exist: on a machine without sound this is what SDL
-  // meets anyway, and ALSA complains about it on stderr.
   ScopedEnv env{{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "hw:99,0"}};
   {
     StderrCapture capture(dir.Path() + "/stderr.txt");
-    auto speaker = console::OpenSpeaker();
+    auto speaker = console::OpenSpeaker(std::chrono::seconds(5), GetParam().library);
     speaker->SetTone(440);
     EXPECT_FALSE(speaker->WarmUp());
     speaker->SetTone(0);
     speaker->SetTone(880);  // still nothing, and no new attempt
+    EXPECT_EQ(speaker->DelayMicros(), 0.0);
     speaker.reset();
     std::fprintf(stderr, "end\n");
   }
   EXPECT_EQ(dir.Get("stderr.txt"), "end\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Machines, SpeakerWithoutSound,
+                         ::testing::Values(SilentCase{"NoSoundCard", "libSDL2-2.0.so.0"},
+                                           SilentCase{"NoAudioLibrary", "libSDL2-missing.so.0"}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 // A few tones through SDL's disk driver, read back from the file it writes.
 audio_test::Samples CaptureTones(const std::string& file, const std::vector<std::pair<int, int>>& tonesMs) {
