@@ -7,7 +7,8 @@
 //               tvset on an existing settings file answering N (one bell);
 //   keys      bytes sent to the terminal per key in the editor on a nearly full topic file
 //             (14,700 of 15,000 bytes): typing a character at the end of a line, cursor
-//             down inside the window, cursor down that scrolls the window by one line, PgDn.
+//             down inside the window, cursor down that scrolls the window by one line, PgDn;
+//             and the program's CPU time per key (all its threads, the waits included).
 //
 //   bench_process_cost TORVA TVSET [pairs]     (pairs: start runs of each, default 30)
 //   bench_process_cost TORVA --keys            only the bytes per key
@@ -93,6 +94,7 @@ class PtyRun {
   }
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   void Send(std::string_view bytes) { (void)!::write(master_, bytes.data(), bytes.size()); }
 
   // Reads until nothing has come for quietMicros (or the program ended); the byte count.
@@ -227,7 +229,23 @@ std::string NearlyFullTopic(std::size_t size) {
 struct KeyFigure {
   const char* name;
   std::vector<double> bytes;
+  double cpuMicros = 0;  // all keys together
 };
+
+// CPU time of every thread of a process so far, in microseconds (the scheduler's own
+// nanosecond accounting, finer than the tick-based figures).
+double ThreadsCpuMicros(pid_t pid) {
+  double total = 0;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code ec;
+  for (const auto& t : fs::directory_iterator(tasks, ec)) {
+    std::ifstream in(t.path() / "schedstat");
+    double nanos = 0;
+    in >> nanos;
+    total += nanos / 1000.0;
+  }
+  return total;
+}
 
 int Keys(const std::string& torva) {
   TempDir dir;
@@ -249,13 +267,17 @@ int Keys(const std::string& torva) {
     std::fprintf(stderr, "the editor did not appear\n");
     return 1;
   }
-  r.ReadUntilQuiet(500000);
+  // The menu's sounds opened the audio device; it closes after five seconds of silence,
+  // and its thread's CPU time must not fall into the figures.
+  r.ReadUntilQuiet(6500000, 6500000);
 
   const auto measure = [&](KeyFigure& f, std::string_view key, int times) {
+    const double cpu0 = ThreadsCpuMicros(r.Pid());
     for (int i = 0; i < times; ++i) {
       r.Send(key);
       f.bytes.push_back(static_cast<double>(r.ReadUntilQuiet(150000)));
     }
+    f.cpuMicros = ThreadsCpuMicros(r.Pid()) - cpu0;
   };
   KeyFigure down{"cursor down (inside the window)", {}}, scroll{"cursor down, window scrolls 1 line", {}},
       pgdn{"PgDn", {}}, typing{"typing a character (end of line)", {}};
@@ -271,9 +293,10 @@ int Keys(const std::string& torva) {
   for (const KeyFigure* f : {&typing, &down, &scroll, &pgdn}) {
     double sum = 0;
     for (double b : f->bytes) sum += b;
-    std::printf("  %-36s median %5.0f   mean %6.1f   min %4.0f   max %4.0f   (%zu keys)\n", f->name, Median(f->bytes),
-                sum / static_cast<double>(f->bytes.size()), *std::min_element(f->bytes.begin(), f->bytes.end()),
-                *std::max_element(f->bytes.begin(), f->bytes.end()), f->bytes.size());
+    std::printf("  %-36s median %5.0f   mean %6.1f   min %4.0f   max %4.0f   (%zu keys)   CPU %5.1f us a key\n",
+                f->name, Median(f->bytes), sum / static_cast<double>(f->bytes.size()),
+                *std::min_element(f->bytes.begin(), f->bytes.end()), *std::max_element(f->bytes.begin(), f->bytes.end()),
+                f->bytes.size(), f->cpuMicros / static_cast<double>(f->bytes.size()));
   }
   return 0;
 }

@@ -1,37 +1,31 @@
 #include "console/terminal/renderer.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/terminal/scroll_finder.h"
 
 namespace console::terminal {
 namespace {
 
-// DOS colour numbers 0..7 to ANSI: blue and red, cyan and brown change places.
-constexpr int kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// The 16 colours of the PC's text modes.
-struct Rgb {
-  int r, g, b;
-};
-constexpr Rgb kPcColours[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
+// How many scrolls a frame weighs against plain repainting.
+constexpr std::size_t kScrollCandidates = 3;
 
 void AppendNumber(int n, std::string& out) { out += std::to_string(n); }
 
-bool BlankGlyph(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
+// CSI n final, the count left out where it is 1 (every such sequence's default).
+std::string Csi(int n, char final) {
+  std::string s = "\x1b[";
+  if (n != 1) AppendNumber(n, s);
+  s += final;
+  return s;
+}
 
-// Monochrome display rules: black on black shows nothing, black on white is reverse,
-// blue on black is underlined.
-bool MonoInvisible(std::uint8_t attr) { return (attr & 0x07) == 0 && (attr & 0x70) == 0; }
-bool MonoReverse(std::uint8_t attr) { return (attr & 0x70) == 0x70 && (attr & 0x07) == 0; }
-bool MonoUnderline(std::uint8_t attr) { return (attr & 0x07) == 1 && (attr & 0x70) == 0; }
+bool BlankGlyph(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
 
 // Splits text into lines of at most width characters at spaces.
 std::vector<std::string> Wrap(std::string_view text, int width) {
@@ -59,77 +53,76 @@ std::vector<std::string> Wrap(std::string_view text, int width) {
   return lines;
 }
 
+// Each cell mixed with its place on its own, so the multiplications do not wait on each
+// other: a row hashes in a few hundred cycles.
+std::uint64_t HashRow(const std::uint64_t* cells, int count) {
+  std::uint64_t h = 0;
+  for (int i = 0; i < count; ++i) {
+    std::uint64_t v = (cells[i] + static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ull) * 0xFF51AFD7ED558CCDull;
+    h += v ^ (v >> 31);
+  }
+  return h;
+}
+
 }  // namespace
+
+Renderer::Renderer(const TermCaps& caps, ProgramKind kind)
+    : caps_(caps),
+      fullScreen_(kind == ProgramKind::FullScreen),
+      saveCursorFree_(!(fullScreen_ && caps_.altScreen)) {
+  pens_.push_back(Pen{});
+  for (int a = 0; a < 256; ++a) {
+    const auto attr = static_cast<std::uint8_t>(a);
+    const Pen pen = PenOf(attr, caps_.colour, !fullScreen_);
+    auto it = std::find(pens_.begin(), pens_.end(), pen);
+    if (it == pens_.end()) it = pens_.insert(pens_.end(), pen);
+    penOf_[a] = static_cast<std::uint16_t>(it - pens_.begin());
+    monoInvisible_[a] = caps_.colour == ColourMode::Mono && MonoInvisible(attr);
+    glyphs_[a] = Cp437ToUnicode(attr);
+  }
+  margin_ = LookOf(Cell{' ', 0x00});
+}
 
 void Renderer::SetSize(int cols, int rows) {
   if (cols <= 0 || rows <= 0) cols = kColumns, rows = kRows;
   if (cols == cols_ && rows == rows_) return;
   cols_ = cols;
   rows_ = rows;
+  offCol_ = fullScreen_ ? std::max(0, (cols_ - kColumns) / 2) : 0;
+  offRow_ = fullScreen_ ? std::max(0, (rows_ - kRows) / 2) : 0;
+  wantedValid_ = false;
   Invalidate();
 }
 
 void Renderer::Invalidate() {
-  valid_ = false;
+  repaint_ = true;
   noticeShown_ = false;
   ForgetState();
+  shown_.top = shown_.bottom = 0;
 }
 
 void Renderer::ForgetState() {
-  curCol_ = curRow_ = 0;
-  sgrAttr_ = -1;
+  // The scroll region stays as known: nothing else sets one (pictures and queries are
+  // given the whole screen first), and a resize or a continue repaints, which resets it.
+  shown_.col = shown_.row = 0;
+  shown_.pen = -1;
   shownShape_ = -1;
   shownVisible_ = -1;
 }
 
-void Renderer::AppendSgr(std::uint8_t attr, std::string& out) const {
-  const int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
-  out += "\x1b[0";
-  switch (caps_.colour) {
-    case ColourMode::Mono:
-      if (MonoReverse(attr)) {
-        out += ";7";
-      } else if (!MonoInvisible(attr)) {
-        if (MonoUnderline(attr)) out += ";4";
-        if (fg & 8) out += ";1";
-      }
-      break;
-    case ColourMode::Ansi16Bold:
-      if (fg & 8) out += ";1";
-      out += ";3";
-      AppendNumber(kAnsiOf[fg & 7], out);
-      out += ";4";
-      AppendNumber(kAnsiOf[bg], out);
-      break;
-    case ColourMode::Ansi16Bright:
-      out += (fg & 8) ? ";9" : ";3";
-      AppendNumber(kAnsiOf[fg & 7], out);
-      out += ";4";
-      AppendNumber(kAnsiOf[bg], out);
-      break;
-    case ColourMode::TrueColour:
-      for (int k = 0; k < 2; ++k) {
-        const Rgb& c = kPcColours[k == 0 ? fg : bg];
-        out += k == 0 ? ";38;2;" : ";48;2;";
-        AppendNumber(c.r, out);
-        out += ';';
-        AppendNumber(c.g, out);
-        out += ';';
-        AppendNumber(c.b, out);
-      }
-      break;
-  }
-  if (attr & 0x80) out += ";5";
-  out += 'm';
+void Renderer::AppendWholeScreenRegion(std::string& out) {
+  if (shown_.top == 1 && shown_.bottom == rows_) return;
+  out += seq::kRegionReset;
+  shown_.top = 1;
+  shown_.bottom = rows_;
+  shown_.col = shown_.row = 1;
 }
 
-void Renderer::AppendGlyph(Cell c, std::string& out) const {
-  if (caps_.colour == ColourMode::Mono && MonoInvisible(c.attr)) {
-    out += ' ';
-    return;
-  }
-  AppendUtf8(out, Cp437ToUnicode(c.ch));
+void Renderer::AppendSgr(std::uint8_t attr, std::string& out) const {
+  AppendPenChange(nullptr, pens_[penOf_[attr]], out);
 }
+
+void Renderer::AppendGlyph(Cell c, std::string& out) const { AppendUtf8(out, GlyphOf(LookOf(c))); }
 
 bool Renderer::Visible(Cell c) const {
   if (caps_.colour == ColourMode::Mono) {
@@ -155,20 +148,20 @@ void Renderer::AppendLines(const Screen& s, std::string& out) const {
     int lastCol = 0;
     for (int col = 1; col <= kColumns; ++col)
       if (Visible(s.At(col, row))) lastCol = col;
-    int attr = -1;
+    int pen = kDefaultPen;
     for (int col = 1; col <= lastCol; ++col) {
       const Cell c = s.At(col, row);
-      if (!Visible(c)) {
-        if (attr != -1) out += seq::kSgrReset;
-        attr = -1;
+      const int want = Visible(c) ? penOf_[c.attr] : kDefaultPen;
+      if (want != pen) AppendPenChange(&pens_[pen], pens_[want], out);
+      pen = want;
+      if (Visible(c)) {
+        AppendGlyph(c, out);
+      } else {
         out += ' ';
-        continue;
       }
-      if (attr != c.attr) AppendSgr(c.attr, out);
-      attr = c.attr;
-      AppendGlyph(c, out);
     }
-    if (attr != -1) out += seq::kSgrReset;
+    // The line end in the terminal's own colours: a scroll it causes fills with them.
+    if (pen != kDefaultPen) AppendPenChange(&pens_[pen], pens_[kDefaultPen], out);
     out += "\r\n";
   }
 }
@@ -183,31 +176,259 @@ void Renderer::AppendMove(int col, int row, std::string& out) {
   out += 'H';
 }
 
-void Renderer::MoveTo(int col, int row, std::string& out) {
-  if (curRow_ == row && curCol_ == col) return;
-  if (curRow_ == row && curCol_ > 0 && col > curCol_) {
-    const int gap = col - curCol_;
-    // A short gap of plain characters in the current attribute: sending them again is
-    // shorter than a cursor movement.
-    bool resend = valid_ && gap <= 3;
-    for (int c = curCol_; resend && c < col; ++c) {
-      const Cell cell = front_[Index(c, row)];
-      resend = cell.attr == sgrAttr_ && cell.ch >= 0x20 && cell.ch < 0x7F &&
-               !(caps_.colour == ColourMode::Mono && MonoInvisible(cell.attr));
+// ---- cursor movement -------------------------------------------------------------------
+
+// CUU/CUD stop at the scroll region's edges: only moves that stay on one side of them.
+bool Renderer::VerticalMoveSafe(const Shown& s, int from, int to) const {
+  if (s.top == 0) return false;
+  const auto inside = [&](int r) { return r >= s.top && r <= s.bottom; };
+  return (inside(from) && inside(to)) || (from < s.top && to < s.top) || (from > s.bottom && to > s.bottom);
+}
+
+// A line feed on the region's bottom row scrolls, on the terminal's last row it stays.
+bool Renderer::LineFeedSafe(const Shown& s, int from, int to) const {
+  if (s.top == 0) return false;
+  for (int r = from; r < to; ++r)
+    if (r == s.bottom || r >= rows_) return false;
+  return true;
+}
+
+// Along one row: CUF, CUB, backspaces, or the cells in between sent again when they are
+// known and drawn in the current pen.
+std::string Renderer::ColumnBytes(const Shown& s, int row, int from, int to) const {
+  if (from == to) return {};
+  if (to < from) {
+    const int n = from - to;
+    std::string back = Csi(n, 'D');
+    return n < static_cast<int>(back.size()) ? std::string(static_cast<std::size_t>(n), '\b') : back;
+  }
+  const int n = to - from;
+  std::string forward = Csi(n, 'C');
+  if (n < static_cast<int>(forward.size()) && s.pen >= 0) {
+    std::string again;
+    bool ok = true;
+    for (int c = from; c < to && ok; ++c) {
+      const Look l = s.cells[Index(c, row)];
+      ok = l != kUnknown && PenOfLook(l) == s.pen;
+      if (ok) AppendUtf8(again, GlyphOf(l));
     }
-    if (resend) {
-      for (int c = curCol_; c < col; ++c) out += static_cast<char>(front_[Index(c, row)].ch);
+    if (ok && again.size() < forward.size()) return again;
+  }
+  return forward;
+}
+
+std::string Renderer::MoveBytes(const Shown& s, int col, int row) const {
+  if (s.row == row && s.col == col) return {};
+  std::string best;
+  AppendMove(col, row, best);
+  if (s.row <= 0) return best;
+  std::string vertical;
+  if (row != s.row) {
+    if (!VerticalMoveSafe(s, s.row, row)) return best;
+    const int n = std::abs(row - s.row);
+    vertical = Csi(n, row < s.row ? 'A' : 'B');
+    if (row > s.row && n < static_cast<int>(vertical.size()) && LineFeedSafe(s, s.row, row))
+      vertical.assign(static_cast<std::size_t>(n), '\n');
+  }
+  const auto consider = [&](std::string candidate) {
+    if (candidate.size() < best.size()) best = std::move(candidate);
+  };
+  if (s.col > 0) consider(vertical + ColumnBytes(s, row, s.col, col));
+  consider("\r" + vertical + ColumnBytes(s, row, 1, col));
+  return best;
+}
+
+void Renderer::MoveTo(Shown& s, int col, int row, std::string& out) const {
+  if (s.row == row && s.col == col) return;
+  out += MoveBytes(s, col, row);
+  s.col = col;
+  s.row = row;
+}
+
+void Renderer::SetPen(Shown& s, int pen, std::string& out) const {
+  if (s.pen == pen) return;
+  AppendPenChange(s.pen < 0 ? nullptr : &pens_[static_cast<std::size_t>(s.pen)], pens_[static_cast<std::size_t>(pen)],
+                  out);
+  s.pen = pen;
+}
+
+void Renderer::Put(Shown& s, int col, int row, Look want, std::string& out) const {
+  MoveTo(s, col, row, out);
+  SetPen(s, PenOfLook(want), out);
+  AppendUtf8(out, GlyphOf(want));
+  s.cells[Index(col, row)] = want;
+  // At the terminal's last column the cursor stays put (auto-wrap is off), elsewhere it
+  // moves on; taken as unknown there, to be safe.
+  s.col = col < cols_ ? col + 1 : 0;
+}
+
+// ---- plans -----------------------------------------------------------------------------
+
+void Renderer::StartRepaint(Shown& s, std::string& out) const {
+  out += seq::kSgrReset;
+  out += seq::kRegionReset;  // also the cursor to the top left
+  out += seq::kEraseScreen;
+  s.cells.assign(static_cast<std::size_t>(AreaCols()) * static_cast<std::size_t>(AreaRows()),
+                 MakeLook(U' ', kDefaultPen));
+  s.col = s.row = 1;
+  s.pen = kDefaultPen;
+  s.top = 1;
+  s.bottom = rows_;
+}
+
+void Renderer::BuildWanted(const Frame& frame) {
+  const std::size_t area = static_cast<std::size_t>(AreaCols()) * static_cast<std::size_t>(AreaRows());
+  const Screen& now = *frame.screen;
+  const bool all = !wantedValid_ || wanted_.size() != area;
+  if (all) wanted_.assign(area, margin_);
+  // Only the model's rows that changed since the last frame are looked up again.
+  const auto build = [&](int row) {
+    Look* to = &wanted_[Index(1 + offCol_, row + offRow_)];
+    for (int col = 1; col <= kColumns; ++col) to[col - 1] = LookOf(now.At(col, row));
+  };
+  for (int row = 1; row <= kRows; ++row) {
+    if (all || std::memcmp(&now.At(1, row), &lastScreen_.At(1, row), sizeof(Cell) * kColumns) != 0) build(row);
+  }
+  if (!all && lastPointerRow_ > 0) build(lastPointerRow_);
+  lastPointerCol_ = lastPointerRow_ = 0;
+  if (frame.pointerShown && Screen::Inside(frame.pointerCol, frame.pointerRow)) {
+    wanted_[Index(frame.pointerCol + offCol_, frame.pointerRow + offRow_)] = LookOf(frame.pointer);
+    lastPointerCol_ = frame.pointerCol;
+    lastPointerRow_ = frame.pointerRow;
+  }
+  lastScreen_ = now;
+  wantedValid_ = true;
+}
+
+void Renderer::HashRows(const std::vector<bool>& differs) {
+  const int cols = AreaCols(), rows = AreaRows();
+  if (!shownHashesValid_) {
+    shownHashes_.resize(static_cast<std::size_t>(rows));
+    for (int r = 1; r <= rows; ++r) {
+      const Look* have = &shown_.cells[Index(1, r)];
+      // A row holding unknown cells matches nothing.
+      shownHashes_[static_cast<std::size_t>(r - 1)] = std::find(have, have + cols, kUnknown) != have + cols
+                                                          ? ~static_cast<std::uint64_t>(r)
+                                                          : HashRow(have, cols);
+    }
+    shownHashesValid_ = true;
+  }
+  // Rows that did not change keep their hash.
+  wantedHashes_ = shownHashes_;
+  for (int r = 1; r <= rows; ++r)
+    if (differs[static_cast<std::size_t>(r - 1)])
+      wantedHashes_[static_cast<std::size_t>(r - 1)] = HashRow(&wanted_[Index(1, r)], cols);
+}
+
+void Renderer::Scroll(Shown& s, const Plan& plan, std::string& out) const {
+  if (plan.resetPen) SetPen(s, kDefaultPen, out);
+  if (s.top != plan.top || s.bottom != plan.bottom) {
+    if (plan.top == 1 && plan.bottom == rows_) {
+      out += seq::kRegionReset;
     } else {
       out += "\x1b[";
-      if (gap > 1) AppendNumber(gap, out);
-      out += 'C';
+      AppendNumber(plan.top, out);
+      out += ';';
+      AppendNumber(plan.bottom, out);
+      out += 'r';
     }
-    curCol_ = col;
-    return;
+    s.top = plan.top;
+    s.bottom = plan.bottom;
+    s.col = s.row = 1;  // setting the region homes the cursor
   }
-  AppendMove(col, row, out);
-  curCol_ = col;
-  curRow_ = row;
+  const bool up = plan.lines > 0;
+  const int k = std::abs(plan.lines);
+  // A line feed on the region's bottom row (a reverse index on its top row) scrolls it;
+  // the terminal's scroll sequence does it wherever the cursor is.
+  const int edge = up ? plan.bottom : plan.top;
+  const std::string reach = s.row == edge ? std::string() : MoveBytes(s, s.col > 0 ? s.col : 1, edge);
+  const std::size_t feedBytes = reach.size() + static_cast<std::size_t>(k) * (up ? 1 : 2);
+  const std::string sequence = Csi(k, up ? 'S' : 'T');
+  if (caps_.scrollSequences && sequence.size() < feedBytes) {
+    out += sequence;
+  } else {
+    if (s.row != edge) MoveTo(s, s.col > 0 ? s.col : 1, edge, out);
+    for (int i = 0; i < k; ++i) out += up ? "\n" : "\x1bM";
+  }
+  // The rows that come free are blank in the pen's background (or the terminal's own,
+  // which is the same thing once the pen is the default one).
+  const Look freed = s.pen == kDefaultPen ? MakeLook(U' ', kDefaultPen) : kUnknown;
+  const int cols = AreaCols();
+  const auto moveRow = [&](int to, int from) {
+    Look* dest = &s.cells[Index(1, to)];
+    if (from > 0) {
+      std::copy_n(&s.cells[Index(1, from)], cols, dest);
+    } else {
+      std::fill_n(dest, cols, freed);
+    }
+  };
+  if (up) {
+    for (int r = plan.top; r <= plan.bottom; ++r) moveRow(r, r + k <= plan.bottom ? r + k : 0);
+  } else {
+    for (int r = plan.bottom; r >= plan.top; --r) moveRow(r, r - k >= plan.top ? r - k : 0);
+  }
+}
+
+bool Renderer::RunPlan(Shown& s, const Plan& plan, const Frame& frame, std::string& out) const {
+  const bool cursorShown = frame.cursor != CursorShape::Hidden && Screen::Inside(frame.cursorCol, frame.cursorRow);
+  const int cursorCol = frame.cursorCol + offCol_, cursorRow = frame.cursorRow + offRow_;
+  if (plan.scroll) Scroll(s, plan, out);
+  if (plan.cursorFirst) {
+    if (!cursorShown || !SendChangesCursorFirst(s, cursorCol, cursorRow, out)) return false;
+  } else {
+    SendChanges(s, out);
+  }
+  // A plan's bytes include the way to where the cursor is shown.
+  if (cursorShown) MoveTo(s, cursorCol, cursorRow, out);
+  return true;
+}
+
+// Would the rows a scroll frees show anything in the terminal's own colours? Only then is
+// it worth setting the default pen before it, so that they come free in those colours.
+bool Renderer::FreedRowsWantErased(const ScrollMove& move) const {
+  const int k = std::abs(move.lines);
+  const int first = move.lines > 0 ? move.bottom - k + 1 : move.top;
+  const Look erased = MakeLook(U' ', kDefaultPen);
+  return std::find(wanted_.begin() + static_cast<std::ptrdiff_t>(Index(1, first)),
+                   wanted_.begin() + static_cast<std::ptrdiff_t>(Index(1, first + k)), erased) !=
+         wanted_.begin() + static_cast<std::ptrdiff_t>(Index(1, first + k));
+}
+
+void Renderer::SendChanges(Shown& s, std::string& out) const {
+  const int cols = AreaCols(), rows = AreaRows();
+  for (int row = 1; row <= rows; ++row) {
+    if (out.size() > budget_) return;  // a plan being tried that can no longer win
+    const std::size_t at = Index(1, row);
+    if (std::memcmp(&wanted_[at], &s.cells[at], sizeof(Look) * static_cast<std::size_t>(cols)) == 0) continue;
+    for (int col = 1; col <= cols; ++col)
+      if (s.cells[at + static_cast<std::size_t>(col - 1)] != wanted_[at + static_cast<std::size_t>(col - 1)])
+        Put(s, col, row, wanted_[at + static_cast<std::size_t>(col - 1)], out);
+  }
+}
+
+bool Renderer::SendChangesCursorFirst(Shown& s, int col, int row, std::string& out) const {
+  // The changed cells just left of the cursor's place first: they leave the cursor there.
+  int from = col;
+  while (from > 1 && s.cells[Index(from - 1, row)] != wanted_[Index(from - 1, row)]) --from;
+  if (from == col && !saveCursorFree_) return false;  // the same as row order
+  for (int c = from; c < col; ++c) Put(s, c, row, wanted_[Index(c, row)], out);
+  if (!saveCursorFree_) {
+    SendChanges(s, out);
+    return true;
+  }
+  MoveTo(s, col, row, out);
+  const int pen = s.pen;
+  std::string elsewhere;
+  SendChanges(s, elsewhere);
+  if (elsewhere.empty()) return true;
+  // Cursor and pen saved here, restored after the visit.
+  out += seq::kSaveCursor;
+  out += elsewhere;
+  out += seq::kRestoreCursor;
+  s.col = col;
+  s.row = row;
+  s.pen = pen;
+  return true;
 }
 
 void Renderer::AppendNotice(std::string& out) {
@@ -232,36 +453,104 @@ void Renderer::Render(const Frame& frame, std::string& out) {
   if (TooSmall()) {
     if (!noticeShown_) AppendNotice(out);
     noticeShown_ = true;
-    valid_ = false;
+    repaint_ = true;
     return;
   }
-  if (!valid_) {
-    out += seq::kSgrReset;
-    out += seq::kHome;
-    out += seq::kEraseScreen;
-    curCol_ = curRow_ = 1;
-    sgrAttr_ = -1;
+  BuildWanted(frame);
+  const bool repainting = repaint_;
+  if (repainting) {
+    StartRepaint(shown_, out);
+    shownHashesValid_ = false;
+    repaint_ = false;
   }
-  const bool pointer = frame.pointerShown && Screen::Inside(frame.pointerCol, frame.pointerRow);
-  for (int row = 1; row <= kRows; ++row) {
-    for (int col = 1; col <= kColumns; ++col) {
-      Cell want = frame.screen->At(col, row);
-      if (pointer && col == frame.pointerCol && row == frame.pointerRow) want = frame.pointer;
-      Cell& have = front_[Index(col, row)];
-      if (valid_ && have == want) continue;
-      MoveTo(col, row, out);
-      if (want.attr != sgrAttr_) {
-        AppendSgr(want.attr, out);
-        sgrAttr_ = want.attr;
+  const int cols = AreaCols(), rows = AreaRows();
+  std::vector<bool> differs(static_cast<std::size_t>(rows));
+  int changedRows = 0;
+  for (int r = 1; r <= rows; ++r) {
+    const std::size_t at = Index(1, r);
+    const bool d = std::memcmp(&wanted_[at], &shown_.cells[at], sizeof(Look) * static_cast<std::size_t>(cols)) != 0;
+    differs[static_cast<std::size_t>(r - 1)] = d;
+    changedRows += d;
+  }
+  if (changedRows > 0) {
+    const bool cursorShown =
+        frame.cursor != CursorShape::Hidden && Screen::Inside(frame.cursorCol, frame.cursorRow);
+    std::vector<Plan> plans = {Plan{}};
+    if (cursorShown && !repainting) plans.push_back(Plan{.cursorFirst = true});
+    // A scroll can only pay where at least two rows changed: one that moved, one it left.
+    const bool searchScrolls = !repainting && changedRows >= 2;
+    if (searchScrolls || (shownHashesValid_ && !repainting)) {
+      HashRows(differs);
+    } else {
+      shownHashesValid_ = false;  // worked out again when a scroll is next looked for
+    }
+    if (searchScrolls) {
+      for (const ScrollMove& move : FindScrolls(shownHashes_, wantedHashes_, kScrollCandidates)) {
+        for (const bool resetPen : {false, true}) {
+          if (resetPen && (shown_.pen == kDefaultPen || !FreedRowsWantErased(move))) continue;
+          plans.push_back({true, move.top, move.bottom, move.lines, resetPen, false});
+        }
       }
-      AppendGlyph(want, out);
-      have = want;
-      // At the terminal's last column the cursor stays put (auto-wrap is off), elsewhere it moves on.
-      curCol_ = col < cols_ ? col + 1 : 0;
+    }
+    if (shownHashesValid_) shownHashes_.swap(wantedHashes_);  // what is shown once this frame is sent
+    if (plans.size() == 1) {
+      RunPlan(shown_, plans.front(), frame, out);
+    } else {
+      // A plan changes only rows that differ and rows it scrolls.
+      for (const Plan& plan : plans)
+        for (int r = plan.top; plan.scroll && r <= plan.bottom; ++r) differs[static_cast<std::size_t>(r - 1)] = true;
+      SendBestPlan(plans, std::move(differs), frame, out);
     }
   }
-  valid_ = true;
   AppendCursor(frame, out);
+}
+
+// Each plan is tried and taken back; the shortest one's bytes are sent and its rows put
+// in place. touched: the rows any of the plans may change.
+void Renderer::SendBestPlan(const std::vector<Plan>& plans, std::vector<bool> touched, const Frame& frame,
+                            std::string& out) {
+  const std::size_t cols = static_cast<std::size_t>(AreaCols());
+  const auto copyRows = [&](const Look* from, bool fromArea, Look* to, bool toArea) {
+    std::size_t k = 0;
+    for (std::size_t r = 0; r < touched.size(); ++r) {
+      if (!touched[r]) continue;
+      std::copy_n(from + (fromArea ? r * cols : k * cols), cols, to + (toArea ? r * cols : k * cols));
+      ++k;
+    }
+  };
+  const std::size_t count = static_cast<std::size_t>(std::count(touched.begin(), touched.end(), true));
+  savedRows_.resize(count * cols);
+  bestRows_.resize(count * cols);
+  copyRows(shown_.cells.data(), true, savedRows_.data(), false);
+  const Shown before{{}, shown_.col, shown_.row, shown_.pen, shown_.top, shown_.bottom};
+  Shown bestState;
+  std::string best, bytes;
+  bool found = false;
+  for (const Plan& plan : plans) {
+    bytes.clear();
+    budget_ = found ? best.size() : std::string::npos;
+    const bool ran = RunPlan(shown_, plan, frame, bytes);
+    if (ran && (!found || bytes.size() < best.size())) {
+      found = true;
+      best.swap(bytes);
+      copyRows(shown_.cells.data(), true, bestRows_.data(), false);
+      bestState = Shown{{}, shown_.col, shown_.row, shown_.pen, shown_.top, shown_.bottom};
+    }
+    copyRows(savedRows_.data(), false, shown_.cells.data(), true);
+    shown_.col = before.col;
+    shown_.row = before.row;
+    shown_.pen = before.pen;
+    shown_.top = before.top;
+    shown_.bottom = before.bottom;
+  }
+  budget_ = std::string::npos;
+  copyRows(bestRows_.data(), false, shown_.cells.data(), true);
+  shown_.col = bestState.col;
+  shown_.row = bestState.row;
+  shown_.pen = bestState.pen;
+  shown_.top = bestState.top;
+  shown_.bottom = bestState.bottom;
+  out += best;
 }
 
 void Renderer::AppendCursor(const Frame& frame, std::string& out) {
@@ -276,7 +565,7 @@ void Renderer::AppendCursor(const Frame& frame, std::string& out) {
     if (caps_.cursor == CursorStyle::LinuxSoft) out += shape == 0 ? seq::kLinuxUnderline : seq::kLinuxBlock;
     shownShape_ = shape;
   }
-  MoveTo(frame.cursorCol, frame.cursorRow, out);
+  MoveTo(shown_, frame.cursorCol + offCol_, frame.cursorRow + offRow_, out);
   if (shownVisible_ != 1) out += seq::kCursorShow;
   shownVisible_ = 1;
 }

@@ -1,24 +1,44 @@
 // Turns frames of the 80 x 25 model into the bytes that bring a terminal up to date.
-// It remembers what the terminal shows (the front buffer), so only the cells that
-// changed are sent, the cursor is moved only across gaps, and an attribute is sent only
-// when it changes. A full repaint happens only after Invalidate (a resize, a return
-// from graphics). The model sits in the terminal's top-left corner; a terminal smaller
-// than 80 x 25 gets a notice instead until it is made larger.
+//
+// It remembers what the terminal shows (the front buffer: a glyph and a pen per cell, the
+// cursor, the pen, the scroll region), so only cells that changed are sent. For each frame
+// it weighs a few ways of sending the changes and sends the shortest:
+//   - cursor movements: absolute, relative, CR, BS, LF, or the cells in between again;
+//   - pens: only what differs from the terminal's current one (pen.h);
+//   - scrolls: where whole rows of the wanted picture stand higher or lower on the
+//     terminal, cell for cell, a scroll region and the terminal's own scroll move them
+//     (scroll_finder.h); the rows that come free are then painted like any others;
+//   - the changes just left of where the cursor ends first, then the others: a typed
+//     character whose status line changes too. Where the terminal's saved cursor is free
+//     (not on the alternate screen, whose way back restores the user's cursor from the
+//     same place on some terminals), the cursor and pen are saved there (ESC 7) before
+//     the visit elsewhere and restored in two bytes after it (ESC 8).
+// A full repaint happens only after Invalidate (a resize, a return from graphics).
+//
+// A full-screen program's model sits in the middle of a larger terminal, the rest painted
+// in the screen's black; a teletype program's stays in the top-left corner, and its light
+// grey on black is drawn in the terminal's own colours (it sets no colours of its own). A
+// terminal smaller than 80 x 25 gets a notice instead until it is made larger.
 // Pure: no file descriptor, no clock. The sequences are listed in term_caps.h.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/backend.h"
+#include "console/program.h"
+#include "console/terminal/pen.h"
 #include "console/terminal/term_caps.h"
 
 namespace console::terminal {
 
+struct ScrollMove;
+
 class Renderer {
  public:
-  explicit Renderer(const TermCaps& caps) : caps_(caps) {}
+  explicit Renderer(const TermCaps& caps, ProgramKind kind = ProgramKind::FullScreen);
 
   const TermCaps& Caps() const { return caps_; }
   // The terminal's size in cells; a change repaints everything.
@@ -26,16 +46,23 @@ class Renderer {
   int Cols() const { return cols_; }
   int Rows() const { return rows_; }
   bool TooSmall() const { return cols_ < kColumns || rows_ < kRows; }
+  // How many terminal columns and rows lie left of and above the model's first cell.
+  int OffsetCol() const { return offCol_; }
+  int OffsetRow() const { return offRow_; }
 
   // The next Render repaints the whole screen.
   void Invalidate();
-  // Something else wrote to the terminal: cursor, attribute and cursor looks are unknown.
+  // Something else wrote to the terminal: cursor, pen, scroll region and cursor looks
+  // are unknown.
   void ForgetState();
+  // Before bytes from elsewhere (pictures, queries): the scroll region back to the whole
+  // screen, as they expect to find it. Appends nothing when it already is.
+  void AppendWholeScreenRegion(std::string& out);
 
   // Appends to out what makes the terminal show frame.
   void Render(const Frame& frame, std::string& out);
 
-  // The SGR sequence of an attribute (always from a reset, see term_caps.h).
+  // The SGR sequence of an attribute from a reset.
   void AppendSgr(std::uint8_t attr, std::string& out) const;
   // The glyph a cell shows, in UTF-8 (a blank for cells the attribute makes invisible).
   void AppendGlyph(Cell c, std::string& out) const;
@@ -50,20 +77,85 @@ class Renderer {
   static void AppendMove(int col, int row, std::string& out);
 
  private:
-  void MoveTo(int col, int row, std::string& out);
+  // What a cell shows: its glyph and the index of its pen in pens_, packed so that a
+  // row compares and hashes as plain integers.
+  using Look = std::uint64_t;
+  static constexpr std::uint16_t kDefaultPen = 0;           // pens_[0]: the terminal's own
+  static constexpr Look kUnknown = ~static_cast<Look>(0);  // never equal to a wanted cell
+  static Look MakeLook(char32_t glyph, std::uint16_t pen) { return static_cast<Look>(pen) << 32 | glyph; }
+  static char32_t GlyphOf(Look l) { return static_cast<char32_t>(l & 0xFFFFFFFF); }
+  static std::uint16_t PenOfLook(Look l) { return static_cast<std::uint16_t>(l >> 32); }
+
+  // The terminal as far as it is known.
+  struct Shown {
+    std::vector<Look> cells;  // the drawing area, row by row
+    int col = 0, row = 0;     // the cursor; 0 when unknown
+    int pen = -1;             // index into pens_; -1 unknown
+    int top = 0, bottom = 0;  // the scroll region; 0 when unknown
+  };
+
+  // One way of sending a frame.
+  struct Plan {
+    bool scroll = false;
+    int top = 0, bottom = 0, lines = 0;  // the scroll, if any
+    bool resetPen = false;               // the pen back to the default before it
+    bool cursorFirst = false;            // SendChangesCursorFirst, not row order
+  };
+
+  Look LookOf(Cell c) const { return MakeLook(monoInvisible_[c.attr] ? U' ' : glyphs_[c.ch], penOf_[c.attr]); }
+  int AreaCols() const { return fullScreen_ ? cols_ : kColumns; }
+  int AreaRows() const { return fullScreen_ ? rows_ : kRows; }
+  std::size_t Index(int col, int row) const {
+    return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(AreaCols()) + static_cast<std::size_t>(col - 1);
+  }
+
+  void BuildWanted(const Frame& frame);
+  void StartRepaint(Shown& s, std::string& out) const;
+  // Row hashes of what is shown and of what is wanted, for the scroll search.
+  void HashRows(const std::vector<bool>& differs);
+  // The plans: an optional scroll, then the changes in row order, or with the visit away
+  // from where the cursor ends.
+  bool RunPlan(Shown& s, const Plan& plan, const Frame& frame, std::string& out) const;
+  void SendBestPlan(const std::vector<Plan>& plans, std::vector<bool> touched, const Frame& frame, std::string& out);
+  void Scroll(Shown& s, const Plan& plan, std::string& out) const;
+  bool FreedRowsWantErased(const ScrollMove& move) const;
+  void SendChanges(Shown& s, std::string& out) const;
+  bool SendChangesCursorFirst(Shown& s, int col, int row, std::string& out) const;
+
+  void Put(Shown& s, int col, int row, Look want, std::string& out) const;
+  void SetPen(Shown& s, int pen, std::string& out) const;
+  void MoveTo(Shown& s, int col, int row, std::string& out) const;
+  std::string MoveBytes(const Shown& s, int col, int row) const;
+  std::string ColumnBytes(const Shown& s, int row, int from, int to) const;
+  bool VerticalMoveSafe(const Shown& s, int from, int to) const;
+  bool LineFeedSafe(const Shown& s, int from, int to) const;
+
   void AppendNotice(std::string& out);
   void AppendCursor(const Frame& frame, std::string& out);
-  static int Index(int col, int row) { return (row - 1) * kColumns + (col - 1); }
 
   TermCaps caps_;
+  bool fullScreen_;
+  bool saveCursorFree_;  // ESC 7 / ESC 8 may be used
   int cols_ = kColumns, rows_ = kRows;
-  std::array<Cell, kColumns * kRows> front_{};
-  bool valid_ = false;          // front_ is what the terminal shows
+  int offCol_ = 0, offRow_ = 0;
+  std::vector<Pen> pens_;                       // every distinct pen, the default first
+  std::array<std::uint16_t, 256> penOf_{};      // attribute -> pen index
+  std::array<char32_t, 256> glyphs_{};          // code page 437 byte -> glyph (mono rules aside)
+  std::array<bool, 256> monoInvisible_{};       // attributes that show no glyph
+  Look margin_ = 0;                             // the screen's black around the model
+  Shown shown_;
+  std::vector<Look> wanted_;
+  bool wantedValid_ = false;  // wanted_ was built for this size from lastScreen_
+  Screen lastScreen_;
+  int lastPointerCol_ = 0, lastPointerRow_ = 0;  // 0: no pointer drawn
+  std::vector<Look> savedRows_, bestRows_;
+  std::size_t budget_ = std::string::npos;  // while plans are tried: the bytes to beat
+  std::vector<std::uint64_t> shownHashes_, wantedHashes_;
+  bool shownHashesValid_ = false;  // shownHashes_ describe shown_.cells
+  bool repaint_ = true;
   bool noticeShown_ = false;
-  int curCol_ = 0, curRow_ = 0;  // where the terminal's cursor is; 0 when unknown
-  int sgrAttr_ = -1;             // the attribute the terminal draws with; -1 unknown
-  int shownShape_ = -1;          // 0 underline, 1 block; -1 unknown
-  int shownVisible_ = -1;        // 0 hidden, 1 shown; -1 unknown
+  int shownShape_ = -1;    // 0 underline, 1 block; -1 unknown
+  int shownVisible_ = -1;  // 0 hidden, 1 shown; -1 unknown
 };
 
 }  // namespace console::terminal

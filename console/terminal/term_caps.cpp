@@ -38,6 +38,7 @@ TermCaps DetectTerminal(std::string_view term, std::string_view colorTerm, bool 
   caps.altScreen = traits->altScreen;
   caps.cursor = traits->cursor;
   caps.mouse = traits->mouse;
+  caps.scrollSequences = traits->scrollSequences;
   return caps;
 }
 

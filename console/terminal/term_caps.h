@@ -56,6 +56,7 @@ struct TermCaps {
   bool altScreen = true;
   CursorStyle cursor = CursorStyle::Decscusr;
   bool mouse = true;
+  bool scrollSequences = true;  // CSI n S / CSI n T scroll the region wherever the cursor is
 };
 
 // One row per family: what it can do.
@@ -66,13 +67,14 @@ struct FamilyTraits {
   bool altScreen;
   CursorStyle cursor;
   bool mouse;
+  bool scrollSequences;     // without them: LF at the region's bottom, RI at its top
 };
 
 inline constexpr FamilyTraits kFamilies[] = {
-    {Family::XtermLike, ColourMode::Ansi16Bright, true, true, CursorStyle::Decscusr, true},
-    {Family::LinuxConsole, ColourMode::Ansi16Bold, false, false, CursorStyle::LinuxSoft, false},
-    {Family::Multiplexer, ColourMode::Ansi16Bright, true, true, CursorStyle::Decscusr, true},
-    {Family::NoColour, ColourMode::Mono, false, true, CursorStyle::None, false},
+    {Family::XtermLike, ColourMode::Ansi16Bright, true, true, CursorStyle::Decscusr, true, true},
+    {Family::LinuxConsole, ColourMode::Ansi16Bold, false, false, CursorStyle::LinuxSoft, false, false},
+    {Family::Multiplexer, ColourMode::Ansi16Bright, true, true, CursorStyle::Decscusr, true, true},
+    {Family::NoColour, ColourMode::Mono, false, true, CursorStyle::None, false, false},
 };
 
 Family FamilyOf(std::string_view term);
@@ -103,6 +105,11 @@ inline constexpr std::string_view kEraseScreen = "\x1b[2J";
 inline constexpr std::string_view kHome = "\x1b[H";
 inline constexpr std::string_view kBottomLeft = "\x1b[999;1H";
 inline constexpr std::string_view kCancel = "\x18";
+inline constexpr std::string_view kRegionReset = "\x1b[r";
+inline constexpr std::string_view kSaveCursor = "\x1b" "7";
+inline constexpr std::string_view kRestoreCursor = "\x1b" "8";
+// The scroll region back to the whole screen, the cursor left where it was.
+inline constexpr std::string_view kRegionResetInPlace = "\x1b" "7\x1b[r\x1b" "8";
 }  // namespace seq
 
 }  // namespace console::terminal

@@ -38,7 +38,7 @@ timespec ToTimespec(std::int64_t micros) {
 class TerminalBackend : public Backend {
  public:
   TerminalBackend(const TerminalOptions& o, const TermCaps& caps)
-      : options_(o), caps_(caps), fullScreen_(o.kind == ProgramKind::FullScreen), renderer_(caps) {}
+      : options_(o), caps_(caps), fullScreen_(o.kind == ProgramKind::FullScreen), renderer_(caps, o.kind) {}
 
   ~TerminalBackend() override { TerminalBackend::Shutdown(false); }
 
@@ -85,6 +85,9 @@ class TerminalBackend : public Backend {
 
   void WriteRaw(std::string_view bytes) override {
     if (!tty_.IsOpen()) return;
+    std::string region;
+    renderer_.AppendWholeScreenRegion(region);
+    if (!region.empty()) tty_.Write(region);
     tty_.Write(bytes);
     renderer_.ForgetState();
   }
@@ -110,8 +113,9 @@ class TerminalBackend : public Backend {
         return EndEvent(low == 3 ? kInterruptExitCode : kQuitExitCode);
       }
       if (e->kind == InputEvent::Kind::Mouse) {
-        e->col = std::clamp(e->col, 1, kColumns);
-        e->row = std::clamp(e->row, 1, kRows);
+        // Terminal cells to the model's, which may sit centred on a larger terminal.
+        e->col = std::clamp(e->col - renderer_.OffsetCol(), 1, kColumns);
+        e->row = std::clamp(e->row - renderer_.OffsetRow(), 1, kRows);
       }
       return e;
     }
@@ -250,9 +254,11 @@ class TerminalBackend : public Backend {
     return s;
   }
 
-  // Mouse off, the terminal's own cursor, auto-wrap back on.
+  // The whole screen to scroll, mouse off, the terminal's own cursor, auto-wrap back on.
   std::string CommonLeaveBytes() const {
-    std::string s;
+    // On the alternate screen the cursor is not saved here: leaving that screen restores
+    // the user's cursor from the same place on some terminals.
+    std::string s(fullScreen_ && caps_.altScreen ? seq::kRegionReset : seq::kRegionResetInPlace);
     if (HasMouse()) s += seq::kMouseOff;
     s += seq::kPasteOff;
     if (caps_.cursor == CursorStyle::Decscusr) s += seq::kShapeDefault;

@@ -142,9 +142,9 @@ TEST(TerminalBackend, FullScreenEntersAndLeavesTheAlternateScreen) {
   Screen s;
   s.At(1, 1) = Cell{'Q', 0x1E};
   Present(*b, s);
-  EXPECT_NE(t.Drain().find("\x1b[0;93;44mQ"), std::string::npos);
+  EXPECT_NE(t.Drain().find("\x1b[93;44mQ"), std::string::npos);
   b->Shutdown(false);
-  EXPECT_EQ(t.Drain(), "\x1b[0m\x1b[?1006l\x1b[?1000l\x1b[?2004l\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l");
+  EXPECT_EQ(t.Drain(), "\x1b[0m\x1b[r\x1b[?1006l\x1b[?1000l\x1b[?2004l\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l");
 }
 
 TEST(TerminalBackend, KeepScreenPrintsTheLastScreenAfterLeaving) {
@@ -163,7 +163,7 @@ TEST(TerminalBackend, KeepScreenPrintsTheLastScreenAfterLeaving) {
   std::string expected = "\x1b[?1049l\r\x1b[0m";
   for (int row = 1; row <= 11; ++row) expected += "\r\n";
   for (char c : {'a', 'b', 'c'})
-    expected += std::string(18, ' ') + "\x1b[0;97;41m" + std::string(5, c) + "\x1b[0m\r\n";
+    expected += std::string(18, ' ') + "\x1b[97;41m" + std::string(5, c) + "\x1b[0m\r\n";
   EXPECT_EQ(out.substr(left), expected);
 }
 
@@ -179,7 +179,7 @@ TEST(TerminalBackend, TeletypeStaysOnThePrimaryScreenCursorBelowTheLastRow) {
   Present(*b, s, CursorShape::Normal);
   t.Drain();
   b->Shutdown(false);
-  EXPECT_EQ(t.Drain(), "\x1b[0m\x1b[?2004l\x1b[0 q\x1b[?25h\x1b[?7h\x1b[4H");
+  EXPECT_EQ(t.Drain(), "\x1b[0m\x1b" "7\x1b[r\x1b" "8\x1b[?2004l\x1b[0 q\x1b[?25h\x1b[?7h\x1b[4H");
 }
 
 TEST(TerminalBackend, KeysArriveThroughPollIncludingALoneEsc) {
@@ -341,7 +341,7 @@ void ExpectModesBackAfterSignal(int sig, bool selfInflicted) {
   ::tcgetattr(t.slave, &after);
   EXPECT_TRUE(SameModes(before, after)) << "signal " << sig;
   const std::string out = t.Drain();
-  EXPECT_NE(out.find("\x18\x1b[0m\x1b[?1006l\x1b[?1000l\x1b[?2004l\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l"), std::string::npos)
+  EXPECT_NE(out.find("\x18\x1b[0m\x1b[r\x1b[?1006l\x1b[?1000l\x1b[?2004l\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l"), std::string::npos)
       << "signal " << sig;
 }
 

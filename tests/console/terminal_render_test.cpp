@@ -52,8 +52,8 @@ TEST(TerminalRender, FirstFrameRepaintsAllThenNothingWhenUnchanged) {
   f.cursor = CursorShape::Hidden;
   std::string out;
   r.Render(f, out);
-  EXPECT_EQ(out.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
-  EXPECT_NE(out.find("\x1b[0;37;40m"), std::string::npos);
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[r\x1b[2J", 0), 0u);
+  EXPECT_NE(out.find("\x1b[37;40m"), std::string::npos);
   EXPECT_GE(std::count(out.begin(), out.end(), ' '), 2000);
   out.clear();
   r.Render(f, out);
@@ -75,14 +75,14 @@ const DiffCase kDiffCases[] = {
     {"Adjacent", {{5, 3, 'X', 0x07}, {6, 3, 'Y', 0x07}}, "\x1b[3;5HXY"},
     {"ShortGapResent", {{5, 3, 'X', 0x07}, {8, 3, 'Y', 0x07}}, "\x1b[3;5HX  Y"},
     {"LongGapSkipped", {{5, 3, 'X', 0x07}, {16, 3, 'Y', 0x07}}, "\x1b[3;5HX\x1b[10CY"},
-    {"NextRow", {{5, 3, 'X', 0x07}, {1, 4, 'Y', 0x07}}, "\x1b[3;5HX\x1b[4HY"},
-    {"AttributeOnce", {{1, 1, 'A', 0x1E}, {2, 1, 'B', 0x1E}}, "\x1b[H\x1b[0;93;44mAB"},
-    {"AttributeBack", {{1, 1, 'A', 0x1E}, {2, 1, 'B', 0x07}}, "\x1b[H\x1b[0;93;44mA\x1b[0;37;40mB"},
+    {"NextRow", {{5, 3, 'X', 0x07}, {1, 4, 'Y', 0x07}}, "\x1b[3;5HX\r\nY"},
+    {"AttributeOnce", {{1, 1, 'A', 0x1E}, {2, 1, 'B', 0x1E}}, "\x1b[H\x1b[93;44mAB"},
+    {"AttributeBack", {{1, 1, 'A', 0x1E}, {2, 1, 'B', 0x07}}, "\x1b[H\x1b[93;44mA\x1b[37;40mB"},
     {"ClockSecond", {{76, 1, '7', 0x07}}, "\x1b[1;76H7"},
-    {"LastCell", {{80, 25, 'Z', 0x07}}, "\x1b[25;80HZ"},
+    {"LastCell", {{80, 25, 'Z', 0x07}}, "\r\x1b[79CZ"},
     {"BoxCorner", {{1, 1, 0xC9, 0x07}}, "\x1b[H\xe2\x95\x94"},
     {"Smiley", {{1, 2, 0x01, 0x07}}, "\x1b[2H\xe2\x98\xba"},
-    {"AttributeOnlyChange", {{9, 9, ' ', 0x70}}, "\x1b[9;9H\x1b[0;30;47m "},
+    {"AttributeOnlyChange", {{9, 9, ' ', 0x70}}, "\x1b[9;9H\x1b[30;47m "},
 };
 
 class TerminalRenderDiff : public ::testing::TestWithParam<DiffCase> {};
@@ -142,7 +142,7 @@ TEST(TerminalRender, MonoHidesBlackOnBlackAndShowsTheMonoHalf) {
   Painted p(Caps(ColourMode::Mono));
   p.screen.At(1, 1) = Cell{'A', 0x00};  // nothing to see on a monochrome screen
   p.screen.At(2, 1) = Cell{'B', 0x70};
-  EXPECT_EQ(p.Render(), "\x1b[H\x1b[0m \x1b[0;7mB");
+  EXPECT_EQ(p.Render(), " \x1b[7mB");  // the cursor sits at the top left after the repaint
 }
 
 TEST(TerminalRender, CursorShapesAndPosition) {
@@ -176,11 +176,11 @@ TEST(TerminalRender, SoftPointerOverlaysItsCell) {
   p.frame.pointerCol = 2;
   p.frame.pointerRow = 2;
   p.frame.pointer = Cell{0xDB, 0x70};
-  EXPECT_EQ(p.Render(), "\x1b[2;2H\x1b[0;30;47m\xe2\x96\x88");
+  EXPECT_EQ(p.Render(), "\x1b[2;2H\x1b[30;47m\xe2\x96\x88");
   p.frame.pointerCol = 3;
-  EXPECT_EQ(p.Render(), "\x1b[2;2H\x1b[0;37;40m \x1b[0;30;47m\xe2\x96\x88");
+  EXPECT_EQ(p.Render(), "\b\x1b[37;40m \x1b[30;47m\xe2\x96\x88");
   p.frame.pointerShown = false;
-  EXPECT_EQ(p.Render(), "\x1b[2;3H\x1b[0;37;40m ");
+  EXPECT_EQ(p.Render(), "\b\x1b[37;40m ");
 }
 
 TEST(TerminalRender, SmallTerminalShowsNoticeUntilResized) {
@@ -192,7 +192,7 @@ TEST(TerminalRender, SmallTerminalShowsNoticeUntilResized) {
   EXPECT_EQ(p.Render(), "");
   p.r.SetSize(100, 40);
   const std::string repaint = p.Render();
-  EXPECT_EQ(repaint.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+  EXPECT_EQ(repaint.rfind("\x1b[0m\x1b[r\x1b[2J", 0), 0u);
   EXPECT_GE(std::count(repaint.begin(), repaint.end(), ' '), 2000);
 }
 
@@ -209,7 +209,7 @@ TEST(TerminalRender, FinalLinesKeepColoursDownToTheLastVisibleRow) {
   EXPECT_EQ(r.LastVisibleRow(s), 2);
   std::string out;
   r.AppendLines(s, out);
-  EXPECT_EQ(out, "\x1b[0m\r\n  \x1b[0;97;41mxxx\x1b[0m\r\n");
+  EXPECT_EQ(out, "\x1b[0m\r\n  \x1b[97;41mxxx\x1b[0m\r\n");
 }
 
 // ---- the bytes drive a real terminal emulator to the model's picture ------------------

@@ -1,0 +1,116 @@
+#include "console/terminal/pen.h"
+
+#include <string_view>
+
+namespace console::terminal {
+namespace {
+
+// DOS colour numbers 0..7 to ANSI: blue and red, cyan and brown change places.
+constexpr std::int16_t kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The 16 colours of the PC's text modes.
+struct Rgb {
+  int r, g, b;
+};
+constexpr Rgb kPcColours[16] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
+void Param(std::string& out, std::string_view p) {
+  if (out.back() != '[') out += ';';
+  out += p;
+}
+
+void ParamNumber(std::string& out, int n) {
+  if (out.back() != '[') out += ';';
+  out += std::to_string(n);
+}
+
+// 30-37, 90-97, 39 or 38;2;r;g;b (background: 40-47, 49, 48;2;r;g;b).
+void Colour(std::string& out, std::int16_t c, bool background) {
+  if (c == Pen::kDefault) return Param(out, background ? "49" : "39");
+  if (c >= Pen::kPc) {
+    const Rgb& rgb = kPcColours[c - Pen::kPc];
+    Param(out, background ? "48;2" : "38;2");
+    ParamNumber(out, rgb.r);
+    ParamNumber(out, rgb.g);
+    ParamNumber(out, rgb.b);
+    return;
+  }
+  ParamNumber(out, (c >= 8 ? (background ? 100 : 90) + c - 8 : (background ? 40 : 30) + c));
+}
+
+}  // namespace
+
+Pen PenOf(std::uint8_t attr, ColourMode mode, bool terminalColours) {
+  Pen p;
+  const int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+  p.blink = (attr & 0x80) != 0;
+  switch (mode) {
+    case ColourMode::Mono:
+      if (MonoReverse(attr)) {
+        p.reverse = true;
+      } else if (!MonoInvisible(attr)) {
+        p.underline = MonoUnderline(attr);
+        p.bold = (fg & 8) != 0;
+      }
+      return p;
+    case ColourMode::Ansi16Bold:
+      p.bold = (fg & 8) != 0;
+      p.fg = kAnsiOf[fg & 7];
+      p.bg = kAnsiOf[bg];
+      break;
+    case ColourMode::Ansi16Bright:
+      p.fg = static_cast<std::int16_t>(kAnsiOf[fg & 7] + (fg & 8));
+      p.bg = kAnsiOf[bg];
+      break;
+    case ColourMode::TrueColour:
+      p.fg = static_cast<std::int16_t>(Pen::kPc + fg);
+      p.bg = static_cast<std::int16_t>(Pen::kPc + bg);
+      break;
+  }
+  if (terminalColours) {
+    if (fg == 7) p.fg = Pen::kDefault;
+    if (bg == 0) p.bg = Pen::kDefault;
+  }
+  return p;
+}
+
+namespace {
+
+// The parameters that take base to to, base having no flag that to lacks.
+void AppendAdditions(const Pen& base, const Pen& to, std::string& out) {
+  if (to.reverse && !base.reverse) Param(out, "7");
+  if (to.underline && !base.underline) Param(out, "4");
+  if (to.bold && !base.bold) Param(out, "1");
+  if (to.fg != base.fg) Colour(out, to.fg, false);
+  if (to.bg != base.bg) Colour(out, to.bg, true);
+  if (to.blink && !base.blink) Param(out, "5");
+}
+
+}  // namespace
+
+void AppendPenChange(const Pen* from, const Pen& to, std::string& out) {
+  if (from != nullptr && *from == to) return;
+  std::string reset = "\x1b[0";
+  AppendAdditions(Pen{}, to, reset);
+  reset += 'm';
+  const bool mustReset = from == nullptr || (from->bold && !to.bold) || (from->underline && !to.underline) ||
+                         (from->blink && !to.blink) || (from->reverse && !to.reverse);
+  if (!mustReset) {
+    std::string delta = "\x1b[";
+    AppendAdditions(*from, to, delta);
+    delta += 'm';
+    // Back to the terminal's own colours, a reset says it in fewer bytes.
+    if (delta.size() <= reset.size()) {
+      out += delta;
+      return;
+    }
+  }
+  out += reset;
+}
+
+}  // namespace console::terminal
