@@ -14,14 +14,28 @@
 //   CSI 0 SP q                    cursor shape: the terminal's own default (at the end)
 //   CSI ? 2 c / CSI ? 6 c / CSI ? 0 c   the same three shapes on the Linux console
 //   CSI H, CSI r H, CSI r ; c H   cursor to row 1 column 1, row r column 1, row r column c
-//   CSI n C                       cursor n columns to the right (a gap on the same row)
-//   CSI 0 ; ... m                 one cell attribute, always from a reset:
+//   CSI n A / B / C / D           cursor n rows up / down, n columns right / left (never
+//                                 across the scroll region's edges, which stop them)
+//   CR, LF, BS                    cursor to column 1, one row down (not on the region's
+//                                 last row), one column left; also the cells between sent again
+//   CSI [0] ; ... m               the pen: only what differs from the current one; from a
+//                                 reset (0) when a flag must go or the pen is unknown:
 //                                 colour: 30-37 foreground, 40-47 background, 90-97 bright
 //                                 foreground (or 1 + 30-37 where there is no 90-97),
 //                                 38;2;r;g;b and 48;2;r;g;b for the exact PC colours on
-//                                 24-bit terminals, 5 blink;
+//                                 24-bit terminals, 39 / 49 the terminal's own colours
+//                                 (a teletype program's light grey on black), 5 blink;
 //                                 mono: 1 bold, 4 underline, 7 reverse, 5 blink
 //   CSI 0 m                       attributes back to the terminal's default
+//   CSI t ; b r / CSI r           scroll region rows t..b / the whole screen (both home the
+//                                 cursor); a region stays set between frames
+//   CSI n S / CSI n T             scroll the region up / down n rows (families that have them)
+//   LF / ESC M                    the same on the region's last / first row (RI)
+//   ESC 7 / ESC 8                 save / restore cursor and pen around changes elsewhere,
+//                                 only off the alternate screen (leaving it restores the
+//                                 user's cursor from the same place on some terminals)
+//   CSI r, or ESC 7 CSI r ESC 8   leaving: the whole screen as scroll region (the cursor
+//                                 kept, off the alternate screen)
 //   CSI 2 J                       erase the whole screen (before a full repaint, the size notice)
 //   CSI 999 ; 1 H then LFs        teletype start: scroll what the terminal showed into its history
 //   CR, then lines ending CR LF   the final screen reprinted on the primary screen (keepScreen)

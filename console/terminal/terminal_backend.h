@@ -2,8 +2,10 @@
 //
 // A full-screen program (torva) runs on the alternate screen with the keys raw and the
 // mouse reporting in SGR form; a teletype program (tvset) draws on the primary screen
-// without the mouse, and its last screen stays there with the cursor below it. Either way
-// the 80 x 25 model sits in the terminal's top-left corner. The parts: term_caps (which
+// without the mouse, and its last screen stays there with the cursor below it. On a larger
+// terminal a full-screen program's 80 x 25 model sits in the middle, the rest in the
+// screen's black (mouse reports are mapped to it); a teletype program's stays in the
+// top-left corner. The parts: term_caps (which
 // sequences to send where, all of them listed there), renderer (front/back buffer diff),
 // input_parser (bytes to keys, mouse events and replies), tty (raw mode and the way back).
 #pragma once
