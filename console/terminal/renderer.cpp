@@ -522,8 +522,8 @@ void Renderer::SendBestPlan(const std::vector<Plan>& plans, std::vector<bool> to
   savedRows_.resize(count * cols);
   bestRows_.resize(count * cols);
   copyRows(shown_.cells.data(), true, savedRows_.data(), false);
-  const Shown before{{}, shown_.col, shown_.row, shown_.pen, shown_.top, shown_.bottom};
-  Shown bestState;
+  Shown before, bestState;
+  before.TakeStateOf(shown_);
   std::string best, bytes;
   bool found = false;
   for (const Plan& plan : plans) {
@@ -534,22 +534,14 @@ void Renderer::SendBestPlan(const std::vector<Plan>& plans, std::vector<bool> to
       found = true;
       best.swap(bytes);
       copyRows(shown_.cells.data(), true, bestRows_.data(), false);
-      bestState = Shown{{}, shown_.col, shown_.row, shown_.pen, shown_.top, shown_.bottom};
+      bestState.TakeStateOf(shown_);
     }
     copyRows(savedRows_.data(), false, shown_.cells.data(), true);
-    shown_.col = before.col;
-    shown_.row = before.row;
-    shown_.pen = before.pen;
-    shown_.top = before.top;
-    shown_.bottom = before.bottom;
+    shown_.TakeStateOf(before);
   }
   budget_ = std::string::npos;
   copyRows(bestRows_.data(), false, shown_.cells.data(), true);
-  shown_.col = bestState.col;
-  shown_.row = bestState.row;
-  shown_.pen = bestState.pen;
-  shown_.top = bestState.top;
-  shown_.bottom = bestState.bottom;
+  shown_.TakeStateOf(bestState);
   out += best;
 }
 

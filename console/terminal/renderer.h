@@ -92,6 +92,14 @@ class Renderer {
     int col = 0, row = 0;     // the cursor; 0 when unknown
     int pen = -1;             // index into pens_; -1 unknown
     int top = 0, bottom = 0;  // the scroll region; 0 when unknown
+    // Everything but the cells.
+    void TakeStateOf(const Shown& o) {
+      col = o.col;
+      row = o.row;
+      pen = o.pen;
+      top = o.top;
+      bottom = o.bottom;
+    }
   };
 
   // One way of sending a frame.

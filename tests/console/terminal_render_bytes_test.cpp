@@ -4,13 +4,13 @@
 // right picture is checked against an emulator in terminal_render_emulator_test.cpp.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
 #include "console/program.h"
 #include "console/terminal/pen.h"
 #include "console/terminal/renderer.h"
+#include "tests/support/escape_sequences.h"
 
 namespace {
 
@@ -26,6 +26,8 @@ using console::terminal::Pen;
 using console::terminal::PenOf;
 using console::terminal::Renderer;
 using console::terminal::TermCaps;
+using testing_support::HasCsiSequence;
+using testing_support::SgrParameters;
 
 // ---- pens ---------------------------------------------------------------------------
 
@@ -144,22 +146,12 @@ TEST(RendererBytes, AWindowScrollUsesARegionThatStaysSet) {
   EXPECT_EQ(handOver, "");
 }
 
-// Does bytes hold a control sequence with that final byte (CSI digits and semicolons, final)?
-bool HasSequence(const std::string& bytes, char final) {
-  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
-    std::size_t end = at + 2;
-    while (end < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';')) ++end;
-    if (end < bytes.size() && bytes[end] == final) return true;
-  }
-  return false;
-}
-
 TEST(RendererBytes, RowsThatDoNotMoveWholeAreRepaintedWithoutARegion) {
   Editor e(DetectTerminal("xterm-256color", "", false));
   e.screen.ScrollRect({3, 4, 60, 9}, 1, kText);  // the frame's columns stay put
   const std::string out = e.Render();
-  EXPECT_FALSE(HasSequence(out, 'r')) << out;
-  EXPECT_FALSE(HasSequence(out, 'S')) << out;
+  EXPECT_FALSE(HasCsiSequence(out, 'r')) << out;
+  EXPECT_FALSE(HasCsiSequence(out, 'S')) << out;
 }
 
 // After a scroll the region's edges stop CUU and CUD on real terminals: moves across them
@@ -237,25 +229,6 @@ TEST(RendererBytes, AFullScreenProgramIsCentredATeletypeStaysTopLeft) {
     EXPECT_EQ(tty.OffsetCol(), 0);
     EXPECT_EQ(tty.OffsetRow(), 0);
   }
-}
-
-// Every SGR parameter in bytes.
-std::vector<std::string> SgrParameters(const std::string& bytes) {
-  std::vector<std::string> params;
-  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
-    std::size_t end = at + 2;
-    while (end < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';')) ++end;
-    if (end >= bytes.size() || bytes[end] != 'm') continue;
-    std::string p = bytes.substr(at + 2, end - at - 2);
-    std::size_t from = 0;
-    for (;;) {
-      const std::size_t semi = p.find(';', from);
-      params.push_back(p.substr(from, semi - from));
-      if (semi == std::string::npos) break;
-      from = semi + 1;
-    }
-  }
-  return params;
 }
 
 TEST(RendererBytes, ATeletypeProgramLeavesTheTerminalsColoursAlone) {

@@ -1,32 +1,13 @@
 // tvset sets no colours of its own: on a terminal of any colours (white on black, black on
 // white) its text stays in the terminal's own, during the dialogue and after it.
-#include <cctype>
 #include <string>
-#include <vector>
 
+#include "tests/support/escape_sequences.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/pty_terminal.h"
 
 namespace testing_support {
 namespace {
-
-// The parameters of every SGR sequence (CSI ... m) in bytes.
-std::vector<std::string> SgrParameters(const std::string& bytes) {
-  std::vector<std::string> params;
-  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
-    std::size_t end = at + 2;
-    while (end < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';')) ++end;
-    if (end >= bytes.size() || bytes[end] != 'm') continue;
-    const std::string p = bytes.substr(at + 2, end - at - 2);
-    for (std::size_t from = 0;;) {
-      const std::size_t semi = p.find(';', from);
-      params.push_back(p.substr(from, semi == std::string::npos ? std::string::npos : semi - from));
-      if (semi == std::string::npos) break;
-      from = semi + 1;
-    }
-  }
-  return params;
-}
 
 testing::AssertionResult EveryCellInTheTerminalsColours(const PtyTerminal& t) {
   for (int row = 1; row <= t.Rows(); ++row)
