@@ -281,10 +281,12 @@ void Renderer::BuildWanted(const Frame& frame) {
   const Screen& now = *frame.screen;
   const bool all = !wantedValid_ || wanted_.size() != area;
   if (all) wanted_.assign(area, margin_);
+  touched_.assign(static_cast<std::size_t>(AreaRows()), all);
   // Only the model's rows that changed since the last frame are looked up again.
   const auto build = [&](int row) {
     Look* to = &wanted_[Index(1 + offCol_, row + offRow_)];
     for (int col = 1; col <= kColumns; ++col) to[col - 1] = LookOf(now.At(col, row));
+    touched_[static_cast<std::size_t>(row + offRow_ - 1)] = true;
   };
   for (int row = 1; row <= kRows; ++row) {
     if (all || std::memcmp(&now.At(1, row), &lastScreen_.At(1, row), sizeof(Cell) * kColumns) != 0) build(row);
@@ -293,6 +295,7 @@ void Renderer::BuildWanted(const Frame& frame) {
   lastPointerCol_ = lastPointerRow_ = 0;
   if (frame.pointerShown && Screen::Inside(frame.pointerCol, frame.pointerRow)) {
     wanted_[Index(frame.pointerCol + offCol_, frame.pointerRow + offRow_)] = LookOf(frame.pointer);
+    touched_[static_cast<std::size_t>(frame.pointerRow + offRow_ - 1)] = true;
     lastPointerCol_ = frame.pointerCol;
     lastPointerRow_ = frame.pointerRow;
   }
@@ -466,17 +469,19 @@ void Renderer::Render(const Frame& frame, std::string& out) {
   const int cols = AreaCols(), rows = AreaRows();
   std::vector<bool> differs(static_cast<std::size_t>(rows));
   int changedRows = 0;
+  // What the terminal shows equals what the last frame wanted: only rows built again
+  // since can differ, unless the whole screen is painted anew.
   for (int r = 1; r <= rows; ++r) {
     const std::size_t at = Index(1, r);
-    const bool d = std::memcmp(&wanted_[at], &shown_.cells[at], sizeof(Look) * static_cast<std::size_t>(cols)) != 0;
+    const bool d = (repainting || touched_[static_cast<std::size_t>(r - 1)]) &&
+                   std::memcmp(&wanted_[at], &shown_.cells[at], sizeof(Look) * static_cast<std::size_t>(cols)) != 0;
     differs[static_cast<std::size_t>(r - 1)] = d;
     changedRows += d;
   }
   if (changedRows > 0) {
     const bool cursorShown =
         frame.cursor != CursorShape::Hidden && Screen::Inside(frame.cursorCol, frame.cursorRow);
-    std::vector<Plan> plans = {Plan{}};
-    if (cursorShown && !repainting) plans.push_back(Plan{.cursorFirst = true});
+    std::vector<Plan> plans;
     // A scroll can only pay where at least two rows changed: one that moved, one it left.
     const bool searchScrolls = !repainting && changedRows >= 2;
     if (searchScrolls || (shownHashesValid_ && !repainting)) {
@@ -492,6 +497,9 @@ void Renderer::Render(const Frame& frame, std::string& out) {
         }
       }
     }
+    // Scrolls first: where one pays, the plans after it stop as soon as they cost more.
+    plans.push_back(Plan{});
+    if (cursorShown && !repainting) plans.push_back(Plan{.cursorFirst = true});
     if (shownHashesValid_) shownHashes_.swap(wantedHashes_);  // what is shown once this frame is sent
     if (plans.size() == 1) {
       RunPlan(shown_, plans.front(), frame, out);

@@ -154,6 +154,7 @@ class Renderer {
   Shown shown_;
   std::vector<Look> wanted_;
   bool wantedValid_ = false;  // wanted_ was built for this size from lastScreen_
+  std::vector<bool> touched_;  // the rows of wanted_ this frame built again
   Screen lastScreen_;
   int lastPointerCol_ = 0, lastPointerRow_ = 0;  // 0: no pointer drawn
   std::vector<Look> savedRows_, bestRows_;
