@@ -291,8 +291,9 @@ class Session {
       term_.Write("\x1b[H\x1b[43m\x1b[2J scribbled over");
       r_.ForgetState();
       r_.Invalidate();
-    } else if (!teletype_) {
-      // Centred on larger terminals, a notice on a smaller one.
+    } else {
+      // Centred on larger terminals (a teletype program stays top left), a notice on a
+      // smaller one.
       static constexpr int kSizes[][2] = {{100, 30}, {81, 26}, {120, 40}, {79, 25}, {80, 25}};
       const auto& size = kSizes[sizeIndex_++ % std::size(kSizes)];
       term_.Resize(size[0], size[1]);
