@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/escape_sequences.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/pty_terminal.h"
 
@@ -115,6 +116,12 @@ TEST(TvsetTerminal, FirstTimeSetupWithAllDefaults) {
   EXPECT_TRUE(t.LastAltScreen().Empty());
   EXPECT_NE(t.ScreenText().find("ADD IN YOUR QUESTIONS AND ANSWERS for each section"), std::string::npos) << t.Dump();
   EXPECT_EQ(PtyTerminal::TermiosDiff(t.TermiosAtStart(), t.Termios()), "");
+
+  // No colour of its own was ever sent (only resets and the terminal's own colours), so a
+  // terminal of any colours, black on white too, keeps them during the dialogue and after.
+  for (const std::string& p : SgrParameters(t.Output()))
+    EXPECT_TRUE(p.empty() || p == "0" || p == "39" || p == "49") << "SGR parameter " << p;
+  EXPECT_TRUE(t.Pen().fg == TermCell::kDefaultColor && t.Pen().bg == TermCell::kDefaultColor) << t.Pen();
 }
 
 // The change dialogue: each question waits for its own text on the screen.
