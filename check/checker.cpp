@@ -145,7 +145,7 @@ void CheckSettings(FileChecker& c) {
     c.TooLong(i, files::SettingsLineMax(k), kLabels[i], "torva", more);
   }
   if (have == 0) {
-    c.Add(1, "the file has no text: every topic name and every word of torva's screens will be empty");
+    c.Add(1, "the file has no text: every topic name, menu word and quiz text will be empty");
   } else if (have < kLabels.size()) {
     std::vector<std::string> empty;
     if (have < static_cast<std::size_t>(files::kTopicCount)) {

@@ -1,5 +1,5 @@
-// The settings file "TORVA.CFG": sixteen lines that carry every word of the study
-// program's screens. The configuration program writes it; the study program reads it
+// The settings file "TORVA.CFG": sixteen lines that carry the topic names, the menu
+// words and the quiz screens' headings and prompts. The configuration program writes it; the study program reads it
 // once at start-up.
 //
 // Line k of the file (1-based) is one field of StudySettings, in the order of the

@@ -10,9 +10,10 @@ constexpr console::ProgramDescription kTvset{
     .help = R"(Usage: tvset [--help | --version]
 
 Writes TORVA.CFG, the settings file of torva, in the current folder: the six
-topic names and every word and prompt that torva shows. The first run asks for
-all of them, showing where each one appears, and creates an empty question file
-for each topic; a later run offers every stored value for change.
+topic names, the menu words and the headings and prompts of torva's quiz. The
+first run asks for all of them, showing where each one appears, and creates an
+empty question file for each topic; a later run offers every stored value for
+change.
 
 With its standard input not a terminal, tvset takes the answers from it, one
 per line, and writes its screens as plain text.

@@ -35,7 +35,8 @@ writes.
   --version         show the version
 
 Files, in the current folder:
-  TORVA.CFG  the settings: the topic names and every word of the screens
+  TORVA.CFG  the settings: the topic names, the menu words and the quiz's
+             headings and prompts
              (written by tvset; torva only reads it)
   NAME.DAT   the questions of the topic NAME, six lines each: the question,
              the answers A to D and the letter of the right one; code page 437

@@ -112,8 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1},
         FindingCase{"SettingsEmpty",
                     {{"TORVA.CFG", ""}},
-                    {"TORVA.CFG:1: the file has no text: every topic name and every word of torva's screens will "
-                     "be empty",
+                    {"TORVA.CFG:1: the file has no text: every topic name, menu word and quiz text will be empty",
                      "TORVA.CFG:1: topic 1 has no name: its menu entry is blank, and choosing it stops torva with "
                      "run-time error 002 (there is no question file .DAT)",
                      "2 findings in 1 of 1 file."},
