@@ -36,8 +36,7 @@ writes.
 
 Files, in the current folder:
   TORVA.CFG  the settings: the topic names, the menu words and the quiz's
-             headings and prompts
-             (written by tvset; torva only reads it)
+             headings and prompts (written by tvset; torva only reads it)
   NAME.DAT   the questions of the topic NAME, six lines each: the question,
              the answers A to D and the letter of the right one; code page 437
              text with CR LF line ends
