@@ -72,9 +72,8 @@ void Pump() {
     if (!ev) return;
     switch (ev->kind) {
       case InputEvent::Kind::Key:
-        if (g_ctrlCEnds && !ev->pasted) {
-          if ((ev->key & 0xFF) == 3) Interrupt();
-          if ((ev->key & 0xFF) == 0x1C) Interrupt(kQuitExitCode);
+        if (g_ctrlCEnds) {
+          if (const int code = EndingKeyExitCode(*ev)) Interrupt(code);
         }
         s.keys.push_back({ev->key, ev->pasted});
         break;

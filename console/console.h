@@ -168,6 +168,13 @@ struct ProgramExit {
 // meaning of its own holds a CtrlCAsKey while it runs (both keys are keys then).
 inline constexpr int kInterruptExitCode = 130;
 inline constexpr int kQuitExitCode = 131;
+// The code a key event ends the program with: kInterruptExitCode for a typed Ctrl-C,
+// kQuitExitCode for a typed Ctrl-\, 0 for anything else (pasted keys included).
+inline int EndingKeyExitCode(const InputEvent& e) {
+  if (e.kind != InputEvent::Kind::Key || e.pasted) return 0;
+  const int low = e.key & 0xFF;
+  return low == 3 ? kInterruptExitCode : low == 0x1C ? kQuitExitCode : 0;
+}
 void SetCtrlCEndsProgram(bool on);
 bool CtrlCEndsProgram();
 class CtrlCAsKey {

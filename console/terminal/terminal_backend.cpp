@@ -107,10 +107,8 @@ class TerminalBackend : public Backend {
         // The notice hides the program: keys and clicks would act blindly, so they are
         // dropped, not kept for later. Ctrl-C (and Ctrl-\) still leave, as it says. (A
         // picture shown instead of the text screen uses whatever size there is.)
-        if (e->kind != InputEvent::Kind::Key || e->pasted) continue;
-        const int low = e->key & 0xFF;
-        if (low != 3 && low != 0x1C) continue;
-        return EndEvent(low == 3 ? kInterruptExitCode : kQuitExitCode);
+        if (const int code = EndingKeyExitCode(*e)) return EndEvent(code);
+        continue;
       }
       if (e->kind == InputEvent::Kind::Mouse) {
         // Terminal cells to the model's, which may sit centred on a larger terminal.
