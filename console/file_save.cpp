@@ -152,18 +152,6 @@ class TempFile {
 
 int ErrnoOr(int fallback) { return errno ? errno : fallback; }
 
-int WriteAll(FileOps& ops, int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    errno = 0;
-    const ssize_t n = ops.Write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? ErrnoOr(EIO) : ENOSPC;
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
 // Copies what fromPath holds into fd. 0 or an errno.
 int CopyInto(FileOps& ops, const std::string& fromPath, int fd) {
   const int from = ::open(fromPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -406,6 +394,18 @@ SaveResult Saver::Run() {
 }
 
 }  // namespace
+
+int WriteAll(FileOps& ops, int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    errno = 0;
+    const ssize_t n = ops.Write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? ErrnoOr(EIO) : ENOSPC;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
 
 FileStamp StampOf(int fd) {
   struct stat st{};

@@ -48,6 +48,9 @@ class FileOps {
   virtual int Unlink(const std::string& path);
 };
 FileOps& SystemFileOps();
+// Writes all of bytes to fd, going on after short writes and interruptions: 0, or the
+// errno of the failure (ENOSPC for a write that took nothing).
+int WriteAll(FileOps& ops, int fd, std::string_view bytes);
 
 // Which version of a file was seen: enough to tell that someone else saved it since
 // (a save by renaming makes a new file; one in place changes the time or the size).

@@ -277,16 +277,7 @@ bool DosFile::AtTextEnd() {
 int DosFile::Write(std::string_view bytes) {
   ClearFileFailure();
   if (fd_ < 0) return kDosFileNotOpen;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = n < 0 ? errno : ENOSPC;
-      return Fail(DosErrorFromErrno(err), err);
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  if (const int err = WriteAll(SystemFileOps(), fd_, bytes)) return Fail(DosErrorFromErrno(err), err);
   return kDosOk;
 }
 
