@@ -239,15 +239,14 @@ class TerminalBackend : public Backend {
     if (fullScreen_) {
       if (caps_.altScreen) s += seq::kAltScreenOn;
       if (HasMouse()) s += seq::kMouseOn;
-      s += seq::kPasteOn;
     } else {
       // Scroll what the terminal shows into its history, so nothing of it stays under ours.
       s += seq::kBottomLeft;
       const int rows = std::clamp(Size().rows, 1, 500);
       s.append(static_cast<std::size_t>(rows), '\n');
       s += seq::kHome;
-      s += seq::kPasteOn;
     }
+    s += seq::kPasteOn;
     s += seq::kWrapOff;
     return s;
   }
