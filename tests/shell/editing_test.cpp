@@ -7,44 +7,26 @@
 #include <vector>
 
 #include "console/console.h"
-#include "shell/editing.h"
 #include "shell/startup.h"
-#include "tests/support/headless_fixture.h"
+#include "tests/shell/topic_editing_fixture.h"
 #include "ui/key_map.h"
 
 namespace {
 
 using console::key::kEsc;
 using console::key::kF2;
-using testing_support::ScratchDir;
 
-class EditingTest : public testing_support::HeadlessTest {
+class EditingTest : public shell_testing::TopicEditingTest {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    ui::InitKeyMaps();
-    shell::studySettings = {};
-    shell::studySettings.topicNames = {"MATH", "HIST", "GEO", "BIO", "CHEM", "ART"};
-    shell::ClearTopicFlags();
-  }
-  // Runs the editing of topic slot until it returns; false when the script ran dry.
-  bool EditTopic(int slot) {
-    shell::topicFlags[static_cast<std::size_t>(slot)] = true;
-    return RunUntilStarved([] { shell::RunEditing(); });
-  }
+  EditingTest() : TopicEditingTest({"MATH", "HIST", "GEO", "BIO", "CHEM", "ART"}) {}
   // Calls check once, at the first moment the program waits for a key the script
   // does not give, then goes on with more keys.
   void AtFirstWait(std::function<void()> check, std::initializer_list<console::KeyWord> keys) {
-    std::vector<console::KeyWord> more(keys);
-    hb->onStarved = [check, more, done = false](console::HeadlessBackend& b) mutable {
-      if (done) return;
-      done = true;
+    AtWaits({[this, check = std::move(check), more = std::vector<console::KeyWord>(keys)] {
       check();
-      for (console::KeyWord k : more) b.AddKey(k);
-    };
+      for (console::KeyWord k : more) hb->AddKey(k);
+    }});
   }
-
-  ScratchDir dir;
 };
 
 TEST_F(EditingTest, HelpTextUnderTheEditor) {

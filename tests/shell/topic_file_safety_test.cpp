@@ -8,46 +8,25 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
 #include <ostream>
 #include <string>
 
 #include "console/console.h"
-#include "shell/editing.h"
 #include "shell/quiz.h"
 #include "shell/startup.h"
-#include "tests/support/headless_fixture.h"
+#include "tests/shell/topic_editing_fixture.h"
 #include "tests/support/other_user.h"
-#include "ui/key_map.h"
 
 namespace {
 
 using console::key::kEnter;
 using console::key::kEsc;
 using console::key::kRight;
-using testing_support::ScratchDir;
 
-class TopicFileSafety : public testing_support::HeadlessTest {
+class TopicFileSafety : public shell_testing::TopicEditingTest {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    ui::InitKeyMaps();
-    shell::studySettings = {};
-    shell::studySettings.topicNames = {"MATH", "SPACE", "A/B", "", "", ""};
-    shell::ClearTopicFlags();
-  }
-  bool EditTopic(int slot) {
-    shell::topicFlags[static_cast<std::size_t>(slot)] = true;
-    return RunUntilStarved([] { shell::RunEditing(); });
-  }
-  // Calls each check in turn at the moments the program waits for a key the script
-  // does not give; each may add keys.
-  void AtWaits(std::vector<std::function<void()>> checks) {
-    hb->onStarved = [checks = std::move(checks), n = std::size_t{0}](console::HeadlessBackend&) mutable {
-      if (n < checks.size()) checks[n++]();
-    };
-  }
-
-  ScratchDir dir;
+  TopicFileSafety() : TopicEditingTest({"MATH", "SPACE", "A/B", "", "", ""}) {}
 };
 
 // Writing past a small file size limit fails (with the signal it raises ignored, as the
