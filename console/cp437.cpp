@@ -74,24 +74,33 @@ std::string Utf8ToCp437(std::string_view s) {
   std::string out;
   std::size_t i = 0;
   while (i < s.size()) {
-    unsigned char b = s[i];
-    char32_t c = 0;
-    int extra = 0;
-    if (b < 0x80) { c = b; }
-    else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; extra = 1; }
-    else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; extra = 2; }
-    else if ((b & 0xF8) == 0xF0) { c = b & 0x07; extra = 3; }
-    else { ++i; continue; }  // stray continuation byte
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) { ok = false; break; }
-      c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    const Utf8Step step = DecodeUtf8(s.substr(i));
+    if (step.kind != Utf8Step::Kind::Char) {  // a stray or broken byte, or a cut sequence
+      ++i;
+      continue;
     }
-    if (!ok) { ++i; continue; }
-    i += extra + 1;
-    if (auto m = UnicodeToCp437(c)) out += static_cast<char>(*m);
+    i += step.length;
+    if (auto m = UnicodeToCp437(step.c)) out += static_cast<char>(*m);
   }
   return out;
+}
+
+Utf8Step DecodeUtf8(std::string_view s) {
+  const unsigned char b = static_cast<unsigned char>(s[0]);
+  char32_t c = 0;
+  std::size_t extra = 0;
+  if (b < 0x80) { c = b; }
+  else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; extra = 1; }
+  else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; extra = 2; }
+  else if ((b & 0xF8) == 0xF0) { c = b & 0x07; extra = 3; }
+  else { return {}; }  // stray continuation byte
+  for (std::size_t k = 1; k <= extra; ++k) {
+    if (k >= s.size()) return {Utf8Step::Kind::Cut};
+    const unsigned char n = static_cast<unsigned char>(s[k]);
+    if ((n & 0xC0) != 0x80) return {};
+    c = (c << 6) | (n & 0x3F);
+  }
+  return {Utf8Step::Kind::Char, c, extra + 1};
 }
 
 std::uint8_t UpCase(std::uint8_t b) {

@@ -22,6 +22,17 @@ std::string Cp437TextToUtf8(std::string_view bytes);
 // UTF-8 text to code page 437; characters code page 437 lacks are dropped.
 std::string Utf8ToCp437(std::string_view utf8);
 
+// The first UTF-8 sequence of non-empty bytes: a character and its length in bytes;
+// Invalid when the first byte starts no sequence or one that a later byte breaks (the
+// byte is dropped and decoding goes on after it); Cut when the bytes end inside a
+// sequence that is whole so far.
+struct Utf8Step {
+  enum class Kind { Char, Invalid, Cut } kind = Kind::Invalid;
+  char32_t c = 0;
+  std::size_t length = 1;
+};
+Utf8Step DecodeUtf8(std::string_view bytes);
+
 // The console's upper-case rule: a..z, and the national letters that have a
 // capital in code page 437.
 std::uint8_t UpCase(std::uint8_t b);

@@ -72,39 +72,13 @@ void BoundedLine::Keep(char32_t c, std::size_t length) {
 // byte of a broken or cut sequence, are dropped and decoding goes on after it.
 void BoundedLine::Decode(bool atEnd) {
   while (!pending_.empty()) {
-    const unsigned char b = static_cast<unsigned char>(pending_[0]);
-    std::size_t extra = 0;
-    char32_t c = 0;
-    if (b < 0x80) {
-      c = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      c = b & 0x1F;
-      extra = 1;
-    } else if ((b & 0xF0) == 0xE0) {
-      c = b & 0x0F;
-      extra = 2;
-    } else if ((b & 0xF8) == 0xF0) {
-      c = b & 0x07;
-      extra = 3;
-    } else {
+    const Utf8Step step = DecodeUtf8(pending_);
+    if (step.kind == Utf8Step::Kind::Cut && !atEnd) return;  // the rest of the sequence is still to come
+    if (step.kind != Utf8Step::Kind::Char) {
       pending_.erase(0, 1);
       continue;
     }
-    bool broken = false;
-    for (std::size_t k = 1; k <= extra && k < pending_.size(); ++k) {
-      const unsigned char n = static_cast<unsigned char>(pending_[k]);
-      if ((n & 0xC0) != 0x80) broken = true;
-      c = (c << 6) | (n & 0x3F);
-    }
-    if (!broken && pending_.size() <= extra) {
-      if (!atEnd) return;  // the rest of the sequence is still to come
-      broken = true;
-    }
-    if (broken) {
-      pending_.erase(0, 1);
-      continue;
-    }
-    Keep(c, extra + 1);
+    Keep(step.c, step.length);
   }
 }
 
