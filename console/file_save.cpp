@@ -202,6 +202,11 @@ class Saver {
     NoteFileFailure(NameOfPath(path_), err);
     return Fail(step, DosErrorFromErrno(err));
   }
+  // The backup failed with an errno, noted under the backup's name: the DOS error.
+  int BackupFailed(int err) {
+    NoteFileFailure(NameOfPath(bakPath_), err);
+    return DosErrorFromErrno(err);
+  }
   int CheckWritable();
   bool WantBackup();
   int KeepBackup();
@@ -248,10 +253,7 @@ int Saver::KeepBackup() {
   TempFile link(ops_);
   std::string linkName = Join(DirOf(bakPath_), "." + BaseOf(bakPath_) + ".XXXXXX");
   const int reserved = ops_.MakeTemp(linkName);
-  if (reserved < 0) {
-    NoteFileFailure(NameOfPath(bakPath_), errno);
-    return DosErrorFromErrno(errno);
-  }
+  if (reserved < 0) return BackupFailed(errno);
   link.Register(linkName);
   ops_.Close(reserved);
   ops_.Unlink(linkName);
@@ -259,18 +261,12 @@ int Saver::KeepBackup() {
     const int fd = ::open(linkName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     link.Lock(fd);
     if (fd >= 0) ::close(fd);
-    if (ops_.Rename(linkName, bakPath_) != 0) {
-      NoteFileFailure(NameOfPath(bakPath_), errno);
-      return DosErrorFromErrno(errno);
-    }
+    if (ops_.Rename(linkName, bakPath_) != 0) return BackupFailed(errno);
     link.Placed();
     return kDosOk;
   }
   if (target_ != path_) return CopyBackup();
-  if (ops_.Rename(target_, bakPath_) != 0) {
-    NoteFileFailure(NameOfPath(bakPath_), errno);
-    return DosErrorFromErrno(errno);
-  }
+  if (ops_.Rename(target_, bakPath_) != 0) return BackupFailed(errno);
   movedAway_ = true;
   return kDosOk;
 }
@@ -287,10 +283,7 @@ int Saver::CopyBackup() {
   if (!err && ops_.Sync(fd) != 0) err = ErrnoOr(EIO);
   if (fd >= 0 && ops_.Close(fd) != 0 && !err) err = ErrnoOr(EIO);
   if (!err && ops_.Rename(copy.Path(), bakPath_) != 0) err = ErrnoOr(EIO);
-  if (err) {
-    NoteFileFailure(NameOfPath(bakPath_), err);
-    return DosErrorFromErrno(err);
-  }
+  if (err) return BackupFailed(err);
   copy.Placed();
   return kDosOk;
 }
