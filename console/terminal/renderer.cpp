@@ -27,6 +27,9 @@ std::string Csi(int n, char final) {
 
 bool BlankGlyph(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
 
+// The frame shows its cursor: a shape, on the model's screen.
+bool CursorShown(const Frame& f) { return f.cursor != CursorShape::Hidden && Screen::Inside(f.cursorCol, f.cursorRow); }
+
 // Splits text into lines of at most width characters at spaces.
 std::vector<std::string> Wrap(std::string_view text, int width) {
   std::vector<std::string> lines;
@@ -373,7 +376,7 @@ void Renderer::Scroll(Shown& s, const Plan& plan, std::string& out) const {
 }
 
 bool Renderer::RunPlan(Shown& s, const Plan& plan, const Frame& frame, std::string& out) const {
-  const bool cursorShown = frame.cursor != CursorShape::Hidden && Screen::Inside(frame.cursorCol, frame.cursorRow);
+  const bool cursorShown = CursorShown(frame);
   const int cursorCol = frame.cursorCol + offCol_, cursorRow = frame.cursorRow + offRow_;
   if (plan.scroll) Scroll(s, plan, out);
   if (plan.cursorFirst) {
@@ -479,8 +482,7 @@ void Renderer::Render(const Frame& frame, std::string& out) {
     changedRows += d;
   }
   if (changedRows > 0) {
-    const bool cursorShown =
-        frame.cursor != CursorShape::Hidden && Screen::Inside(frame.cursorCol, frame.cursorRow);
+    const bool cursorShown = CursorShown(frame);
     std::vector<Plan> plans;
     // A scroll can only pay where at least two rows changed: one that moved, one it left.
     const bool searchScrolls = !repainting && changedRows >= 2;
@@ -554,7 +556,7 @@ void Renderer::SendBestPlan(const std::vector<Plan>& plans, std::vector<bool> to
 }
 
 void Renderer::AppendCursor(const Frame& frame, std::string& out) {
-  if (frame.cursor == CursorShape::Hidden || !Screen::Inside(frame.cursorCol, frame.cursorRow)) {
+  if (!CursorShown(frame)) {
     if (shownVisible_ != 0) out += seq::kCursorHide;
     shownVisible_ = 0;
     return;
