@@ -2,7 +2,6 @@
 // editor under its help text; typed questions saved with F2 reach the topic file as
 // CR LF lines and one Ctrl-Z; Esc asks whether to save; the menu comes back with the
 // pull-down open; the quiz then asks the question typed.
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,11 +12,6 @@
 namespace testing_support {
 namespace {
 
-void CopyDemo(const ScratchDir& dir) {
-  for (const auto& e : std::filesystem::directory_iterator(std::string(TORVA_SOURCE_DIR) + "/demo"))
-    std::filesystem::copy_file(e.path(), dir.Path() + "/" + e.path().filename().string());
-}
-
 std::string FileBytes(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
@@ -25,7 +19,7 @@ std::string FileBytes(const std::string& path) {
 
 TEST(TorvaEditing, EditSaveAndQuizTheQuestion) {
   ScratchDir dir;
-  CopyDemo(dir);
+  dir.PutDemo();
   dir.Put("HIST.DAT", "");  // the fifth topic as tvset leaves it: no questions yet
   const std::string topic = dir.Path() + "/HIST.DAT";
   PtyTerminal t({.program = TORVA_BIN, .cwd = dir.Path()});

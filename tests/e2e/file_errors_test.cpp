@@ -26,11 +26,6 @@ std::string FileBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-void CopyDemo(const ScratchDir& dir) {
-  for (const auto& e : std::filesystem::directory_iterator(std::string(TORVA_SOURCE_DIR) + "/demo"))
-    std::filesystem::copy_file(e.path(), dir.Path() + "/" + e.path().filename().string());
-}
-
 // A folder of its own for what a test keeps of a program's standard error.
 class ErrFile {
  public:
@@ -54,7 +49,7 @@ PtyTerminal::Options TorvaWithStderrTo(const ScratchDir& dir, const ErrFile& err
 
 TEST(TorvaFileErrors, RunTimeErrorGoesToStandardErrorNamingTheFile) {
   ScratchDir dir;
-  CopyDemo(dir);
+  dir.PutDemo();
   std::filesystem::remove(dir.Path() + "/MATH.DAT");
   ASSERT_EQ(::mkdir((dir.Path() + "/MATH.DAT").c_str(), 0755), 0);
   ErrFile err;
@@ -70,7 +65,7 @@ TEST(TorvaFileErrors, RunTimeErrorGoesToStandardErrorNamingTheFile) {
 
 TEST(TorvaFileErrors, NamedPipeAsTopicFileBlocksNeitherEditorNorQuiz) {
   ScratchDir dir;
-  CopyDemo(dir);
+  dir.PutDemo();
   std::filesystem::remove(dir.Path() + "/MATH.DAT");
   ASSERT_EQ(::mkfifo((dir.Path() + "/MATH.DAT").c_str(), 0644), 0);
   ErrFile err;

@@ -1,7 +1,6 @@
 // torva on a terminal larger than 80 x 25: the screen in the middle, the rest in the
 // screen's black, the mouse where the user points; the celebration over the whole window
 // and the text screen back exactly after it.
-#include <filesystem>
 #include <string>
 
 #include "tests/support/headless_fixture.h"
@@ -12,11 +11,6 @@ namespace {
 
 constexpr int kCols = 100, kRows = 30;
 constexpr int kLeft = 10, kTop = 2;  // terminal columns and rows before the model's first cell
-
-void CopyDemo(const ScratchDir& dir) {
-  for (const auto& e : std::filesystem::directory_iterator(std::string(TORVA_SOURCE_DIR) + "/demo"))
-    std::filesystem::copy_file(e.path(), dir.Path() + "/" + e.path().filename().string());
-}
 
 // The model's cell col, row as the terminal shows it.
 TermCell At(const PtyTerminal& t, int col, int row) { return t.Cell(col + kLeft, row + kTop); }
@@ -39,7 +33,7 @@ bool MenuShown(const PtyTerminal& t) { return TextAt(t, 35, 2, 11) == " TORVA 2.
 
 TEST(LargerTerminal, TheScreenIsCentredAndAClickLandsWhereThePointerIs) {
   ScratchDir dir;
-  CopyDemo(dir);
+  dir.PutDemo();
   PtyTerminal t({.program = TORVA_BIN, .cwd = dir.Path(), .cols = kCols, .rows = kRows});
   ASSERT_TRUE(t.WaitForText("Version 2.20"));
   ASSERT_TRUE(t.WaitFor([&] { return MenuShown(t); }));
@@ -93,8 +87,8 @@ void CelebrateAndReturn(PtyTerminal& t, int left, int top) {
 
 TEST(LargerTerminal, TheCelebrationUsesTheWholeWindowAndTheTextComesBackExactly) {
   ScratchDir bigDir, plainDir;
-  CopyDemo(bigDir);
-  CopyDemo(plainDir);
+  bigDir.PutDemo();
+  plainDir.PutDemo();
   PtyTerminal big({.program = TORVA_BIN, .cwd = bigDir.Path(), .cols = kCols, .rows = kRows});
   PtyTerminal plain({.program = TORVA_BIN, .cwd = plainDir.Path()});
   CelebrateAndReturn(big, kLeft, kTop);

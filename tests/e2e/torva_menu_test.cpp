@@ -1,6 +1,5 @@
 // torva on the demo topics in a real 80 x 25 terminal: the menu over the title box, a
 // quiz with a wrong and a right answer and the celebration, an empty topic, and quitting.
-#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -10,14 +9,9 @@
 namespace testing_support {
 namespace {
 
-void CopyDemo(const ScratchDir& dir) {
-  for (const auto& e : std::filesystem::directory_iterator(std::string(TORVA_SOURCE_DIR) + "/demo"))
-    std::filesystem::copy_file(e.path(), dir.Path() + "/" + e.path().filename().string());
-}
-
 TEST(TorvaMenu, QuizRoundTripAndQuit) {
   ScratchDir dir;
-  CopyDemo(dir);
+  dir.PutDemo();
   dir.Put("HIST.DAT", "");  // the fifth topic as tvset leaves it: no questions yet
   PtyTerminal t({.program = TORVA_BIN, .cwd = dir.Path()});
 
