@@ -2,8 +2,6 @@
 // editor under its help text; typed questions saved with F2 reach the topic file as
 // CR LF lines and one Ctrl-Z; Esc asks whether to save; the menu comes back with the
 // pull-down open; the quiz then asks the question typed.
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "tests/support/headless_fixture.h"
@@ -12,16 +10,10 @@
 namespace testing_support {
 namespace {
 
-std::string FileBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
 TEST(TorvaEditing, EditSaveAndQuizTheQuestion) {
   ScratchDir dir;
   dir.PutDemo();
   dir.Put("HIST.DAT", "");  // the fifth topic as tvset leaves it: no questions yet
-  const std::string topic = dir.Path() + "/HIST.DAT";
   PtyTerminal t({.program = TORVA_BIN, .cwd = dir.Path()});
   ASSERT_TRUE(t.WaitFor([&] { return t.Text(35, 2, 11) == " TORVA 2.2 "; }));
 
@@ -52,7 +44,7 @@ TEST(TorvaEditing, EditSaveAndQuizTheQuestion) {
   ASSERT_TRUE(t.WaitFor([&] { return t.Text(76, 2, 4) == "SAVE"; }));
   t.SendKeys("<F2>");
   const std::string saved = "Which planet is red?\r\nA Venus\r\nB Mars\r\nC Earth\r\nD Jupiter\r\nB\x1a";
-  ASSERT_TRUE(t.WaitFor([&] { return FileBytes(topic) == saved; })) << t.Dump();
+  ASSERT_TRUE(t.WaitFor([&] { return dir.Get("HIST.DAT") == saved; })) << t.Dump();
   ASSERT_TRUE(t.WaitFor([&] { return t.Text(76, 2, 4) == "    "; }));
   EXPECT_EQ(t.Text(2, 9, 1), "B");
 
@@ -63,7 +55,7 @@ TEST(TorvaEditing, EditSaveAndQuizTheQuestion) {
   t.SendKeys("n");
   ASSERT_TRUE(t.WaitFor([&] { return t.Text(35, 2, 11) == " TORVA 2.2 "; }));
   ASSERT_TRUE(t.Settle());
-  EXPECT_EQ(FileBytes(topic), saved);
+  EXPECT_EQ(dir.Get("HIST.DAT"), saved);
   // The menu with its pull-down still open and the topic highlighted.
   EXPECT_EQ(t.Text(63, 9, 6), "HIST  ");
   EXPECT_EQ(t.Cell(63, 9).DosAttr(), 0x2F) << t.Dump();
@@ -76,8 +68,8 @@ TEST(TorvaEditing, EditSaveAndQuizTheQuestion) {
   ASSERT_TRUE(t.WaitForText("Did you want to save"));
   t.SendKeys("y");
   ASSERT_TRUE(t.WaitFor([&] { return t.Text(35, 2, 11) == " TORVA 2.2 "; }));
-  ASSERT_TRUE(t.WaitFor([&] { return FileBytes(dir.Path() + "/HIST.BAK") == saved; }));
-  EXPECT_EQ(FileBytes(topic), saved);
+  ASSERT_TRUE(t.WaitFor([&] { return dir.Get("HIST.BAK") == saved; }));
+  EXPECT_EQ(dir.Get("HIST.DAT"), saved);
 
   // The quiz on that topic asks the question typed.
   t.SendKeys("<Esc>");

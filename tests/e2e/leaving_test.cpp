@@ -265,10 +265,7 @@ TEST_F(BracketedPaste, ASixLineRecordIntoTheEditor) {
   ASSERT_TRUE(t.WaitFor([&] { return t.Text(2, 9, 1) == "B"; })) << t.Dump();
   t.SendKeys("<F2>");
   const std::string saved = "  Which planet is red?\r\nA Venus\r\nB Mars\r\nC Earth\r\nD Jupiter\r\nB\x1a";
-  ASSERT_TRUE(t.WaitFor([&] {
-    std::ifstream f(dir.Path() + "/HIST.DAT", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {}) == saved;
-  })) << t.Dump();
+  ASSERT_TRUE(t.WaitFor([&] { return dir.Get("HIST.DAT") == saved; })) << t.Dump();
   t.SendKeys("<Esc>");
   ASSERT_TRUE(t.WaitForText("Did you want to save"));
   t.SendKeys("n");
