@@ -73,9 +73,7 @@ void AppendKittyCommand(std::string& out, const std::string& control, const std:
 }
 
 KittyPresenter::KittyPresenter(const TerminalGeometry& geometry, bool canEditFrames)
-    : geo_(geometry), canEditFrames_(canEditFrames) {
-  area_ = FitPicture(geo_, std::max(1, geo_.rows));
-}
+    : canEditFrames_(canEditFrames), area_(FitPicture(geometry, std::max(1, geometry.rows))) {}
 
 void KittyPresenter::SendWhole(std::string& out, const Framebuffer& fb) {
   out += "\x1b[" + std::to_string(area_.row) + ";" + std::to_string(area_.col) + "H";

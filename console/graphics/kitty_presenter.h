@@ -35,7 +35,6 @@ class KittyPresenter : public Presenter {
   void SendWhole(std::string& out, const Framebuffer& fb);
   void SendRect(std::string& out, const Framebuffer& fb, int x, int y, int w, int h);
 
-  TerminalGeometry geo_;
   bool canEditFrames_;
   PictureArea area_;
   std::vector<std::uint8_t> shown_;  // colour numbers as last sent

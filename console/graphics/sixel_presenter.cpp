@@ -84,8 +84,7 @@ PictureArea SixelArea(const TerminalGeometry& g) {
 }  // namespace
 
 SixelPresenter::SixelPresenter(const TerminalGeometry& geometry)
-    : geo_(geometry),
-      area_(SixelArea(geometry)),
+    : area_(SixelArea(geometry)),
       cw_(std::max(1, geometry.cellWidth)),
       ch_(std::max(1, geometry.cellHeight)),
       grid_(area_.width, area_.height, OverlayStyle{.minCapPx = 10, .minUnitX = 0.4, .thickness = 1, .gap = 1}) {

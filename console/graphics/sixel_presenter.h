@@ -37,7 +37,6 @@ class SixelPresenter : public Presenter {
   void Emit(std::string& out, bool all);
   void EncodeRun(std::string& out, int cellRow, int firstCell, int lastCell) const;
 
-  TerminalGeometry geo_;
   PictureArea area_;
   int cw_ = 1, ch_ = 1;
   GridPicture grid_;
