@@ -1,6 +1,5 @@
 #include "memo/memo_file.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,14 +63,13 @@ void MemoFile::Load(std::string_view name, std::int32_t& fileSize) {
   FileStamp stamp;  // no file yet
   if (fd >= 0) {
     stamp = console::StampOf(fd);
-    struct stat st{};
-    if (::fstat(fd, &st) != 0) {
+    if (!stamp.exists) {  // the descriptor could not be looked at
       const int e = console::DosErrorFromErrno(errno);
       ::close(fd);
       ReportError(static_cast<std::uint16_t>(e), kMsgReadError);
       return;
     }
-    const std::int64_t size = st.st_size;
+    const std::int64_t size = stamp.size;
     fileSize = static_cast<std::int32_t>(std::min<std::int64_t>(size, INT32_MAX));
     // A save of the fullest text writes bufferSize - 2 bytes (the text and its
     // Ctrl-Z); such a file must load again. Any other file over the limit is refused.
