@@ -15,6 +15,9 @@ namespace {
 
 namespace gfx = console::graphics;
 using graphics_testing::FakeTerminal;
+using graphics_testing::kDa1Plain;
+using graphics_testing::kDa1Sixel;
+using graphics_testing::kKittyOk;
 
 class GraphicsLayer : public testing_support::HeadlessTest {
  protected:
@@ -262,10 +265,6 @@ TEST_P(Detection, PicksTheBestMethodFromTheProbe) {
   EXPECT_EQ(t->suspends, std::vector<bool>{true});
   EXPECT_FALSE(t->written.empty());
 }
-
-const std::string kKittyOk = "\x1b_Gi=7002;OK\x1b\\";
-const std::string kDa1Sixel = "\x1b[?63;1;2;4;6;9;15;16;22;28c";
-const std::string kDa1Plain = "\x1b[?64;1;2;6;9;15;18;21;22c";
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, Detection,

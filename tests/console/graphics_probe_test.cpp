@@ -15,6 +15,9 @@
 namespace {
 
 namespace gfx = console::graphics;
+using graphics_testing::kDa1Plain;
+using graphics_testing::kDa1Sixel;
+using graphics_testing::kKittyOk;
 
 struct ReplyCase {
   const char* what;
@@ -60,10 +63,6 @@ TEST_P(ProbeReply, SaysWhatTheTerminalAnswered) {
     EXPECT_EQ(again.sixelMaxWidth, caps.sixelMaxWidth) << piece;
   }
 }
-
-const std::string kKittyOk = "\x1b_Gi=7002;OK\x1b\\";
-const std::string kDa1Sixel = "\x1b[?63;1;2;4;6;9;15;16;22;28c";
-const std::string kDa1Plain = "\x1b[?64;1;2;6;9;15;18;21;22c";
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ProbeReply,
