@@ -50,7 +50,6 @@ struct State {
   TerminalGeometry geometry;
   TerminalCaps caps;
   bool linuxConsole = false;
-  bool kittyFrames = false;
   std::unique_ptr<Presenter> presenter;
   std::int64_t nextFrame = 0;
   std::uint64_t shownChanges = 0;
@@ -182,7 +181,7 @@ void Reshow() {
   s.geometry = GeometryFrom(b.Size(), s.caps, s.geometry.colour, s.linuxConsole);
   if (s.method == Method::Sixel && (s.geometry.cellWidth <= 0 || s.geometry.cellHeight <= 0 || s.geometry.rows < 2))
     s.method = Method::Quadrants;
-  s.presenter = MakePresenter(s.method, s.geometry, s.kittyFrames);
+  s.presenter = MakePresenter(s.method, s.geometry, s.caps.kittyFrames);
   SendFrame([](Presenter& p, const Scene& sc, std::string& o) { p.Begin(sc, o); });
 }
 
@@ -352,8 +351,7 @@ void Initialize(int& driver, int& mode, std::string_view /*driverPath*/) {
   s.geometry = display->geometry;
   s.caps = display->caps;
   s.linuxConsole = display->linuxConsole;
-  s.kittyFrames = display->caps.kittyFrames;
-  s.presenter = MakePresenter(s.method, s.geometry, s.kittyFrames);
+  s.presenter = MakePresenter(s.method, s.geometry, s.caps.kittyFrames);
   s.stats = PresentStats{};
   s.stats.method = s.method;
   s.initialised = true;
