@@ -103,6 +103,9 @@ TerminalCaps Ask(Backend& b, const std::string& request) {
   return parser.Caps();
 }
 
+// A sixel picture needs the cells' size in pixels and a row below it (see SixelPresenter).
+bool SixelFits(const TerminalGeometry& g) { return g.cellWidth > 0 && g.cellHeight > 0 && g.rows >= 2; }
+
 std::optional<Display> DetectDisplay() {
   if (!console::Active()) return std::nullopt;
   Backend& b = console::GetBackend();
@@ -119,10 +122,9 @@ std::optional<Display> DetectDisplay() {
       d.caps.sixelMaxHeight = more.sixelMaxHeight;
     }
     d.geometry = GeometryFrom(b.Size(), d.caps, b.IsColor(), d.linuxConsole);
-    const bool pixelsKnown = d.geometry.cellWidth > 0 && d.geometry.cellHeight > 0;
     if (d.caps.kitty && d.geometry.colour) {
       d.method = Method::Kitty;
-    } else if (d.caps.sixel && pixelsKnown && d.geometry.colour && d.geometry.rows >= 2) {
+    } else if (d.caps.sixel && d.geometry.colour && SixelFits(d.geometry)) {
       d.method = Method::Sixel;
     } else {
       d.method = d.linuxConsole ? Method::HalfBlocks : Method::Quadrants;
@@ -179,8 +181,7 @@ void Reshow() {
   if (!console::Active()) return;
   Backend& b = console::GetBackend();
   s.geometry = GeometryFrom(b.Size(), s.caps, s.geometry.colour, s.linuxConsole);
-  if (s.method == Method::Sixel && (s.geometry.cellWidth <= 0 || s.geometry.cellHeight <= 0 || s.geometry.rows < 2))
-    s.method = Method::Quadrants;
+  if (s.method == Method::Sixel && !SixelFits(s.geometry)) s.method = Method::Quadrants;
   s.presenter = MakePresenter(s.method, s.geometry, s.caps.kittyFrames);
   SendFrame([](Presenter& p, const Scene& sc, std::string& o) { p.Begin(sc, o); });
 }
