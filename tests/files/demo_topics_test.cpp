@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <filesystem>
 #include <set>
 #include <string>
 
@@ -19,8 +18,7 @@ using testing_support::ScratchDir;
 
 TEST(DemoTopics, SixTopicsOfRealQuestionsWithTheirOwnHotLetters) {
   ScratchDir dir;
-  for (const auto& e : std::filesystem::directory_iterator(std::string(TORVA_SOURCE_DIR) + "/demo"))
-    std::filesystem::copy_file(e.path(), dir.Path() + "/" + e.path().filename().string());
+  dir.PutDemo();
 
   files::StudySettings settings;
   files::ReadSettings(settings);
