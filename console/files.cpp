@@ -112,7 +112,11 @@ std::optional<std::string> FindExisting(std::string_view name) {
   return found;
 }
 
-int ResolveName(std::string_view name, std::string& path) {
+namespace {
+
+// ResolveName, telling also whether a file of that name exists (path is then its path).
+int Resolve(std::string_view name, std::string& path, bool& exists) {
+  exists = false;
   if (Unusable(name)) return UnusableName(name);
   if (name.empty()) {
     NoteFileFailure(name, ENOENT);
@@ -120,10 +124,18 @@ int ResolveName(std::string_view name, std::string& path) {
   }
   if (auto existing = FindExisting(name)) {
     path = *existing;
+    exists = true;
   } else {
     path = CanonicalName(name);
   }
   return kDosOk;
+}
+
+}  // namespace
+
+int ResolveName(std::string_view name, std::string& path) {
+  bool exists = false;
+  return Resolve(name, path, exists);
 }
 
 bool FileExists(std::string_view name) { return FindExisting(name).has_value(); }
@@ -144,9 +156,10 @@ int DosFile::Open(std::string_view name, int flags, bool mustExist, bool forWrit
   skipPending_ = false;
   pos_ = len_ = 0;
   std::string path;
-  if (int e = ResolveName(name, path)) return e;
+  bool exists = false;
+  if (int e = Resolve(name, path, exists)) return e;
   path_ = path;
-  if (mustExist && !FindExisting(name)) return Fail(kDosFileNotFound, ENOENT);
+  if (mustExist && !exists) return Fail(kDosFileNotFound, ENOENT);
   // Looked at before opening: opening a pipe can block, and a device can be endless.
   struct stat st{};
   if (::stat(path.c_str(), &st) == 0) {
@@ -349,8 +362,9 @@ int RenameFile(std::string_view from, std::string_view to) {
     return kDosFileNotFound;
   }
   std::string target;
-  if (int e = ResolveName(to, target)) return e;
-  if (FindExisting(to)) {  // the target must not exist
+  bool targetExists = false;
+  if (int e = Resolve(to, target, targetExists)) return e;
+  if (targetExists) {  // the target must not exist
     NoteFileFailure(NameOfPath(target), EEXIST);
     return kDosAccessDenied;
   }
