@@ -53,7 +53,9 @@ TEST(TvsetDumbTerminal, TypedLinesAppearOnce) {
   PtyTerminal t({.program = TVSET_BIN, .cwd = dir.Path(), .env = {"TERM=dumb"}});
   ASSERT_TRUE(t.WaitForText("Do you want to continue? [Y/N]")) << t.Dump();
   t.Send("yes\r");
-  ASSERT_TRUE(t.WaitForText("FIRST Topic of Study.")) << t.Dump();
+  // The whole question is written before anything is typed: the terminal echoes at once.
+  ASSERT_TRUE(t.WaitForText("on the MAIN MENU.")) << t.Dump();
+  ASSERT_TRUE(t.Settle());
   t.Send("math\r");
   ASSERT_TRUE(t.WaitForText("SECOND Topic of Study,")) << t.Dump();
   ASSERT_TRUE(t.Settle());
