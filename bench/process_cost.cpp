@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -308,6 +309,13 @@ int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: %s TORVA TVSET [pairs]\n       %s TORVA --keys\n", argv[0], argv[0]);
     return 2;
+  }
+  // A program that cannot start would be measured as the launcher's floor, not as itself.
+  for (const char* program : {argv[1], argv[2]}) {
+    if (::access(program, X_OK) != 0) {
+      std::fprintf(stderr, "%s: %s\n", program, std::strerror(errno));
+      return 2;
+    }
   }
   const int pairs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 30;
   const int status = Start(fs::absolute(argv[1]), fs::absolute(argv[2]), pairs);
