@@ -2,6 +2,12 @@
 
 add_library(torva_warnings INTERFACE)
 target_compile_options(torva_warnings INTERFACE -Wall -Wextra -Wshadow -Wno-missing-field-initializers)
+# GCC 12 at -O3 warns of overlapping copies inside the standard library's own
+# "text" + std::string (a known false positive of that version), pages of it in a
+# Release build.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(torva_warnings INTERFACE -Wno-restrict)
+endif()
 if(TORVA_WERROR)
   target_compile_options(torva_warnings INTERFACE -Werror)
 endif()
