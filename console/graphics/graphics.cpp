@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "console/console.h"
@@ -28,7 +29,7 @@ constexpr std::int64_t kProbeMicros = 200000;
 
 struct State {
   std::array<bool, 6> drivers{};                    // installed, by driver number
-  std::array<std::optional<StrokeFont>, 5> fonts;  // installed, by font number
+  std::array<bool, 5> fonts{};                     // installed, by font number
   int lastResult = kOk;
 
   bool initialised = false;  // from a good Initialize until Close
@@ -292,18 +293,37 @@ int InstallDriver(std::string_view name) {
   return SetResult(kDriverNotFound);
 }
 
-int InstallFont(std::string_view name) {
+namespace {
+// The number a built-in font is installed as, 0 for no such font.
+int FontNumber(std::string_view name) {
   static constexpr std::array<std::pair<std::string_view, int>, 4> kNumbers{
       {{"TRIPLEX", kTriplexFont}, {"SMALL", kSmallFont}, {"SANSSERIF", kSansSerifFont}, {"GOTHIC", kGothicFont}}};
+  for (const auto& [n, k] : kNumbers)
+    if (n == name) return k;
+  return 0;
+}
+
+// A built-in font, parsed the first time a text needs it: parsing all four with their
+// national letters would be most of what starting the program costs. Their data is part
+// of the program and always parses; a parsed font lives as long as the program.
+const StrokeFont* ParsedFont(int number) {
+  static std::array<std::optional<StrokeFont>, 5> parsed;
+  static std::array<std::once_flag, 5> once;
+  const auto i = static_cast<std::size_t>(number);
+  std::call_once(once[i], [&] {
+    for (const FontSource& src : BuiltInFonts())
+      if (FontNumber(src.name) == number) parsed[i] = StrokeFont::Parse(src.glyphs, nullptr, src.greekGlyphs);
+  });
+  return parsed[i] ? &*parsed[i] : nullptr;
+}
+}  // namespace
+
+int InstallFont(std::string_view name) {
   for (const FontSource& src : BuiltInFonts()) {
     if (src.name != name) continue;
-    int number = 0;
-    for (const auto& [n, k] : kNumbers)
-      if (n == name) number = k;
+    const int number = FontNumber(name);
     if (number == 0) break;
-    auto font = StrokeFont::Parse(src.glyphs, nullptr, src.greekGlyphs);
-    if (!font) return SetResult(kInvalidFont);
-    G().fonts[static_cast<std::size_t>(number)] = std::move(font);
+    G().fonts[static_cast<std::size_t>(number)] = true;
     SetResult(kOk);
     return number;
   }
@@ -311,11 +331,11 @@ int InstallFont(std::string_view name) {
 }
 
 bool DriverInstalled(int driver) { return driver >= 1 && driver <= 5 && G().drivers[static_cast<std::size_t>(driver)]; }
-bool FontInstalled(int font) { return font >= 1 && font <= 4 && G().fonts[static_cast<std::size_t>(font)].has_value(); }
+bool FontInstalled(int font) { return font >= 1 && font <= 4 && G().fonts[static_cast<std::size_t>(font)]; }
 
 void ForgetInstalled() {
   G().drivers.fill(false);
-  for (auto& f : G().fonts) f.reset();
+  G().fonts.fill(false);
 }
 
 // ---- entering and leaving ----
@@ -447,10 +467,7 @@ void SetTextJustify(HorizontalJustify horizontal, VerticalJustify vertical) {
 
 namespace {
 double Scale() { return kSizeEighths[static_cast<std::size_t>(G().charSize - 1)] / 8.0; }
-const StrokeFont* CurrentFont() {
-  const auto& f = G().fonts[static_cast<std::size_t>(G().font)];
-  return f ? &*f : nullptr;
-}
+const StrokeFont* CurrentFont() { return FontInstalled(G().font) ? ParsedFont(G().font) : nullptr; }
 
 // A straight line of the current colour, both ends included. A text written for the
 // first time marks its pixels in the mask; written again where it stood, it takes only
