@@ -294,7 +294,8 @@ int InstallDriver(std::string_view name) {
 }
 
 namespace {
-// The number a built-in font is installed as, 0 for no such font.
+// The number a built-in font is installed as, 0 for no such font (the names are those
+// of BuiltInFonts).
 int FontNumber(std::string_view name) {
   static constexpr std::array<std::pair<std::string_view, int>, 4> kNumbers{
       {{"TRIPLEX", kTriplexFont}, {"SMALL", kSmallFont}, {"SANSSERIF", kSansSerifFont}, {"GOTHIC", kGothicFont}}};
@@ -319,15 +320,11 @@ const StrokeFont* ParsedFont(int number) {
 }  // namespace
 
 int InstallFont(std::string_view name) {
-  for (const FontSource& src : BuiltInFonts()) {
-    if (src.name != name) continue;
-    const int number = FontNumber(name);
-    if (number == 0) break;
-    G().fonts[static_cast<std::size_t>(number)] = true;
-    SetResult(kOk);
-    return number;
-  }
-  return SetResult(kFontNotFound);
+  const int number = FontNumber(name);
+  if (number == 0) return SetResult(kFontNotFound);
+  G().fonts[static_cast<std::size_t>(number)] = true;
+  SetResult(kOk);
+  return number;
 }
 
 bool DriverInstalled(int driver) { return driver >= 1 && driver <= 5 && G().drivers[static_cast<std::size_t>(driver)]; }
