@@ -447,15 +447,20 @@ bool SetCommandReading(bool on) {
   return was;
 }
 
+// A press already recorded is looked at before more input is taken in: taking it in
+// could bring the release that came in the same read, and the click would be lost.
 bool KeyOrButtonPressed() {
+  State& s = S();
+  if (!s.keys.empty() || (MousePresent() && s.recorded.buttons != 0)) return true;
   if (KeyPressed()) return true;
-  return MousePresent() && S().recorded.buttons != 0;
+  return MousePresent() && s.recorded.buttons != 0;
 }
 
 KeyWord ReadKeyOrButton() {
   State& s = S();
   for (;;) {
-    if (KeyPressed()) return ReadKey();
+    if (!s.keys.empty()) return ReadKey();
+    if (!(MousePresent() && s.recorded.buttons != 0) && KeyPressed()) return ReadKey();
     if (MousePresent() && s.recorded.buttons != 0) {
       std::uint8_t held = s.recorded.buttons & 7;
       if (s.commandReading) {
