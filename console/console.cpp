@@ -24,9 +24,12 @@ struct State {
   struct QueuedKey {
     KeyWord key;
     bool pasted;
+    std::uint32_t read;
   };
   std::deque<QueuedKey> keys;
   bool lastKeyPasted = false;
+  std::uint32_t lastKeyRead = 0;
+  std::int64_t lastPump = 0;  // when input was last taken in (monotonic clock)
   int pendingScan = -1;  // ReadChar: the scan code still to give
   bool insertFlag = false;
   // Mouse: the driver's counter starts hidden at -1; the pointer shows at 0.
@@ -58,11 +61,16 @@ std::mutex g_tickMutex;
 // Takes in what the backend has, in the order it came. A change of the mouse buttons
 // ends the round, and a press behind unread keys waits for them: the readers must see
 // every button state the mouse went through, also when a press and its release came in
-// one read (a touchpad tap, a remote link), or the click is lost.
+// one read (a touchpad tap, a remote link), or the click is lost. With the queue full,
+// typed keys wait in the backend; a paste is taken in on (what goes beyond the queue is
+// dropped), so a Ctrl-C behind it ends the program at once.
 void Pump() {
   State& s = S();
   if (!s.backend) return;
-  while (s.keys.size() < kMaxQueuedKeys) {
+  s.lastPump = s.backend->NowMicros();
+  for (;;) {
+    const bool full = s.keys.size() >= kMaxQueuedKeys;
+    if (full && !s.keys.back().pasted) return;
     std::optional<InputEvent> ev;
     if (s.heldBack) {
       ev.swap(s.heldBack);
@@ -75,7 +83,12 @@ void Pump() {
         if (g_ctrlCEnds) {
           if (const int code = EndingKeyExitCode(*ev)) Interrupt(code);
         }
-        s.keys.push_back({ev->key, ev->pasted});
+        if (full) {
+          if (ev->pasted) break;  // more of the paste than anyone reads
+          s.heldBack = ev;
+          return;
+        }
+        s.keys.push_back({ev->key, ev->pasted, ev->read});
         break;
       case InputEvent::Kind::End:
         Interrupt(ev->exitCode);
@@ -389,8 +402,14 @@ bool KeyPressed() {
   return !S().keys.empty();
 }
 
+// While keys are waiting they are read without taking in more, but only for so long: a
+// long paste worked through key by key still has the input taken in now and then, so a
+// Ctrl-C typed behind it ends the program at once.
+constexpr std::int64_t kPumpEveryMicros = 20'000;
+
 KeyWord ReadKey() {
   State& s = S();
+  if (!s.keys.empty() && s.backend && s.backend->NowMicros() - s.lastPump >= kPumpEveryMicros) Pump();
   while (s.keys.empty()) {
     Pump();
     if (!s.keys.empty()) break;
@@ -399,6 +418,7 @@ KeyWord ReadKey() {
   const State::QueuedKey k = s.keys.front();
   s.keys.pop_front();
   s.lastKeyPasted = k.pasted;
+  s.lastKeyRead = k.read;
   return k.key;
 }
 
@@ -419,8 +439,17 @@ std::uint8_t ReadChar() {
 
 bool InsertFlag() { return S().insertFlag; }
 void SetInsertFlag(bool on) { S().insertFlag = on; }
-void UnreadKey(KeyWord k) { S().keys.push_front({k, false}); }
+void UnreadKey(KeyWord k) { S().keys.push_front({k, false, 0}); }
 bool LastKeyPasted() { return S().lastKeyPasted; }
+std::uint32_t LastKeyRead() { return S().lastKeyRead; }
+
+bool PasteUnderway() {
+  State& s = S();
+  if (!s.lastKeyPasted || !s.backend) return false;
+  if (s.keys.empty()) Pump();
+  if (!s.keys.empty()) return s.keys.front().pasted;
+  return s.backend->PasteUnderway();
+}
 
 // ---- mouse ----
 
@@ -489,7 +518,7 @@ bool Leaving() { return std::uncaught_exceptions() > 0; }
 }  // namespace
 
 void Sound(int hz) {
-  if (hz <= 18 || Leaving()) return;
+  if (hz <= 18 || Leaving() || PasteUnderway()) return;
   if (S().backend) S().backend->Tone(hz);
 }
 
@@ -499,7 +528,7 @@ void NoSound() {
 
 void Delay(int ms) {
   State& s = S();
-  if (!s.backend) return;
+  if (!s.backend || PasteUnderway()) return;
   Flush();
   if (ms <= 0 || Leaving()) return;
   s.backend->WaitUntil(s.backend->NowMicros() + static_cast<std::int64_t>(ms) * 1000, false);

@@ -104,8 +104,17 @@ void UnreadKey(KeyWord k);
 // The key ReadKey gave last came from a bracketed paste, not from typing (an editor then
 // takes a line end as a plain one, without indenting the new line).
 bool LastKeyPasted();
+// The terminal read the key ReadKey gave last came in (0 when not known). Keys of one
+// read were typed before the screen could answer the first of them: a question that a
+// key raised is not answered by the keys that came with it.
+std::uint32_t LastKeyRead();
+// A paste is being worked through: the key read last was pasted and more of the paste
+// waits. Delays and sounds are skipped meanwhile and nothing is presented, so a paste is
+// taken in at the speed of memory, not at a beep and a redraw a line.
+bool PasteUnderway();
 // Keys taken in and not yet read at most; beyond it input waits in the terminal, so a
-// flood of text never grows the queue without end.
+// flood of text never grows the queue without end. Of a paste, what goes beyond it is
+// dropped, and the terminal's input goes on being read: a Ctrl-C after it still acts.
 inline constexpr std::size_t kMaxQueuedKeys = 65536;
 
 // ---- mouse ------------------------------------------------------------------------------

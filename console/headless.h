@@ -43,6 +43,9 @@ class HeadlessBackend : public Backend {
   // A key available at virtual time atMicros (0: at once).
   void AddKey(KeyWord k, std::int64_t atMicros = 0);
   void AddKeys(std::initializer_list<KeyWord> keys);
+  // Keys that arrive in one read of the terminal, as a multiplexer sends an Esc it held
+  // back together with the key after it.
+  void AddKeysInOneRead(std::initializer_list<KeyWord> keys);
   // Each byte as a key (code page 437 text).
   void AddText(std::string_view text, std::int64_t atMicros = 0);
   // The same, as the keys of a bracketed paste (line ends given as CR, code page 437).
@@ -87,6 +90,7 @@ class HeadlessBackend : public Backend {
 
   Options opt_;
   std::int64_t now_ = 0;
+  std::uint32_t reads_ = 0;  // each scripted key a read of its own, a paste one for all
   std::int64_t ticks_ = 0;
   bool ticking_ = false;
   int presents_ = 0;

@@ -33,7 +33,14 @@ bool AskToSave(memo::MemoFile& editor) {
   question.Draw();
   console::WriteLine("Did you want to save");
   console::Write("any new changes? [Y/N] ");
-  const console::KeyWord key = console::ReadKey();
+  // Keys that came in the same read as the Esc that asked were typed before the question
+  // was on the screen (a multiplexer may hold an Esc back and send it with the next key):
+  // they do not answer it, so none of them can drop the text unseen.
+  const std::uint32_t asked = console::LastKeyRead();
+  console::KeyWord key;
+  do {
+    key = console::ReadKey();
+  } while (asked != 0 && console::LastKeyRead() == asked);
   const std::uint8_t c = static_cast<std::uint8_t>(key & 0xFF);
   bool saved = true;
   if (c == 'Y' || c == 'y') {

@@ -115,6 +115,8 @@ InputParser::Utf8Reader::Result InputParser::Utf8Reader::Next(unsigned char c) {
 // ---- feeding -------------------------------------------------------------------------
 
 void InputParser::Feed(std::string_view in, std::int64_t now) {
+  Expire(now);
+  if (++read_ == 0) read_ = 1;
   for (char ch : in) Step(static_cast<unsigned char>(ch), now);
 }
 
@@ -132,7 +134,7 @@ void InputParser::Step(unsigned char c, std::int64_t now) {
       switch (utf8_.Next(c)) {
         case Utf8Reader::Result::More: return;
         case Utf8Reader::Result::Done:
-          if (!altUtf8_) EmitCharacter(utf8_.cp, false);
+          EmitCharacter(utf8_.cp, false);
           state_ = State::Ground;
           return;
         case Utf8Reader::Result::Bad:
@@ -160,6 +162,7 @@ void InputParser::BeginEscape(std::int64_t now) {
   seq_.assign(1, static_cast<char>(kEsc));
   overflow_ = false;
   since_ = now;
+  sinceRead_ = read_;
 }
 
 void InputParser::Keep(unsigned char c, std::size_t limit) {
@@ -177,7 +180,6 @@ void InputParser::StepGround(unsigned char c, std::int64_t now) {
     EmitKey(ControlKey(c));
   } else if (utf8_.Start(c)) {
     state_ = State::Utf8;
-    altUtf8_ = false;
   }
   // Any other byte starts no character: dropped.
 }
@@ -189,20 +191,19 @@ void InputParser::StepEscape(unsigned char c, std::int64_t now) {
   } else if (IsStringIntroducer(c)) {
     seq_ += static_cast<char>(c);
     state_ = State::String;
+    stringLast_ = now;
   } else if (c == kEsc) {
     // Esc pressed twice, or Esc before a sequence: the first one is the Esc key.
-    EmitKey(key::kEsc);
+    EmitKey(key::kEsc, false, sinceRead_);
     BeginEscape(now);
-  } else if (c >= 0x80) {
-    // Alt with a non-ASCII character: the PC has no key word for it; the character is skipped.
+  } else if (c < 0x80 && kAltKeys[c] != 0) {
+    EmitKey(kAltKeys[c]);
     Reset();
-    if (utf8_.Start(c)) {
-      state_ = State::Utf8;
-      altUtf8_ = true;
-    }
   } else {
-    if (const KeyWord alt = kAltKeys[c]) EmitKey(alt);
+    // No key with Alt: Esc, then this byte as what it starts.
+    EmitKey(key::kEsc, false, sinceRead_);
     Reset();
+    StepGround(c, now);
   }
 }
 
@@ -286,7 +287,24 @@ void InputParser::StepControl(unsigned char c, std::int64_t now) {
   }
 }
 
+bool InputParser::StringCanBeReply(unsigned char next) const {
+  switch (seq_[1]) {
+    case ']': return IsDigit(static_cast<char>(next));
+    case 'P': return IsDigit(static_cast<char>(next)) || next == '>' || next == '!' || next == '=';
+    case '_': return next == 'G';
+    default: return false;  // SOS and PM: no terminal answers with them
+  }
+}
+
+void InputParser::AbandonString(bool asAltKey) {
+  if (asAltKey) {
+    if (const KeyWord alt = kAltKeys[static_cast<unsigned char>(seq_[1])]) EmitKey(alt, false, sinceRead_);
+  }
+  Reset();
+}
+
 void InputParser::StepString(unsigned char c, std::int64_t now) {
+  stringLast_ = now;
   if (state_ == State::StringEsc) {
     if (c == '\\') {
       Keep(c, kMaxStringLength);
@@ -309,6 +327,14 @@ void InputParser::StepString(unsigned char c, std::int64_t now) {
   } else if (c == kCan || c == kSub) {
     Reset();
     EmitKey(c);
+  } else if (c < 0x20 || c == 0x7F) {
+    // No reply holds a control character: the string was typed, and this key acts.
+    AbandonString(seq_.size() == 2);
+    StepGround(c, now);
+  } else if (seq_.size() == 2 && !StringCanBeReply(c)) {
+    // Begun from the keyboard: the introducer was a key with Alt, and this is typed.
+    AbandonString(true);
+    StepGround(c, now);
   } else {
     Keep(c, kMaxStringLength);
   }
@@ -318,11 +344,7 @@ void InputParser::StepString(unsigned char c, std::int64_t now) {
 
 void InputParser::StepPaste(unsigned char c) {
   if (static_cast<char>(c) == kPasteEnd[pasteMatch_]) {
-    if (++pasteMatch_ == kPasteEnd.size()) {
-      pasteMatch_ = 0;
-      pasteUtf8_.need = 0;  // a character cut short at the end is dropped
-      state_ = State::Ground;
-    }
+    if (++pasteMatch_ == kPasteEnd.size()) EndPaste();  // a character cut short at the end is dropped
     return;
   }
   if (pasteMatch_ > 0) {
@@ -334,6 +356,12 @@ void InputParser::StepPaste(unsigned char c) {
     return;
   }
   PasteContent(c);
+}
+
+void InputParser::EndPaste() {
+  state_ = State::Ground;
+  pasteMatch_ = 0;
+  pasteUtf8_.need = 0;
 }
 
 void InputParser::PasteContent(unsigned char c) {
@@ -500,18 +528,22 @@ void InputParser::Expire(std::int64_t now) {
   const std::optional<std::int64_t> due = Deadline();
   if (!due || now < *due) return;
   if (state_ == State::Paste) {
-    // The end marker never came: what follows is typed again.
-    state_ = State::Ground;
-    pasteMatch_ = 0;
-    pasteUtf8_.need = 0;
+    EndPaste();  // the end marker never came: what follows is typed again
+    return;
+  }
+  if (state_ == State::StringEsc) {
+    // An Esc typed after a string that was no reply.
+    Reset();
+    EmitKey(key::kEsc);
     return;
   }
   if (seq_.size() == 1) {
-    EmitKey(key::kEsc);
-  } else if (const KeyWord alt = kAltKeys[static_cast<unsigned char>(seq_[1])]) {
+    EmitKey(key::kEsc, false, sinceRead_);
+  } else if (seq_.size() == 2) {
     // ESC and the first byte of a sequence, then silence: that key with Alt.
-    EmitKey(alt);
+    if (const KeyWord alt = kAltKeys[static_cast<unsigned char>(seq_[1])]) EmitKey(alt, false, sinceRead_);
   }
+  // A string gone quiet before its end is dropped.
   Reset();
 }
 
@@ -519,6 +551,8 @@ std::optional<std::int64_t> InputParser::Deadline() const {
   if (state_ == State::Paste) return pasteLast_ + kPasteTimeoutMicros;
   if (state_ == State::Escape) return since_ + kEscTimeoutMicros;
   if ((state_ == State::Control || state_ == State::String) && seq_.size() == 2) return since_ + kEscTimeoutMicros;
+  if (state_ == State::String) return stringLast_ + kStringTimeoutMicros;
+  if (state_ == State::StringEsc) return stringLast_ + kEscTimeoutMicros;
   return std::nullopt;
 }
 
@@ -537,11 +571,15 @@ std::string InputParser::TakeReplies() {
   return r;
 }
 
-void InputParser::EmitKey(KeyWord k, bool pasted) {
+void InputParser::EmitKey(KeyWord k, bool pasted, std::uint32_t read) {
+  // More of a paste than any reader takes in: dropped as it comes, so the terminal's
+  // input goes on being read and a Ctrl-C behind the paste is seen.
+  if (pasted && events_.size() >= kMaxPastedEvents) return;
   InputEvent e;
   e.kind = InputEvent::Kind::Key;
   e.key = k;
   e.pasted = pasted;
+  e.read = read != 0 ? read : read_;
   events_.push_back(e);
 }
 
@@ -551,6 +589,7 @@ void InputParser::EmitMouse(int col, int row) {
   e.buttons = held_;
   e.col = col;
   e.row = row;
+  e.read = read_;
   events_.push_back(e);
 }
 

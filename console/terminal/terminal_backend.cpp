@@ -98,6 +98,8 @@ class TerminalBackend : public Backend {
   }
 
   // ---- input ----
+  bool PasteUnderway() const override { return parser_.InPaste(); }
+
   std::optional<InputEvent> PollEvent() override {
     ReadInput();
     parser_.Expire(NowMicros());
@@ -302,8 +304,9 @@ class TerminalBackend : public Backend {
     if (dead_ || !tty_.IsOpen()) return;
     char buf[4096];
     // Events not yet taken at most: a flood of text waits in the terminal (which holds
-    // back its sender) instead of growing the queue here.
-    while (parser_.EventCount() < kMaxQueuedKeys) {
+    // back its sender) instead of growing the queue here. A paste is read on to its end
+    // (the parser drops what no reader could take), so that what follows it is seen.
+    while (parser_.EventCount() < kMaxQueuedKeys || parser_.InPaste()) {
       const long n = tty_.ReadAvailable(buf, sizeof buf);
       if (n < 0) {
         HungUp();

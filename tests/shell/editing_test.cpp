@@ -113,6 +113,20 @@ TEST_F(EditingTest, EscYSavesEvenAnUnchangedText) {
   EXPECT_EQ(dir.Get("GEO.BAK"), "Q\r\n\x1a");
 }
 
+// An Esc that reached the program together with the keys after it (a multiplexer held it
+// back): the question it raises waits for a key typed after it, whatever came along.
+TEST_F(EditingTest, KeysThatCameWithTheEscDoNotAnswerTheSaveQuestion) {
+  dir.Put("ART.DAT", "old\x1a");
+  for (const console::KeyWord second : {kEsc, console::KeyWord{'n'}, console::key::kRight}) {
+    hb->AddText("new ");
+    hb->AddKeysInOneRead({kEsc, second});
+    AtFirstWait([] {}, {'y'});
+    EXPECT_TRUE(EditTopic(5)) << second;
+    EXPECT_EQ(dir.Get("ART.DAT"), "new old\x1a") << second;
+    dir.Put("ART.DAT", "old\x1a");
+  }
+}
+
 TEST_F(EditingTest, F2TwiceThenEscYSavesThreeTimes) {
   dir.Put("BIO.DAT", "0\x1a");
   hb->AddText("1");
