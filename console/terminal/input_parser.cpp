@@ -130,6 +130,10 @@ void InputParser::Step(unsigned char c, std::int64_t now) {
     case State::OldMouse: StepControl(c, now); return;
     case State::String:
     case State::StringEsc: StepString(c, now); return;
+    case State::LocaleChar:
+      localeBytes_ += static_cast<char>(c);
+      DecodeLocale(false, now);
+      return;
     case State::Utf8:
       switch (utf8_.Next(c)) {
         case Utf8Reader::Result::More: return;
@@ -178,10 +182,44 @@ void InputParser::StepGround(unsigned char c, std::int64_t now) {
     BeginEscape(now);
   } else if (c < 0x80) {
     EmitKey(ControlKey(c));
+  } else if (charset_) {
+    localeBytes_.assign(1, static_cast<char>(c));
+    DecodeLocale(false, now);
   } else if (utf8_.Start(c)) {
     state_ = State::Utf8;
   }
   // Any other byte starts no character: dropped.
+}
+
+void InputParser::DecodeLocale(bool pasted, std::int64_t now) {
+  std::string& held = pasted ? pasteLocaleBytes_ : localeBytes_;
+  if (!pasted) state_ = State::Ground;
+  while (!held.empty()) {
+    if (static_cast<unsigned char>(held[0]) < 0x80) {
+      // What is left starts with a byte of its own (a control, text): taken as it is.
+      const std::string rest = std::move(held);
+      held.clear();
+      for (char b : rest) {
+        if (pasted) {
+          PasteContent(static_cast<unsigned char>(b));
+        } else {
+          Step(static_cast<unsigned char>(b), now);
+        }
+      }
+      return;
+    }
+    const Utf8Step step = charset_->Decode(held);
+    if (step.kind == Utf8Step::Kind::Cut) {
+      if (!pasted) state_ = State::LocaleChar;
+      return;
+    }
+    if (step.kind == Utf8Step::Kind::Char) {
+      EmitCharacter(step.c, pasted);
+      held.erase(0, step.length);
+    } else {
+      held.erase(0, 1);  // starts no character: dropped
+    }
+  }
 }
 
 void InputParser::StepEscape(unsigned char c, std::int64_t now) {
@@ -362,9 +400,15 @@ void InputParser::EndPaste() {
   state_ = State::Ground;
   pasteMatch_ = 0;
   pasteUtf8_.need = 0;
+  pasteLocaleBytes_.clear();
 }
 
 void InputParser::PasteContent(unsigned char c) {
+  if (charset_ && (c >= 0x80 || !pasteLocaleBytes_.empty())) {
+    pasteLocaleBytes_ += static_cast<char>(c);
+    DecodeLocale(true, pasteLast_);
+    return;
+  }
   if (pasteUtf8_.need > 0) {
     switch (pasteUtf8_.Next(c)) {
       case Utf8Reader::Result::More: return;

@@ -48,6 +48,7 @@
 #include <string_view>
 
 #include "console/backend.h"
+#include "console/charset.h"
 
 namespace console::terminal {
 
@@ -85,6 +86,9 @@ class InputParser {
   std::string TakeReplies();
   bool HasReplies() const { return !replies_.empty(); }
 
+  // Typed text in a character set other than UTF-8 (not owned; nothing: UTF-8).
+  void SetCharset(const Charset* charset) { charset_ = charset && !charset->ReadsUtf8() ? charset : nullptr; }
+
   // While a reply is awaited, CSI 1 ; n R is a cursor position report, not Shift-F3.
   void SetAwaitingReply(bool on) { awaitingReply_ = on; }
 
@@ -101,6 +105,7 @@ class InputParser {
     String,     // a control string, to its terminator
     StringEsc,  // ESC inside a control string: ST, or the start of something new
     Utf8,       // a UTF-8 character, its continuation bytes to come
+    LocaleChar, // a character of the locale's multi-byte set, its other bytes to come
     Paste,      // bracketed paste text
   };
 
@@ -139,6 +144,9 @@ class InputParser {
   void SgrMouse(std::string_view params, char final);
   void LegacyMouse(std::uint8_t cb, std::uint8_t cx, std::uint8_t cy);
   void EmitCharacter(char32_t cp, bool pasted);
+  // Decodes the bytes held of a character in the locale's set; the bytes left over that
+  // start no character go back through the decoder as what they are.
+  void DecodeLocale(bool pasted, std::int64_t now);
 
   void EmitKey(KeyWord k, bool pasted = false, std::uint32_t read = 0);
   void EmitMouse(int col, int row);
@@ -158,6 +166,8 @@ class InputParser {
   std::int64_t pasteLast_ = 0;
   bool pasteAfterCr_ = false;
   Utf8Reader pasteUtf8_;
+  const Charset* charset_ = nullptr;  // typed text's set when it is not UTF-8
+  std::string localeBytes_, pasteLocaleBytes_;
   bool awaitingReply_ = false;
   std::uint8_t held_ = 0;
   std::deque<InputEvent> events_;

@@ -8,6 +8,7 @@
 
 #include "console/cp437.h"
 #include "console/terminal/scroll_finder.h"
+#include "console/terminal/text_encoding.h"
 
 namespace console::terminal {
 namespace {
@@ -81,7 +82,7 @@ Renderer::Renderer(const TermCaps& caps, ProgramKind kind)
     if (it == pens_.end()) it = pens_.insert(pens_.end(), pen);
     penOf_[a] = static_cast<std::uint16_t>(it - pens_.begin());
     monoInvisible_[a] = caps_.colour == ColourMode::Mono && MonoInvisible(attr);
-    glyphs_[a] = Cp437ToUnicode(attr);
+    glyphs_[a] = caps_.encoding ? caps_.encoding->glyph[a] : Cp437ToUnicode(attr);
   }
   margin_ = LookOf(Cell{' ', 0x00});
 }
@@ -111,9 +112,14 @@ void Renderer::ForgetState() {
   shown_.pen = -1;
   shownShape_ = -1;
   shownVisible_ = -1;
+  shown_.lineDrawing = -1;
 }
 
 void Renderer::AppendWholeScreenRegion(std::string& out) {
+  if (caps_.encoding && shown_.lineDrawing != 0) {
+    out += caps_.encoding->rmacs;
+    shown_.lineDrawing = 0;
+  }
   if (shown_.top == 1 && shown_.bottom == rows_) return;
   out += seq::kRegionReset;
   shown_.top = 1;
@@ -125,7 +131,22 @@ void Renderer::AppendSgr(std::uint8_t attr, std::string& out) const {
   AppendPenChange(nullptr, pens_[penOf_[attr]], out);
 }
 
-void Renderer::AppendGlyph(Cell c, std::string& out) const { AppendUtf8(out, GlyphOf(LookOf(c))); }
+void Renderer::AppendGlyph(Cell c, std::string& out) const {
+  int lineDrawing = -1;
+  AppendGlyphBytes(lineDrawing, GlyphOf(LookOf(c)), out);
+  if (lineDrawing == 1) out += caps_.encoding->rmacs;
+}
+
+void Renderer::AppendGlyphBytes(int& lineDrawing, char32_t glyph, std::string& out) const {
+  if (!caps_.encoding) {
+    AppendUtf8(out, glyph);
+    return;
+  }
+  const int wanted = (glyph & TextEncoding::kLineDrawing) ? 1 : 0;
+  if (lineDrawing != wanted) out += wanted ? caps_.encoding->smacs : caps_.encoding->rmacs;
+  lineDrawing = wanted;
+  out += static_cast<char>(glyph & 0xFF);
+}
 
 bool Renderer::Visible(Cell c) const {
   if (caps_.colour == ColourMode::Mono) {
@@ -152,17 +173,15 @@ void Renderer::AppendLines(const Screen& s, std::string& out) const {
     for (int col = 1; col <= kColumns; ++col)
       if (Visible(s.At(col, row))) lastCol = col;
     int pen = kDefaultPen;
+    int lineDrawing = caps_.encoding ? -1 : 0;
     for (int col = 1; col <= lastCol; ++col) {
       const Cell c = s.At(col, row);
       const int want = Visible(c) ? penOf_[c.attr] : kDefaultPen;
       if (want != pen) AppendPenChange(&pens_[pen], pens_[want], out);
       pen = want;
-      if (Visible(c)) {
-        AppendGlyph(c, out);
-      } else {
-        out += ' ';
-      }
+      AppendGlyphBytes(lineDrawing, Visible(c) ? GlyphOf(LookOf(c)) : U' ', out);
     }
+    if (lineDrawing == 1) out += caps_.encoding->rmacs;
     // The line end in the terminal's own colours: a scroll it causes fills with them.
     if (pen != kDefaultPen) AppendPenChange(&pens_[pen], pens_[kDefaultPen], out);
     out += "\r\n";
@@ -210,10 +229,13 @@ std::string Renderer::ColumnBytes(const Shown& s, int row, int from, int to) con
   if (n < static_cast<int>(forward.size()) && s.pen >= 0) {
     std::string again;
     bool ok = true;
+    int lineDrawing = s.lineDrawing;
     for (int c = from; c < to && ok; ++c) {
       const Look l = s.cells[Index(c, row)];
-      ok = l != kUnknown && PenOfLook(l) == s.pen;
-      if (ok) AppendUtf8(again, GlyphOf(l));
+      // (in or out of the line-drawing set as the terminal is now)
+      ok = l != kUnknown && PenOfLook(l) == s.pen &&
+           (!caps_.encoding || ((GlyphOf(l) & TextEncoding::kLineDrawing) != 0) == (s.lineDrawing == 1));
+      if (ok) AppendGlyphBytes(lineDrawing, GlyphOf(l), again);
     }
     if (ok && again.size() < forward.size()) return again;
   }
@@ -258,7 +280,7 @@ void Renderer::SetPen(Shown& s, int pen, std::string& out) const {
 void Renderer::Put(Shown& s, int col, int row, Look want, std::string& out) const {
   MoveTo(s, col, row, out);
   SetPen(s, PenOfLook(want), out);
-  AppendUtf8(out, GlyphOf(want));
+  AppendGlyphBytes(s.lineDrawing, GlyphOf(want), out);
   s.cells[Index(col, row)] = want;
   // At the terminal's last column the cursor stays put (auto-wrap is off), elsewhere it
   // moves on; taken as unknown there, to be safe.
@@ -438,9 +460,16 @@ bool Renderer::SendChangesCursorFirst(Shown& s, int col, int row, std::string& o
 }
 
 void Renderer::AppendNotice(std::string& out) {
-  std::string text = "This program needs a terminal of at least 80 x 25 characters. This one is " +
-                     std::to_string(cols_) + " x " + std::to_string(rows_) + ": please make it larger, or press Ctrl-C to leave the program.";
-  const std::vector<std::string> lines = Wrap(text, std::max(cols_, 1));
+  // A size is one word to the wrapping ("80 x 25" never split over two lines): its
+  // blanks are held as kGlue until the lines are made.
+  constexpr char kGlue = '\x01';
+  const std::string size = std::to_string(cols_) + kGlue + "x" + kGlue + std::to_string(rows_);
+  const std::string text = std::string("This program needs a terminal of at least 80") + kGlue + "x" + kGlue +
+                           "25 characters. This one is " + size +
+                           ": please make it larger, or press Ctrl-C to leave the program.";
+  std::vector<std::string> lines = Wrap(text, std::max(cols_, 1));
+  for (std::string& line : lines) std::replace(line.begin(), line.end(), kGlue, ' ');
+  if (caps_.encoding && shown_.lineDrawing != 0) out += caps_.encoding->rmacs;
   out += seq::kSgrReset;
   out += seq::kCursorHide;
   out += seq::kHome;

@@ -56,7 +56,8 @@ class Renderer {
   // are unknown.
   void ForgetState();
   // Before bytes from elsewhere (pictures, queries): the scroll region back to the whole
-  // screen, as they expect to find it. Appends nothing when it already is.
+  // screen and the terminal's own characters (not the line-drawing set), as they expect
+  // to find them. Appends nothing when they already are.
   void AppendWholeScreenRegion(std::string& out);
 
   // Appends to out what makes the terminal show frame.
@@ -92,6 +93,7 @@ class Renderer {
     int col = 0, row = 0;     // the cursor; 0 when unknown
     int pen = -1;             // index into pens_; -1 unknown
     int top = 0, bottom = 0;  // the scroll region; 0 when unknown
+    int lineDrawing = -1;     // 1 in the line-drawing set, 0 out of it, -1 unknown
     // Everything but the cells.
     void TakeStateOf(const Shown& o) {
       col = o.col;
@@ -99,6 +101,7 @@ class Renderer {
       pen = o.pen;
       top = o.top;
       bottom = o.bottom;
+      lineDrawing = o.lineDrawing;
     }
   };
 
@@ -131,6 +134,9 @@ class Renderer {
   bool SendChangesCursorFirst(Shown& s, int col, int row, std::string& out) const;
 
   void Put(Shown& s, int col, int row, Look want, std::string& out) const;
+  // A glyph's bytes: UTF-8, or the locale's byte in or out of the line-drawing set
+  // (lineDrawing: the set's state before and after, as Shown keeps it).
+  void AppendGlyphBytes(int& lineDrawing, char32_t glyph, std::string& out) const;
   void SetPen(Shown& s, int pen, std::string& out) const;
   void MoveTo(Shown& s, int col, int row, std::string& out) const;
   std::string MoveBytes(const Shown& s, int col, int row) const;

@@ -40,10 +40,16 @@
 //   CSI 999 ; 1 H then LFs        teletype start: scroll what the terminal showed into its history
 //   CR, then lines ending CR LF   the final screen reprinted on the primary screen (keepScreen)
 //   CAN                           first byte after a signal: ends any sequence cut in half
+//   smacs / rmacs / enacs         (locales other than UTF-8) into and out of the terminal's
+//                                 line-drawing set for frames, and once at the start what
+//                                 makes it ready, as its terminfo entry says; without an
+//                                 entry ESC ( 0 / ESC ( B, on the Linux console SO / SI and
+//                                 ESC ) 0; out of it again whenever the terminal is given back
 //   plus the bytes the graphics layer passes through WriteRaw and Query.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace console::terminal {
@@ -64,6 +70,8 @@ enum class ColourMode : std::uint8_t {
 
 enum class CursorStyle : std::uint8_t { None, Decscusr, LinuxSoft };
 
+struct TextEncoding;  // text_encoding.h
+
 struct TermCaps {
   Family family = Family::XtermLike;
   ColourMode colour = ColourMode::Ansi16Bright;
@@ -71,6 +79,8 @@ struct TermCaps {
   CursorStyle cursor = CursorStyle::Decscusr;
   bool mouse = true;
   bool scrollSequences = true;  // CSI n S / CSI n T scroll the region wherever the cursor is
+  // Characters in the locale's set and the line-drawing set; nothing: UTF-8.
+  std::shared_ptr<const TextEncoding> encoding;
 };
 
 // One row per family: what it can do.

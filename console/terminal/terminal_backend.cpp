@@ -21,6 +21,7 @@
 #include "console/terminal/input_parser.h"
 #include "console/terminal/renderer.h"
 #include "console/terminal/term_caps.h"
+#include "console/terminal/text_encoding.h"
 #include "console/terminal/tty.h"
 
 namespace console {
@@ -38,7 +39,9 @@ timespec ToTimespec(std::int64_t micros) {
 class TerminalBackend : public Backend {
  public:
   TerminalBackend(const TerminalOptions& o, const TermCaps& caps)
-      : options_(o), caps_(caps), fullScreen_(o.kind == ProgramKind::FullScreen), renderer_(caps, o.kind) {}
+      : options_(o), caps_(caps), fullScreen_(o.kind == ProgramKind::FullScreen), renderer_(caps, o.kind) {
+    parser_.SetCharset(o.charset);
+  }
 
   ~TerminalBackend() override { TerminalBackend::Shutdown(false); }
 
@@ -209,7 +212,7 @@ class TerminalBackend : public Backend {
     std::string out(seq::kSgrReset);
     out += CommonLeaveBytes();
     if (fullScreen_ && caps_.altScreen) {
-      out += seq::kAltScreenOff;
+      out += AltScreenOffBytes();
       if (keepScreen && presented_) {
         out += '\r';
         renderer_.AppendLines(shown_, out);
@@ -238,6 +241,7 @@ class TerminalBackend : public Backend {
  private:
   std::string EnterBytes() const {
     std::string s;
+    if (caps_.encoding) s += caps_.encoding->enacs;
     if (fullScreen_) {
       if (caps_.altScreen) s += seq::kAltScreenOn;
       if (HasMouse()) s += seq::kMouseOn;
@@ -258,6 +262,7 @@ class TerminalBackend : public Backend {
     // On the alternate screen the cursor is not saved here: leaving that screen restores
     // the user's cursor from the same place on some terminals.
     std::string s(fullScreen_ && caps_.altScreen ? seq::kRegionReset : seq::kRegionResetInPlace);
+    if (caps_.encoding) s += caps_.encoding->rmacs;
     if (HasMouse()) s += seq::kMouseOff;
     s += seq::kPasteOff;
     if (caps_.cursor == CursorStyle::Decscusr) s += seq::kShapeDefault;
@@ -267,12 +272,25 @@ class TerminalBackend : public Backend {
     return s;
   }
 
+  // Out of the alternate screen. Inside GNU screen it is cleared first: where screen only
+  // pretends to have one (its default), leaving it changes nothing, and the user's window
+  // is given back cleared in its own colours rather than showing ours.
+  std::string AltScreenOffBytes() const {
+    std::string s;
+    if (options_.insideScreen) {
+      s += seq::kHome;
+      s += seq::kEraseScreen;
+    }
+    s += seq::kAltScreenOff;
+    return s;
+  }
+
   // What a signal leaves behind.
   std::string LeaveBytes() const {
     std::string s(seq::kSgrReset);
     s += CommonLeaveBytes();
     if (fullScreen_ && caps_.altScreen) {
-      s += seq::kAltScreenOff;
+      s += AltScreenOffBytes();
     } else {
       s += "\r\n";
     }
@@ -346,7 +364,10 @@ class TerminalBackend : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> MakeTerminalBackendOn(const TerminalOptions& options) {
-  const TermCaps caps = DetectTerminal(options.term, options.colorTerm, options.noColor);
+  TermCaps caps = DetectTerminal(options.term, options.colorTerm, options.noColor);
+  if (options.insideScreen) caps.mouse = false;
+  if (options.charset && !options.charset->IsUtf8())
+    caps.encoding = MakeTextEncoding(*options.charset, caps.family, options.termInfo);
   auto b = std::make_unique<TerminalBackend>(options, caps);
   if (!b->Start()) return nullptr;
   return b;
@@ -374,7 +395,33 @@ class OwningBackend : public ForwardingBackend {
   int fd_;
 };
 
+std::optional<terminal::TermInfo> DescriptionOf(const std::string& term) {
+  return terminal::LoadTermInfo(term, terminal::TermInfoFolders(std::getenv("TERMINFO"), std::getenv("HOME"),
+                                                                std::getenv("TERMINFO_DIRS")));
+}
+
+// TERM unset, "dumb", or described without a way to place the cursor.
+bool CannotPlaceCursor(const std::string& term, const std::optional<terminal::TermInfo>& info) {
+  return term.empty() || term == "dumb" || (info && !info->cursorAddress);
+}
+
+bool HasTerminal() {
+  if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return true;
+  const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
 }  // namespace
+
+std::string TerminalTooPlain(std::string_view program) {
+  const std::string term = Env("TERM");
+  if (!CannotPlaceCursor(term, term.empty() ? std::nullopt : DescriptionOf(term)) || !HasTerminal()) return {};
+  const std::string which = term.empty() ? "TERM is not set" : "TERM=" + term + " cannot place the cursor";
+  return std::string(program) + ": " + which +
+         "; it needs a terminal that can (xterm and its kind, the Linux console, tmux, screen)\n";
+}
 
 std::unique_ptr<Backend> MakeTerminalBackend(ProgramKind kind) {
   terminal::TerminalOptions o;
@@ -382,8 +429,11 @@ std::unique_ptr<Backend> MakeTerminalBackend(ProgramKind kind) {
   o.term = Env("TERM");
   o.colorTerm = Env("COLORTERM");
   o.noColor = !Env("NO_COLOR").empty();
+  o.insideScreen = (!Env("STY").empty() || o.term.rfind("screen", 0) == 0) && Env("TMUX").empty();
+  o.charset = &Charset::Locale();
+  if (!o.term.empty()) o.termInfo = DescriptionOf(o.term);
   // A teletype program on a terminal that cannot place its cursor is better off as plain lines.
-  if (kind == ProgramKind::Teletype && (o.term.empty() || o.term == "dumb")) return nullptr;
+  if (kind == ProgramKind::Teletype && CannotPlaceCursor(o.term, o.termInfo)) return nullptr;
   if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
     o.inFd = STDIN_FILENO;
     o.outFd = STDOUT_FILENO;

@@ -423,6 +423,40 @@ TEST(TerminalReads, KeysThatCameInOneReadShareItsNumber) {
   EXPECT_EQ(events[3].read, events[2].read) << "an Esc decided by time belongs to the read it came in";
 }
 
+// ---- typed text in the locale's set -------------------------------------------------------
+
+TEST(TerminalLocaleText, Latin1BytesAreReadAsLatin1TypedAndPasted) {
+  const auto latin1 = console::Charset::Named("ISO-8859-1");
+  InputParser p;
+  p.SetCharset(latin1.get());
+  p.Feed("caf\xE9 \xC9\xA4!\x1b[200~\xE9\r\x1b[201~", 0);
+  const auto events = Events(p);
+  std::vector<KeyWord> keys;
+  for (const auto& e : events) keys.push_back(e.key);
+  EXPECT_EQ(keys, (std::vector<KeyWord>{'c', 'a', 'f', 0x82, ' ', 0x90, '!', 0x82, key::kEnter}));
+  EXPECT_TRUE(events[7].pasted);
+}
+
+TEST(TerminalLocaleText, AMultiByteCharacterWaitsForItsOtherByte) {
+  const auto eucjp = console::Charset::Named("EUC-JP");
+  InputParser p;
+  p.SetCharset(eucjp.get());
+  p.Feed("a\xA4", 0);
+  EXPECT_TRUE(p.Pending());
+  p.Feed("\xA2", 1'000'000);  // a Japanese letter: code page 437 has none, so nothing
+  p.Feed("\xA4z\x03", 1'000'001);  // cut short: dropped, what follows is typed
+  EXPECT_EQ(Keys(p), (std::vector<KeyWord>{'a', 'z', 3}));
+  EXPECT_FALSE(p.Pending());
+}
+
+TEST(TerminalLocaleText, AnAsciiLocaleReadsUtf8) {
+  const auto ascii = console::Charset::Named("ANSI_X3.4-1968");
+  InputParser p;
+  p.SetCharset(ascii.get());
+  p.Feed("\xc3\xa9", 0);
+  EXPECT_EQ(Keys(p), std::vector<KeyWord>{0x82});
+}
+
 // ---- mouse ---------------------------------------------------------------------------
 
 struct MouseStep {

@@ -196,6 +196,29 @@ TEST(TerminalRender, SmallTerminalShowsNoticeUntilResized) {
   EXPECT_GE(std::count(repaint.begin(), repaint.end(), ' '), 2000);
 }
 
+// The sizes are never split over two lines, at the sizes just short of 80 x 25 too, and
+// every line fits the terminal.
+TEST(TerminalRender, TheNoticeKeepsItsSizesWhole) {
+  const std::pair<int, int> sizes[] = {{80, 24}, {79, 25}, {79, 24}, {81, 24}, {60, 20}, {40, 12}, {30, 10}};
+  for (const auto& [cols, rows] : sizes) {
+    Painted p;
+    p.r.SetSize(cols, rows);
+    const std::string notice = p.Render();
+    EXPECT_NE(notice.find("80 x 25"), std::string::npos) << cols << " x " << rows << ": " << notice;
+    EXPECT_NE(notice.find(std::to_string(cols) + " x " + std::to_string(rows)), std::string::npos)
+        << cols << " x " << rows << ": " << notice;
+    // The lines: the text between one cursor placement and the next.
+    std::size_t at = notice.find("\x1b[2J");
+    while ((at = notice.find('H', at)) != std::string::npos) {
+      const std::size_t end = notice.find('\x1b', at);
+      const std::string line = notice.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+      EXPECT_LE(static_cast<int>(line.size()), cols) << line;
+      if (end == std::string::npos) break;
+      at = end;
+    }
+  }
+}
+
 TEST(TerminalRender, InvalidateRepaintsEverything) {
   Painted p;
   p.r.Invalidate();
