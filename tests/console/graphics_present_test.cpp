@@ -521,6 +521,32 @@ TEST(Kitty, TheImageIsThePictureAndEditsCarryOnlyChangedTiles) {
   }
 }
 
+// At small cells (8 x 17, the terminal shows 567 x 425 pixels) the image is made at the
+// terminal's own pixels: the terminal does not scale it, and one-pixel lines stay whole.
+TEST(Kitty, AtSmallCellsTheImageIsMadeAtTheTerminalsPixels) {
+  gfx::KittyPresenter p({.cols = 80, .rows = 25, .cellWidth = 8, .cellHeight = 17}, true);
+  ASSERT_TRUE(p.AtTerminalPixels());
+  const Framebuffer fb = TestPicture();
+  KittyModel m;
+  m.Feed(Begin(p, fb));
+  EXPECT_EQ(m.w, p.Area().width);
+  EXPECT_EQ(m.h, p.Area().height);
+  EXPECT_LT(m.w, 640);
+  const auto count = [&](int colour) {
+    const auto& c = gfx::kStandardPalette[static_cast<std::size_t>(colour)];
+    int n = 0;
+    for (std::size_t i = 0; i + 2 < m.rgb.size(); i += 3)
+      n += static_cast<unsigned char>(m.rgb[i]) == c.r && static_cast<unsigned char>(m.rgb[i + 1]) == c.g &&
+           static_cast<unsigned char>(m.rgb[i + 2]) == c.b;
+    return n;
+  };
+  EXPECT_GE(count(9), m.w * 9 / 10) << "the horizontal line";
+  EXPECT_GE(count(12), m.h * 9 / 10) << "the vertical line";
+  // Without a cell size the picture goes as it is, for the terminal to scale.
+  gfx::KittyPresenter plain({.cols = 80, .rows = 25}, true);
+  EXPECT_FALSE(plain.AtTerminalPixels());
+}
+
 TEST(Kitty, WithoutFrameEditsTheWholeImageGoesAgain) {
   gfx::KittyPresenter p({.cols = 80, .rows = 25}, false);
   Framebuffer fb = TestPicture();
