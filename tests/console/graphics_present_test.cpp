@@ -170,7 +170,8 @@ std::vector<int> SgrCodes(const std::string& s) {
 struct BlockCase {
   const char* what;
   int cols, rows;
-  bool half, colour, bright;
+  gfx::Method method;
+  bool colour, bright;
 };
 void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.what; }
 
@@ -179,7 +180,7 @@ class Blocks : public testing::TestWithParam<BlockCase> {};
 TEST_P(Blocks, TheEmulatorShowsThePictureAndOnlyChangesAreSent) {
   const BlockCase& k = GetParam();
   TerminalGeometry g{.cols = k.cols, .rows = k.rows, .colour = k.colour, .brightBackground = k.bright};
-  gfx::BlockPresenter p(g, k.half);
+  gfx::BlockPresenter p(g, k.method);
   Emulator e(k.cols, k.rows);
   Framebuffer fb = TestPicture();
   const std::string first = Begin(p, fb);
@@ -188,7 +189,8 @@ TEST_P(Blocks, TheEmulatorShowsThePictureAndOnlyChangesAreSent) {
   // The solid bar is a run of full cells in its colour.
   const int barCol = k.cols / 2, barRow = 230 * k.rows / 480 + 1;
   const auto bar = p.CellAt(barCol, barRow);
-  EXPECT_TRUE((bar.glyph == U' ' && bar.bg == (k.colour ? 14 : 15)) || (bar.glyph == U'\u2588' && bar.fg == (k.colour ? 14 : 15)))
+  EXPECT_TRUE((bar.glyph == U' ' && bar.bg == (k.colour ? 14 : 15)) ||
+              ((bar.glyph == U'\u2588' || bar.glyph == U'#') && (bar.fg == (k.colour ? 14 : 15) || bar.fg == 0xFF)))
       << "U+" << std::hex << int(bar.glyph);
   for (int code : SgrCodes(first)) {
     if (!k.bright) {
@@ -226,11 +228,14 @@ TEST_P(Blocks, TheEmulatorShowsThePictureAndOnlyChangesAreSent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, Blocks,
-                         testing::Values(BlockCase{"quadrants80x25", 80, 25, false, true, true},
-                                         BlockCase{"quadrants132x43", 132, 43, false, true, true},
-                                         BlockCase{"halfLinux", 80, 25, true, true, false},
-                                         BlockCase{"mono", 80, 25, false, false, true},
-                                         BlockCase{"tiny", 7, 3, false, true, true}),
+                         testing::Values(BlockCase{"quadrants80x25", 80, 25, gfx::Method::Quadrants, true, true},
+                                         BlockCase{"quadrants132x43", 132, 43, gfx::Method::Quadrants, true, true},
+                                         BlockCase{"halfLinux", 80, 25, gfx::Method::HalfBlocks, true, false},
+                                         BlockCase{"mono", 80, 25, gfx::Method::Quadrants, false, true},
+                                         BlockCase{"tiny", 7, 3, gfx::Method::Quadrants, true, true},
+                                         BlockCase{"cells", 80, 25, gfx::Method::Cells, true, true},
+                                         BlockCase{"cellsNoBrightBackgrounds", 80, 25, gfx::Method::Cells, true, false},
+                                         BlockCase{"cellsMono", 80, 25, gfx::Method::Cells, false, true}),
                          [](const auto& param) { return std::string(param.param.what); });
 
 TEST(Blocks80x25, TheLargeWordAreaAndTheDotsAreVisible) {
