@@ -309,6 +309,7 @@ void InputParser::StepControl(unsigned char c, std::int64_t now) {
     if (keeping) {
       seq_ += static_cast<char>(c);
       DispatchControl();
+      if (state_ == State::Paste) pasteLast_ = now;  // a paste's silence counts from its start
     } else {
       Reset();
     }

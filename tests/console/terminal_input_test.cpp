@@ -397,6 +397,17 @@ TEST(TerminalPaste, APasteGoneQuietEndsAndWhatComesLaterIsTyped) {
   EXPECT_FALSE(events[2].pasted) << "a Ctrl-C after the paste is the user's";
 }
 
+// The silence that ends a paste counts from its start marker when no text has come yet.
+TEST(TerminalPaste, APasteBegunLateWaitsForItsTextFromItsStart) {
+  InputParser p;
+  p.Feed("x", 0);
+  p.Feed("\x1b[200~", 5'000'000);
+  p.Feed("ab\x1b[201~", 5'000'000 + InputParser::kPasteTimeoutMicros - 1);
+  const auto events = Events(p);
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_TRUE(events[1].pasted && events[2].pasted);
+}
+
 TEST(TerminalPaste, APasteBeyondTheBoundIsDroppedAsItComesAndWhatFollowsIsKept) {
   InputParser p;
   const std::string text(InputParser::kMaxPastedEvents + 5000, 'x');
