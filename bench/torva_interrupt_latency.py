@@ -14,9 +14,9 @@ status (130 is Ctrl-C's).
 
 Usage: bench/torva_interrupt_latency.py path/to/torva [runs]
 """
-import os, pty, select, shutil, struct, sys, time, fcntl, termios
+import os, select, shutil, sys, time, fcntl
 
-from process_figures import copy_demo
+from process_figures import copy_demo, spawn_torva
 
 torva = os.path.abspath(sys.argv[1])
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
@@ -57,12 +57,7 @@ def write_all(fd, data):
 
 def run(case):
     work = copy_demo()
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.chdir(work)
-        os.environ.update({"TERM": "xterm-256color", "SDL_AUDIODRIVER": "dummy", "LANG": "C.UTF-8"})
-        os.execv(torva, [torva])
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    pid, fd = spawn_torva(torva, work)
     fl = fcntl.fcntl(fd, fcntl.F_GETFL)
     fcntl.fcntl(fd, fcntl.F_SETFL, fl | os.O_NONBLOCK)
     wait_for(fd, b"QUIT")

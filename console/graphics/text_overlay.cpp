@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "console/graphics/line.h"
+#include "console/text_lines.h"
 
 namespace console::graphics {
 namespace {
@@ -42,29 +42,6 @@ std::vector<std::string> Wrap(const StrokeFont& font, std::string_view text, dou
       line = std::string(word);
     }
     at = end + 1;
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
-  return lines;
-}
-
-// Splits text at blanks into lines of at most width characters (a longer word is cut).
-std::vector<std::string> WrapCharacters(std::string_view text, std::size_t width) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find(' ', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view word = text.substr(at, end - at);
-    at = end + 1;
-    if (!line.empty() && line.size() + 1 + word.size() > width) lines.push_back(std::exchange(line, {}));
-    while (word.size() > width) {
-      if (!line.empty()) lines.push_back(std::exchange(line, {}));
-      lines.emplace_back(word.substr(0, width));
-      word.remove_prefix(width);
-    }
-    if (!line.empty()) line += ' ';
-    line += word;
   }
   if (!line.empty()) lines.push_back(std::move(line));
   return lines;
@@ -221,7 +198,7 @@ PlacedText TextOverlay::PlaceCharacters(const TextItem& item, std::size_t index)
   const double kx = static_cast<double>(gridW_) / picW_, ky = static_cast<double>(gridH_) / picH_;
   const int cols = std::max(1, gridW_ / cw), rows = std::max(1, gridH_ / ch);
   // A cell clear of each edge, as the stroked texts keep clear of them.
-  const auto lines = WrapCharacters(item.text, static_cast<std::size_t>(std::max(1, cols - 2)));
+  const auto lines = WrapAtBlanks(item.text, static_cast<std::size_t>(std::max(1, cols - 2)));
   const int n = static_cast<int>(lines.size());
   double top = item.y * ky;
   if (item.vertical == VerticalJustify::Centre) top -= n * ch / 2.0;

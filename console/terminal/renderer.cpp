@@ -8,6 +8,7 @@
 
 #include "console/cp437.h"
 #include "console/terminal/scroll_finder.h"
+#include "console/text_lines.h"
 #include "console/terminal/text_encoding.h"
 
 namespace console::terminal {
@@ -30,32 +31,6 @@ bool BlankGlyph(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
 
 // The frame shows its cursor: a shape, on the model's screen.
 bool CursorShown(const Frame& f) { return f.cursor != CursorShape::Hidden && Screen::Inside(f.cursorCol, f.cursorRow); }
-
-// Splits text into lines of at most width characters at spaces.
-std::vector<std::string> Wrap(std::string_view text, int width) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t end = text.find(' ', i);
-    if (end == std::string_view::npos) end = text.size();
-    std::string word(text.substr(i, end - i));
-    i = end + 1;
-    while (static_cast<int>(word.size()) > width) {
-      if (!line.empty()) lines.push_back(std::move(line)), line.clear();
-      lines.push_back(word.substr(0, static_cast<std::size_t>(width)));
-      word.erase(0, static_cast<std::size_t>(width));
-    }
-    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
-      lines.push_back(std::move(line));
-      line.clear();
-    }
-    if (!line.empty()) line += ' ';
-    line += word;
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
-  return lines;
-}
 
 // Each cell mixed with its place on its own, so the multiplications do not wait on each
 // other: a row hashes in a few hundred cycles.
@@ -467,7 +442,7 @@ void Renderer::AppendNotice(std::string& out) {
   const std::string text = std::string("This program needs a terminal of at least 80") + kGlue + "x" + kGlue +
                            "25 characters. This one is " + size +
                            ": please make it larger, or press Ctrl-C to leave the program.";
-  std::vector<std::string> lines = Wrap(text, std::max(cols_, 1));
+  std::vector<std::string> lines = WrapAtBlanks(text, static_cast<std::size_t>(std::max(cols_, 1)));
   for (std::string& line : lines) std::replace(line.begin(), line.end(), kGlue, ' ');
   if (caps_.encoding && shown_.lineDrawing != 0) out += caps_.encoding->rmacs;
   out += seq::kSgrReset;

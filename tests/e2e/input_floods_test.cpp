@@ -4,28 +4,18 @@
 #include <csignal>
 #include <string>
 
-#include "tests/support/headless_fixture.h"
-#include "tests/support/pty_terminal.h"
+#include "tests/e2e/demo_menu_fixture.h"
 
 namespace testing_support {
 namespace {
 
-bool MenuShown(const PtyTerminal& t) { return t.Text(35, 2, 11) == " TORVA 2.2 "; }
-
-class Floods : public testing::Test {
+class Floods : public DemoAtTheMenu {
  protected:
-  void SetUp() override {
-    dir.PutDemo();
-    ASSERT_TRUE(t.WaitFor([&] { return MenuShown(t); }));
-    ASSERT_TRUE(t.Settle());
-  }
   void AtTheFirstQuestion() {
-    t.SendKeys("<Enter>");
-    ASSERT_TRUE(t.WaitForText("What is 7 x 8?"));
-    ASSERT_TRUE(t.Settle());
+    T().SendKeys("<Enter>");
+    ASSERT_TRUE(T().WaitForText("What is 7 x 8?"));
+    ASSERT_TRUE(T().Settle());
   }
-  ScratchDir dir;
-  PtyTerminal t{{.program = TORVA_BIN, .cwd = dir.Path()}};
 };
 
 // Alt-], Alt-P, Alt-_, Alt-^ and Alt-X send what begins a control string; a key right
@@ -33,8 +23,8 @@ class Floods : public testing::Test {
 class AltIntroducer : public Floods, public testing::WithParamInterface<char> {};
 
 TEST_P(AltIntroducer, ThenAKeyThenCtrlCEndsTheProgram) {
-  t.Send(std::string("\x1b") + GetParam() + "x\x03");
-  EXPECT_EQ(t.WaitExit(), 130) << t.Dump();
+  T().Send(std::string("\x1b") + GetParam() + "x\x03");
+  EXPECT_EQ(T().WaitExit(), 130) << T().Dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, AltIntroducer, testing::Values(']', 'P', '_', '^', 'X'), [](const auto& tc) {
@@ -51,16 +41,16 @@ TEST_F(Floods, CtrlCRightBehindAMegabytePasteAtAQuestion) {
   AtTheFirstQuestion();
   std::string paste;
   while (paste.size() < 1'000'000) paste += "not the answer to this question\r\n";
-  t.Send("\x1b[200~" + paste + "\x1b[201~\x03");
-  EXPECT_EQ(t.WaitExit(), 130) << t.Dump();
+  T().Send("\x1b[200~" + paste + "\x1b[201~\x03");
+  EXPECT_EQ(T().WaitExit(), 130) << T().Dump();
 }
 
 TEST_F(Floods, CtrlCAfterAPasteWhoseEndNeverCame) {
   AtTheFirstQuestion();
-  t.Send("\x1b[200~B");
-  ASSERT_TRUE(t.Settle(milliseconds(400)));  // longer than a paste waits for its next byte
-  t.Send("\x03");
-  EXPECT_EQ(t.WaitExit(), 130) << t.Dump();
+  T().Send("\x1b[200~B");
+  ASSERT_TRUE(T().Settle(milliseconds(400)));  // longer than a paste waits for its next byte
+  T().Send("\x03");
+  EXPECT_EQ(T().WaitExit(), 130) << T().Dump();
 }
 
 }  // namespace

@@ -3,8 +3,7 @@
 // wheel choose nothing.
 #include <string>
 
-#include "tests/support/headless_fixture.h"
-#include "tests/support/pty_terminal.h"
+#include "tests/e2e/demo_menu_fixture.h"
 
 namespace testing_support {
 namespace {
@@ -16,45 +15,39 @@ std::string Report(int code, int col, int row, char final) {
 // Press and release of the left button in one write.
 std::string Tap(int col, int row) { return Report(0, col, row, 'M') + Report(0, col, row, 'm'); }
 
-bool MenuShown(const PtyTerminal& t) { return t.Text(35, 2, 11) == " TORVA 2.2 "; }
-
-class MenuMouse : public testing::Test {
+class MenuMouse : public DemoAtTheMenu {
  protected:
   void SetUp() override {
-    dir.PutDemo();
-    ASSERT_TRUE(t.WaitFor([&] { return MenuShown(t); }));
-    ASSERT_TRUE(t.Settle());
-    ASSERT_TRUE(t.SgrMouse()) << "mouse reporting is on";
+    DemoAtTheMenu::SetUp();
+    ASSERT_TRUE(T().SgrMouse()) << "mouse reporting is on";
   }
-  ScratchDir dir;
-  PtyTerminal t{{.program = TORVA_BIN, .cwd = dir.Path()}};
 };
 
 TEST_F(MenuMouse, TwoClicksEachInOneWriteChooseTheItem) {
   // SPACE: the first click moves the highlight there, the second starts its quiz.
-  t.Send(Tap(16, 3));
-  ASSERT_TRUE(t.WaitFor([&] { return t.Cell(17, 3).DosAttr() == 0x2F; })) << t.Dump();
-  ASSERT_TRUE(t.Settle());
-  t.Send(Tap(16, 3));
-  ASSERT_TRUE(t.WaitForText("Which planet is closest to the Sun?")) << t.Dump();
+  T().Send(Tap(16, 3));
+  ASSERT_TRUE(T().WaitFor([&] { return T().Cell(17, 3).DosAttr() == 0x2F; })) << T().Dump();
+  ASSERT_TRUE(T().Settle());
+  T().Send(Tap(16, 3));
+  ASSERT_TRUE(T().WaitForText("Which planet is closest to the Sun?")) << T().Dump();
 }
 
 TEST_F(MenuMouse, BothClicksInOneWriteChooseTheItem) {
-  t.Send(Tap(16, 3) + Tap(16, 3));
-  ASSERT_TRUE(t.WaitForText("Which planet is closest to the Sun?")) << t.Dump();
+  T().Send(Tap(16, 3) + Tap(16, 3));
+  ASSERT_TRUE(T().WaitForText("Which planet is closest to the Sun?")) << T().Dump();
 }
 
 TEST_F(MenuMouse, ADragAndTheWheelChooseNothing) {
   // Pressed on MATH, dragged to SPACE and let go there; then the wheel over SPACE.
-  t.Send(Report(0, 6, 3, 'M') + Report(32, 10, 3, 'M') + Report(32, 16, 3, 'M') + Report(0, 16, 3, 'm'));
-  ASSERT_TRUE(t.Settle());
-  for (int i = 0; i < 2; ++i) t.Send(Report(64, 16, 3, 'M') + Report(65, 16, 3, 'M'));
-  ASSERT_TRUE(t.Settle());
-  EXPECT_TRUE(MenuShown(t)) << t.Dump();
-  EXPECT_EQ(t.ScreenText().find("QUESTION"), std::string::npos) << t.Dump();
+  T().Send(Report(0, 6, 3, 'M') + Report(32, 10, 3, 'M') + Report(32, 16, 3, 'M') + Report(0, 16, 3, 'm'));
+  ASSERT_TRUE(T().Settle());
+  for (int i = 0; i < 2; ++i) T().Send(Report(64, 16, 3, 'M') + Report(65, 16, 3, 'M'));
+  ASSERT_TRUE(T().Settle());
+  EXPECT_TRUE(MenuOnScreen(T())) << T().Dump();
+  EXPECT_EQ(T().ScreenText().find("QUESTION"), std::string::npos) << T().Dump();
   // The keyboard still works: Enter chooses the highlighted item.
-  t.SendKeys("<Enter>");
-  ASSERT_TRUE(t.WaitForText("QUESTION")) << t.Dump();
+  T().SendKeys("<Enter>");
+  ASSERT_TRUE(T().WaitForText("QUESTION")) << T().Dump();
 }
 
 }  // namespace

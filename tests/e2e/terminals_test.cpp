@@ -10,13 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/headless_fixture.h"
-#include "tests/support/pty_terminal.h"
+#include "tests/e2e/demo_menu_fixture.h"
 
 namespace testing_support {
 namespace {
-
-bool MenuShown(const PtyTerminal& t) { return t.Text(35, 2, 11) == " TORVA 2.2 "; }
 
 // A compiled terminal description with only a carriage return: a glass teletype.
 std::string GlassTeletypeEntry() {
@@ -111,12 +108,15 @@ void ExpectFramesDrawnWithLines(const PtyTerminal& t) {
   EXPECT_NE(t.Output().find("\x1b(0"), std::string::npos);
 }
 
-TEST(OtherCharacterSets, AnAsciiLocaleGetsAsciiAndTheLineDrawingSet) {
-  ScratchDir dir;
-  dir.PutDemo();
-  PtyTerminal t({.program = TORVA_BIN, .cwd = dir.Path(), .env = {"LANG=C"}, .utf8 = false});
-  ASSERT_TRUE(t.WaitFor([&] { return MenuShown(t); })) << t.Dump();
-  ASSERT_TRUE(t.Settle());
+// torva started by each test in a locale of its own.
+class OtherCharacterSets : public DemoAtTheMenu {
+ protected:
+  void SetUp() override {}
+};
+
+TEST_F(OtherCharacterSets, AnAsciiLocaleGetsAsciiAndTheLineDrawingSet) {
+  Start({"LANG=C"}, false);
+  PtyTerminal& t = T();
   ExpectFramesDrawnWithLines(t);
   // A wrong answer: the face in its stand-ins, the shade as '#'.
   t.SendKeys("<Enter>");
@@ -132,42 +132,29 @@ TEST(OtherCharacterSets, AnAsciiLocaleGetsAsciiAndTheLineDrawingSet) {
 }
 
 // en_US.ISO-8859-1, made for the test where the system can make locales.
-class Latin1Locale : public testing::Test {
- protected:
-  void SetUp() override {
-    const std::string out = locales.Path() + "/en_US.ISO-8859-1";
-    const std::string command = "localedef -i en_US -f ISO-8859-1 " + out + " >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0 || !std::filesystem::exists(out + "/LC_CTYPE"))
-      GTEST_SKIP() << "cannot make the locale en_US.ISO-8859-1 (localedef and the locales package are needed; "
-                      "scripts/install-deps.sh installs them)";
-  }
+TEST_F(OtherCharacterSets, Latin1BytesOutAndInWithTheLineDrawingSet) {
   ScratchDir locales;
-};
-
-TEST_F(Latin1Locale, Latin1BytesOutAndInWithTheLineDrawingSet) {
-  ScratchDir dir;
-  dir.PutDemo();
-  PtyTerminal t({.program = TORVA_BIN,
-                 .cwd = dir.Path(),
-                 .env = {"LANG=en_US.ISO-8859-1", "LOCPATH=" + locales.Path()},
-                 .utf8 = false});
-  ASSERT_TRUE(t.WaitFor([&] { return MenuShown(t); })) << t.Dump();
-  ASSERT_TRUE(t.Settle());
+  const std::string made = locales.Path() + "/en_US.ISO-8859-1";
+  const std::string command = "localedef -i en_US -f ISO-8859-1 " + made + " >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0 || !std::filesystem::exists(made + "/LC_CTYPE"))
+    GTEST_SKIP() << "cannot make the locale en_US.ISO-8859-1 (localedef and the locales package are needed; "
+                    "scripts/install-deps.sh installs them)";
+  Start({"LANG=en_US.ISO-8859-1", "LOCPATH=" + locales.Path()}, false);
+  PtyTerminal& t = T();
   ExpectFramesDrawnWithLines(t);
-  // The edit pull-down, the fifth topic, an e with an accent typed as Latin-1, saved.
+  // The edit pull-down, the fifth topic, words with accents typed in Latin-1, saved.
   t.SendKeys("<End><Left><Enter>");
   ASSERT_TRUE(t.WaitForText("NATURE"));
   t.SendKeys("<Down><Down><Down><Down><Enter>");
   ASSERT_TRUE(t.WaitForText("HOW TO EDIT"));
   t.Send("caf\xE9 \xC9t\xE9");
-  t.SendKeys("<F2>");
-  ASSERT_TRUE(t.WaitFor([&] { return dir.Get("HIST.DAT").rfind("caf\x82 \x90t\x82", 0) == 0; })) << dir.Get("HIST.DAT");
-  // The typed text comes back in Latin-1.
-  EXPECT_NE(t.Output().find("\xE9"), std::string::npos);
   t.SendKeys("<Esc>");
   ASSERT_TRUE(t.WaitForText("Did you want to save"));
-  t.SendKeys("n");
-  ASSERT_TRUE(t.WaitFor([&] { return MenuShown(t); }));
+  t.SendKeys("y");
+  ASSERT_TRUE(t.WaitFor([&] { return MenuOnScreen(t); }));
+  EXPECT_EQ(dir.Get("HIST.DAT").rfind("caf\x82 \x90t\x82", 0), 0u) << dir.Get("HIST.DAT");
+  EXPECT_NE(t.Output().find("\xE9"), std::string::npos) << "shown back in Latin-1";
+  EXPECT_NE(t.Output().find("\xC9"), std::string::npos);
   t.SendKeys("<C-c>");
   EXPECT_EQ(t.WaitExit(), 130);
   EXPECT_TRUE(ValidIn(t.Output(), true));
@@ -207,7 +194,7 @@ class InsideGnuScreen : public testing::Test {
 
 TEST_F(InsideGnuScreen, EscAsksTheSaveQuestionAndTheWindowIsGivenBack) {
   PtyTerminal& s = T();
-  ASSERT_TRUE(s.WaitFor([&] { return MenuShown(s); })) << s.Dump();
+  ASSERT_TRUE(s.WaitFor([&] { return MenuOnScreen(s); })) << s.Dump();
   EXPECT_EQ(s.MouseMode(), 0) << "no mouse reporting asked of screen";
   // The editor, a word typed, then Esc alone: the save question, not the menu.
   s.SendKeys("<End><Left><Enter>");
@@ -219,7 +206,7 @@ TEST_F(InsideGnuScreen, EscAsksTheSaveQuestionAndTheWindowIsGivenBack) {
   s.Send("\x1b");
   ASSERT_TRUE(s.WaitForText("Did you want to save")) << s.Dump();
   s.Send("y");
-  ASSERT_TRUE(s.WaitFor([&] { return MenuShown(s); })) << s.Dump();
+  ASSERT_TRUE(s.WaitFor([&] { return MenuOnScreen(s); })) << s.Dump();
   EXPECT_EQ(dir.Get("HIST.DAT").rfind("unsaved", 0), 0u) << dir.Get("HIST.DAT");
 
   // Two Escs at once (the second typed before the first was seen): the question stays.
@@ -232,7 +219,7 @@ TEST_F(InsideGnuScreen, EscAsksTheSaveQuestionAndTheWindowIsGivenBack) {
   ASSERT_TRUE(s.Settle(milliseconds(600)));
   EXPECT_NE(s.ScreenText().find("Did you want to save"), std::string::npos) << s.Dump();
   s.Send("y");
-  ASSERT_TRUE(s.WaitFor([&] { return MenuShown(s); })) << s.Dump();
+  ASSERT_TRUE(s.WaitFor([&] { return MenuOnScreen(s); })) << s.Dump();
   EXPECT_NE(dir.Get("HIST.DAT").find("more"), std::string::npos) << dir.Get("HIST.DAT");
 
   // Quit (the pull-down closed first): the window given back cleared, in the terminal's
