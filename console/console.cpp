@@ -53,6 +53,8 @@ State& S() {
 }
 
 std::atomic<TickHandler> g_tick{nullptr};
+// Set by the program's thread as it reads keys; read also by the tick thread's sounds.
+std::atomic<bool> g_pasteUnderway{false};
 bool g_ctrlCEnds = false;
 std::function<std::string()> g_interruptNote;
 PresentHook g_presentHook = nullptr;
@@ -159,6 +161,7 @@ void Init(std::unique_ptr<Backend> backend) {
   s = State{};
   s.backend = std::move(backend);
   g_ctrlCEnds = false;
+  g_pasteUnderway.store(false);
   g_interruptNote = nullptr;
 }
 
@@ -419,6 +422,13 @@ KeyWord ReadKey() {
   s.keys.pop_front();
   s.lastKeyPasted = k.pasted;
   s.lastKeyRead = k.read;
+  // Is more of a paste waiting behind this pasted key?
+  bool more = false;
+  if (k.pasted) {
+    if (s.keys.empty()) Pump();
+    more = s.keys.empty() ? s.backend && s.backend->PasteUnderway() : s.keys.front().pasted;
+  }
+  g_pasteUnderway.store(more);
   return k.key;
 }
 
@@ -443,13 +453,7 @@ void UnreadKey(KeyWord k) { S().keys.push_front({k, false, 0}); }
 bool LastKeyPasted() { return S().lastKeyPasted; }
 std::uint32_t LastKeyRead() { return S().lastKeyRead; }
 
-bool PasteUnderway() {
-  State& s = S();
-  if (!s.lastKeyPasted || !s.backend) return false;
-  if (s.keys.empty()) Pump();
-  if (!s.keys.empty()) return s.keys.front().pasted;
-  return s.backend->PasteUnderway();
-}
+bool PasteUnderway() { return g_pasteUnderway.load(); }
 
 // ---- mouse ----
 

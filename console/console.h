@@ -109,8 +109,9 @@ bool LastKeyPasted();
 // key raised is not answered by the keys that came with it.
 std::uint32_t LastKeyRead();
 // A paste is being worked through: the key read last was pasted and more of the paste
-// waits. Delays and sounds are skipped meanwhile and nothing is presented, so a paste is
-// taken in at the speed of memory, not at a beep and a redraw a line.
+// waited when it was read. Delays and sounds are skipped meanwhile and nothing is
+// presented, so a paste is taken in at the speed of memory, not at a beep and a redraw a
+// line. (Safe to ask from the tick thread.)
 bool PasteUnderway();
 // Keys taken in and not yet read at most; beyond it input waits in the terminal, so a
 // flood of text never grows the queue without end. Of a paste, what goes beyond it is

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/graphics/sixel_presenter.h"
 #include "console/graphics/zlib_deflate.h"
 
 namespace console::graphics {
@@ -72,8 +73,17 @@ void AppendKittyCommand(std::string& out, const std::string& control, const std:
   } while (at < data.size());
 }
 
+namespace {
+// At the terminal's pixels, no larger than a sixel picture may be (what is kept stays near
+// 10 MB); a larger window shows it in its middle, as it does a sixel picture.
+PictureArea KittyArea(const TerminalGeometry& g) {
+  const bool pixels = g.cellWidth > 0 && g.cellHeight > 0;
+  return FitPicture(g, std::max(1, g.rows), pixels ? kMaxSixelWidth : 1 << 20, pixels ? kMaxSixelHeight : 1 << 20);
+}
+}  // namespace
+
 KittyPresenter::KittyPresenter(const TerminalGeometry& geometry, bool canEditFrames)
-    : canEditFrames_(canEditFrames), area_(FitPicture(geometry, std::max(1, geometry.rows))) {
+    : canEditFrames_(canEditFrames), area_(KittyArea(geometry)) {
   if (geometry.cellWidth > 0 && geometry.cellHeight > 0)
     grid_.emplace(area_.width, area_.height, OverlayStyle{.minCapPx = 10, .minUnitX = 0.4, .thickness = 1, .gap = 1});
 }
