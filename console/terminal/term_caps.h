@@ -36,7 +36,8 @@
 //                                 user's cursor from the same place on some terminals)
 //   CSI r, or ESC 7 CSI r ESC 8   leaving: the whole screen as scroll region (the cursor
 //                                 kept, off the alternate screen)
-//   CSI 2 J                       erase the whole screen (before a full repaint, the size notice)
+//   CSI 2 J                       erase the whole screen (before a full repaint, the size notice;
+//                                 inside GNU screen, after CSI H, before leaving the alternate screen)
 //   CSI 999 ; 1 H then LFs        teletype start: scroll what the terminal showed into its history
 //   CR, then lines ending CR LF   the final screen reprinted on the primary screen (keepScreen)
 //   CAN                           first byte after a signal: ends any sequence cut in half
