@@ -139,7 +139,14 @@ TEST_F(OtherCharacterSets, Latin1BytesOutAndInWithTheLineDrawingSet) {
   if (std::system(command.c_str()) != 0 || !std::filesystem::exists(made + "/LC_CTYPE"))
     GTEST_SKIP() << "cannot make the locale en_US.ISO-8859-1 (localedef and the locales package are needed; "
                     "scripts/install-deps.sh installs them)";
-  Start({"LANG=en_US.ISO-8859-1", "LOCPATH=" + locales.Path()}, false);
+  // (The C library keeps a few bytes of each locale looked up through LOCPATH for good;
+  // the leak checker of sanitizer builds is told so.)
+  locales.Put("leaks.supp", "leak:__argz_add_sep\n");
+  const char* lsan = std::getenv("LSAN_OPTIONS");
+  Start({"LANG=en_US.ISO-8859-1", "LOCPATH=" + locales.Path(),
+         "LSAN_OPTIONS=" + std::string(lsan ? std::string(lsan) + ":" : "") + "suppressions=" + locales.Path() +
+             "/leaks.supp"},
+        false);
   PtyTerminal& t = T();
   ExpectFramesDrawnWithLines(t);
   // The edit pull-down, the fifth topic, words with accents typed in Latin-1, saved.
