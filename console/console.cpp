@@ -5,6 +5,7 @@
 #include <bit>
 #include <deque>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -314,9 +315,7 @@ CursorShape GetCursorShape() { return S().shape; }
 void Beep() {
   // Output going to a pipe or a file has no speaker: nothing to wait for.
   if (S().backend && S().backend->LineMode()) return;
-  Sound(800);
-  Delay(120);
-  NoSound();
+  BellTone(800, 120);
 }
 
 // ---- line input ----
@@ -500,6 +499,20 @@ void Delay(int ms) {
   s.backend->WaitUntil(s.backend->NowMicros() + static_cast<std::int64_t>(ms) * 1000, false);
 }
 
+bool TonesHeard() { return !S().backend || S().backend->TonesHeard(); }
+
+void BellTone(int hz, int ms) {
+  if (TonesHeard()) {
+    Sound(hz);
+    Delay(ms);
+    NoSound();
+    return;
+  }
+  Flush();  // the bell goes with what the screen shows
+  if (S().backend && !Leaving()) S().backend->RingBell();
+  Delay(ms);
+}
+
 TickHandler GetTickHandler() { return g_tick.load(); }
 
 void SetTickHandler(TickHandler handler) {
@@ -525,6 +538,13 @@ DateTime Now() {
 std::int64_t MonotonicMicros() { return S().backend ? S().backend->NowMicros() : 0; }
 
 void Idle() {
+  State& s = S();
+  if (!s.backend) return;
+  Flush();
+  s.backend->WaitUntil(std::numeric_limits<std::int64_t>::max(), true);
+}
+
+void IdleForClock() {
   State& s = S();
   if (!s.backend) return;
   Flush();

@@ -79,7 +79,7 @@ int CursorCol();
 int CursorRow();
 void SetCursorShape(CursorShape shape);
 CursorShape GetCursorShape();
-void Beep();                            // the BEL sound
+void Beep();                            // the BEL sound: BellTone(800, 120)
 
 // ---- line input -------------------------------------------------------------------
 // Echoes at the cursor in the text attribute; Backspace removes the last character,
@@ -132,6 +132,12 @@ KeyWord ReadKeyOrButton();
 void Sound(int hz);                     // 18 Hz or less is ignored
 void NoSound();
 void Delay(int ms);
+// Whether a tone can reach the user at all (no audio device, a remote session without
+// sound of its own: no). Where it cannot, sounds keep their time without being made.
+bool TonesHeard();
+// A short tone that calls for attention (a bell): hz for ms, then silence. Where tones
+// cannot be heard the terminal rings its own bell instead; the wait is the same.
+void BellTone(int hz, int ms);
 using TickHandler = void (*)();
 inline constexpr double kTicksPerSecond = 1193182.0 / 65536.0;
 TickHandler GetTickHandler();
@@ -141,9 +147,12 @@ void FireTick();
 
 // ---- clock and idle ------------------------------------------------------------------------
 DateTime Now();
-// The idle call: presents and sleeps until input arrives or something is due
-// (the next clock second, the next tick).
+// The idle call: presents and sleeps until input arrives (a resize is dealt with by the
+// backend meanwhile). Nothing else wakes it: a screen without a clock sleeps until a key.
 void Idle();
+// The idle call of a screen that shows the time: also ends just past the next second of
+// the wall clock, so the clock moves on time.
+void IdleForClock();
 // The same with a deadline of its own: presents, then sleeps until the monotonic clock
 // reaches deadlineMicros or input arrives (an animation waiting for its next frame).
 void IdleUntil(std::int64_t deadlineMicros);

@@ -31,6 +31,7 @@ struct TerminalOptions {
   std::string colorTerm;     // $COLORTERM
   bool noColor = false;      // $NO_COLOR set and not empty
   bool handleSignals = true; // give the terminal back on signals (one backend at a time)
+  bool soundHeard = false;   // a tone can reach the user (console/audio/sound_reach.h)
 };
 
 // The backend on given descriptors (tests run it on a pseudo-terminal); nothing when they
