@@ -482,13 +482,14 @@ namespace {
 bool Leaving() { return std::uncaught_exceptions() > 0; }
 }  // namespace
 
+// Where no tone can be heard the speaker is not even asked.
 void Sound(int hz) {
   if (hz <= 18 || Leaving()) return;
-  if (S().backend) S().backend->Tone(hz);
+  if (S().backend && S().backend->TonesHeard()) S().backend->Tone(hz);
 }
 
 void NoSound() {
-  if (S().backend) S().backend->Tone(0);
+  if (S().backend && S().backend->TonesHeard()) S().backend->Tone(0);
 }
 
 void Delay(int ms) {
