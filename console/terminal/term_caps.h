@@ -37,6 +37,10 @@
 //   CSI r, or ESC 7 CSI r ESC 8   leaving: the whole screen as scroll region (the cursor
 //                                 kept, off the alternate screen)
 //   CSI 2 J                       erase the whole screen (before a full repaint, the size notice)
+//   CSI n X / CSI K               erase n cells from the cursor / to the end of the row, in
+//                                 place of sending blanks: in the pen's background where the
+//                                 terminal erases in it (not GNU screen by default), else only
+//                                 with the terminal's own background
 //   CSI 999 ; 1 H then LFs        teletype start: scroll what the terminal showed into its history
 //   CR, then lines ending CR LF   the final screen reprinted on the primary screen (keepScreen)
 //   CAN                           first byte after a signal: ends any sequence cut in half
@@ -71,6 +75,7 @@ struct TermCaps {
   CursorStyle cursor = CursorStyle::Decscusr;
   bool mouse = true;
   bool scrollSequences = true;  // CSI n S / CSI n T scroll the region wherever the cursor is
+  bool eraseInPen = true;       // erasing and scrolling fill with the pen's background
 };
 
 // One row per family: what it can do.

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -214,7 +215,10 @@ TEST(TerminalBackend, SizeFromTheTerminalAndResizeRedraws) {
   b->WaitUntil(b->NowMicros() + 100'000, false);
   const std::string repaint = t.Drain();
   EXPECT_NE(repaint.find("\x1b[2J"), std::string::npos);
-  EXPECT_GE(repaint.size(), 2000u);
+  // Every row painted again, its blanks erased in their colours.
+  const std::regex erase("\x1b\\[[0-9]*[KX]");
+  EXPECT_GE(std::distance(std::sregex_iterator(repaint.begin(), repaint.end(), erase), std::sregex_iterator()), 25)
+      << repaint;
   b->Shutdown(false);
 }
 
