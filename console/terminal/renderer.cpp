@@ -422,6 +422,8 @@ int Renderer::EraseRun(const Shown& s, int col, int row) const {
   for (; end <= cols && wanted_[at + static_cast<std::size_t>(end - 1)] == blank; ++end)
     changed += s.cells[at + static_cast<std::size_t>(end - 1)] != blank;
   const int count = end - col;
+  // A VT100 erases to the end of a row only (CSI X came with the VT220).
+  if (end <= cols && caps_.family == Family::NoColour) return 0;
   bool more = false;  // a change after the run: the cursor must then be moved past it
   for (int c = end; c <= cols && !more; ++c)
     more = s.cells[at + static_cast<std::size_t>(c - 1)] != wanted_[at + static_cast<std::size_t>(c - 1)];

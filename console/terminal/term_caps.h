@@ -40,7 +40,8 @@
 //   CSI n X / CSI K               erase n cells from the cursor / to the end of the row, in
 //                                 place of sending blanks: in the pen's background where the
 //                                 terminal erases in it (not GNU screen by default), else only
-//                                 with the terminal's own background
+//                                 with the terminal's own background; CSI n X not on the
+//                                 no-colour family (a VT100 has only CSI K)
 //   CSI 999 ; 1 H then LFs        teletype start: scroll what the terminal showed into its history
 //   CR, then lines ending CR LF   the final screen reprinted on the primary screen (keepScreen)
 //   CAN                           first byte after a signal: ends any sequence cut in half
