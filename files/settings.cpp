@@ -4,23 +4,10 @@
 #include <stdexcept>
 
 #include "console/files.h"
+#include "console/run_error_sites.h"
 
 namespace files {
 namespace {
-
-// Locations named in the run-time error report, one per file operation.
-enum : std::uint32_t {
-  kSiteReadOpen = 0x00020010,
-  kSiteRead = 0x00020014,
-  kSiteReadClose = 0x00020018,
-  kSiteCreate = 0x00020020,
-  kSiteCreateWrite = 0x00020024,
-  kSiteCreateClose = 0x00020028,
-  kSiteAppend = 0x00020030,
-  kSiteAppendWrite = 0x00020034,
-  kSiteAppendClose = 0x00020038,
-  kSiteWriteAll = 0x00020040,
-};
 
 template <typename Settings>
 auto& LineOf(Settings& s, int line) {
@@ -65,20 +52,20 @@ int ReadSettingsFrom(console::DosFile& file, StudySettings& settings) {
 
 void ReadSettings(StudySettings& settings) {
   console::DosFile f;
-  console::CheckIo(f.OpenRead(kSettingsFileName), kSiteReadOpen);
-  console::CheckIo(ReadSettingsFrom(f, settings), kSiteRead);
-  console::CheckIo(f.Close(), kSiteReadClose);
+  console::CheckIo(f.OpenRead(kSettingsFileName), console::site::kSettingsReadOpen);
+  console::CheckIo(ReadSettingsFrom(f, settings), console::site::kSettingsRead);
+  console::CheckIo(f.Close(), console::site::kSettingsReadClose);
 }
 
 void CreateSettingsFile(std::string_view firstLine) {
-  WriteFreshFile(firstLine, kSiteCreate, kSiteCreateWrite, kSiteCreateClose);
+  WriteFreshFile(firstLine, console::site::kSettingsCreate, console::site::kSettingsCreateWrite, console::site::kSettingsCreateClose);
 }
 
 void AppendSettingsLine(std::string_view text) {
   console::DosFile f;
-  console::CheckIo(f.Append(kSettingsFileName), kSiteAppend);
-  console::CheckIo(f.WriteLine(text), kSiteAppendWrite);
-  console::CheckIo(f.Close(), kSiteAppendClose);
+  console::CheckIo(f.Append(kSettingsFileName), console::site::kSettingsAppend);
+  console::CheckIo(f.WriteLine(text), console::site::kSettingsAppendWrite);
+  console::CheckIo(f.Close(), console::site::kSettingsAppendClose);
 }
 
 void WriteSettings(const StudySettings& settings) {
@@ -89,7 +76,7 @@ void WriteSettings(const StudySettings& settings) {
     bytes += settings.Line(line);
     bytes += "\r\n";
   }
-  console::CheckIo(console::ReplaceFile(kSettingsFileName, bytes), kSiteWriteAll);
+  console::CheckIo(console::ReplaceFile(kSettingsFileName, bytes), console::site::kSettingsReplace);
 }
 
 }  // namespace files

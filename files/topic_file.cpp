@@ -4,19 +4,10 @@
 #include <stdexcept>
 
 #include "console/files.h"
+#include "console/run_error_sites.h"
 
 namespace files {
 namespace {
-
-enum : std::uint32_t {
-  kSiteCreate = 0x00030010,
-  kSiteCreateClose = 0x00030014,
-  kSiteTestOpen = 0x00030020,
-  kSiteTestRead = 0x00030024,
-  kSiteTestClose = 0x00030028,
-  kSiteOpen = 0x00030030,
-  kSiteRead = 0x00030034,
-};
 
 template <typename Record>
 auto& LineOf(Record& r, int line) {
@@ -41,21 +32,21 @@ std::string TopicFileName(std::string_view topicName) {
 
 void CreateTopicFile(std::string_view topicName) {
   console::DosFile f;
-  console::CheckIo(f.Create(TopicFileName(topicName)), kSiteCreate);
-  console::CheckIo(f.Close(), kSiteCreateClose);
+  console::CheckIo(f.Create(TopicFileName(topicName)), console::site::kTopicCreate);
+  console::CheckIo(f.Close(), console::site::kTopicCreateClose);
 }
 
 bool TopicHasQuestions(std::string_view topicName) {
   console::DosFile f;
-  console::CheckIo(f.OpenRead(TopicFileName(topicName)), kSiteTestOpen);
+  console::CheckIo(f.OpenRead(TopicFileName(topicName)), console::site::kTopicTestOpen);
   std::string first;
-  console::CheckIo(f.ReadLine(first, kQuestionLineMax), kSiteTestRead);
-  console::CheckIo(f.Close(), kSiteTestClose);
+  console::CheckIo(f.ReadLine(first, kQuestionLineMax), console::site::kTopicTestRead);
+  console::CheckIo(f.Close(), console::site::kTopicTestClose);
   return !first.empty();
 }
 
 void OpenTopicFile(console::DosFile& file, std::string_view topicName) {
-  console::CheckIo(file.OpenRead(TopicFileName(topicName)), kSiteOpen);
+  console::CheckIo(file.OpenRead(TopicFileName(topicName)), console::site::kTopicOpen);
 }
 
 int ReadQuestionRecordFrom(console::DosFile& file, QuestionRecord& record) {
@@ -66,7 +57,7 @@ int ReadQuestionRecordFrom(console::DosFile& file, QuestionRecord& record) {
 }
 
 void ReadQuestionRecord(console::DosFile& file, QuestionRecord& record) {
-  console::CheckIo(ReadQuestionRecordFrom(file, record), kSiteRead);
+  console::CheckIo(ReadQuestionRecordFrom(file, record), console::site::kTopicRead);
 }
 
 bool AtTopicEnd(console::DosFile& file) { return file.AtTextEnd(); }

@@ -16,6 +16,9 @@ class DosFile;
 namespace files {
 
 inline constexpr std::size_t kQuestionLineMax = 255;
+// The buffer of the question editor that opens a topic file: the file may hold at
+// most 3 bytes less (2 when they end in the Ctrl-Z of the editor's own save).
+inline constexpr int kTopicEditorBuffer = 15000;
 
 struct QuestionRecord {
   std::string question;

@@ -4,13 +4,11 @@
 
 #include "console/console.h"
 #include "console/files.h"
+#include "console/run_error_sites.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
 
 namespace setup {
-namespace {
-constexpr std::uint32_t kSiteErase = 0x00040010;
-}
 
 bool IsUsableTopicName(std::string_view name) {
   return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
@@ -33,7 +31,7 @@ void DeleteTopicFile(std::string_view name, FileLog& log) {
   const std::string onDisk = console::FindExisting(file).value_or(file);
   const int e = console::EraseFile(file);
   if (e == console::kDosFileNotFound) return;
-  console::CheckIo(e, kSiteErase);
+  console::CheckIo(e, console::site::kSetupEraseTopic);
   log.Deleted(console::Utf8ToCp437(onDisk));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "files/quiz_rules.h"
 #include "shell/graphics_setup.h"
 #include "shell/quiz.h"
 #include "shell/startup.h"
@@ -206,7 +207,7 @@ TEST(AnswerMatching, Cases) {
     bool match;
   } cases[] = {{"B", "B", true}, {"B", "b", true}, {"B ", "B", false}, {"B", "B ", false},
                {"", "", true},   {"", "B", false}, {"AB", "A", false}};
-  for (const auto& c : cases) EXPECT_EQ(shell::AnswerMatches(c.typed, c.line), c.match) << c.typed << "|" << c.line;
+  for (const auto& c : cases) EXPECT_EQ(files::AnswerMatches(c.typed, c.line), c.match) << c.typed << "|" << c.line;
 }
 
 }  // namespace

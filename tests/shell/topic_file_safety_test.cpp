@@ -166,7 +166,7 @@ TEST_F(TopicFileSafety, UnreadableTopicFileInTheQuiz) {
       shell::RunQuiz();
     } catch (const console::ProgramExit& e) {
       return e.code == 5 && e.toStderr &&
-             e.message == "Runtime error 005 at 0002:0001.\n" + std::string(program_invocation_short_name) +
+             e.message == "Runtime error 005 at 0004:0001.\n" + std::string(program_invocation_short_name) +
                               ": SPACE.DAT: Permission denied\n";
     }
     return false;
