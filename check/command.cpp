@@ -10,8 +10,10 @@
 #include <string_view>
 
 #include "check/checker.h"
+#include "check/cp437_conversion.h"
 #include "check/file_read.h"
 #include "check/fixer.h"
+#include "check/quiz_formats.h"
 #include "check/text_scan.h"
 #include "check/utf8.h"
 #include "console/file_save.h"
@@ -66,6 +68,15 @@ std::string Prefix(const std::string& folder) {
   return folder.ends_with('/') ? folder : folder + "/";
 }
 
+// Standard output that could not take everything (a full disk, a reader that went
+// away): said on err, once, and the run ends with status 2.
+bool OutputFailed(std::FILE* out, std::FILE* err) {
+  errno = 0;
+  if (std::fflush(out) == 0 && !std::ferror(out)) return false;
+  Say(err, std::string("torva: standard output: ") + std::strerror(errno != 0 ? errno : EIO));
+  return true;
+}
+
 std::optional<Report> CheckOrSay(const std::string& prefix, std::FILE* err) {
   std::string problem;
   std::optional<Report> report = CheckCurrentFolder(problem);
@@ -100,21 +111,19 @@ class Fixer {
   void Fix(const std::string& dosName, bool topicFile) {
     const FileRead read = ReadForCheck(dosName);
     if (read.state != FileRead::State::Ok) return;  // the check says why
-    const FixPlan plan = PlanFix(read.bytes, topicFile);
     const std::string shown = prefix_ + read.path;
+    if (topicFile) {
+      const std::string_view bytes(read.bytes);
+      if (const auto format = LookForQuizFormat(bytes.substr(0, TextScan(bytes).TextEnd()))) {
+        Say(out_, shown + ": looks like " + format->file + ", not questions of six lines each: left as it is");
+        return;
+      }
+    }
+    const FixPlan plan = PlanFix(read.bytes, topicFile);
     if (plan.readsAsUtf8) {
       Say(out_, shown +
                     ": in code page 437 its text would read as UTF-8 again, so which was meant cannot be told: "
                     "the file is left as it is");
-      return;
-    }
-    if (!plan.missing.empty()) {
-      const std::size_t at = plan.missing.front();
-      std::string line = shown + ":" + std::to_string(TextScan(read.bytes).EditorLine(at)) + ": \"" +
-                         Printable(DecodeUtf8(std::string_view(read.bytes).substr(at))->code) +
-                         "\" has no code page 437 form";
-      if (plan.missing.size() > 1) line += " (nor have " + std::to_string(plan.missing.size() - 1) + " more)";
-      Say(out_, line + ": the file is left as it is");
       return;
     }
     if (!plan.Changes()) return;
@@ -142,6 +151,7 @@ class Fixer {
     }
     backups_.insert(backupPath);
     ++changed_;
+    ListReplacements(shown, read.bytes, plan.replaced);
     const std::string kept = prefix_ + console::FindExisting(backupName).value_or(backupPath);
     Say(out_, shown + ": " + plan.Describe() +
                   (saved.changedMeanwhile
@@ -153,6 +163,19 @@ class Fixer {
   int Failed() const { return failed_; }
 
  private:
+  // One line per line of the file that had characters replaced: what became what.
+  void ListReplacements(const std::string& shown, std::string_view bytes, const std::vector<Replacement>& replaced) {
+    const TextScan scan(bytes);
+    for (std::size_t i = 0; i < replaced.size();) {
+      const int line = scan.EditorLine(replaced[i].offset);
+      std::string text = shown + ":" + std::to_string(line) + ": ";
+      for (bool first = true; i < replaced.size() && scan.EditorLine(replaced[i].offset) == line; ++i, first = false) {
+        text += (first ? "" : ", ") + DescribeReplacement(replaced[i]);
+      }
+      Say(out_, text);
+    }
+  }
+
   std::string prefix_;
   std::FILE* out_;
   std::set<std::string> backups_;
@@ -170,6 +193,7 @@ int RunCheck(const std::string& folder, std::FILE* out, std::FILE* err) {
   if (!report) return 2;
   for (const Finding& f : report->findings) Say(out, FormatFinding(prefix, f));
   Say(out, Summary(*report));
+  if (OutputFailed(out, err)) return 2;
   return report->findings.empty() ? 0 : 1;
 }
 
@@ -190,6 +214,8 @@ int RunFix(const std::string& folder, std::FILE* out, std::FILE* err) {
       const std::string file = files::TopicFileName(name);
       std::string path;
       if (console::ResolveName(file, path) != console::kDosOk || !seen.insert(path).second) continue;
+      // What was changed must reach the user before anything more is.
+      if (OutputFailed(out, err)) return 2;
       fixer.Fix(file, true);
     }
   }
@@ -208,6 +234,7 @@ int RunFix(const std::string& folder, std::FILE* out, std::FILE* err) {
                (left == 1 ? "it." : "them.");
   }
   Say(out, summary);
+  if (OutputFailed(out, err)) return 2;
   return left == 0 && fixer.Failed() == 0 ? 0 : 1;
 }
 

@@ -1,5 +1,6 @@
 #include "check/fixer.h"
 
+#include "check/cp437_conversion.h"
 #include "check/text_scan.h"
 #include "check/utf8.h"
 
@@ -52,16 +53,16 @@ FixPlan PlanFix(std::string_view bytes, bool topicFile) {
   std::string text(bytes.substr(0, textEnd));
   const Utf8Look look = LookForUtf8(text);
   if (look.utf8) {
-    Cp437Text converted = ConvertUtf8(text);
-    if (!converted.Usable()) {
+    Cp437Conversion converted = ConvertToCp437(text);
+    if (LookForUtf8(converted.text).utf8) {
       plan.bytes = std::string(bytes);
-      plan.missing = std::move(converted.missing);
-      plan.readsAsUtf8 = converted.readsAsUtf8;
+      plan.readsAsUtf8 = true;
       return plan;
     }
     text = std::move(converted.text);
     plan.characters = converted.converted;
-    plan.byteOrderMark = look.byteOrderMark;
+    plan.replaced = std::move(converted.replaced);
+    plan.byteOrderMark = converted.byteOrderMark;
   }
   text = CrLfLineEnds(text, plan.lineEnds);
   if (topicFile) plan.letters = UpperCaseLetters(text);
@@ -73,7 +74,14 @@ FixPlan PlanFix(std::string_view bytes, bool topicFile) {
 std::string FixPlan::Describe() const {
   std::string s;
   const auto add = [&](const std::string& part) { s += (s.empty() ? "" : ", ") + part; };
-  if (characters > 0) add("turned " + Plural(characters, "character", "characters") + " from UTF-8 into code page 437");
+  if (characters > 0) {
+    std::string part = "turned " + Plural(characters, "character", "characters") + " from UTF-8 into code page 437";
+    if (!replaced.empty()) {
+      const int n = static_cast<int>(replaced.size());
+      part += " (" + std::to_string(n) + (n == 1 ? " replaced by a stand-in)" : " replaced by stand-ins)");
+    }
+    add(part);
+  }
   if (byteOrderMark) add("dropped the UTF-8 byte-order mark");
   if (lineEnds > 0) add("turned " + Plural(lineEnds, "line end", "line ends") + " into CR LF");
   if (letters > 0) add("upper-cased " + Plural(letters, "answer letter", "answer letters"));

@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <cstdio>
 
 #include "check/command.h"
@@ -55,8 +57,13 @@ int main(int argc, char** argv) {
   switch (line.mode) {
     case console::CommandLine::Mode::Run: break;
     case console::CommandLine::Mode::Exit: return console::FinishCommandLine(line);
-    case console::CommandLine::Mode::Check: return check::RunCheck(line.folder, stdout, stderr);
-    case console::CommandLine::Mode::Fix: return check::RunFix(line.folder, stdout, stderr);
+    case console::CommandLine::Mode::Check:
+    case console::CommandLine::Mode::Fix:
+      // A reader that goes away makes a write fail, which is reported, instead of
+      // ending torva part-way through a save.
+      ::signal(SIGPIPE, SIG_IGN);
+      return line.mode == console::CommandLine::Mode::Check ? check::RunCheck(line.folder, stdout, stderr)
+                                                            : check::RunFix(line.folder, stdout, stderr);
   }
   return console::RunProgram(console::ProgramKind::FullScreen, shell::RunTorva);
 }

@@ -32,7 +32,7 @@ TEST_P(Plans, TurnsTheFileInto) {
   EXPECT_EQ(plan.bytes, c.after);
   EXPECT_EQ(plan.Describe(), c.described);
   EXPECT_EQ(plan.Changes(), !c.described.empty());
-  EXPECT_TRUE(plan.missing.empty());
+  EXPECT_TRUE(plan.replaced.empty());
   // A second run finds nothing more to do.
   const check::FixPlan again = check::PlanFix(plan.bytes, c.topicFile);
   EXPECT_FALSE(again.Changes()) << again.Describe();
@@ -69,36 +69,16 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"Cp437Stays", "caf\x82 \x81\r\n\xC9\xCD\r\n", false, "caf\x82 \x81\r\n\xC9\xCD\r\n", ""}),
     [](const auto& p) { return std::string(p.param.name); });
 
-struct LeftAloneCase {
-  const char* name;
-  std::string before;
-  std::vector<std::size_t> missing;
-  bool readsAsUtf8 = false;
-};
-void PrintTo(const LeftAloneCase& c, std::ostream* os) { *os << c.name; }
-
-class LeftAlone : public ::testing::TestWithParam<LeftAloneCase> {};
-
-// A character code page 437 lacks, or has only as a control code that would change
-// the lines (a CR, a Ctrl-Z), leaves the whole file as it is, line ends too; so does a
-// text whose code page 437 form would read as UTF-8 again (a second run would take
-// it for UTF-8 and convert it once more).
-TEST_P(LeftAlone, WholeFile) {
-  const check::FixPlan plan = check::PlanFix(GetParam().before, true);
-  EXPECT_EQ(plan.bytes, GetParam().before);
+// A text whose code page 437 form would read as UTF-8 again is left as it is, line
+// ends too: a second run would take it for UTF-8 and convert it once more.
+TEST(LeftAlone, TextThatWouldReadAsUtf8Again) {
+  const std::string before = "\xCE\x93\xC3\xA9\xC2\xBC\n";
+  const check::FixPlan plan = check::PlanFix(before, true);
+  EXPECT_EQ(plan.bytes, before);
   EXPECT_FALSE(plan.Changes());
-  EXPECT_EQ(plan.missing, GetParam().missing);
-  EXPECT_EQ(plan.readsAsUtf8, GetParam().readsAsUtf8);
+  EXPECT_TRUE(plan.readsAsUtf8);
   EXPECT_TRUE(plan.LeftAlone());
 }
-
-INSTANTIATE_TEST_SUITE_P(Fix, LeftAlone,
-                         ::testing::Values(LeftAloneCase{"Euro", "5 \xE2\x82\xAC\n6 \xE2\x82\xAC\n", {2, 8}},
-                                           LeftAloneCase{"MusicNoteIsACr", "\xE2\x99\xAA\n", {0}},
-                                           LeftAloneCase{"ArrowIsCtrlZ", "a \xE2\x86\x92 b\n", {2}},
-                                           LeftAloneCase{"ByteOrderMarkInside", "a\xEF\xBB\xBF\n", {1}},
-                                           LeftAloneCase{"ReadsAsUtf8Again", "\xCE\x93\xC3\xA9\xC2\xBC\n", {}, true}),
-                         [](const auto& p) { return std::string(p.param.name); });
 
 // A folder written by a Linux editor in UTF-8: --fix puts it right, keeps the old
 // bytes in the backups, and a second run has nothing to do.
@@ -142,17 +122,25 @@ TEST(FixFolder, CleanFolderHasNothingToFix) {
   EXPECT_FALSE(dir.Exists("TORVA.BAK"));
 }
 
-TEST(FixFolder, CharactersWithoutAFormLeaveTheFileAndSayWhere) {
+// French typed in a UTF-8 editor: the characters code page 437 lacks are written as
+// the C library writes them, each listed at its line, the rest as they are.
+TEST(FixFolder, CharactersWithoutAFormAreReplacedAndListed) {
   ScratchDir dir;
-  const std::string hist = "Prix ?\n5 €\n6 €\n7 €\n8 €\nB\n";
-  MakeFolder(dir, {{"HIST.DAT", hist}});
+  MakeFolder(dir, {{"HIST.DAT", "\xEF\xBB\xBFQuel mot prend l’accent ?\n« cœur »\nété\n5 € – 6 €\n✓\nB\n"}});
   const Outcome r = RunFixIn("./");
   EXPECT_EQ(r.out, (std::vector<std::string>{
-                       "./HIST.DAT:2: \"€\" has no code page 437 form (nor have 3 more): the file is left as it is",
-                       "Nothing to fix. 3 findings need a hand edit: torva --check ./ lists them."}));
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(dir.Get("HIST.DAT"), hist);
-  EXPECT_FALSE(dir.Exists("HIST.BAK"));
+                       "./HIST.DAT:1: \"’\" became \"'\"",
+                       "./HIST.DAT:2: \"œ\" became \"oe\"",
+                       "./HIST.DAT:4: \"€\" became \"EUR\", \"–\" became \"-\", \"€\" became \"EUR\"",
+                       "./HIST.DAT:5: \"✓\" has no code page 437 form: became \"?\"",
+                       "./HIST.DAT: turned 10 characters from UTF-8 into code page 437 (6 replaced by stand-ins), "
+                       "dropped the UTF-8 byte-order mark, turned 6 line ends into CR LF; the old version is kept "
+                       "as ./HIST.BAK",
+                       "Changed 1 file."}));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(dir.Get("HIST.DAT"),
+            "Quel mot prend l'accent ?\r\n\xAE coeur \xAF\r\n\x82t\x82\r\n5 EUR - 6 EUR\r\n?\r\nB\r\n");
+  EXPECT_TRUE(dir.Exists("HIST.BAK"));
 }
 
 // A read-only file is never replaced: it is said, and the run ends with status 1.
