@@ -53,9 +53,11 @@ void NoteFileFailure(std::string_view name, int err) { NoteFileFailure(name, std
 
 void ClearFileFailure() { g_failure.reset(); }
 
+std::string FileFailureText() { return g_failure ? g_failure->name + ": " + g_failure->reason : std::string(); }
+
 std::string FileFailureLine() {
   if (!g_failure) return {};
-  return std::string(program_invocation_short_name) + ": " + g_failure->name + ": " + g_failure->reason + "\n";
+  return std::string(program_invocation_short_name) + ": " + FileFailureText() + "\n";
 }
 
 std::string NameOfPath(const std::string& path) { return Utf8ToCp437(path); }

@@ -111,6 +111,8 @@ void NoteFileFailure(std::string_view name, int err);  // the reason of an errno
 void ClearFileFailure();
 // "PROGRAM: NAME: reason" and a line end, or empty when nothing failed.
 std::string FileFailureLine();
+// "NAME: reason", or empty when nothing failed.
+std::string FileFailureText();
 // A path as the file system spells it (UTF-8), as a code page 437 name.
 std::string NameOfPath(const std::string& path);
 

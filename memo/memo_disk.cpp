@@ -29,12 +29,18 @@ int OpenForEditing(std::string_view name, int& fd) {
   if (!existing) return console::kDosFileNotFound;
   // Looked at before opening: opening a pipe would block until a writer came.
   struct stat st{};
-  if (::stat(existing->c_str(), &st) != 0) return console::DosErrorFromErrno(errno);
+  if (::stat(existing->c_str(), &st) != 0) {
+    console::NoteFileFailure(console::NameOfPath(*existing), errno);
+    return console::DosErrorFromErrno(errno);
+  }
   if (const int e = console::CheckFileKind(st, *existing, true)) return e;
   // Read and write access, as the editor will write it back; without blocking, should
   // the name have become a pipe meanwhile.
   fd = ::open(existing->c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return console::DosErrorFromErrno(errno);
+  if (fd < 0) {
+    console::NoteFileFailure(console::NameOfPath(*existing), errno);
+    return console::DosErrorFromErrno(errno);
+  }
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     fd = -1;
