@@ -17,7 +17,6 @@
 
 namespace {
 
-using testing_support::CrLf;
 using testing_support::ScratchDir;
 
 std::string ReadWhole(const std::string& path) {
@@ -90,17 +89,15 @@ class Child {
   int in_ = -1;
 };
 
-const std::vector<std::string> kSettings = {
-    "MATH", "BLANK2", "BLANK3", "BLANK4", "BLANK5", "BLANK6", "EDIT", "QUIT", "QUESTION", "ANSWERS",
-    "Please Enter the Correct Answer: ", "WRONG", "You Typed: ", "Press <ENTER> to try again", "CORRECT",
-    "Press <ESC> to exit or <ENTER> to continue"};
+// Enough of a settings file for tvset to offer a change, and for torva --check to read.
+const std::string kSettings = "MATH\r\n";
 
 // The reader takes tvset's question and goes away; the answer comes after. The echo of
 // the answer is the program's last output: it fails at the very end, which once
 // aborted tvset (status 134) from outside its error handling.
 TEST(ClosedOutput, TvsetWhoseReaderLeavesBeforeItsLastWrite) {
   ScratchDir dir;
-  dir.Put("TORVA.CFG", CrLf(kSettings));
+  dir.Put("TORVA.CFG", kSettings);
   int out[2];
   ASSERT_EQ(::pipe(out), 0);
   Child tvset(TVSET_BIN, {}, out[1]);
@@ -117,7 +114,7 @@ TEST(ClosedOutput, TvsetWhoseReaderLeavesBeforeItsLastWrite) {
   tvset.CloseInput();
   EXPECT_EQ(tvset.Wait(), 5);
   EXPECT_EQ(tvset.Err(), "Runtime error 005 at 0006:0001.\ntvset: standard output: Broken pipe\n");
-  EXPECT_EQ(dir.Get("TORVA.CFG"), CrLf(kSettings));
+  EXPECT_EQ(dir.Get("TORVA.CFG"), kSettings);
 }
 
 // Nobody reads at all, in an empty folder: the report names standard output, not the
@@ -150,13 +147,9 @@ class ClosedOutputCommands : public ::testing::TestWithParam<CommandCase> {};
 TEST_P(ClosedOutputCommands, StatusTwoAndTheReason) {
   const CommandCase& c = GetParam();
   ScratchDir dir;
-  std::vector<std::string> settings = kSettings;
-  std::string lf;
-  for (const auto& l : settings) lf += l + "\n";
-  dir.Put("TORVA.CFG", lf);  // something to say, and to fix
+  dir.Put("TORVA.CFG", "MATH\n");  // something to say, and to fix
   const std::string math = "What is 7 x 8?\n54\n56\n58\n64\nB\n";
   dir.Put("MATH.DAT", math);
-  for (const char* f : {"BLANK2.DAT", "BLANK3.DAT", "BLANK4.DAT", "BLANK5.DAT", "BLANK6.DAT"}) dir.Put(f, "");
   int out[2] = {-1, -1};
   if (c.fullDisk) {
     out[1] = ::open("/dev/full", O_WRONLY);
