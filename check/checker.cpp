@@ -10,9 +10,9 @@
 #include "check/utf8.h"
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/files.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
+#include "storage/files.h"
 
 namespace check {
 namespace {
@@ -327,7 +327,7 @@ std::optional<Report> CheckCurrentFolder(std::string& problem) {
 
   // The values exactly as torva reads them.
   files::StudySettings values;
-  console::DosFile f;
+  storage::DosFile f;
   if (f.OpenRead(files::kSettingsFileName) != 0 || files::ReadSettingsFrom(f, values) != 0) {
     problem = settings.path + ": cannot be read";
     return std::nullopt;

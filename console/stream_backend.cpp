@@ -13,8 +13,8 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/files.h"
 #include "console/real_clock.h"
+#include "console/run_error.h"
 
 namespace console {
 

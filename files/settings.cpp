@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "console/files.h"
+#include "storage/files.h"
 
 namespace files {
 namespace {
@@ -43,7 +43,7 @@ auto& LineOf(Settings& s, int line) {
 // Creates the file anew and writes the given lines; stops on any failure.
 void WriteFreshFile(std::string_view firstLine, std::uint32_t siteOpen, std::uint32_t siteWrite,
                     std::uint32_t siteClose) {
-  console::DosFile f;
+  storage::DosFile f;
   console::CheckIo(f.Create(kSettingsFileName), siteOpen);
   console::CheckIo(f.WriteLine(firstLine), siteWrite);
   console::CheckIo(f.Close(), siteClose);
@@ -56,7 +56,7 @@ const std::string& StudySettings::Line(int line) const { return LineOf(*this, li
 
 std::size_t SettingsLineMax(int line) { return line <= 8 ? kShortTextMax : kLongTextMax; }
 
-int ReadSettingsFrom(console::DosFile& file, StudySettings& settings) {
+int ReadSettingsFrom(storage::DosFile& file, StudySettings& settings) {
   for (int line = 1; line <= kSettingsLines; ++line) {
     if (int e = file.ReadLine(settings.Line(line), SettingsLineMax(line))) return e;
   }
@@ -64,7 +64,7 @@ int ReadSettingsFrom(console::DosFile& file, StudySettings& settings) {
 }
 
 void ReadSettings(StudySettings& settings) {
-  console::DosFile f;
+  storage::DosFile f;
   console::CheckIo(f.OpenRead(kSettingsFileName), kSiteReadOpen);
   console::CheckIo(ReadSettingsFrom(f, settings), kSiteRead);
   console::CheckIo(f.Close(), kSiteReadClose);
@@ -75,7 +75,7 @@ void CreateSettingsFile(std::string_view firstLine) {
 }
 
 void AppendSettingsLine(std::string_view text) {
-  console::DosFile f;
+  storage::DosFile f;
   console::CheckIo(f.Append(kSettingsFileName), kSiteAppend);
   console::CheckIo(f.WriteLine(text), kSiteAppendWrite);
   console::CheckIo(f.Close(), kSiteAppendClose);
@@ -89,7 +89,7 @@ void WriteSettings(const StudySettings& settings) {
     bytes += settings.Line(line);
     bytes += "\r\n";
   }
-  console::CheckIo(console::ReplaceFile(kSettingsFileName, bytes), kSiteWriteAll);
+  console::CheckIo(storage::ReplaceFile(kSettingsFileName, bytes), kSiteWriteAll);
 }
 
 }  // namespace files

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "console/files.h"
+#include "storage/files.h"
 
 namespace files {
 namespace {
@@ -40,13 +40,13 @@ std::string TopicFileName(std::string_view topicName) {
 }
 
 void CreateTopicFile(std::string_view topicName) {
-  console::DosFile f;
+  storage::DosFile f;
   console::CheckIo(f.Create(TopicFileName(topicName)), kSiteCreate);
   console::CheckIo(f.Close(), kSiteCreateClose);
 }
 
 bool TopicHasQuestions(std::string_view topicName) {
-  console::DosFile f;
+  storage::DosFile f;
   console::CheckIo(f.OpenRead(TopicFileName(topicName)), kSiteTestOpen);
   std::string first;
   console::CheckIo(f.ReadLine(first, kQuestionLineMax), kSiteTestRead);
@@ -54,21 +54,21 @@ bool TopicHasQuestions(std::string_view topicName) {
   return !first.empty();
 }
 
-void OpenTopicFile(console::DosFile& file, std::string_view topicName) {
+void OpenTopicFile(storage::DosFile& file, std::string_view topicName) {
   console::CheckIo(file.OpenRead(TopicFileName(topicName)), kSiteOpen);
 }
 
-int ReadQuestionRecordFrom(console::DosFile& file, QuestionRecord& record) {
+int ReadQuestionRecordFrom(storage::DosFile& file, QuestionRecord& record) {
   for (int line = 1; line <= 6; ++line) {
     if (int e = file.ReadLine(record.Line(line), kQuestionLineMax)) return e;
   }
   return 0;
 }
 
-void ReadQuestionRecord(console::DosFile& file, QuestionRecord& record) {
+void ReadQuestionRecord(storage::DosFile& file, QuestionRecord& record) {
   console::CheckIo(ReadQuestionRecordFrom(file, record), kSiteRead);
 }
 
-bool AtTopicEnd(console::DosFile& file) { return file.AtTextEnd(); }
+bool AtTopicEnd(storage::DosFile& file) { return file.AtTextEnd(); }
 
 }  // namespace files

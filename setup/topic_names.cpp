@@ -1,16 +1,10 @@
 #include "setup/topic_names.h"
 
-#include <cstdint>
-
 #include "console/console.h"
-#include "console/files.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
 
 namespace setup {
-namespace {
-constexpr std::uint32_t kSiteErase = 0x00040010;
-}
 
 bool IsUsableTopicName(std::string_view name) {
   return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
@@ -20,21 +14,12 @@ std::string ReadTopicName(KeyboardStream& in) {
   std::string name = ReadTextLine(in, files::kShortTextMax);
   while (!IsUsableTopicName(name)) {
     Bell();
-    console::WriteLine("The character \"/\" cannot be part of a name. Please enter the name again:");
+    console::WriteLine(name.find('/') != std::string::npos
+                           ? "The character \"/\" cannot be part of a name. Please enter the name again:"
+                           : "A NUL character (Ctrl-@) cannot be part of a name. Please enter the name again:");
     name = ReadTextLine(in, files::kShortTextMax);
   }
   return name;
-}
-
-void DeleteTopicFile(std::string_view name, FileLog& log) {
-  // A name that cannot name a file here never had one: nothing to delete.
-  if (!IsUsableTopicName(name)) return;
-  const std::string file = files::TopicFileName(name);
-  const std::string onDisk = console::FindExisting(file).value_or(file);
-  const int e = console::EraseFile(file);
-  if (e == console::kDosFileNotFound) return;
-  console::CheckIo(e, kSiteErase);
-  log.Deleted(console::Utf8ToCp437(onDisk));
 }
 
 void CreateTopicFile(std::string_view name, FileLog& log) {

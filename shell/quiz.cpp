@@ -3,13 +3,13 @@
 #include <optional>
 
 #include "console/console.h"
-#include "console/files.h"
 #include "files/topic_file.h"
 #include "shell/celebration.h"
 #include "shell/screen_frame.h"
 #include "shell/sound/sound_tables.h"
 #include "shell/sound/sweep_effect.h"
 #include "shell/startup.h"
+#include "storage/files.h"
 
 namespace shell {
 
@@ -59,7 +59,7 @@ void Bell() {
 // The has-questions test. A topic file that does not exist holds no questions either
 // (the editor creates it on the first save); any other failure stops the program.
 bool HasQuestions(const std::string& name) {
-  console::DosFile f;
+  storage::DosFile f;
   const int error = f.OpenRead(files::TopicFileName(name));
   if (error == console::kDosFileNotFound) return false;
   console::CheckIo(error, kSiteQuiz | 1);
@@ -88,7 +88,7 @@ void ShowQuestion(const files::QuestionRecord& r) {
   console::GotoXY(40, 16);
 }
 
-void BackToFrame(console::DosFile& f) {
+void BackToFrame(storage::DosFile& f) {
   console::ClearScreen();
   console::TextBackground(0);
   DrawScreenFrame();
@@ -150,7 +150,7 @@ void RunQuiz() {
   }
   if (!slot) return;
 
-  console::DosFile f;
+  storage::DosFile f;
   files::OpenTopicFile(f, studySettings.topicNames[static_cast<std::size_t>(*slot)]);
   files::QuestionRecord record;
   for (;;) {

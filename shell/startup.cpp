@@ -1,10 +1,10 @@
 #include "shell/startup.h"
 
 #include "console/console.h"
-#include "console/files.h"
 #include "shell/graphics_setup.h"
 #include "shell/main_menu.h"
 #include "shell/sound/tune_player.h"
+#include "storage/files.h"
 #include "ui/key_map.h"
 
 namespace shell {
@@ -16,7 +16,7 @@ bool exitRequested = false;
 void ClearTopicFlags() { topicFlags.fill(false); }
 
 void CheckSettingsFilePresent() {
-  console::DosFile f;
+  storage::DosFile f;
   const int error = f.OpenRead("torva.CFG");
   if (error == console::kDosFileNotFound) {
     console::ClearScreen();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "setup/configuration.h"
 #include "tests/setup/setup_fixture.h"
 
 namespace {
@@ -15,6 +16,16 @@ const std::vector<std::string> kStored = {
 
 class ChangeSettings : public SetupTest {
  protected:
+  // How the run ended: its code and the report it ends with.
+  static console::ProgramExit EndOfTvset() {
+    console::ProgramExit end;
+    try {
+      setup::RunConfiguration();
+    } catch (const console::ProgramExit& e) {
+      end = e;
+    }
+    return end;
+  }
   void SetUp() override {
     SetupTest::SetUp();
     dir.Put("TORVA.CFG", AsLines(kStored));
@@ -60,6 +71,7 @@ TEST_F(ChangeSettings, RenamingTopicThreeReplacesItsFile) {
   NoTimes(13);
   ASSERT_EQ(RunTvset(), 0);
   EXPECT_FALSE(dir.Exists("HIST.DAT"));
+  EXPECT_EQ(dir.Get("HIST.BAK"), "Q\r\nA\r\nB\r\nC\r\nD\r\nA\r\n");  // the questions are kept
   EXPECT_TRUE(dir.Exists("GEO.DAT"));
   EXPECT_EQ(dir.Get("GEO.DAT"), "");
   std::vector<std::string> lines = kStored;
@@ -88,14 +100,20 @@ TEST_F(ChangeSettings, MissingOldTopicFileIsAlreadyGone) {
   EXPECT_EQ(dir.Get("TORVA.CFG"), AsLines(lines));
 }
 
+// An old topic "file" that is a folder cannot be kept as a backup: the report names it.
 TEST_F(ChangeSettings, OtherFailureToDeleteStopsWithTheReport) {
   std::filesystem::remove(dir.Path() + "/BIO.DAT");
   std::filesystem::create_directory(dir.Path() + "/BIO.DAT");
-  Answer({"Y", "y", "mat", "y"});
-  EXPECT_EQ(RunTvset(), 5);
-  // Topic files replaced before the failure stay replaced.
+  Answer({"Y", "y", "mat", "y", "chem"});
+  const console::ProgramExit end = EndOfTvset();
+  EXPECT_EQ(end.code, 5);
+  EXPECT_TRUE(end.message.ends_with(std::string(program_invocation_short_name) + ": BIO.DAT: Is a directory\n"))
+      << end.message;
+  // Topic files replaced before the failure stay replaced, their questions kept.
   EXPECT_FALSE(dir.Exists("MATH.DAT"));
+  EXPECT_TRUE(dir.Exists("MATH.BAK"));
   EXPECT_TRUE(dir.Exists("MAT.DAT"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "/BIO.DAT"));
   EXPECT_EQ(dir.Get("TORVA.CFG"), AsLines(kStored));  // the settings file keeps the old values
 }
 
