@@ -266,9 +266,9 @@ void CheckTopicFile(const std::string& settingsFile, int settingsLine, int slot,
   };
   switch (read.state) {
     case FileRead::State::BadName:
-      atSettings(topic +
-                 " holds a \"/\": torva cannot open a question file by that name, so choosing it stops "
-                 "torva with run-time error 003");
+      atSettings(topic + (name.find('/') != std::string_view::npos ? " holds a \"/\"" : " holds a NUL byte") +
+                 ": torva cannot open a question file by that name, so choosing it stops torva with run-time error "
+                 "003");
       return;
     case FileRead::State::Missing:
       if (name.empty()) {

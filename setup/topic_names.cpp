@@ -14,9 +14,7 @@ std::string ReadTopicName(KeyboardStream& in) {
   std::string name = ReadTextLine(in, files::kShortTextMax);
   while (!IsUsableTopicName(name)) {
     Bell();
-    console::WriteLine(name.find('/') != std::string::npos
-                           ? "The character \"/\" cannot be part of a name. Please enter the name again:"
-                           : "A NUL character (Ctrl-@) cannot be part of a name. Please enter the name again:");
+    console::WriteLine("The character \"/\" cannot be part of a name. Please enter the name again:");
     name = ReadTextLine(in, files::kShortTextMax);
   }
   return name;

@@ -3,6 +3,7 @@
 #include "check/command.h"
 #include "console/command_line.h"
 #include "console/program.h"
+#include "console/terminal/tty.h"
 #include "shell/startup.h"
 
 namespace {
@@ -56,7 +57,10 @@ int main(int argc, char** argv) {
     case console::CommandLine::Mode::Run: break;
     case console::CommandLine::Mode::Exit: return console::FinishCommandLine(line);
     case console::CommandLine::Mode::Check: return check::RunCheck(line.folder, stdout, stderr);
-    case console::CommandLine::Mode::Fix: return check::RunFix(line.folder, stdout, stderr);
+    case console::CommandLine::Mode::Fix:
+      // A signal ends it as it ends the programs: no save's temporary file is left.
+      console::terminal::HandleEndSignals();
+      return check::RunFix(line.folder, stdout, stderr);
   }
   return console::RunProgram(console::ProgramKind::FullScreen, shell::RunTorva);
 }

@@ -51,6 +51,23 @@ bool EndsWithTrailer(int fd, const struct stat& st, const std::string& token) {
   return n == static_cast<ssize_t>(tail.size()) && tail == trailer;
 }
 
+// The same bytes as the file at path (a complete copy of it). Large files are not
+// compared: no save of these programs leaves one.
+bool SameBytes(int fd, const struct stat& st, const std::string& path) {
+  constexpr off_t kLargest = 16 << 20;
+  struct stat other{};
+  if (path.empty() || st.st_size > kLargest || ::stat(path.c_str(), &other) != 0 || other.st_size != st.st_size) {
+    return false;
+  }
+  const int fd2 = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd2 < 0) return false;
+  std::string a(static_cast<std::size_t>(st.st_size), '\0'), b(a.size(), '\0');
+  const bool same = ::pread(fd, a.data(), a.size(), 0) == static_cast<ssize_t>(a.size()) &&
+                    ::pread(fd2, b.data(), b.size(), 0) == static_cast<ssize_t>(b.size()) && a == b;
+  ::close(fd2);
+  return same;
+}
+
 bool SameFile(const struct stat& st, const std::string& path) {
   struct stat other{};
   return !path.empty() && ::stat(path.c_str(), &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino;
@@ -115,7 +132,8 @@ int RemoveSaveLeftovers(const std::string& path, const std::string& relatedPath,
     // Unlocked: no running save holds it.
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       const bool provable = st.st_size == 0 || HasMark(fd, token) || EndsWithTrailer(fd, st, token) ||
-                            SameFile(st, path) || SameFile(st, relatedPath);
+                            SameFile(st, path) || SameFile(st, relatedPath) || SameBytes(fd, st, path) ||
+                            SameBytes(fd, st, relatedPath);
       // Still the same file under that name: it was not replaced between looking and removing.
       struct stat now{};
       if (provable && ::lstat(leftover.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino &&

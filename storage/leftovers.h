@@ -12,7 +12,7 @@
 //   - it ends with the closing line that a save writes into its named temporaries
 //     until the moment they are put in place, with the digits of its name, or
 //   - it is another name of the file NAME or of its backup (same device and inode),
-//     which stay, or
+//     which stay, or holds the same bytes as one of them (a complete copy), or
 //   - it is empty.
 // A file that looks the same by name but fails these tests is the user's, or holds the
 // only copy of something: it is never touched.
