@@ -193,7 +193,9 @@ class Temporary {
   int Finish(const std::string& target, bool& placed) {
     placed = false;
     errno = 0;
-    if (named_) return ops_.Truncate(keep_, size_) == 0 && ops_.Sync(keep_) == 0 ? 0 : ErrnoOr(EIO);
+    // The shortening is flushed once the file is in place (Flushed): a kill in between
+    // would otherwise find the file without its closing line for the whole flush.
+    if (named_) return ops_.Truncate(keep_, size_) == 0 ? 0 : ErrnoOr(EIO);
     if (!StampOfPath(target).exists && ::access(target.c_str(), F_OK) != 0) {
       errno = 0;
       if (ops_.NameUnnamed(keep_, target) == 0) {
@@ -207,6 +209,10 @@ class Temporary {
     if (ops_.NameUnnamed(keep_, name) != 0) return ErrnoOr(EIO);
     TakeName(name);
     return 0;
+  }
+  // A named file's shortened size, on the disk.
+  void Flushed() {
+    if (named_) (void)ops_.Sync(keep_);
   }
   // Put in place (or its name now holds what it displaced): not to be removed.
   void Placed() {
@@ -459,6 +465,7 @@ int Saver::CopyBackup() {
   if (err) return err;
   copy.Placed();
   copy.Unmark();
+  copy.Flushed();
   return 0;
 }
 
@@ -530,6 +537,7 @@ SaveResult& Saver::PutInPlace(Temporary& temp) {
     }
   }
   temp.Unmark();
+  temp.Flushed();
   ops_.SyncFolder(DirOf(target_));
   return result_;
 }

@@ -179,14 +179,20 @@ TEST(FixFolder, ReadOnlyFileIsLeftAndSaid) {
   EXPECT_FALSE(dir.Exists("HIST.BAK"));
 }
 
-// TORVA.CFG and a topic named TORVA would both keep their old version as TORVA.BAK:
-// the second is not changed in the same run, so no old version is lost.
-TEST(FixFolder, OneBackupNameForTwoFilesLosesNeither) {
-  ScratchDir dir;
+// A settings file with LF line ends whose second topic is named TORVA.
+std::string SettingsNamingTorva() {
   std::vector<std::string> lines = CleanSettingsLines();
   lines[1] = "TORVA";
   std::string settings;
   for (const auto& l : lines) settings += l + "\n";
+  return settings;
+}
+
+// TORVA.CFG and a topic named TORVA would both keep their old version as TORVA.BAK:
+// the second is not changed in the same run, so no old version is lost.
+TEST(FixFolder, OneBackupNameForTwoFilesLosesNeither) {
+  ScratchDir dir;
+  const std::string settings = SettingsNamingTorva();
   MakeFolder(dir, {{"TORVA.CFG", settings}, {"TORVA.DAT", "Q\nA\nB\nC\nD\nA\n"}});
   const Outcome r = RunFixIn(".");
   ASSERT_EQ(r.out.size(), 3u);
@@ -286,10 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
 // topic file itself is its to replace.
 TEST(FixFolder, SecondRunKeepsAnotherFilesBackupAndReplacesItsOwn) {
   ScratchDir dir;
-  std::vector<std::string> lines = CleanSettingsLines();
-  lines[1] = "TORVA";
-  std::string settings;
-  for (const auto& l : lines) settings += l + "\n";
+  const std::string settings = SettingsNamingTorva();
   const std::string topic = "Q\nA\nB\nC\nD\nA\n";
   MakeFolder(dir, {{"TORVA.CFG", settings}, {"TORVA.DAT", topic}});
   ASSERT_EQ(RunFixIn(".").out.size(), 3u);
