@@ -219,8 +219,11 @@ class Temporary {
     ownsName_ = false;
     guard_.reset();
   }
-  // A signal must leave the name alone from now on.
+  // A signal must leave the name alone from now on (or again remove it).
   void KeepThroughSignals() { guard_.reset(); }
+  void RemoveOnSignals() {
+    if (!name_.empty() && ownsName_) guard_.emplace(name_);
+  }
 
  private:
   void TakeName(const std::string& name) {
@@ -503,7 +506,9 @@ SaveResult& Saver::PutInPlace(Temporary& temp) {
       errno = 0;
       if (ops_.Exchange(temp.Name(), target_) == 0) {
         exchanged = true;
-      } else if (!ExchangeUnsupported(errno)) {
+      } else if (ExchangeUnsupported(errno)) {
+        temp.RemoveOnSignals();  // it still holds only the new text
+      } else {
         return FailErrno(SaveStep::kOpen, ErrnoOr(EIO));
       }
     }
