@@ -13,12 +13,12 @@
 #include "check/utf8.h"
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/files.h"
 #include "files/question_layout.h"
 #include "files/quiz_rules.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
 #include "memo/memo_file.h"
+#include "storage/files.h"
 
 namespace check {
 namespace {
@@ -504,7 +504,8 @@ void CheckTopicFile(const std::string& settingsFile, int settingsLine, int slot,
   };
   switch (read.state) {
     case FileRead::State::BadName:
-      atSettings(topic + " holds a \"/\": torva cannot open a question file by that name, so " + ChoosingIt(probe));
+      atSettings(topic + (name.find('/') != std::string_view::npos ? " holds a \"/\"" : " holds a NUL byte") +
+                 ": torva cannot open a question file by that name, so " + ChoosingIt(probe));
       return;
     case FileRead::State::Missing:
       if (name.empty()) {
@@ -564,7 +565,7 @@ std::optional<Report> CheckCurrentFolder(std::string& problem) {
 
   // The values exactly as torva reads them.
   files::StudySettings values;
-  console::DosFile f;
+  storage::DosFile f;
   if (f.OpenRead(files::kSettingsFileName) != 0 || files::ReadSettingsFrom(f, values) != 0) {
     problem = settings.path + ": cannot be read";
     return std::nullopt;

@@ -12,15 +12,14 @@
 #include "check/checker.h"
 #include "check/cp437_conversion.h"
 #include "check/file_read.h"
+#include "check/fix_save.h"
 #include "check/fixer.h"
 #include "check/quiz_formats.h"
 #include "check/text_scan.h"
 #include "check/utf8.h"
-#include "console/file_save.h"
-#include "console/files.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
-#include "memo/memo_disk.h"
+#include "storage/files.h"
 
 namespace check {
 namespace {
@@ -84,25 +83,6 @@ std::optional<Report> CheckOrSay(const std::string& prefix, std::FILE* err) {
   return report;
 }
 
-std::string DosErrorText(int error) {
-  switch (error) {
-    case console::kDosFileNotFound:
-      return "file not found";
-    case console::kDosPathNotFound:
-      return "path not found";
-    case console::kDosTooManyOpenFiles:
-      return "too many open files";
-    case console::kDosAccessDenied:
-      return "access denied";
-    case console::kDosDiskReadError:
-      return "disk read error";
-    case console::kDosDiskWriteError:
-      return "disk write error (is the disk full?)";
-    default:
-      return "error " + std::to_string(error);
-  }
-}
-
 class Fixer {
  public:
   Fixer(std::string prefix, std::FILE* out) : prefix_(std::move(prefix)), out_(out) {}
@@ -126,37 +106,17 @@ class Fixer {
                     "the file is left as it is");
       return;
     }
+    if (!plan.mixedLineEnds.empty()) {
+      Say(out_, shown + ":" + std::to_string(plan.mixedFirstLine) + ": line ends are " + plan.mixedLineEnds +
+                    ": they are left as they are (and the answer letters with them), since which were meant "
+                    "cannot be told");
+    }
     if (!plan.Changes()) return;
 
-    // The backup of one file must not replace the backup of another made just now
-    // (TORVA.CFG and a topic named TORVA share TORVA.BAK).
-    const std::string backupName = memo::BackupName(dosName);
-    std::string backupPath;
-    console::ResolveName(backupName, backupPath);
-    if (backups_.contains(backupPath)) {
-      Say(out_, shown + ": not changed now: " + prefix_ + backupPath +
-                    " already keeps the old version of another file; move it away and run --fix again");
-      ++failed_;
-      return;
-    }
-    // Saved as the editor saves: the version it replaces becomes the backup.
-    console::SaveOptions how;
-    how.backupName = backupName;
-    how.expected = read.stamp;
-    const console::SaveResult saved = console::SaveFile(dosName, plan.bytes, how);
-    if (!saved.ok()) {
-      Say(out_, shown + ": cannot be saved (" + DosErrorText(saved.error) + "): the file is left as it is");
-      ++failed_;
-      return;
-    }
-    backups_.insert(backupPath);
-    ++changed_;
-    ListReplacements(shown, read.bytes, plan.replaced);
-    const std::string kept = prefix_ + console::FindExisting(backupName).value_or(backupPath);
-    Say(out_, shown + ": " + plan.Describe() +
-                  (saved.changedMeanwhile
-                       ? "; another program saved it meanwhile, and that version is kept as " + kept
-                       : "; the old version is kept as " + kept));
+    const FixSave saved = SaveFixedFile(dosName, shown, prefix_, plan.bytes, read.stamp, plan.Describe(), backups_);
+    if (saved.saved) ListReplacements(shown, read.bytes, plan.replaced);
+    Say(out_, saved.line);
+    ++(saved.saved ? changed_ : failed_);
   }
 
   int Changed() const { return changed_; }
@@ -207,13 +167,13 @@ int RunFix(const std::string& folder, std::FILE* out, std::FILE* err) {
   fixer.Fix(files::kSettingsFileName, false);
   // The topic files the settings name once they are put right.
   files::StudySettings settings;
-  console::DosFile f;
+  storage::DosFile f;
   if (f.OpenRead(files::kSettingsFileName) == 0 && files::ReadSettingsFrom(f, settings) == 0) {
     std::set<std::string> seen;
     for (const std::string& name : settings.topicNames) {
       const std::string file = files::TopicFileName(name);
       std::string path;
-      if (console::ResolveName(file, path) != console::kDosOk || !seen.insert(path).second) continue;
+      if (storage::ResolveName(file, path) != storage::kDosOk || !seen.insert(path).second) continue;
       // What was changed must reach the user before anything more is.
       if (OutputFailed(out, err)) return 2;
       fixer.Fix(file, true);

@@ -1,7 +1,7 @@
 // What can be put right in a hand-written file without guessing what was meant: line
-// ends that are not CR LF, a text written in UTF-8 (see cp437_conversion.h for the
-// characters code page 437 lacks), and an answer letter typed in lower case.
-// Everything else is left for the writer (the checker lists it).
+// ends that are all LF or all CR alone, a text written in UTF-8 (see
+// cp437_conversion.h for the characters code page 437 lacks), and an answer letter
+// typed in lower case. Everything else is left for the writer (the checker lists it).
 #pragma once
 
 #include <cstddef>
@@ -24,6 +24,12 @@ struct FixPlan {
   // A text whose code page 437 form would read as UTF-8 again: which one was meant
   // cannot be told, so the file is left exactly as it is.
   bool readsAsUtf8 = false;
+  // Line ends of more than one kind (CR LF, LF alone, CR alone): which were meant
+  // cannot be told, so no line end is changed, nor an answer letter (which line is a
+  // letter line depends on them). What is there, with the lines of the rarer kinds
+  // ("mostly CR LF, but LF alone at line 12"), and the first of those lines.
+  std::string mixedLineEnds;
+  int mixedFirstLine = 0;
   bool LeftAlone() const { return readsAsUtf8; }
 
   bool Changes() const { return characters > 0 || byteOrderMark || lineEnds > 0 || letters > 0; }

@@ -38,9 +38,12 @@
   SITE(kQuizTestClose, 0x0004'0003)                                                   \
   SITE(kQuizCloseOnEsc, 0x0004'0011)                                                  \
   SITE(kQuizCloseAtEnd, 0x0004'0012)                                                  \
-  /* tvset: deleting a renamed topic's file, closing TORVA.CFG after "no changes" */  \
-  SITE(kSetupEraseTopic, 0x0005'0001)                                                 \
+  /* tvset: closing TORVA.CFG after "no changes"; a renamed topic's file: TORVA.CFG */ \
+  /* found writable first, the new file made, the old one kept as its backup */       \
   SITE(kSetupCloseSettings, 0x0005'0002)                                              \
+  SITE(kSetupSettingsCheck, 0x0005'0011)                                              \
+  SITE(kSetupRenameCreate, 0x0005'0012)                                               \
+  SITE(kSetupRenameKeep, 0x0005'0013)                                                 \
   /* standard output: a reader gone or a full disk */                                 \
   SITE(kOutputWrite, 0x0006'0001)                                                     \
   SITE(kOutputFinalWrite, 0x0006'0002)

@@ -13,9 +13,9 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/files.h"
 #include "console/real_clock.h"
 #include "console/run_error_sites.h"
+#include "console/run_error.h"
 
 namespace console {
 
@@ -196,8 +196,7 @@ class StreamBackend : public Backend {
   [[noreturn]] void OutputFailed(std::uint32_t where) {
     const int err = errno != 0 ? errno : EIO;
     failed_ = true;
-    NoteFileFailure("standard output", err);
-    RunError(DosErrorFromErrno(err), where);
+    RunError(DosErrorFromErrno(err), where, "standard output", err);
   }
 
   // Reads more input into the buffer: the byte count, 0 at the end of the input.

@@ -1,7 +1,7 @@
 #include "files/quiz_rules.h"
 
 #include "console/console.h"
-#include "console/files.h"
+#include "storage/files.h"
 #include "console/run_error_sites.h"
 #include "files/topic_file.h"
 
@@ -15,7 +15,7 @@ TopicProbe ProbeTopic(std::string_view topicName) {
     probe.site = site;
     return probe;
   };
-  console::DosFile f;
+  storage::DosFile f;
   const int openError = f.OpenRead(TopicFileName(topicName));
   if (openError == console::kDosFileNotFound) {
     probe.result = TopicProbe::Result::NoFile;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "console/files.h"
 #include "console/run_error_sites.h"
+#include "storage/files.h"
 
 namespace files {
 namespace {
@@ -30,7 +30,7 @@ auto& LineOf(Settings& s, int line) {
 // Creates the file anew and writes the given lines; stops on any failure.
 void WriteFreshFile(std::string_view firstLine, std::uint32_t siteOpen, std::uint32_t siteWrite,
                     std::uint32_t siteClose) {
-  console::DosFile f;
+  storage::DosFile f;
   console::CheckIo(f.Create(kSettingsFileName), siteOpen);
   console::CheckIo(f.WriteLine(firstLine), siteWrite);
   console::CheckIo(f.Close(), siteClose);
@@ -43,7 +43,7 @@ const std::string& StudySettings::Line(int line) const { return LineOf(*this, li
 
 std::size_t SettingsLineMax(int line) { return line <= 8 ? kShortTextMax : kLongTextMax; }
 
-int ReadSettingsFrom(console::DosFile& file, StudySettings& settings) {
+int ReadSettingsFrom(storage::DosFile& file, StudySettings& settings) {
   for (int line = 1; line <= kSettingsLines; ++line) {
     if (int e = file.ReadLine(settings.Line(line), SettingsLineMax(line))) return e;
   }
@@ -51,7 +51,7 @@ int ReadSettingsFrom(console::DosFile& file, StudySettings& settings) {
 }
 
 void ReadSettings(StudySettings& settings) {
-  console::DosFile f;
+  storage::DosFile f;
   console::CheckIo(f.OpenRead(kSettingsFileName), console::site::kSettingsReadOpen);
   console::CheckIo(ReadSettingsFrom(f, settings), console::site::kSettingsRead);
   console::CheckIo(f.Close(), console::site::kSettingsReadClose);
@@ -62,7 +62,7 @@ void CreateSettingsFile(std::string_view firstLine) {
 }
 
 void AppendSettingsLine(std::string_view text) {
-  console::DosFile f;
+  storage::DosFile f;
   console::CheckIo(f.Append(kSettingsFileName), console::site::kSettingsAppend);
   console::CheckIo(f.WriteLine(text), console::site::kSettingsAppendWrite);
   console::CheckIo(f.Close(), console::site::kSettingsAppendClose);
@@ -76,7 +76,7 @@ void WriteSettings(const StudySettings& settings) {
     bytes += settings.Line(line);
     bytes += "\r\n";
   }
-  console::CheckIo(console::ReplaceFile(kSettingsFileName, bytes), console::site::kSettingsReplace);
+  console::CheckIo(storage::ReplaceFile(kSettingsFileName, bytes), console::site::kSettingsReplace);
 }
 
 }  // namespace files

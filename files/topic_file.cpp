@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "console/files.h"
 #include "console/run_error_sites.h"
+#include "storage/files.h"
 
 namespace files {
 namespace {
@@ -31,13 +31,13 @@ std::string TopicFileName(std::string_view topicName) {
 }
 
 void CreateTopicFile(std::string_view topicName) {
-  console::DosFile f;
+  storage::DosFile f;
   console::CheckIo(f.Create(TopicFileName(topicName)), console::site::kTopicCreate);
   console::CheckIo(f.Close(), console::site::kTopicCreateClose);
 }
 
 bool TopicHasQuestions(std::string_view topicName) {
-  console::DosFile f;
+  storage::DosFile f;
   console::CheckIo(f.OpenRead(TopicFileName(topicName)), console::site::kTopicTestOpen);
   std::string first;
   console::CheckIo(f.ReadLine(first, kQuestionLineMax), console::site::kTopicTestRead);
@@ -45,21 +45,21 @@ bool TopicHasQuestions(std::string_view topicName) {
   return !first.empty();
 }
 
-void OpenTopicFile(console::DosFile& file, std::string_view topicName) {
+void OpenTopicFile(storage::DosFile& file, std::string_view topicName) {
   console::CheckIo(file.OpenRead(TopicFileName(topicName)), console::site::kTopicOpen);
 }
 
-int ReadQuestionRecordFrom(console::DosFile& file, QuestionRecord& record) {
+int ReadQuestionRecordFrom(storage::DosFile& file, QuestionRecord& record) {
   for (int line = 1; line <= 6; ++line) {
     if (int e = file.ReadLine(record.Line(line), kQuestionLineMax)) return e;
   }
   return 0;
 }
 
-void ReadQuestionRecord(console::DosFile& file, QuestionRecord& record) {
+void ReadQuestionRecord(storage::DosFile& file, QuestionRecord& record) {
   console::CheckIo(ReadQuestionRecordFrom(file, record), console::site::kTopicRead);
 }
 
-bool AtTopicEnd(console::DosFile& file) { return file.AtTextEnd(); }
+bool AtTopicEnd(storage::DosFile& file) { return file.AtTextEnd(); }
 
 }  // namespace files

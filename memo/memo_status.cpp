@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "console/console.h"
-#include "console/files.h"
+#include "storage/files.h"
 #include "memo/memo_editor.h"
 #include "memo/memo_file.h"
 
@@ -63,7 +63,7 @@ void ShowMemoError(std::uint8_t /*unitCode*/, std::uint16_t& /*errorCode*/, std:
   // where the row has room (each file operation forgets the failure before it, so the
   // one noted is this one's).
   if (IsFileMessage(message)) {
-    if (const std::string detail = console::FileFailureText(); !detail.empty()) line += "  " + detail;
+    if (const std::string detail = storage::FileFailureText(); !detail.empty()) line += "  " + detail;
   }
   line.resize(console::kColumns, ' ');
   const bool shown = console::MouseShown();

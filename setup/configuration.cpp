@@ -3,12 +3,12 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "console/files.h"
 #include "console/run_error_sites.h"
 #include "files/settings.h"
 #include "setup/change_settings.h"
 #include "setup/first_time_setup.h"
 #include "setup/input.h"
+#include "storage/files.h"
 
 namespace setup {
 namespace {
@@ -25,7 +25,7 @@ class InterruptNote {
 };
 
 void Converse(KeyboardStream& in, FileLog& log) {
-  console::DosFile existing;
+  storage::DosFile existing;
   const int openError = existing.OpenRead(files::kSettingsFileName);
   if (openError == console::kDosFileNotFound) {
     FirstTimeSetup(in, log);

@@ -1,10 +1,6 @@
 #include "setup/topic_names.h"
 
-#include <cstdint>
-
 #include "console/console.h"
-#include "console/files.h"
-#include "console/run_error_sites.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
 
@@ -47,17 +43,6 @@ std::string ReadTopicName(KeyboardStream& in) {
     name = ReadTextLine(in, files::kShortTextMax);
   }
   return name;
-}
-
-void DeleteTopicFile(std::string_view name, FileLog& log) {
-  // A name that cannot name a file here never had one: nothing to delete.
-  if (!IsUsableTopicName(name)) return;
-  const std::string file = files::TopicFileName(name);
-  const std::string onDisk = console::FindExisting(file).value_or(file);
-  const int e = console::EraseFile(file);
-  if (e == console::kDosFileNotFound) return;
-  console::CheckIo(e, console::site::kSetupEraseTopic);
-  log.Deleted(console::Utf8ToCp437(onDisk));
 }
 
 void CreateTopicFile(std::string_view name, FileLog& log) {

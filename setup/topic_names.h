@@ -28,10 +28,6 @@ std::optional<std::string> NameRefusal(std::string_view name);
 // the next row, as often as needed.
 std::string ReadTopicName(KeyboardStream& in);
 
-// Deletes the file of a topic that gets a new name. A file that does not exist is
-// already gone; any other failure stops the program with the run-time error report.
-void DeleteTopicFile(std::string_view name, FileLog& log);
-
 // Creates the topic's file empty and notes it in the log.
 void CreateTopicFile(std::string_view name, FileLog& log);
 

@@ -5,6 +5,7 @@
 #include "check/command.h"
 #include "console/command_line.h"
 #include "console/program.h"
+#include "console/terminal/tty.h"
 #include "shell/startup.h"
 
 namespace {
@@ -65,8 +66,10 @@ int main(int argc, char** argv) {
       // A reader that goes away makes a write fail, which is reported, instead of
       // ending torva part-way through a save.
       ::signal(SIGPIPE, SIG_IGN);
-      return line.mode == console::CommandLine::Mode::Check ? check::RunCheck(line.folder, stdout, stderr)
-                                                            : check::RunFix(line.folder, stdout, stderr);
+      if (line.mode == console::CommandLine::Mode::Check) return check::RunCheck(line.folder, stdout, stderr);
+      // A signal ends it as it ends the programs: no save's temporary file is left.
+      console::terminal::HandleEndSignals();
+      return check::RunFix(line.folder, stdout, stderr);
   }
   return console::RunProgram(console::ProgramKind::FullScreen, shell::RunTorva);
 }

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "console/console.h"
-#include "console/files.h"
 #include "console/run_error_sites.h"
 #include "files/question_layout.h"
 #include "files/quiz_rules.h"
@@ -13,6 +12,7 @@
 #include "shell/sound/sound_tables.h"
 #include "shell/sound/sweep_effect.h"
 #include "shell/startup.h"
+#include "storage/files.h"
 
 namespace shell {
 
@@ -87,7 +87,7 @@ void ShowQuestion(const files::QuestionRecord& r) {
   console::GotoXY(40, 16);
 }
 
-void BackToFrame(console::DosFile& f) {
+void BackToFrame(storage::DosFile& f) {
   console::ClearScreen();
   console::TextBackground(0);
   DrawScreenFrame();
@@ -141,7 +141,7 @@ void RunQuiz() {
   }
   if (!slot) return;
 
-  console::DosFile f;
+  storage::DosFile f;
   files::OpenTopicFile(f, studySettings.topicNames[static_cast<std::size_t>(*slot)]);
   files::QuestionRecord record;
   for (;;) {

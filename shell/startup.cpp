@@ -1,11 +1,11 @@
 #include "shell/startup.h"
 
 #include "console/console.h"
-#include "console/files.h"
 #include "console/run_error_sites.h"
 #include "shell/graphics_setup.h"
 #include "shell/main_menu.h"
 #include "shell/sound/tune_player.h"
+#include "storage/files.h"
 #include "ui/key_map.h"
 
 namespace shell {
@@ -17,7 +17,7 @@ bool exitRequested = false;
 void ClearTopicFlags() { topicFlags.fill(false); }
 
 void CheckSettingsFilePresent() {
-  console::DosFile f;
+  storage::DosFile f;
   const int error = f.OpenRead("torva.CFG");
   if (error == console::kDosFileNotFound) {
     console::ClearScreen();

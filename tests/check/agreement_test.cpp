@@ -10,7 +10,7 @@
 
 #include "check/checker.h"
 #include "console/console.h"
-#include "console/files.h"
+#include "storage/files.h"
 #include "files/quiz_rules.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
@@ -49,7 +49,7 @@ class Agreement : public testing_support::HeadlessTest, public ::testing::WithPa
 
   // The letter lines of the topic's questions, read as the quiz reads them.
   static std::vector<std::string> Letters(int slot, int count) {
-    console::DosFile f;
+    storage::DosFile f;
     files::OpenTopicFile(f, shell::studySettings.topicNames[static_cast<std::size_t>(slot)]);
     std::vector<std::string> letters;
     files::QuestionRecord record;

@@ -119,6 +119,12 @@ const std::vector<FindingCase>& FindingCases() {
                      "so choosing it in the menu stops torva with run-time error 003",
                      "1 finding in 1 of 6 files."},
                     1},
+        FindingCase{"TopicNameWithANulByte",
+                    {{"TORVA.CFG", Settings({{2, std::string("A\0B", 3)}})}},
+                    {"TORVA.CFG:2: topic 2 (\"A B\") holds a NUL byte: torva cannot open a question file by that "
+                     "name, so choosing it in the menu stops torva with run-time error 003",
+                     "1 finding in 1 of 6 files."},
+                    1},
 
         // ---- what the screen cannot show whole ----
         FindingCase{"AnswerWiderThanItsRoom",
