@@ -155,8 +155,20 @@ void Shutdown(bool keepScreen) {
   if (!s.backend) return;
   SetTickHandler(nullptr);
   s.backend->Tone(0);
-  Flush();
-  s.backend->Shutdown(keepScreen);
+  // The last output can fail (a reader gone, a full disk): the terminal is given back
+  // all the same, and then the failure ends the program as any other would.
+  std::optional<ProgramExit> failed;
+  try {
+    Flush();
+  } catch (const ProgramExit& e) {
+    failed = e;
+  }
+  try {
+    s.backend->Shutdown(keepScreen);
+  } catch (const ProgramExit& e) {
+    if (!failed) failed = e;
+  }
+  if (failed) throw *failed;
 }
 
 bool Active() { return S().backend != nullptr; }
@@ -222,7 +234,7 @@ void WriteDirect(int row, int col, std::string_view text, std::uint8_t attr) {
 }
 
 void WriteCentered(int row, std::string_view text, std::uint8_t attr) {
-  WriteDirect(row, 41 - static_cast<int>(text.size() / 2), text, attr);
+  WriteDirect(row, CenteredColumn(text.size()), text, attr);
 }
 
 void ChangeAttributes(int row, int col, int count, std::uint8_t attr) {
@@ -367,7 +379,7 @@ std::optional<std::string> LineInput(LineEnding ending) {
       continue;
     }
     if (ch == 4 && line.empty() && ending == LineEnding::CanEnd && CtrlCEndsProgram()) Interrupt();
-    if (ch < 32) continue;
+    if (!LineInputTakes(ch)) continue;
     if (line.size() >= static_cast<std::size_t>(kMaxLineInput)) continue;
     line += static_cast<char>(ch);
     PutTeletype(ch);

@@ -10,10 +10,12 @@ programs=(
 )
 # python3 runs the benchmark scripts; man-db renders the manual pages for their check;
 # clang with its runtime libraries (libFuzzer, the sanitizers) builds the fuzz targets;
-# tmux is the multiplexer the celebration must not leave a pane title in.
+# tmux is the multiplexer the celebration must not leave a pane title in; dosfstools,
+# exfatprogs and exfat-fuse make and mount the FAT and exFAT images that saves are
+# tested on (skipped where the machine cannot mount them).
 tests=(
   python3 googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev man-db tmux
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev dosfstools exfatprogs exfat-fuse
 )
 
 case "${1:-all}" in

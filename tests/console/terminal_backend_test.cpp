@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <regex>
@@ -19,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/temp_files.h"
+#include "console/signal_cleanup.h"
 #include "console/terminal/terminal_backend.h"
 #include "console/terminal/tty.h"
 
@@ -355,8 +356,10 @@ TEST(TerminalBackend, SignalsGiveTheTerminalBackAndEndTheConventionalWay) {
     ExpectModesBackAfterSignal(sig, false);
 }
 
-// A save's temporary file, registered while it is written, does not outlive a signal:
-// with the terminal given back, and without any terminal at all (input piped).
+// The cleanup registered by the file layer (a save's temporary file removed) runs on a
+// signal: with the terminal given back, and without any terminal at all (input piped).
+char g_signalPath[64];
+
 TEST(TerminalBackend, ASignalRemovesTheRegisteredTemporaryFiles) {
   for (const bool withTerminal : {true, false}) {
     Pty t;
@@ -374,7 +377,8 @@ TEST(TerminalBackend, ASignalRemovesTheRegisteredTemporaryFiles) {
         console::terminal::HandleEndSignals();
       }
       const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0600);
-      console::TempFileGuard guard(path);
+      std::snprintf(g_signalPath, sizeof g_signalPath, "%s", path.c_str());
+      console::SetSignalCleanup([] { ::unlink(g_signalPath); });
       ::close(fd);
       ::raise(SIGTERM);
       ::_exit(98);
