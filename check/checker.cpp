@@ -2,31 +2,52 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <set>
 #include <string_view>
 
+#include "check/cp437_conversion.h"
 #include "check/file_read.h"
+#include "check/quiz_formats.h"
 #include "check/text_scan.h"
 #include "check/utf8.h"
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/files.h"
+#include "files/question_layout.h"
+#include "files/quiz_rules.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
+#include "memo/memo_file.h"
+#include "storage/files.h"
 
 namespace check {
 namespace {
 
-// The question editor's buffer: it loads a file of at most 3 bytes less, or of 2
+using Kind = Consequence::Kind;
+
+// The question editor loads a file of at most 3 bytes less than its buffer, or of 2
 // bytes less when that ends in the editor's own Ctrl-Z (its fullest save).
-constexpr std::size_t kEditorBuffer = 15000;
-constexpr std::size_t kEditorLargest = kEditorBuffer - 3;
+constexpr std::size_t kEditorLargest = files::kTopicEditorBuffer - 3;
 
 constexpr std::array<std::string_view, files::kSettingsLines> kLabels = {
     "topic name 1",        "topic name 2",     "topic name 3",        "topic name 4",
     "topic name 5",        "topic name 6",     "edit word",           "quit word",
     "question heading",    "answers heading",  "answer prompt",       "wrong-answer word",
     "\"you typed\" label", "try-again prompt", "correct-answer word", "continue prompt"};
+
+// Where the quiz centres the texts of the settings file: lines 9 to 11 on the question
+// screen, 12 to 14 on the wrong-answer screen.
+struct CentredSetting {
+  int line;
+  int row;
+  Kind screen;
+};
+constexpr std::array<CentredSetting, 6> kCentred = {{{9, 3, Kind::QuestionScreen},
+                                                     {10, 8, Kind::QuestionScreen},
+                                                     {11, 15, Kind::QuestionScreen},
+                                                     {12, 17, Kind::WrongScreen},
+                                                     {13, 22, Kind::WrongScreen},
+                                                     {14, 25, Kind::WrongScreen}}};
 
 std::string Quoted(std::string_view cp437) { return "\"" + console::Cp437ToUtf8(cp437) + "\""; }
 
@@ -44,31 +65,156 @@ std::string Listed(const std::vector<std::string>& items) {
   return s;
 }
 
+std::string ErrorNumber(int code) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%03d", code % 1000);
+  return buf;
+}
+
+// What choosing a topic in the menu does, by the quiz's own test.
+std::string ChoosingIt(const files::TopicProbe& probe) {
+  if (probe.ShowsEmptyTopic()) return "choosing it in the menu shows \"THIS FILE MUST BE EDITED FIRST\"";
+  return "choosing it in the menu stops torva with run-time error " + ErrorNumber(probe.error);
+}
+
+Consequence TopicConsequence(int slot, const files::TopicProbe& probe) {
+  Consequence c;
+  c.slot = slot;
+  c.kind = probe.ShowsEmptyTopic() ? Kind::EmptyTopic : Kind::RunError;
+  c.code = probe.error;
+  return c;
+}
+
+// The rows a question takes on the question screen.
+std::vector<ScreenText> QuestionRows(std::string_view question) {
+  const files::QuestionLayout layout = files::LayOutQuestion(question);
+  std::vector<ScreenText> rows;
+  for (std::size_t i = 0; i < layout.rows.size(); ++i) {
+    rows.push_back({layout.firstRow + static_cast<int>(i), console::CenteredColumn(layout.rows[i].size()),
+                    layout.rows[i]});
+  }
+  return rows;
+}
+
+// The answer that counts as right for a letter line, as a consequence and in words.
+Consequence AnswerFor(int slot, int question, std::string_view letter, std::string* words = nullptr) {
+  Consequence c;
+  c.slot = slot;
+  c.question = question;
+  const std::optional<std::string> right = files::RightAnswerFor(letter);
+  if (!right) {
+    c.kind = Kind::NoRightAnswer;
+    if (words) *words = "no typed answer can match it (a typed line holds no control codes and at most " +
+                        std::to_string(console::kMaxLineInput) + " characters): only Esc leaves the question";
+    return c;
+  }
+  c.kind = Kind::RightAnswer;
+  c.text = std::string(letter);
+  if (words) {
+    if (right->empty()) {
+      *words = "only Enter alone (an empty answer) counts as right";
+    } else {
+      *words = "only typing " + Quoted(*right) + " counts as right";
+      // Typed answers are upper-cased, so letters in either case will do.
+      bool hasLetters = false;
+      for (char ch : *right) hasLetters |= ch >= 'A' && ch <= 'Z';
+      if (hasLetters) *words += " (in upper or lower case)";
+    }
+  }
+  return c;
+}
+
 // The findings of one file.
 class FileChecker {
  public:
-  FileChecker(std::string file, std::string_view bytes, bool topicFile, std::vector<Finding>& out)
-      : file_(std::move(file)), scan_(bytes), topicFile_(topicFile), out_(out) {}
+  // slot: the topic a question file belongs to, or -1 for the settings file.
+  FileChecker(std::string file, std::string_view bytes, int slot, std::vector<Finding>& out)
+      : file_(std::move(file)), scan_(bytes), slot_(slot), out_(out) {}
 
   const TextScan& Scan() const { return scan_; }
   std::size_t LineCount() const { return scan_.Lines().size(); }
   std::string_view Line(std::size_t index) const { return scan_.LineText(index); }
+  bool TopicFile() const { return slot_ >= 0; }
 
-  void Add(int line, std::string message) { out_.push_back({file_, line, std::move(message)}); }
-  void AddAtLine(std::size_t index, std::string message) { Add(scan_.EditorLineOf(index), std::move(message)); }
+  void Add(int line, std::string message, Consequence consequence) {
+    out_.push_back({file_, line, std::move(message), std::move(consequence)});
+  }
+  void AddAtLine(std::size_t index, std::string message, Consequence consequence) {
+    Add(scan_.EditorLineOf(index), std::move(message), std::move(consequence));
+  }
+
+  // ---- what the programs make of a line ----
+
+  // Line k of the settings file as torva reads it.
+  Consequence Setting(int k) const {
+    Consequence c;
+    c.kind = Kind::Setting;
+    c.line = k;
+    const auto index = static_cast<std::size_t>(k - 1);
+    if (index < LineCount()) c.text = std::string(Line(index).substr(0, files::SettingsLineMax(k)));
+    return c;
+  }
+
+  // How the quiz shows the line (its index) of a question file.
+  Consequence Shown(std::size_t index) const {
+    Consequence c;
+    c.slot = slot_;
+    if (LineCount() == 0 || Line(0).empty()) {
+      c.kind = Kind::EmptyTopic;
+      return c;
+    }
+    c.question = static_cast<int>(index / 6) + 1;
+    const int k = static_cast<int>(index % 6);
+    const std::string text(Line(index).substr(0, files::kQuestionLineMax));
+    if (k == 5) return AnswerFor(slot_, c.question, text);
+    c.kind = Kind::QuestionScreen;
+    if (k == 0) {
+      c.shown = QuestionRows(text);
+    } else {
+      c.shown = {{9 + k, files::kAnswerColumn, files::ShownAnswer(text)}};
+    }
+    return c;
+  }
+
+  // The line at offset as torva reads it: a setting, or what the quiz shows.
+  Consequence ReadAt(std::size_t offset) const {
+    const std::size_t index = scan_.LineIndexAt(offset);
+    if (TopicFile()) return Shown(index);
+    return Setting(static_cast<int>(std::min<std::size_t>(index, files::kSettingsLines - 1)) + 1);
+  }
+
+  // How the question editor shows the byte at offset: its lines end only at CR LF.
+  Consequence InEditor(std::size_t offset) const {
+    const std::string_view text = scan_.Bytes().substr(0, scan_.TextEnd());
+    Consequence c;
+    c.kind = Kind::EditorLine;
+    c.slot = slot_;
+    c.line = 1;
+    std::size_t start = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string_view::npos && at < offset; at = text.find("\r\n", at + 2)) {
+      ++c.line;
+      start = at + 2;
+    }
+    c.text = std::string(text.substr(start, text.find("\r\n", start) - start));
+    return c;
+  }
+
+  // ---- findings that any file may have ----
 
   void LineEnds() {
     if (const auto& lf = scan_.LoneLfs(); !lf.empty()) {
       Add(scan_.EditorLine(lf.front()),
           "line ends in LF alone, not CR LF (" + Count(lf.size(), "such line end", "such line ends") + "): " +
-              (topicFile_ ? "the quiz and the editor do not see them and read" : "torva does not see them and reads") +
-              " the lines they separate as one");
+              (TopicFile() ? "the quiz and the editor do not see them and read" : "torva does not see them and reads") +
+              " the lines they separate as one",
+          ReadAt(lf.front()));
     }
     if (const auto& cr = scan_.LoneCrs(); !cr.empty()) {
       Add(scan_.EditorLine(cr.front()),
           "line ends in CR alone, not CR LF (" + Count(cr.size(), "such line end", "such line ends") + "): " +
-              (topicFile_ ? "the quiz reads two lines there, but the editor shows one line with the CR in it"
-                          : "torva reads them as line ends, but most text editors do not"));
+              (TopicFile() ? "the quiz reads two lines there, but the editor shows one line with the CR in it"
+                           : "torva reads them as line ends, but most text editors do not"),
+          TopicFile() ? InEditor(cr.front()) : ReadAt(cr.front() + 1));
     }
   }
 
@@ -76,40 +222,57 @@ class FileChecker {
     const std::string_view text = scan_.Bytes().substr(0, scan_.TextEnd());
     const Utf8Look look = LookForUtf8(text);
     if (!look.utf8) return;
-    std::string message;
-    int line = 1;
-    if (look.characters == 0) {
-      message = "starts with a UTF-8 byte-order mark: the programs show it as " + Quoted(kByteOrderMark);
-    } else {
-      const Utf8Char c = *DecodeUtf8(text.substr(look.first));
-      line = scan_.EditorLine(look.first);
-      message = "looks like UTF-8, not code page 437 (" +
-                Count(static_cast<std::size_t>(look.characters), "character", "characters") + "): the programs show " +
-                Quoted(text.substr(look.first, c.length)) + " where \"" + Printable(c.code) + "\" was meant";
+    if (look.byteOrderMark) {
+      std::string message = "starts with a UTF-8 byte-order mark: the programs show it as " + Quoted(kByteOrderMark);
+      if (look.characters > 0) message += "; --fix removes it";
+      Add(1, message, ReadAt(0));
     }
-    const Cp437Text converted = ConvertUtf8(text);
-    if (!converted.missing.empty()) {
-      const std::size_t at = converted.missing.front();
-      message += "; \"" + Printable(DecodeUtf8(text.substr(at))->code) + "\" on line " +
-                 std::to_string(scan_.EditorLine(at)) + " has no code page 437 form, so --fix leaves this file alone";
-    } else if (converted.readsAsUtf8) {
+    if (look.characters == 0) return;
+    const Utf8Char c = *DecodeUtf8(text.substr(look.first));
+    std::string message = "looks like UTF-8, not code page 437 (" +
+                          Count(static_cast<std::size_t>(look.characters), "character", "characters") +
+                          "): the programs show " + Quoted(text.substr(look.first, c.length)) + " where \"" +
+                          Printable(c.code) + "\" was meant";
+    const Cp437Conversion converted = ConvertToCp437(text);
+    if (LookForUtf8(converted.text).utf8) {
       message += "; in code page 437 it would read as UTF-8 again, so --fix leaves this file alone";
+    } else if (!converted.replaced.empty()) {
+      const Replacement& first = converted.replaced.front();
+      const auto code = DecodeUtf8(first.from);
+      message += "; --fix converts it, replacing " +
+                 Count(converted.replaced.size(), "character", "characters") +
+                 " that code page 437 lacks (the first: \"" + Printable(code->code) + "\" on line " +
+                 std::to_string(scan_.EditorLine(first.offset)) + (first.noForm ? ", which has no form at all," : "") +
+                 " as " + Quoted(first.to) + ")";
     }
-    Add(line, message);
+    Add(scan_.EditorLine(look.first), message, ReadAt(look.first));
   }
 
   void AfterCtrlZ() {
     const std::size_t n = scan_.BytesAfterCtrlZ();
     if (n == 0) return;
+    Consequence c;
+    if (TopicFile()) {
+      c = Shown(0);
+      if (c.kind != Kind::EmptyTopic) {
+        c = Consequence{};
+        c.kind = Kind::Questions;
+        c.slot = slot_;
+        c.count = static_cast<int>((LineCount() + 5) / 6);
+      }
+    } else {
+      c = Setting(static_cast<int>(std::clamp<std::size_t>(LineCount(), 1, files::kSettingsLines)));
+    }
     Add(scan_.EditorLine(scan_.TextEnd()),
         Count(n, "byte", "bytes") + " after the Ctrl-Z (end-of-text mark): " +
-            (topicFile_ ? "the quiz and the editor never read them, and the editor's next save drops them"
-                        : "torva never reads them"));
+            (TopicFile() ? "the quiz and the editor never read them, and the editor's next save drops them"
+                         : "torva never reads them"),
+        c);
   }
 
   // A line longer than its reader keeps.
   void TooLong(std::size_t index, std::size_t most, std::string_view what, std::string_view reader,
-               std::string_view more = {}) {
+               Consequence consequence, std::string_view more = {}) {
     const std::size_t length = scan_.Lines()[index].length;
     if (length <= most) return;
     std::string message = std::string(what) + " is " + std::to_string(length) + " characters long, the most is " +
@@ -119,19 +282,50 @@ class FileChecker {
     } else {
       message += " drops the last " + std::to_string(length - most);
     }
-    AddAtLine(index, message + std::string(more));
+    AddAtLine(index, message + std::string(more), std::move(consequence));
   }
 
  private:
   std::string file_;
   TextScan scan_;
-  bool topicFile_;
+  int slot_;
   std::vector<Finding>& out_;
 };
 
 // ---- the settings file ----
 
-void CheckSettings(FileChecker& c) {
+// A text centred on a quiz screen that is wider than the screen: WriteCentered starts
+// it left of column 1, and what falls there is not shown.
+void CheckCentred(FileChecker& c, const CentredSetting& where, int slotWithQuestions) {
+  const auto index = static_cast<std::size_t>(where.line - 1);
+  if (index >= c.LineCount()) return;
+  const std::string text(c.Line(index).substr(0, files::kLongTextMax));
+  if (text.size() <= static_cast<std::size_t>(console::kColumns)) return;
+  const int first = console::CenteredColumn(text.size());
+  const std::size_t lost = static_cast<std::size_t>(1 - first);
+  const std::size_t rest = text.size() - lost - static_cast<std::size_t>(console::kColumns);
+  std::string message = std::string(kLabels[index]) + " is " + std::to_string(text.size()) +
+                        " characters long, wider than the screen's " + std::to_string(console::kColumns) +
+                        " columns: the quiz centres it from column " + std::to_string(first) + ", so its first " +
+                        std::to_string(lost) + " characters are not shown";
+  if (rest > 0 && where.row == console::kRows) {
+    message += ", nor its last " + std::to_string(rest) + ", past the end of the screen";
+  } else if (rest > 0) {
+    const std::size_t columns = static_cast<std::size_t>(console::kColumns);
+    const int last = std::min(console::kRows, where.row + static_cast<int>((rest + columns - 1) / columns));
+    message += ", and its last " + std::to_string(rest) + " run on into row" +
+               (last == where.row + 1 ? " " + std::to_string(last)
+                                      : "s " + std::to_string(where.row + 1) + " to " + std::to_string(last));
+  }
+  Consequence consequence;
+  consequence.kind = where.screen;
+  consequence.slot = slotWithQuestions;
+  consequence.question = 1;
+  consequence.shown = {{where.row, 1, text.substr(lost, static_cast<std::size_t>(console::kColumns))}};
+  c.AddAtLine(index, message, consequence);
+}
+
+void CheckSettings(FileChecker& c, int slotWithQuestions) {
   c.LineEnds();
   c.Encoding();
   const std::size_t have = c.LineCount();
@@ -142,10 +336,11 @@ void CheckSettings(FileChecker& c) {
       more = " and its question file " +
              console::Cp437ToUtf8(files::TopicFileName(c.Line(i).substr(0, files::kShortTextMax)));
     }
-    c.TooLong(i, files::SettingsLineMax(k), kLabels[i], "torva", more);
+    c.TooLong(i, files::SettingsLineMax(k), kLabels[i], "torva", c.Setting(k), more);
   }
+  for (const CentredSetting& where : kCentred) CheckCentred(c, where, slotWithQuestions);
   if (have == 0) {
-    c.Add(1, "the file has no text: every topic name, menu word and quiz text will be empty");
+    c.Add(1, "the file has no text: every topic name, menu word and quiz text will be empty", c.Setting(1));
   } else if (have < kLabels.size()) {
     std::vector<std::string> empty;
     if (have < static_cast<std::size_t>(files::kTopicCount)) {
@@ -155,54 +350,69 @@ void CheckSettings(FileChecker& c) {
     for (std::size_t i = std::max<std::size_t>(have, files::kTopicCount); i < kLabels.size(); ++i) {
       empty.push_back("the " + std::string(kLabels[i]));
     }
-    c.AddAtLine(have - 1, "the text ends after line " + std::to_string(have) + " of " + std::to_string(kLabels.size()) +
-                              ": " + Listed(empty) + " will be empty");
+    c.AddAtLine(have - 1,
+                "the text ends after line " + std::to_string(have) + " of " + std::to_string(kLabels.size()) + ": " +
+                    Listed(empty) + " will be empty",
+                c.Setting(static_cast<int>(have) + 1));
   }
   bool extraText = false;
   for (std::size_t i = kLabels.size(); i < have; ++i) extraText |= !c.Line(i).empty();
   if (extraText) {
     const std::size_t extra = have - kLabels.size();
-    c.AddAtLine(kLabels.size(), Count(extra, "more line", "more lines") + " after line 16: torva ignores " +
-                                    (extra == 1 ? "it" : "them"));
+    c.AddAtLine(kLabels.size(),
+                Count(extra, "more line", "more lines") + " after line 16: torva ignores " +
+                    (extra == 1 ? "it" : "them"),
+                c.Setting(files::kSettingsLines));
   }
   c.AfterCtrlZ();
 }
 
 // ---- topic files ----
 
-bool AnswerCanBeTyped(std::string_view letter) {
-  if (letter.size() > static_cast<std::size_t>(console::kMaxLineInput)) return false;
-  for (char ch : letter) {
-    const auto b = static_cast<std::uint8_t>(ch);
-    if (b < 32 || b == 127 || console::UpCase(b) != b) return false;
-  }
-  return true;
-}
-
-void CheckLetter(FileChecker& c, std::size_t index) {
+void CheckLetter(FileChecker& c, std::size_t index, int slot) {
   const std::string_view letter = c.Line(index).substr(0, files::kQuestionLineMax);
   if (letter.size() == 1 && letter[0] >= 'A' && letter[0] <= 'D') return;
+  const int question = static_cast<int>(index / 6) + 1;
+  std::string words;
+  const Consequence consequence = AnswerFor(slot, question, letter, &words);
   std::string message;
   if (letter.size() == 1 && letter[0] >= 'a' && letter[0] <= 'd') {
     const char upper = static_cast<char>(letter[0] - 'a' + 'A');
-    message = "answer letter " + Quoted(letter) +
-              " is lower case: typed answers are upper-cased, so none can match it and only Esc leaves the "
-              "question; --fix makes it \"" +
+    message = "answer letter " + Quoted(letter) + " is lower case: the quiz takes " + std::string(1, upper) +
+              " and " + std::string(1, letter[0]) +
+              " as right all the same (it compares answers upper-cased); --fix makes it \"" +
               std::string(1, upper) + "\"";
   } else if (letter.empty()) {
-    message = "answer letter line is empty: only Enter alone (an empty answer) counts as right";
-  } else if (AnswerCanBeTyped(letter)) {
-    message = "answer letter " + Quoted(letter) + " is not one of A, B, C, D: only typing exactly " + Quoted(letter) +
-              " counts as right";
+    message = "answer letter line is empty: " + words;
   } else {
-    message = "answer letter " + Quoted(letter) +
-              " is not one of A, B, C, D, and no typed answer can match it (typed answers are upper-cased): only "
-              "Esc leaves the question";
+    message = "answer letter " + Quoted(letter) + " is not one of A, B, C, D: " + words;
   }
-  c.AddAtLine(index, message);
+  c.AddAtLine(index, message, consequence);
 }
 
-void CheckRecords(FileChecker& c) {
+void CheckScreenFit(FileChecker& c, std::size_t index) {
+  const std::string_view text = c.Line(index).substr(0, files::kQuestionLineMax);
+  const std::size_t k = index % 6;
+  if (k == 0) {
+    const files::QuestionLayout layout = files::LayOutQuestion(text);
+    if (!layout.brokenInWords) return;
+    c.AddAtLine(index,
+                "question is " + std::to_string(text.size()) + " characters long, with words too long to break " +
+                    "between: the quiz shows it whole on " + std::to_string(layout.rows.size()) +
+                    " rows, but broken inside words",
+                c.Shown(index));
+  } else if (k <= 4 && text.size() > files::kAnswerRoom) {
+    const char label = static_cast<char>('A' + k - 1);
+    c.AddAtLine(index,
+                "answer " + std::string(1, label) + " is " + std::to_string(text.size()) +
+                    " characters long, more than the " + std::to_string(files::kAnswerRoom) +
+                    " that fit between \"" + label + ":\" and the frame: the quiz shows its first " +
+                    std::to_string(files::kAnswerRoom - 1) + " and " + Quoted(std::string(1, files::kCutMark)),
+                c.Shown(index));
+  }
+}
+
+void CheckRecords(FileChecker& c, int slot) {
   const std::size_t lines = c.LineCount();
   if (lines == 0) return;
   if (c.Line(0).empty()) {
@@ -211,45 +421,71 @@ void CheckRecords(FileChecker& c) {
     std::string message = "the first line is empty: the quiz takes this topic for one without questions";
     if (firstText < lines)
       message += ", although line " + std::to_string(c.Scan().EditorLineOf(firstText)) + " holds text";
-    c.AddAtLine(0, message);
+    c.AddAtLine(0, message, c.Shown(0));
     return;  // the quiz never reads further
   }
+  for (std::size_t i = 0; i < lines; ++i) CheckScreenFit(c, i);
   static constexpr std::array<std::string_view, 5> kWhat = {"question", "answer A", "answer B", "answer C", "answer D"};
   const std::size_t whole = lines / 6 * 6;
   for (std::size_t r = 0; r < whole; r += 6) {
     for (std::size_t k = 0; k < kWhat.size(); ++k) {
       if (!c.Line(r + k).empty()) continue;
-      c.AddAtLine(r + k, std::string(kWhat[k]) + " is empty: the quiz shows " +
-                             (k == 0 ? std::string("no question")
-                                     : "nothing after \"" + std::string(1, "ABCD"[k - 1]) + ":\""));
+      c.AddAtLine(r + k,
+                  std::string(kWhat[k]) + " is empty: the quiz shows " +
+                      (k == 0 ? std::string("no question")
+                              : "nothing after \"" + std::string(1, "ABCD"[k - 1]) + ":\""),
+                  c.Shown(r + k));
     }
-    CheckLetter(c, r + 5);
+    CheckLetter(c, r + 5, slot);
   }
   if (whole == lines) return;
   const std::size_t rest = lines - whole;
   bool blank = true;
   for (std::size_t i = whole; i < lines; ++i) blank &= c.Line(i).empty();
+  const Consequence lastAnswer = AnswerFor(slot, static_cast<int>(whole / 6) + 1, "");
   if (blank) {
-    c.AddAtLine(whole, std::string(rest == 1 ? "a blank line" : "blank lines") +
-                           " after the last question: the quiz asks one more question with every text empty, and "
-                           "only Enter alone answers it");
+    c.AddAtLine(whole,
+                std::string(rest == 1 ? "a blank line" : "blank lines") +
+                    " after the last question: the quiz asks one more question with every text empty, and only "
+                    "Enter alone answers it",
+                lastAnswer);
   } else {
-    c.AddAtLine(whole, "the last question has only " + std::to_string(rest) +
-                           " of its 6 lines: the quiz shows the rest empty, and only Enter alone (an empty answer) "
-                           "counts as right");
+    c.AddAtLine(whole,
+                "the last question has only " + std::to_string(rest) +
+                    " of its 6 lines: the quiz shows the rest empty, and only Enter alone (an empty answer) counts "
+                    "as right",
+                lastAnswer);
   }
 }
 
-void CheckTopicText(FileChecker& c, std::size_t size) {
+void CheckTopicText(FileChecker& c, std::size_t size, int slot) {
+  const std::string_view text = c.Scan().Bytes().substr(0, c.Scan().TextEnd());
+  if (const auto format = LookForQuizFormat(text)) {
+    c.Add(1,
+          "looks like " + format->file + " (" + format->detail +
+              "), not questions of six lines each: the quiz would take its lines one by one for questions, answers "
+              "and letters; " +
+              std::string(kConvertHint),
+          c.Shown(0));
+    return;  // line by line, everything else would be a finding too
+  }
   const bool savedByEditor = size == kEditorLargest + 1 && c.Scan().HasCtrlZ();
   if (size > kEditorLargest && !savedByEditor) {
-    c.Add(1, "is " + std::to_string(size) + " bytes long, more than the " + std::to_string(kEditorLargest) +
-                 " the editor can load: the editor refuses it (\"File too large to edit\"); the quiz still reads it");
+    Consequence refused;
+    refused.kind = Kind::EditorRefuses;
+    refused.slot = slot;
+    refused.text = memo::kMsgFileTooLarge;
+    c.Add(1,
+          "is " + std::to_string(size) + " bytes long, more than the " + std::to_string(kEditorLargest) +
+              " the editor can load: the editor refuses it (" + Quoted(memo::kMsgFileTooLarge) +
+              "); the quiz still reads it",
+          refused);
   }
   c.LineEnds();
   c.Encoding();
-  for (std::size_t i = 0; i < c.LineCount(); ++i) c.TooLong(i, files::kQuestionLineMax, "line", "the quiz");
-  CheckRecords(c);
+  for (std::size_t i = 0; i < c.LineCount(); ++i)
+    c.TooLong(i, files::kQuestionLineMax, "line", "the quiz", c.Shown(i));
+  CheckRecords(c, slot);
   c.AfterCtrlZ();
 }
 
@@ -261,46 +497,48 @@ void CheckTopicFile(const std::string& settingsFile, int settingsLine, int slot,
   if (read.state != FileRead::State::BadName && !seen.insert(read.path).second) return;  // named twice
   const std::string topic = "topic " + std::to_string(slot + 1) + " (" + Quoted(name) + ")";
   const std::string shown = console::Cp437ToUtf8(file);
+  // What the quiz will do, by its own test of the file.
+  const files::TopicProbe probe = files::ProbeTopic(name);
   const auto atSettings = [&](std::string message) {
-    report.findings.push_back({settingsFile, settingsLine, std::move(message)});
+    report.findings.push_back({settingsFile, settingsLine, std::move(message), TopicConsequence(slot, probe)});
   };
   switch (read.state) {
     case FileRead::State::BadName:
-      atSettings(topic +
-                 " holds a \"/\": torva cannot open a question file by that name, so choosing it stops "
-                 "torva with run-time error 003");
+      atSettings(topic + (name.find('/') != std::string_view::npos ? " holds a \"/\"" : " holds a NUL byte") +
+                 ": torva cannot open a question file by that name, so " + ChoosingIt(probe));
       return;
     case FileRead::State::Missing:
       if (name.empty()) {
-        atSettings("topic " + std::to_string(slot + 1) +
-                   " has no name: its menu entry is blank, and choosing it stops torva with run-time error 002 "
-                   "(there is no question file " +
-                   shown + ")");
+        atSettings("topic " + std::to_string(slot + 1) + " has no name: its menu entry is blank, and " +
+                   ChoosingIt(probe) + " (there is no question file " + shown + ")");
         return;
       }
-      atSettings(topic + ": its question file " + shown +
-                 " is missing: choosing it in the menu stops torva with run-time error 002; the editor starts it "
-                 "empty");
+      atSettings(topic + ": its question file " + shown + " is missing: " + ChoosingIt(probe) +
+                 ", and the editor starts it empty");
       return;
     case FileRead::State::NotAFile:
-      atSettings(topic + ": its question file " + shown + " is " + read.detail +
-                 ", not a file: choosing it in the menu stops torva with a run-time error");
+      atSettings(topic + ": its question file " + shown + " is " + read.detail + ", not a file: " + ChoosingIt(probe));
       return;
     case FileRead::State::Unreadable:
-      atSettings(topic + ": its question file " + shown + " cannot be read (" + read.detail +
-                 "): choosing it in the menu stops torva with a run-time error");
+      atSettings(topic + ": its question file " + shown + " cannot be read (" + read.detail + "): " +
+                 ChoosingIt(probe));
       return;
-    case FileRead::State::TooLarge:
+    case FileRead::State::TooLarge: {
+      Consequence refused;
+      refused.kind = Kind::EditorRefuses;
+      refused.slot = slot;
+      refused.text = memo::kMsgFileTooLarge;
       report.findings.push_back(
-          {read.path, 1, "is " + read.detail + " long: too large for a question file; not checked"});
+          {read.path, 1, "is " + read.detail + " long: too large for a question file; not checked", refused});
       ++report.filesRead;
       return;
+    }
     case FileRead::State::Ok:
       break;
   }
   ++report.filesRead;
-  FileChecker c(read.path, read.bytes, true, report.findings);
-  CheckTopicText(c, read.bytes.size());
+  FileChecker c(read.path, read.bytes, slot, report.findings);
+  CheckTopicText(c, read.bytes.size(), slot);
 }
 
 }  // namespace
@@ -327,16 +565,25 @@ std::optional<Report> CheckCurrentFolder(std::string& problem) {
 
   // The values exactly as torva reads them.
   files::StudySettings values;
-  console::DosFile f;
+  storage::DosFile f;
   if (f.OpenRead(files::kSettingsFileName) != 0 || files::ReadSettingsFrom(f, values) != 0) {
     problem = settings.path + ": cannot be read";
     return std::nullopt;
   }
 
+  // The quiz screens show the settings' texts over the first topic with questions.
+  int slotWithQuestions = -1;
+  for (int slot = 0; slot < files::kTopicCount && slotWithQuestions < 0; ++slot) {
+    if (files::ProbeTopic(values.topicNames[static_cast<std::size_t>(slot)]).result ==
+        files::TopicProbe::Result::Questions) {
+      slotWithQuestions = slot;
+    }
+  }
+
   Report report;
   report.filesRead = 1;
-  FileChecker c(settings.path, settings.bytes, false, report.findings);
-  CheckSettings(c);
+  FileChecker c(settings.path, settings.bytes, -1, report.findings);
+  CheckSettings(c, slotWithQuestions);
   std::set<std::string> seen;
   for (int slot = 0; slot < files::kTopicCount; ++slot) {
     const auto index = static_cast<std::size_t>(slot);

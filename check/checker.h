@@ -9,10 +9,48 @@
 
 namespace check {
 
+// Text at a place of a screen, code page 437.
+struct ScreenText {
+  int row = 0;
+  int column = 0;
+  std::string text;
+
+  friend bool operator==(const ScreenText&, const ScreenText&) = default;
+};
+
+// What the programs will do with what was found, worked out by the rules they run by
+// (files/quiz_rules.h, files/question_layout.h, the readers). The message says it in
+// words; the checker's own tests play it on the programs.
+struct Consequence {
+  enum class Kind {
+    EmptyTopic,     // choosing the topic shows the empty-topic message
+    RunError,       // choosing the topic ends torva with run-time error `code`
+    RightAnswer,    // at `question`, typing `text` counts as right
+    NoRightAnswer,  // at `question`, no typed answer counts as right: only Esc leaves
+    QuestionScreen, // at `question`, the question screen shows `shown`
+    WrongScreen,    // after a wrong answer at `question`, the wrong-answer screen shows `shown`
+    Questions,      // the quiz asks `count` questions and goes back to the menu
+    EditorRefuses,  // the editor does not load the file: its message line says `text`
+    EditorLine,     // the editor shows its line `line` as `text`
+    Setting,        // torva reads line `line` of TORVA.CFG as `text`
+  };
+  Kind kind = Kind::Setting;
+  int slot = -1;     // the topic, 0 to 5
+  int question = 0;  // from 1, in file order
+  int line = 0;
+  int code = 0;
+  int count = 0;
+  std::string text;  // code page 437
+  std::vector<ScreenText> shown;
+
+  friend bool operator==(const Consequence&, const Consequence&) = default;
+};
+
 struct Finding {
   std::string file;     // the name on the disk, UTF-8
   int line = 1;         // as a text editor counts lines
   std::string message;  // UTF-8: what is found, then what the programs will do with it
+  Consequence consequence;
 
   friend bool operator==(const Finding&, const Finding&) = default;
 };

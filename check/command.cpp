@@ -10,15 +10,16 @@
 #include <string_view>
 
 #include "check/checker.h"
+#include "check/cp437_conversion.h"
 #include "check/file_read.h"
+#include "check/fix_save.h"
 #include "check/fixer.h"
+#include "check/quiz_formats.h"
 #include "check/text_scan.h"
 #include "check/utf8.h"
-#include "console/file_save.h"
-#include "console/files.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
-#include "memo/memo_disk.h"
+#include "storage/files.h"
 
 namespace check {
 namespace {
@@ -66,30 +67,20 @@ std::string Prefix(const std::string& folder) {
   return folder.ends_with('/') ? folder : folder + "/";
 }
 
+// Standard output that could not take everything (a full disk, a reader that went
+// away): said on err, once, and the run ends with status 2.
+bool OutputFailed(std::FILE* out, std::FILE* err) {
+  errno = 0;
+  if (std::fflush(out) == 0 && !std::ferror(out)) return false;
+  Say(err, std::string("torva: standard output: ") + std::strerror(errno != 0 ? errno : EIO));
+  return true;
+}
+
 std::optional<Report> CheckOrSay(const std::string& prefix, std::FILE* err) {
   std::string problem;
   std::optional<Report> report = CheckCurrentFolder(problem);
   if (!report) Say(err, "torva: " + prefix + problem);
   return report;
-}
-
-std::string DosErrorText(int error) {
-  switch (error) {
-    case console::kDosFileNotFound:
-      return "file not found";
-    case console::kDosPathNotFound:
-      return "path not found";
-    case console::kDosTooManyOpenFiles:
-      return "too many open files";
-    case console::kDosAccessDenied:
-      return "access denied";
-    case console::kDosDiskReadError:
-      return "disk read error";
-    case console::kDosDiskWriteError:
-      return "disk write error (is the disk full?)";
-    default:
-      return "error " + std::to_string(error);
-  }
 }
 
 class Fixer {
@@ -100,59 +91,51 @@ class Fixer {
   void Fix(const std::string& dosName, bool topicFile) {
     const FileRead read = ReadForCheck(dosName);
     if (read.state != FileRead::State::Ok) return;  // the check says why
-    const FixPlan plan = PlanFix(read.bytes, topicFile);
     const std::string shown = prefix_ + read.path;
+    if (topicFile) {
+      const std::string_view bytes(read.bytes);
+      if (const auto format = LookForQuizFormat(bytes.substr(0, TextScan(bytes).TextEnd()))) {
+        Say(out_, shown + ": looks like " + format->file + ", not questions of six lines each: left as it is");
+        return;
+      }
+    }
+    const FixPlan plan = PlanFix(read.bytes, topicFile);
     if (plan.readsAsUtf8) {
       Say(out_, shown +
                     ": in code page 437 its text would read as UTF-8 again, so which was meant cannot be told: "
                     "the file is left as it is");
       return;
     }
-    if (!plan.missing.empty()) {
-      const std::size_t at = plan.missing.front();
-      std::string line = shown + ":" + std::to_string(TextScan(read.bytes).EditorLine(at)) + ": \"" +
-                         Printable(DecodeUtf8(std::string_view(read.bytes).substr(at))->code) +
-                         "\" has no code page 437 form";
-      if (plan.missing.size() > 1) line += " (nor have " + std::to_string(plan.missing.size() - 1) + " more)";
-      Say(out_, line + ": the file is left as it is");
-      return;
+    if (!plan.mixedLineEnds.empty()) {
+      Say(out_, shown + ":" + std::to_string(plan.mixedFirstLine) + ": line ends are " + plan.mixedLineEnds +
+                    ": they are left as they are (and the answer letters with them), since which were meant "
+                    "cannot be told");
     }
     if (!plan.Changes()) return;
 
-    // The backup of one file must not replace the backup of another made just now
-    // (TORVA.CFG and a topic named TORVA share TORVA.BAK).
-    const std::string backupName = memo::BackupName(dosName);
-    std::string backupPath;
-    console::ResolveName(backupName, backupPath);
-    if (backups_.contains(backupPath)) {
-      Say(out_, shown + ": not changed now: " + prefix_ + backupPath +
-                    " already keeps the old version of another file; move it away and run --fix again");
-      ++failed_;
-      return;
-    }
-    // Saved as the editor saves: the version it replaces becomes the backup.
-    console::SaveOptions how;
-    how.backupName = backupName;
-    how.expected = read.stamp;
-    const console::SaveResult saved = console::SaveFile(dosName, plan.bytes, how);
-    if (!saved.ok()) {
-      Say(out_, shown + ": cannot be saved (" + DosErrorText(saved.error) + "): the file is left as it is");
-      ++failed_;
-      return;
-    }
-    backups_.insert(backupPath);
-    ++changed_;
-    const std::string kept = prefix_ + console::FindExisting(backupName).value_or(backupPath);
-    Say(out_, shown + ": " + plan.Describe() +
-                  (saved.changedMeanwhile
-                       ? "; another program saved it meanwhile, and that version is kept as " + kept
-                       : "; the old version is kept as " + kept));
+    const FixSave saved = SaveFixedFile(dosName, shown, prefix_, plan.bytes, read.stamp, plan.Describe(), backups_);
+    if (saved.saved) ListReplacements(shown, read.bytes, plan.replaced);
+    Say(out_, saved.line);
+    ++(saved.saved ? changed_ : failed_);
   }
 
   int Changed() const { return changed_; }
   int Failed() const { return failed_; }
 
  private:
+  // One line per line of the file that had characters replaced: what became what.
+  void ListReplacements(const std::string& shown, std::string_view bytes, const std::vector<Replacement>& replaced) {
+    const TextScan scan(bytes);
+    for (std::size_t i = 0; i < replaced.size();) {
+      const int line = scan.EditorLine(replaced[i].offset);
+      std::string text = shown + ":" + std::to_string(line) + ": ";
+      for (bool first = true; i < replaced.size() && scan.EditorLine(replaced[i].offset) == line; ++i, first = false) {
+        text += (first ? "" : ", ") + DescribeReplacement(replaced[i]);
+      }
+      Say(out_, text);
+    }
+  }
+
   std::string prefix_;
   std::FILE* out_;
   std::set<std::string> backups_;
@@ -170,6 +153,7 @@ int RunCheck(const std::string& folder, std::FILE* out, std::FILE* err) {
   if (!report) return 2;
   for (const Finding& f : report->findings) Say(out, FormatFinding(prefix, f));
   Say(out, Summary(*report));
+  if (OutputFailed(out, err)) return 2;
   return report->findings.empty() ? 0 : 1;
 }
 
@@ -183,13 +167,15 @@ int RunFix(const std::string& folder, std::FILE* out, std::FILE* err) {
   fixer.Fix(files::kSettingsFileName, false);
   // The topic files the settings name once they are put right.
   files::StudySettings settings;
-  console::DosFile f;
+  storage::DosFile f;
   if (f.OpenRead(files::kSettingsFileName) == 0 && files::ReadSettingsFrom(f, settings) == 0) {
     std::set<std::string> seen;
     for (const std::string& name : settings.topicNames) {
       const std::string file = files::TopicFileName(name);
       std::string path;
-      if (console::ResolveName(file, path) != console::kDosOk || !seen.insert(path).second) continue;
+      if (storage::ResolveName(file, path) != storage::kDosOk || !seen.insert(path).second) continue;
+      // What was changed must reach the user before anything more is.
+      if (OutputFailed(out, err)) return 2;
       fixer.Fix(file, true);
     }
   }
@@ -208,6 +194,7 @@ int RunFix(const std::string& folder, std::FILE* out, std::FILE* err) {
                (left == 1 ? "it." : "them.");
   }
   Say(out, summary);
+  if (OutputFailed(out, err)) return 2;
   return left == 0 && fixer.Failed() == 0 ? 0 : 1;
 }
 

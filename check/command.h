@@ -9,6 +9,9 @@
 // way the editor saves, so its old version stays as NAME.BAK; it prints what it
 // changed and a summary. Status 0 when nothing is left for --check to find, 1 when
 // something is (or a file could not be saved), 2 as for --check.
+//
+// Output that cannot be written (a full disk, a reader gone) is said on err and ends
+// the run with status 2; --fix then changes no further file.
 #pragma once
 
 #include <cstdio>

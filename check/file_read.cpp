@@ -1,14 +1,12 @@
 #include "check/file_read.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 
-#include "console/files.h"
+#include "console/run_error.h"
+#include "storage/whole_file.h"
 
 namespace check {
 namespace {
@@ -25,50 +23,39 @@ std::string Kind(mode_t mode) {
 
 FileRead ReadForCheck(std::string_view dosName) {
   FileRead r;
-  r.dosError = console::ResolveName(dosName, r.path);
-  if (r.dosError != console::kDosOk) {
-    r.state = FileRead::State::BadName;
-    return r;
-  }
-  const std::optional<std::string> existing = console::FindExisting(dosName);
-  if (!existing) {
-    r.state = FileRead::State::Missing;
-    r.dosError = console::kDosFileNotFound;
-    return r;
-  }
-  r.path = *existing;
-  struct stat st {};
-  if (::stat(r.path.c_str(), &st) != 0) {
-    r.state = FileRead::State::Unreadable;
-    r.detail = std::strerror(errno);
-    r.dosError = console::DosErrorFromErrno(errno);
-    return r;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    r.state = FileRead::State::NotAFile;
-    r.detail = Kind(st.st_mode);
-    r.dosError = console::kDosAccessDenied;
-    return r;
-  }
-  if (static_cast<std::size_t>(st.st_size) > kLargestChecked) {
-    r.state = FileRead::State::TooLarge;
-    r.detail = std::to_string(st.st_size) + " bytes";
-    return r;
-  }
-  if (const int fd = ::open(r.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
-    r.stamp = console::StampOf(fd);
-    ::close(fd);
-  }
-  console::DosFile f;
-  errno = 0;
-  int e = f.OpenRead(dosName);
-  if (e == console::kDosOk) e = f.ReadBlock(r.bytes, static_cast<std::size_t>(st.st_size));
-  if (e != console::kDosOk) {
-    r.state = FileRead::State::Unreadable;
-    r.detail = std::strerror(errno ? errno : EIO);
-    r.dosError = e;
-    r.bytes.clear();
-    return r;
+  storage::ReadRules rules;
+  rules.largest = kLargestChecked;
+  storage::WholeFile f = storage::ReadWholeFile(dosName, rules);
+  r.path = f.path;
+  r.dosError = f.error;
+  switch (f.failedAt) {
+    case storage::WholeFile::Step::kNone:
+    case storage::WholeFile::Step::kClose:  // read all the same
+      r.dosError = console::kDosOk;
+      r.bytes = std::move(f.bytes);
+      r.stamp = f.stamp;
+      return r;
+    case storage::WholeFile::Step::kTooLarge:
+      r.state = FileRead::State::TooLarge;
+      r.detail = std::to_string(f.size) + " bytes";
+      return r;
+    case storage::WholeFile::Step::kOpen:
+      if (f.systemError == 0 && (f.error == console::kDosPathNotFound || f.error == console::kDosFileNotFound)) {
+        r.state = FileRead::State::BadName;  // a name that names no file here
+      } else if (f.error == console::kDosFileNotFound) {
+        r.state = FileRead::State::Missing;
+      } else if (f.kind != 0 && f.kind != S_IFREG) {
+        r.state = FileRead::State::NotAFile;
+        r.detail = Kind(f.kind);
+      } else {
+        r.state = FileRead::State::Unreadable;
+        r.detail = std::strerror(f.systemError ? f.systemError : EACCES);
+      }
+      return r;
+    case storage::WholeFile::Step::kRead:
+      r.state = FileRead::State::Unreadable;
+      r.detail = std::strerror(f.systemError ? f.systemError : EIO);
+      return r;
   }
   return r;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/file_save.h"
+#include "storage/file_save.h"
 
 namespace check {
 
@@ -24,7 +24,7 @@ struct FileRead {
   int dosError = 0;    // the error the programs meet opening it, when not Ok
   // Ok: the version read, so that a save can tell whether another program has saved
   // the file since (taken just before reading: a change meanwhile is never missed).
-  console::FileStamp stamp;
+  storage::FileStamp stamp;
 };
 
 FileRead ReadForCheck(std::string_view dosName);

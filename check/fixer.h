@@ -1,6 +1,7 @@
 // What can be put right in a hand-written file without guessing what was meant: line
-// ends that are not CR LF, a text written in UTF-8, and an answer letter typed in
-// lower case. Everything else is left for the writer (the checker lists it).
+// ends that are all LF or all CR alone, a text written in UTF-8 (see
+// cp437_conversion.h for the characters code page 437 lacks), and an answer letter
+// typed in lower case. Everything else is left for the writer (the checker lists it).
 #pragma once
 
 #include <cstddef>
@@ -8,20 +9,28 @@
 #include <string_view>
 #include <vector>
 
+#include "check/cp437_conversion.h"
+
 namespace check {
 
 struct FixPlan {
   std::string bytes;           // the file as it should be
   int characters = 0;          // UTF-8 characters turned into code page 437
+  // Those of them that code page 437 has no form for, with what was written instead.
+  std::vector<Replacement> replaced;
   bool byteOrderMark = false;  // a UTF-8 byte-order mark dropped
   int lineEnds = 0;            // line ends turned into CR LF
   int letters = 0;             // answer letters turned into upper case
-  // UTF-8 characters that code page 437 has no printable form for (their offsets),
-  // or a text whose code page 437 form would read as UTF-8 again: then the file is
-  // left exactly as it is.
-  std::vector<std::size_t> missing;
+  // A text whose code page 437 form would read as UTF-8 again: which one was meant
+  // cannot be told, so the file is left exactly as it is.
   bool readsAsUtf8 = false;
-  bool LeftAlone() const { return !missing.empty() || readsAsUtf8; }
+  // Line ends of more than one kind (CR LF, LF alone, CR alone): which were meant
+  // cannot be told, so no line end is changed, nor an answer letter (which line is a
+  // letter line depends on them). What is there, with the lines of the rarer kinds
+  // ("mostly CR LF, but LF alone at line 12"), and the first of those lines.
+  std::string mixedLineEnds;
+  int mixedFirstLine = 0;
+  bool LeftAlone() const { return readsAsUtf8; }
 
   bool Changes() const { return characters > 0 || byteOrderMark || lineEnds > 0 || letters > 0; }
   // "turned 3 characters from UTF-8 into code page 437, ..." (empty without changes)

@@ -36,6 +36,12 @@ std::string_view TextScan::LineText(std::size_t index) const {
   return bytes_.substr(lines_[index].start, lines_[index].length);
 }
 
+std::size_t TextScan::LineIndexAt(std::size_t offset) const {
+  const auto after = std::upper_bound(lines_.begin(), lines_.end(), offset,
+                                      [](std::size_t at, const TextLine& line) { return at < line.start; });
+  return after == lines_.begin() ? 0 : static_cast<std::size_t>(after - lines_.begin()) - 1;
+}
+
 int TextScan::EditorLine(std::size_t offset) const {
   return static_cast<int>(std::upper_bound(editorStarts_.begin(), editorStarts_.end(), offset) - editorStarts_.begin());
 }

@@ -39,6 +39,10 @@ class TextScan {
   const std::vector<std::size_t>& LoneLfs() const { return loneLf_; }
   const std::vector<std::size_t>& LoneCrs() const { return loneCr_; }
 
+  // The programs' line (its index) that holds the byte at offset, or that a line end
+  // at offset ends.
+  std::size_t LineIndexAt(std::size_t offset) const;
+
   // The editor's line number (from 1) of the byte at offset.
   int EditorLine(std::size_t offset) const;
   // The editor's line number of the start of the programs' line index.

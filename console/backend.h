@@ -73,6 +73,10 @@ class Backend {
   // The tick source runs only while the program has a tick handler installed;
   // it calls console::FireTick() about 18.2 times a second.
   virtual void SetTicking(bool on) = 0;
+  // Whether a tone can reach the user at all. Where it cannot, the program keeps the time
+  // of its sounds without making them, and a bell rings the terminal's own bell instead.
+  virtual bool TonesHeard() const { return true; }
+  virtual void RingBell() {}
 
   // Line-at-a-time input (standard input not a terminal): the next line without its
   // line end, or nothing at the end of the input. Only used when LineMode() is true.

@@ -5,6 +5,7 @@
 #include <bit>
 #include <deque>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -170,8 +171,20 @@ void Shutdown(bool keepScreen) {
   if (!s.backend) return;
   SetTickHandler(nullptr);
   s.backend->Tone(0);
-  Flush();
-  s.backend->Shutdown(keepScreen);
+  // The last output can fail (a reader gone, a full disk): the terminal is given back
+  // all the same, and then the failure ends the program as any other would.
+  std::optional<ProgramExit> failed;
+  try {
+    Flush();
+  } catch (const ProgramExit& e) {
+    failed = e;
+  }
+  try {
+    s.backend->Shutdown(keepScreen);
+  } catch (const ProgramExit& e) {
+    if (!failed) failed = e;
+  }
+  if (failed) throw *failed;
 }
 
 bool Active() { return S().backend != nullptr; }
@@ -237,7 +250,7 @@ void WriteDirect(int row, int col, std::string_view text, std::uint8_t attr) {
 }
 
 void WriteCentered(int row, std::string_view text, std::uint8_t attr) {
-  WriteDirect(row, 41 - static_cast<int>(text.size() / 2), text, attr);
+  WriteDirect(row, CenteredColumn(text.size()), text, attr);
 }
 
 void ChangeAttributes(int row, int col, int count, std::uint8_t attr) {
@@ -330,9 +343,7 @@ CursorShape GetCursorShape() { return S().shape; }
 void Beep() {
   // Output going to a pipe or a file has no speaker: nothing to wait for.
   if (S().backend && S().backend->LineMode()) return;
-  Sound(800);
-  Delay(120);
-  NoSound();
+  BellTone(800, 120);
 }
 
 // ---- line input ----
@@ -384,7 +395,7 @@ std::optional<std::string> LineInput(LineEnding ending) {
       continue;
     }
     if (ch == 4 && line.empty() && ending == LineEnding::CanEnd && CtrlCEndsProgram()) Interrupt();
-    if (ch < 32) continue;
+    if (!LineInputTakes(ch)) continue;
     if (line.size() >= static_cast<std::size_t>(kMaxLineInput)) continue;
     line += static_cast<char>(ch);
     PutTeletype(ch);
@@ -521,13 +532,14 @@ namespace {
 bool Leaving() { return std::uncaught_exceptions() > 0; }
 }  // namespace
 
+// Where no tone can be heard the speaker is not even asked.
 void Sound(int hz) {
   if (hz <= 18 || Leaving() || PasteUnderway()) return;
-  if (S().backend) S().backend->Tone(hz);
+  if (S().backend && S().backend->TonesHeard()) S().backend->Tone(hz);
 }
 
 void NoSound() {
-  if (S().backend) S().backend->Tone(0);
+  if (S().backend && S().backend->TonesHeard()) S().backend->Tone(0);
 }
 
 void Delay(int ms) {
@@ -536,6 +548,20 @@ void Delay(int ms) {
   Flush();
   if (ms <= 0 || Leaving()) return;
   s.backend->WaitUntil(s.backend->NowMicros() + static_cast<std::int64_t>(ms) * 1000, false);
+}
+
+bool TonesHeard() { return !S().backend || S().backend->TonesHeard(); }
+
+void BellTone(int hz, int ms) {
+  if (TonesHeard()) {
+    Sound(hz);
+    Delay(ms);
+    NoSound();
+    return;
+  }
+  Flush();  // the bell goes with what the screen shows
+  if (S().backend && !Leaving()) S().backend->RingBell();
+  Delay(ms);
 }
 
 TickHandler GetTickHandler() { return g_tick.load(); }
@@ -563,6 +589,13 @@ DateTime Now() {
 std::int64_t MonotonicMicros() { return S().backend ? S().backend->NowMicros() : 0; }
 
 void Idle() {
+  State& s = S();
+  if (!s.backend) return;
+  Flush();
+  s.backend->WaitUntil(std::numeric_limits<std::int64_t>::max(), true);
+}
+
+void IdleForClock() {
   State& s = S();
   if (!s.backend) return;
   Flush();

@@ -28,6 +28,8 @@ namespace console {
 // cursor at 1,1 normal shape, mouse hidden, no tick handler).
 void Init(std::unique_ptr<Backend> backend);
 // Presents what is pending, stops the tick and the sound, gives the terminal back.
+// When that last output fails, the run-time error for it (a ProgramExit) follows once
+// the terminal is back.
 void Shutdown(bool keepScreen = false);
 bool Active();
 Backend& GetBackend();
@@ -49,8 +51,11 @@ std::uint8_t ColorOrMono(std::uint8_t colour, std::uint8_t mono);
 // A text that passes column 80 goes on in the next row; nothing is written
 // outside the screen (cells left of column 1 of row 1 or past row 25 are dropped).
 void WriteDirect(int row, int col, std::string_view text, std::uint8_t attr);
-// First column 41 - floor(L / 2).
+// From CenteredColumn: a text wider than the screen starts left of column 1 and loses
+// what falls there.
 void WriteCentered(int row, std::string_view text, std::uint8_t attr);
+// The first column of a centred text of that length: 41 - floor(L / 2).
+inline constexpr int CenteredColumn(std::size_t length) { return 41 - static_cast<int>(length / 2); }
 void ChangeAttributes(int row, int col, int count, std::uint8_t attr);
 Cell CellAt(int col, int row);
 std::vector<Cell> ReadRect(const Rect& r);
@@ -79,12 +84,15 @@ int CursorCol();
 int CursorRow();
 void SetCursorShape(CursorShape shape);
 CursorShape GetCursorShape();
-void Beep();                            // the BEL sound
+void Beep();                            // the BEL sound: BellTone(800, 120)
 
 // ---- line input -------------------------------------------------------------------
 // Echoes at the cursor in the text attribute; Backspace removes the last character,
 // Esc clears the line, Enter ends it (and echoes a line end); at most 126 characters.
 inline constexpr int kMaxLineInput = 126;
+// The characters a typed line can hold: every one but the control codes (the keys
+// that edit or end the line, and the others, which are passed over).
+inline constexpr bool LineInputTakes(std::uint8_t ch) { return ch >= 32; }
 std::string ReadLine();
 // The same, but Esc on an empty line gives nothing (the user wants out).
 std::optional<std::string> ReadLineOrCancel();
@@ -142,6 +150,12 @@ KeyWord ReadKeyOrButton();
 void Sound(int hz);                     // 18 Hz or less is ignored
 void NoSound();
 void Delay(int ms);
+// Whether a tone can reach the user at all (no audio device, a remote session without
+// sound of its own: no). Where it cannot, sounds keep their time without being made.
+bool TonesHeard();
+// A short tone that calls for attention (a bell): hz for ms, then silence. Where tones
+// cannot be heard the terminal rings its own bell instead; the wait is the same.
+void BellTone(int hz, int ms);
 using TickHandler = void (*)();
 inline constexpr double kTicksPerSecond = 1193182.0 / 65536.0;
 TickHandler GetTickHandler();
@@ -151,9 +165,12 @@ void FireTick();
 
 // ---- clock and idle ------------------------------------------------------------------------
 DateTime Now();
-// The idle call: presents and sleeps until input arrives or something is due
-// (the next clock second, the next tick).
+// The idle call: presents and sleeps until input arrives (a resize is dealt with by the
+// backend meanwhile). Nothing else wakes it: a screen without a clock sleeps until a key.
 void Idle();
+// The idle call of a screen that shows the time: also ends just past the next second of
+// the wall clock, so the clock moves on time.
+void IdleForClock();
 // The same with a deadline of its own: presents, then sleeps until the monotonic clock
 // reaches deadlineMicros or input arrives (an animation waiting for its next frame).
 void IdleUntil(std::int64_t deadlineMicros);

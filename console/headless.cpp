@@ -101,6 +101,7 @@ void HeadlessBackend::WaitUntil(std::int64_t deadline, bool wakeOnInput) {
   if (target <= now_) return;
   RunTicksUntil(target);
   now_ = target;
+  if (target == deadline) timerWakeups_.push_back(now_);
 }
 
 void HeadlessBackend::Tone(int hz) {

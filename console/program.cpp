@@ -49,7 +49,12 @@ int RunProgram(ProgramKind kind, const std::function<int()>& body) {
   } catch (const ProgramExit& e) {
     end = e;
   }
-  Shutdown(end.keepScreen);
+  try {
+    Shutdown(end.keepScreen);
+  } catch (const ProgramExit& e) {
+    // The last output failed. An end that already has its report keeps it.
+    if (end.message.empty()) end = e;
+  }
   if (!end.message.empty()) {
     std::string text = Charset::Locale().Text(end.message);
     // Without a terminal, standard error is where a person (or a log) will look.

@@ -14,8 +14,9 @@
 #include "console/charset.h"
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/files.h"
 #include "console/real_clock.h"
+#include "console/run_error_sites.h"
+#include "console/run_error.h"
 
 namespace console {
 
@@ -175,9 +176,11 @@ class StreamBackend : public Backend {
   }
 
   void Shutdown(bool) override {
-    if (lastChar_ != '\n' && lastChar_ != 0) std::fputc('\n', stdout);
-    std::fflush(stdout);
     RestoreSignals();
+    if (failed_) return;
+    if (lastChar_ != '\n' && lastChar_ != 0) std::fputc('\n', stdout);
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) OutputFailed(site::kOutputFinalWrite);
   }
 
  private:
@@ -188,8 +191,15 @@ class StreamBackend : public Backend {
   void Flushed() {
     errno = 0;
     if (failed_ || std::fflush(stdout) == 0) return;
+    OutputFailed(site::kOutputWrite);
+  }
+
+  // The report names standard output and the system's reason, not whatever file
+  // operation failed last (and was dealt with) before.
+  [[noreturn]] void OutputFailed(std::uint32_t where) {
+    const int err = errno != 0 ? errno : EIO;
     failed_ = true;
-    RunError(DosErrorFromErrno(errno ? errno : EIO), 0x0002'0001);
+    RunError(DosErrorFromErrno(err), where, "standard output", err);
   }
 
   // Reads more input into the buffer: the byte count, 0 at the end of the input.

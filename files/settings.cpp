@@ -3,24 +3,11 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "console/files.h"
+#include "console/run_error_sites.h"
+#include "storage/files.h"
 
 namespace files {
 namespace {
-
-// Locations named in the run-time error report, one per file operation.
-enum : std::uint32_t {
-  kSiteReadOpen = 0x00020010,
-  kSiteRead = 0x00020014,
-  kSiteReadClose = 0x00020018,
-  kSiteCreate = 0x00020020,
-  kSiteCreateWrite = 0x00020024,
-  kSiteCreateClose = 0x00020028,
-  kSiteAppend = 0x00020030,
-  kSiteAppendWrite = 0x00020034,
-  kSiteAppendClose = 0x00020038,
-  kSiteWriteAll = 0x00020040,
-};
 
 template <typename Settings>
 auto& LineOf(Settings& s, int line) {
@@ -43,7 +30,7 @@ auto& LineOf(Settings& s, int line) {
 // Creates the file anew and writes the given lines; stops on any failure.
 void WriteFreshFile(std::string_view firstLine, std::uint32_t siteOpen, std::uint32_t siteWrite,
                     std::uint32_t siteClose) {
-  console::DosFile f;
+  storage::DosFile f;
   console::CheckIo(f.Create(kSettingsFileName), siteOpen);
   console::CheckIo(f.WriteLine(firstLine), siteWrite);
   console::CheckIo(f.Close(), siteClose);
@@ -56,7 +43,7 @@ const std::string& StudySettings::Line(int line) const { return LineOf(*this, li
 
 std::size_t SettingsLineMax(int line) { return line <= 8 ? kShortTextMax : kLongTextMax; }
 
-int ReadSettingsFrom(console::DosFile& file, StudySettings& settings) {
+int ReadSettingsFrom(storage::DosFile& file, StudySettings& settings) {
   for (int line = 1; line <= kSettingsLines; ++line) {
     if (int e = file.ReadLine(settings.Line(line), SettingsLineMax(line))) return e;
   }
@@ -64,21 +51,21 @@ int ReadSettingsFrom(console::DosFile& file, StudySettings& settings) {
 }
 
 void ReadSettings(StudySettings& settings) {
-  console::DosFile f;
-  console::CheckIo(f.OpenRead(kSettingsFileName), kSiteReadOpen);
-  console::CheckIo(ReadSettingsFrom(f, settings), kSiteRead);
-  console::CheckIo(f.Close(), kSiteReadClose);
+  storage::DosFile f;
+  console::CheckIo(f.OpenRead(kSettingsFileName), console::site::kSettingsReadOpen);
+  console::CheckIo(ReadSettingsFrom(f, settings), console::site::kSettingsRead);
+  console::CheckIo(f.Close(), console::site::kSettingsReadClose);
 }
 
 void CreateSettingsFile(std::string_view firstLine) {
-  WriteFreshFile(firstLine, kSiteCreate, kSiteCreateWrite, kSiteCreateClose);
+  WriteFreshFile(firstLine, console::site::kSettingsCreate, console::site::kSettingsCreateWrite, console::site::kSettingsCreateClose);
 }
 
 void AppendSettingsLine(std::string_view text) {
-  console::DosFile f;
-  console::CheckIo(f.Append(kSettingsFileName), kSiteAppend);
-  console::CheckIo(f.WriteLine(text), kSiteAppendWrite);
-  console::CheckIo(f.Close(), kSiteAppendClose);
+  storage::DosFile f;
+  console::CheckIo(f.Append(kSettingsFileName), console::site::kSettingsAppend);
+  console::CheckIo(f.WriteLine(text), console::site::kSettingsAppendWrite);
+  console::CheckIo(f.Close(), console::site::kSettingsAppendClose);
 }
 
 void WriteSettings(const StudySettings& settings) {
@@ -89,7 +76,7 @@ void WriteSettings(const StudySettings& settings) {
     bytes += settings.Line(line);
     bytes += "\r\n";
   }
-  console::CheckIo(console::ReplaceFile(kSettingsFileName, bytes), kSiteWriteAll);
+  console::CheckIo(storage::ReplaceFile(kSettingsFileName, bytes), console::site::kSettingsReplace);
 }
 
 }  // namespace files

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace storage {
 class DosFile;
 }
 
@@ -54,7 +54,7 @@ std::size_t SettingsLineMax(int line);
 // Reads the sixteen values from a file open for reading, in line order. Lines the
 // file does not have (it is short, or a Ctrl-Z ends its text) read as empty texts.
 // Returns 0 or the DOS error number of a failed read.
-int ReadSettingsFrom(console::DosFile& file, StudySettings& settings);
+int ReadSettingsFrom(storage::DosFile& file, StudySettings& settings);
 
 // Opens "TORVA.CFG", reads the sixteen values and closes it. Any failure stops the
 // program with the run-time I/O error report.

@@ -3,20 +3,11 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "console/files.h"
+#include "console/run_error_sites.h"
+#include "storage/files.h"
 
 namespace files {
 namespace {
-
-enum : std::uint32_t {
-  kSiteCreate = 0x00030010,
-  kSiteCreateClose = 0x00030014,
-  kSiteTestOpen = 0x00030020,
-  kSiteTestRead = 0x00030024,
-  kSiteTestClose = 0x00030028,
-  kSiteOpen = 0x00030030,
-  kSiteRead = 0x00030034,
-};
 
 template <typename Record>
 auto& LineOf(Record& r, int line) {
@@ -40,35 +31,35 @@ std::string TopicFileName(std::string_view topicName) {
 }
 
 void CreateTopicFile(std::string_view topicName) {
-  console::DosFile f;
-  console::CheckIo(f.Create(TopicFileName(topicName)), kSiteCreate);
-  console::CheckIo(f.Close(), kSiteCreateClose);
+  storage::DosFile f;
+  console::CheckIo(f.Create(TopicFileName(topicName)), console::site::kTopicCreate);
+  console::CheckIo(f.Close(), console::site::kTopicCreateClose);
 }
 
 bool TopicHasQuestions(std::string_view topicName) {
-  console::DosFile f;
-  console::CheckIo(f.OpenRead(TopicFileName(topicName)), kSiteTestOpen);
+  storage::DosFile f;
+  console::CheckIo(f.OpenRead(TopicFileName(topicName)), console::site::kTopicTestOpen);
   std::string first;
-  console::CheckIo(f.ReadLine(first, kQuestionLineMax), kSiteTestRead);
-  console::CheckIo(f.Close(), kSiteTestClose);
+  console::CheckIo(f.ReadLine(first, kQuestionLineMax), console::site::kTopicTestRead);
+  console::CheckIo(f.Close(), console::site::kTopicTestClose);
   return !first.empty();
 }
 
-void OpenTopicFile(console::DosFile& file, std::string_view topicName) {
-  console::CheckIo(file.OpenRead(TopicFileName(topicName)), kSiteOpen);
+void OpenTopicFile(storage::DosFile& file, std::string_view topicName) {
+  console::CheckIo(file.OpenRead(TopicFileName(topicName)), console::site::kTopicOpen);
 }
 
-int ReadQuestionRecordFrom(console::DosFile& file, QuestionRecord& record) {
+int ReadQuestionRecordFrom(storage::DosFile& file, QuestionRecord& record) {
   for (int line = 1; line <= 6; ++line) {
     if (int e = file.ReadLine(record.Line(line), kQuestionLineMax)) return e;
   }
   return 0;
 }
 
-void ReadQuestionRecord(console::DosFile& file, QuestionRecord& record) {
-  console::CheckIo(ReadQuestionRecordFrom(file, record), kSiteRead);
+void ReadQuestionRecord(storage::DosFile& file, QuestionRecord& record) {
+  console::CheckIo(ReadQuestionRecordFrom(file, record), console::site::kTopicRead);
 }
 
-bool AtTopicEnd(console::DosFile& file) { return file.AtTextEnd(); }
+bool AtTopicEnd(storage::DosFile& file) { return file.AtTextEnd(); }
 
 }  // namespace files

@@ -9,13 +9,16 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace storage {
 class DosFile;
 }
 
 namespace files {
 
 inline constexpr std::size_t kQuestionLineMax = 255;
+// The buffer of the question editor that opens a topic file: the file may hold at
+// most 3 bytes less (2 when they end in the Ctrl-Z of the editor's own save).
+inline constexpr int kTopicEditorBuffer = 15000;
 
 struct QuestionRecord {
   std::string question;
@@ -44,15 +47,15 @@ void CreateTopicFile(std::string_view topicName);
 bool TopicHasQuestions(std::string_view topicName);
 
 // Opens the topic's file for reading from its start; a failure stops the program.
-void OpenTopicFile(console::DosFile& file, std::string_view topicName);
+void OpenTopicFile(storage::DosFile& file, std::string_view topicName);
 
 // Reads the next six lines into record. At the end of the readable text the
 // remaining lines are empty. Returns 0 or the DOS error number of a failed read.
-int ReadQuestionRecordFrom(console::DosFile& file, QuestionRecord& record);
+int ReadQuestionRecordFrom(storage::DosFile& file, QuestionRecord& record);
 // The same; a failed read stops the program with the run-time I/O error report.
-void ReadQuestionRecord(console::DosFile& file, QuestionRecord& record);
+void ReadQuestionRecord(storage::DosFile& file, QuestionRecord& record);
 
 // True when no byte is left or the next byte is a Ctrl-Z.
-bool AtTopicEnd(console::DosFile& file);
+bool AtTopicEnd(storage::DosFile& file);
 
 }  // namespace files

@@ -18,10 +18,10 @@
 #include "check/checker.h"
 #include "check/fixer.h"
 #include "check/text_scan.h"
-#include "console/files.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
 #include "fuzz/work_dir.h"
+#include "storage/files.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void EmptyWorkDir() {
 // The programs' reading of the file, line by line, against the checker's scan.
 void SameLines(const std::string& dosName, std::string_view bytes) {
   const check::TextScan scan(bytes);
-  console::DosFile f;
+  storage::DosFile f;
   Check(f.OpenRead(dosName) == 0);
   for (std::size_t i = 0; i < scan.Lines().size(); ++i) {
     std::string line;
@@ -80,17 +80,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WriteFile(files::kSettingsFileName, settingsBytes);
   files::StudySettings settings;
   {
-    console::DosFile f;
+    storage::DosFile f;
     Check(f.OpenRead(files::kSettingsFileName) == 0 && files::ReadSettingsFrom(f, settings) == 0);
   }
   // The first topic's file gets the rest, when its name can name a file here.
   const std::string topicFile = files::TopicFileName(settings.topicNames[0]);
   std::string path;
-  bool haveTopic = console::ResolveName(topicFile, path) == 0;
+  bool haveTopic = storage::ResolveName(topicFile, path) == 0;
   if (haveTopic) WriteFile(path, topicBytes);
   // (A name with a control character in it is written, but not found again in
   // another case: such a topic has no file for the programs.)
-  haveTopic = haveTopic && console::FileExists(topicFile);
+  haveTopic = haveTopic && storage::FileExists(topicFile);
 
   SameLines(files::kSettingsFileName, settingsBytes);
   if (haveTopic) SameLines(topicFile, topicBytes);

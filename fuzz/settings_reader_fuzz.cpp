@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/files.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
 #include "fuzz/work_dir.h"
+#include "storage/files.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   WriteFile("T.DAT", data, size);
   files::TopicHasQuestions("T");
-  console::DosFile f;
+  storage::DosFile f;
   files::OpenTopicFile(f, "T");
   std::size_t records = 0;
   do {

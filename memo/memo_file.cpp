@@ -1,12 +1,12 @@
 #include "memo/memo_file.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 
-#include "console/files.h"
+#include "console/run_error.h"
+#include "storage/whole_file.h"
 #include "ui/framed_window.h"
 
 namespace memo {
@@ -48,76 +48,59 @@ void MemoFile::Done() {
 void MemoFile::Load(std::string_view name, std::int32_t& fileSize) {
   if (ErrorCode() != 0) return;
   fileSize = 0;
-  int fd = -1;
-  const int r = OpenForEditing(name, fd);
-  if (r == console::kDosPathNotFound) {
-    ReportError(console::kDosPathNotFound, kMsgPathNotFound);
-    return;
-  }
-  if (r != 0 && r != console::kDosFileNotFound) {
-    ReportError(static_cast<std::uint16_t>(r), kMsgOpenError);
-    return;
-  }
+  // A save of the fullest text writes bufferSize - 2 bytes (the text and its Ctrl-Z);
+  // such a file must load again. Any other file over the limit is refused.
+  storage::ReadRules rules;
+  rules.forWriting = true;
+  rules.largest = static_cast<std::size_t>(bufferSize - 2);
   // Read into a side buffer first, so that a failed read leaves the text as it was.
-  std::string bytes;
+  const storage::WholeFile f = storage::ReadWholeFile(name, rules);
+  using Step = storage::WholeFile::Step;
   FileStamp stamp;  // no file yet
-  if (fd >= 0) {
-    stamp = console::StampOf(fd);
-    if (!stamp.exists) {  // the descriptor could not be looked at
-      const int e = console::DosErrorFromErrno(errno);
-      ::close(fd);
-      ReportError(static_cast<std::uint16_t>(e), kMsgReadError);
+  if (f.failedAt == Step::kOpen) {
+    if (f.error == console::kDosPathNotFound) {
+      ReportError(console::kDosPathNotFound, kMsgPathNotFound);
       return;
     }
-    const std::int64_t size = stamp.size;
-    fileSize = static_cast<std::int32_t>(std::min<std::int64_t>(size, INT32_MAX));
-    // A save of the fullest text writes bufferSize - 2 bytes (the text and its
-    // Ctrl-Z); such a file must load again. Any other file over the limit is refused.
-    const bool fits = size <= bufferSize - 3;
-    if (!fits && size != bufferSize - 2) {
+    if (f.error != console::kDosFileNotFound) {
+      ReportError(static_cast<std::uint16_t>(f.error), kMsgOpenError);
+      return;
+    }
+  } else {
+    stamp = f.stamp;
+    fileSize = static_cast<std::int32_t>(std::min<std::int64_t>(f.size, INT32_MAX));
+    if (f.failedAt == Step::kTooLarge) {
       ReportError(kErrFileTooLarge, kMsgFileTooLarge);
-      ::close(fd);
       return;
     }
-    bytes.resize(static_cast<std::size_t>(size));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        const int e = console::DosErrorFromErrno(errno);
-        ::close(fd);
-        ReportError(static_cast<std::uint16_t>(e), kMsgReadError);
-        return;
-      }
-      if (n == 0) break;  // the file became shorter meanwhile
-      got += static_cast<std::size_t>(n);
+    if (f.failedAt == Step::kRead) {
+      ReportError(static_cast<std::uint16_t>(f.error), kMsgReadError);
+      return;
     }
-    bytes.resize(got);
-    if (!fits && bytes.find(static_cast<char>(kCtrlZ)) == std::string::npos) {
+    const bool fits = f.size <= bufferSize - 3;
+    if (!fits && f.bytes.find(static_cast<char>(kCtrlZ)) == std::string::npos) {
       ReportError(kErrFileTooLarge, kMsgFileTooLarge);
-      ::close(fd);
       return;
     }
-    if (::close(fd) != 0 && fileSize > 0) {
-      ReportError(static_cast<std::uint16_t>(10000 + console::DosErrorFromErrno(errno)), kMsgCloseError);
+    if (f.failedAt == Step::kClose && fileSize > 0) {
+      ReportError(static_cast<std::uint16_t>(10000 + f.error), kMsgCloseError);
     }
   }
   if (ErrorCode() != 0) return;
   fileName = std::string(name.substr(0, kFileNameMax));
   stamp_ = stamp;
-  std::memcpy(buffer, bytes.data(), bytes.size());
-  if (bytes.empty() || static_cast<std::uint8_t>(bytes.back()) != kCtrlZ) buffer[bytes.size()] = kCtrlZ;
+  std::memcpy(buffer, f.bytes.data(), f.bytes.size());
+  if (f.bytes.empty() || static_cast<std::uint8_t>(f.bytes.back()) != kCtrlZ) buffer[f.bytes.size()] = kCtrlZ;
   NewText();
 }
 
 bool MemoFile::Save() {
   if (fileName.empty()) return true;
   const std::string_view text(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(textLength));
-  console::SaveOptions how;
+  storage::SaveOptions how;
   if (options & moMakeBackup) how.backupName = BackupName(fileName);
   how.expected = stamp_;
-  const SaveResult r = console::SaveFile(fileName, text, how, fileOps_ ? *fileOps_ : SystemFileOps());
+  const SaveResult r = storage::SaveFile(fileName, text, how, fileOps_ ? *fileOps_ : SystemFileOps());
   if (!r.ok()) {
     const char* message = kMsgOpenError;
     if (r.step == SaveStep::kWrite) message = kMsgWriteError;

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "console/console.h"
+#include "storage/files.h"
 #include "memo/memo_editor.h"
+#include "memo/memo_file.h"
 
 namespace memo {
 
@@ -19,6 +21,13 @@ void PutField(int column, const char* text, int width) {
 }
 
 const char* OnOff(bool on) { return on ? "On " : "Off"; }
+
+bool IsFileMessage(std::string_view message) {
+  for (const char* file : {kMsgOpenError, kMsgPathNotFound, kMsgReadError, kMsgWriteError, kMsgCloseError}) {
+    if (message == file) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -50,6 +59,12 @@ void DrawMemoStatusLine(MemoEditor& editor) {
 void ShowMemoError(std::uint8_t /*unitCode*/, std::uint16_t& /*errorCode*/, std::string_view message) {
   std::string line(message);
   line += ". Press any key...";
+  // A file that could not be opened, read or written: its name and the system's reason
+  // where the row has room (each file operation forgets the failure before it, so the
+  // one noted is this one's).
+  if (IsFileMessage(message)) {
+    if (const std::string detail = storage::FileFailureText(); !detail.empty()) line += "  " + detail;
+  }
   line.resize(console::kColumns, ' ');
   const bool shown = console::MouseShown();
   if (shown) console::HideMouse();

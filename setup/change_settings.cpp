@@ -8,6 +8,7 @@
 #include "files/settings.h"
 #include "files/topic_file.h"
 #include "setup/topic_names.h"
+#include "setup/topic_rename.h"
 
 namespace setup {
 namespace {
@@ -18,7 +19,9 @@ void ChangeTopic(KeyboardStream& in, files::StudySettings& s, files::TopicSlot s
   std::string& name = s.topicNames[static_cast<std::size_t>(slot)];
   Bell();
   if (!IsYes(AskYesNo(in, name + "  Change this Subject? [Y/N] "))) return;
-  DeleteTopicFile(name, log);
+  // Nothing is given up unless the new names can be stored at the end.
+  CheckSettingsCanBeWritten();
+  const std::string oldName = name;
   console::ClearScreen();
   console::WriteLine("Current Study area is: " + name);
   console::WriteLine("Please enter the name of the " + std::string(kOrdinal[static_cast<std::size_t>(slot)]) +
@@ -26,7 +29,7 @@ void ChangeTopic(KeyboardStream& in, files::StudySettings& s, files::TopicSlot s
   console::WriteLine("Maximum of 6 letters..");
   name = ReadTopicName(in);
   UpperCaseAscii(name);
-  CreateTopicFile(name, log);
+  RenameTopicFile(oldName, s, slot, log);
 }
 
 struct ValueOffer {

@@ -3,16 +3,15 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "console/files.h"
+#include "console/run_error_sites.h"
 #include "files/settings.h"
 #include "setup/change_settings.h"
 #include "setup/first_time_setup.h"
 #include "setup/input.h"
+#include "storage/files.h"
 
 namespace setup {
 namespace {
-
-constexpr std::uint32_t kSiteClose = 0x00040020;
 
 // The interrupt note tells about this run's files for as long as the run lasts.
 class InterruptNote {
@@ -26,7 +25,7 @@ class InterruptNote {
 };
 
 void Converse(KeyboardStream& in, FileLog& log) {
-  console::DosFile existing;
+  storage::DosFile existing;
   const int openError = existing.OpenRead(files::kSettingsFileName);
   if (openError == console::kDosFileNotFound) {
     FirstTimeSetup(in, log);
@@ -40,7 +39,7 @@ void Converse(KeyboardStream& in, FileLog& log) {
   if (IsYes(AskYesNo(in, "wish to make changes to it? [Y/N] "))) {
     ChangeSettings(in, log);
   } else {
-    console::CheckIo(existing.Close(), kSiteClose);
+    console::CheckIo(existing.Close(), console::site::kSetupCloseSettings);
   }
 }
 

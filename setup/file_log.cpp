@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "console/cp437.h"
-#include "console/files.h"
 #include "files/settings.h"
+#include "storage/files.h"
 
 namespace setup {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 // The name a file has on the disk (an existing file may be written in another case).
 std::string OnDisk(std::string_view name) {
   std::string path;
-  if (console::ResolveName(name, path) != console::kDosOk) return std::string(name);
+  if (storage::ResolveName(name, path) != console::kDosOk) return std::string(name);
   return console::Utf8ToCp437(path);
 }
 
@@ -28,16 +28,10 @@ std::string Joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-void FileLog::Created(std::string_view name) {
-  std::string disk = OnDisk(name);
-  std::erase(deleted_, disk);  // deleted and made anew: it is there again
-  AddOnce(created_, std::move(disk));
-}
+void FileLog::Created(std::string_view name) { AddOnce(created_, OnDisk(name)); }
 
-void FileLog::Deleted(std::string_view diskName) {
-  std::string disk(diskName);
-  std::erase(created_, disk);
-  AddOnce(deleted_, std::move(disk));
+void FileLog::Renamed(std::string_view from, std::string_view to) {
+  AddOnce(renamed_, std::string(from) + " to " + std::string(to));
 }
 
 void FileLog::SettingsLines(int lines) {
@@ -47,9 +41,9 @@ void FileLog::SettingsLines(int lines) {
 
 std::string FileLog::Report(std::string_view why) const {
   std::string r(why);
-  if (created_.empty() && deleted_.empty() && settingsLines_ == 0) return r + " No file was written or deleted.\n";
+  if (created_.empty() && renamed_.empty() && settingsLines_ == 0) return r + " No file was written or deleted.\n";
   r += "\n";
-  if (!deleted_.empty()) r += "Deleted: " + Joined(deleted_) + "\n";
+  if (!renamed_.empty()) r += "Renamed: " + Joined(renamed_) + "\n";
   if (!created_.empty()) r += "Created empty: " + Joined(created_) + "\n";
   if (settingsLines_ > 0) {
     r += "Written: " + settingsName_ + " (" + std::to_string(settingsLines_) + " of its " +

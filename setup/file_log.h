@@ -13,8 +13,8 @@ class FileLog {
  public:
   // Called right after the file was made: the log keeps the name it has on the disk.
   void Created(std::string_view name);
-  // diskName: the name the file had on the disk (code page 437).
-  void Deleted(std::string_view diskName);
+  // A file kept under another name (names as on the disk, code page 437).
+  void Renamed(std::string_view from, std::string_view to);
   // The first-time setup has written this many lines of the settings file.
   void SettingsLines(int lines);
   // The change dialogue has read the settings file; until it is written anew at the
@@ -26,7 +26,7 @@ class FileLog {
   std::string Report(std::string_view why) const;
 
  private:
-  std::vector<std::string> created_, deleted_;
+  std::vector<std::string> created_, renamed_;
   std::string settingsName_;
   int settingsLines_ = 0;
   bool settingsKept_ = false;

@@ -1,40 +1,48 @@
 #include "setup/topic_names.h"
 
-#include <cstdint>
-
 #include "console/console.h"
-#include "console/files.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
 
 namespace setup {
-namespace {
-constexpr std::uint32_t kSiteErase = 0x00040010;
-}
 
 bool IsUsableTopicName(std::string_view name) {
   return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
+namespace {
+
+bool IsNameCharacter(std::uint8_t c) {
+  if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') return true;
+  // The letters of code page 437: Ç to Ü, á to Ñ, and ß.
+  return (c >= 128 && c <= 154) || (c >= 160 && c <= 165) || c == 225;
+}
+
+std::string Refused(const std::string& what) { return what + " cannot be part of a name. Please enter the name again:"; }
+
+}  // namespace
+
+std::optional<std::string> NameRefusal(std::string_view name) {
+  // A "/" first: it is the one that would reach another directory.
+  if (name.find('/') != std::string_view::npos) return Refused("The character \"/\"");
+  for (char ch : name) {
+    const auto c = static_cast<std::uint8_t>(ch);
+    if (IsNameCharacter(c)) continue;
+    if (c == ' ') return Refused("A space");
+    if (!console::LineInputTakes(c) || c == 127) return Refused("A control character");
+    return Refused("The character \"" + std::string(1, ch) + "\"");
+  }
+  return std::nullopt;
+}
+
 std::string ReadTopicName(KeyboardStream& in) {
   std::string name = ReadTextLine(in, files::kShortTextMax);
-  while (!IsUsableTopicName(name)) {
+  while (const auto refusal = NameRefusal(name)) {
     Bell();
-    console::WriteLine("The character \"/\" cannot be part of a name. Please enter the name again:");
+    console::WriteLine(*refusal);
     name = ReadTextLine(in, files::kShortTextMax);
   }
   return name;
-}
-
-void DeleteTopicFile(std::string_view name, FileLog& log) {
-  // A name that cannot name a file here never had one: nothing to delete.
-  if (!IsUsableTopicName(name)) return;
-  const std::string file = files::TopicFileName(name);
-  const std::string onDisk = console::FindExisting(file).value_or(file);
-  const int e = console::EraseFile(file);
-  if (e == console::kDosFileNotFound) return;
-  console::CheckIo(e, kSiteErase);
-  log.Deleted(console::Utf8ToCp437(onDisk));
 }
 
 void CreateTopicFile(std::string_view name, FileLog& log) {

@@ -1,8 +1,12 @@
 // Topic names are also file names: the name followed by ".DAT" in the current
 // directory. A name holding "/" would reach another directory, so the dialogues
-// never take one.
+// never take one; nor any other character that is no letter, digit or "_" (the
+// dialogue asks for names without spaces, commas or periods, and a blank, a period, a
+// "*" or a "?" makes a file name that is hard to use in a shell or on another system).
+// Letters include those of code page 437 (é, ñ, ß ...).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,17 +15,18 @@
 
 namespace setup {
 
-// True when the topic's file name stays inside the current directory.
+// True when the topic's file name stays inside the current directory (a name from a
+// settings file written elsewhere may hold anything else).
 bool IsUsableTopicName(std::string_view name);
 
-// Reads a topic name with ReadTextLine (at most 6 characters). A name holding "/"
-// is refused with a bell and a one-line note, and the name is read again on the
-// next row, as often as needed.
-std::string ReadTopicName(KeyboardStream& in);
+// The note for a name the dialogue does not take, or nothing when it takes it (an
+// empty name included: the dialogues decide what that means).
+std::optional<std::string> NameRefusal(std::string_view name);
 
-// Deletes the file of a topic that gets a new name. A file that does not exist is
-// already gone; any other failure stops the program with the run-time error report.
-void DeleteTopicFile(std::string_view name, FileLog& log);
+// Reads a topic name with ReadTextLine (at most 6 characters). A name the dialogue
+// does not take is refused with a bell and its note, and the name is read again on
+// the next row, as often as needed.
+std::string ReadTopicName(KeyboardStream& in);
 
 // Creates the topic's file empty and notes it in the log.
 void CreateTopicFile(std::string_view name, FileLog& log);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "files/topic_file.h"
 #include "memo/memo_file.h"
 #include "memo/memo_status.h"
 #include "shell/edit_help.h"
@@ -17,7 +18,6 @@ namespace shell {
 
 namespace {
 
-constexpr int kBufferSize = 15000;
 constexpr ui::WindowOptions kQuestionOptions = 0x0033;
 constexpr int kQuestionExplodeDelay = 20;
 // An Esc this soon after the one that asked was pressed before the question could be
@@ -65,7 +65,8 @@ bool AskToSave(memo::MemoFile& editor) {
 
 void EditTopicFile() {
   memo::MemoFile editor;
-  if (!editor.Init(2, 4, 79, 9, ui::SharedColors, ui::DefaultWindowOptions | ui::woFramed, kBufferSize)) {
+  if (!editor.Init(2, 4, 79, 9, ui::SharedColors, ui::DefaultWindowOptions | ui::woFramed,
+                   files::kTopicEditorBuffer)) {
     console::HaltWithMessage(0, "Failed to init MemoFile. Status = " + std::to_string(ui::InitStatus) + "\n");
   }
   editor.SetStatusHook(memo::DrawMemoStatusLine);

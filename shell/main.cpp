@@ -1,8 +1,11 @@
+#include <signal.h>
+
 #include <cstdio>
 
 #include "check/command.h"
 #include "console/command_line.h"
 #include "console/program.h"
+#include "console/terminal/tty.h"
 #include "shell/startup.h"
 
 namespace {
@@ -22,15 +25,18 @@ writes.
                     message each thing torva would read differently from what
                     was most likely meant: line ends that are not CR LF, text
                     in UTF-8, over-long or missing lines, answer letters that
-                    are not A to D, empty questions and answers, missing files.
-                    Exit status 0 when nothing was found, 1 when something was,
-                    2 when the folder or its TORVA.CFG cannot be read
+                    are not A to D, empty questions and answers, missing files,
+                    texts wider than the screen shows, files in another quiz
+                    format (CSV, Aiken, GIFT). Exit status 0 when nothing was
+                    found, 1 when something was, 2 when the folder or its
+                    TORVA.CFG cannot be read or the output cannot be written
   --fix [FOLDER]    put right what needs no guessing: line ends become CR LF,
-                    UTF-8 becomes code page 437 (a file with characters that
-                    code page 437 lacks is left alone), lower-case answer
-                    letters become upper case. Each changed file keeps its old
-                    version as NAME.BAK. Exit status 0 when nothing is left for
-                    --check to find, else 1 (2 as for --check)
+                    UTF-8 becomes code page 437 (characters it lacks are
+                    written as the C library writes them, each one listed),
+                    lower-case answer letters become upper case. Each changed
+                    file keeps its old version as NAME.BAK. Exit status 0 when
+                    nothing is left for --check to find, else 1 (2 as for
+                    --check)
   --help            show this help
   --version         show the version
 
@@ -55,8 +61,15 @@ int main(int argc, char** argv) {
   switch (line.mode) {
     case console::CommandLine::Mode::Run: break;
     case console::CommandLine::Mode::Exit: return console::FinishCommandLine(line);
-    case console::CommandLine::Mode::Check: return check::RunCheck(line.folder, stdout, stderr);
-    case console::CommandLine::Mode::Fix: return check::RunFix(line.folder, stdout, stderr);
+    case console::CommandLine::Mode::Check:
+    case console::CommandLine::Mode::Fix:
+      // A reader that goes away makes a write fail, which is reported, instead of
+      // ending torva part-way through a save.
+      ::signal(SIGPIPE, SIG_IGN);
+      if (line.mode == console::CommandLine::Mode::Check) return check::RunCheck(line.folder, stdout, stderr);
+      // A signal ends it as it ends the programs: no save's temporary file is left.
+      console::terminal::HandleEndSignals();
+      return check::RunFix(line.folder, stdout, stderr);
   }
   return console::RunProgram(console::ProgramKind::FullScreen, shell::RunTorva);
 }

@@ -3,21 +3,22 @@
 #include <optional>
 
 #include "console/console.h"
-#include "console/files.h"
+#include "console/run_error_sites.h"
+#include "files/question_layout.h"
+#include "files/quiz_rules.h"
 #include "files/topic_file.h"
 #include "shell/celebration.h"
 #include "shell/screen_frame.h"
 #include "shell/sound/sound_tables.h"
 #include "shell/sound/sweep_effect.h"
 #include "shell/startup.h"
+#include "storage/files.h"
 
 namespace shell {
 
 std::string typedAnswer;
 
 namespace {
-
-constexpr std::uint32_t kSiteQuiz = 0x0002'0000;
 
 // The face: each row is runs of (count, character), written centred.
 struct Run {
@@ -50,23 +51,13 @@ std::string Expand(const std::vector<Run>& runs) {
   return s;
 }
 
-void Bell() {
-  console::Sound(700);
-  console::Delay(100);
-  console::NoSound();
-}
+void Bell() { console::BellTone(700, 100); }
 
-// The has-questions test. A topic file that does not exist holds no questions either
-// (the editor creates it on the first save); any other failure stops the program.
+// The has-questions test: a topic without a file holds no questions either.
 bool HasQuestions(const std::string& name) {
-  console::DosFile f;
-  const int error = f.OpenRead(files::TopicFileName(name));
-  if (error == console::kDosFileNotFound) return false;
-  console::CheckIo(error, kSiteQuiz | 1);
-  std::string first;
-  console::CheckIo(f.ReadLine(first, files::kQuestionLineMax), kSiteQuiz | 2);
-  console::CheckIo(f.Close(), kSiteQuiz | 3);
-  return !first.empty();
+  const files::TopicProbe probe = files::ProbeTopic(name);
+  if (probe.result == files::TopicProbe::Result::Failed) console::RunError(probe.error, probe.site);
+  return probe.result == files::TopicProbe::Result::Questions;
 }
 
 void ShowQuestion(const files::QuestionRecord& r) {
@@ -76,34 +67,30 @@ void ShowQuestion(const files::QuestionRecord& r) {
   console::TextBackground(0);
   DrawScreenFrame();
   console::WriteCentered(3, s.questionWord, console::ColorOrMono(0x1E, 0x70));
-  console::WriteCentered(5, r.question, 0x1E);
+  // The whole question, broken into rows where it is wider than the frame.
+  const files::QuestionLayout question = files::LayOutQuestion(r.question);
+  for (std::size_t i = 0; i < question.rows.size(); ++i)
+    console::WriteCentered(question.firstRow + static_cast<int>(i), question.rows[i], 0x1E);
   console::WriteCentered(8, s.answersWord, console::ColorOrMono(0x1E, 0x70));
   static const char* kLabels[] = {"A:", "B:", "C:", "D:"};
   for (int i = 0; i < 4; ++i) {
     console::WriteDirect(10 + i, 31, kLabels[i], 0x1F);
-    console::WriteDirect(10 + i, 34, r.answers[static_cast<std::size_t>(i)], 0x1F);
+    console::WriteDirect(10 + i, files::kAnswerColumn, files::ShownAnswer(r.answers[static_cast<std::size_t>(i)]),
+                         0x1F);
   }
   console::WriteCentered(15, s.answerPrompt, 0x1F);
   console::TextBackground(4);
   console::GotoXY(40, 16);
 }
 
-void BackToFrame(console::DosFile& f) {
+void BackToFrame(storage::DosFile& f) {
   console::ClearScreen();
   console::TextBackground(0);
   DrawScreenFrame();
-  console::CheckIo(f.Close(), kSiteQuiz | 4);
+  console::CheckIo(f.Close(), console::site::kQuizCloseOnEsc);
 }
 
 }  // namespace
-
-bool AnswerMatches(const std::string& typed, const std::string& letterLine) {
-  // A letter line typed in lower case is compared upper-cased, so that no record
-  // can keep the user at a question no answer could match.
-  std::string expected = letterLine;
-  for (char& c : expected) c = static_cast<char>(console::UpCase(static_cast<std::uint8_t>(c)));
-  return typed == expected;
-}
 
 void ShowEmptyTopicScreen() {
   DrawScreenFrame();
@@ -128,9 +115,7 @@ void ShowWrongAnswerScreen(const std::string& typed) {
   console::WriteCentered(22, s.youTypedLabel, console::ColorOrMono(0x1F, 0x0F));
   console::WriteCentered(23, typed, console::ColorOrMono(0x1E, 0x0F));
   console::WriteCentered(25, s.tryAgainPrompt, console::ColorOrMono(0x0E, 0x0F));
-  do {
-    PlaySweepEffect(Siren);
-  } while (!console::KeyPressed());
+  PlaySweepEffectUntilKey(Siren);
   console::ReadLine();
   console::ClearScreen();
 }
@@ -150,7 +135,7 @@ void RunQuiz() {
   }
   if (!slot) return;
 
-  console::DosFile f;
+  storage::DosFile f;
   files::OpenTopicFile(f, studySettings.topicNames[static_cast<std::size_t>(*slot)]);
   files::QuestionRecord record;
   for (;;) {
@@ -162,9 +147,8 @@ void RunQuiz() {
         BackToFrame(f);
         return;
       }
-      typedAnswer = *line;
-      for (char& c : typedAnswer) c = static_cast<char>(console::UpCase(static_cast<std::uint8_t>(c)));
-      const bool right = AnswerMatches(typedAnswer, record.correctLetter);
+      typedAnswer = files::UpperCasedAnswer(*line);
+      const bool right = files::AnswerMatches(typedAnswer, record.correctLetter);
       if (!right) ShowWrongAnswerScreen(typedAnswer);
       console::TextBackground(1);
       if (right) break;
@@ -178,7 +162,7 @@ void RunQuiz() {
     console::ClearScreen();
     DrawScreenFrame();
     if (files::AtTopicEnd(f)) {
-      console::CheckIo(f.Close(), kSiteQuiz | 5);
+      console::CheckIo(f.Close(), console::site::kQuizCloseAtEnd);
       return;
     }
   }

@@ -15,7 +15,5 @@ void ShowEmptyTopicScreen();
 // The frowning face, the typed answer and the siren until a key; returns after Enter
 // with the screen cleared.
 void ShowWrongAnswerScreen(const std::string& typed);
-// True when the typed answer (already upper-cased) matches the record's letter line.
-bool AnswerMatches(const std::string& typed, const std::string& letterLine);
 
 }  // namespace shell

@@ -1,10 +1,11 @@
 #include "shell/startup.h"
 
 #include "console/console.h"
-#include "console/files.h"
+#include "console/run_error_sites.h"
 #include "shell/graphics_setup.h"
 #include "shell/main_menu.h"
 #include "shell/sound/tune_player.h"
+#include "storage/files.h"
 #include "ui/key_map.h"
 
 namespace shell {
@@ -16,7 +17,7 @@ bool exitRequested = false;
 void ClearTopicFlags() { topicFlags.fill(false); }
 
 void CheckSettingsFilePresent() {
-  console::DosFile f;
+  storage::DosFile f;
   const int error = f.OpenRead("torva.CFG");
   if (error == console::kDosFileNotFound) {
     console::ClearScreen();
@@ -27,8 +28,8 @@ void CheckSettingsFilePresent() {
     console::Halt(0, /*keepScreen=*/true);
   }
   // The file could not be opened for another reason; closing it then fails.
-  if (error != 0) console::RunError(console::kDosFileNotOpen, 0x0001'0004);
-  console::CheckIo(f.Close(), 0x0001'0005);
+  if (error != 0) console::RunError(console::kDosFileNotOpen, console::site::kStartSettingsOpen);
+  console::CheckIo(f.Close(), console::site::kStartSettingsClose);
 }
 
 int RunTorva() {

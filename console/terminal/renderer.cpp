@@ -324,7 +324,7 @@ void Renderer::HashRows(const std::vector<bool>& differs) {
 }
 
 void Renderer::Scroll(Shown& s, const Plan& plan, std::string& out) const {
-  if (plan.resetPen) SetPen(s, kDefaultPen, out);
+  if (plan.penBefore >= 0) SetPen(s, plan.penBefore, out);
   if (s.top != plan.top || s.bottom != plan.bottom) {
     if (plan.top == 1 && plan.bottom == rows_) {
       out += seq::kRegionReset;
@@ -353,9 +353,10 @@ void Renderer::Scroll(Shown& s, const Plan& plan, std::string& out) const {
     if (s.row != edge) MoveTo(s, s.col > 0 ? s.col : 1, edge, out);
     for (int i = 0; i < k; ++i) out += up ? "\n" : "\x1bM";
   }
-  // The rows that come free are blank in the pen's background (or the terminal's own,
-  // which is the same thing once the pen is the default one).
-  const Look freed = s.pen == kDefaultPen ? MakeLook(U' ', kDefaultPen) : kUnknown;
+  // The rows that come free are blank in the pen's background (or the terminal's own).
+  const Look freed = s.pen >= 0 && Erasable(MakeLook(U' ', static_cast<std::uint16_t>(s.pen)))
+                         ? MakeLook(U' ', static_cast<std::uint16_t>(s.pen))
+                         : kUnknown;
   const int cols = AreaCols();
   const auto moveRow = [&](int to, int from) {
     Look* dest = &s.cells[Index(1, to)];
@@ -375,6 +376,7 @@ void Renderer::Scroll(Shown& s, const Plan& plan, std::string& out) const {
 bool Renderer::RunPlan(Shown& s, const Plan& plan, const Frame& frame, std::string& out) const {
   const bool cursorShown = CursorShown(frame);
   const int cursorCol = frame.cursorCol + offCol_, cursorRow = frame.cursorRow + offRow_;
+  if (plan.scroll && plan.outsideFirst) SendChanges(s, out, plan.top, plan.bottom);
   if (plan.scroll) Scroll(s, plan, out);
   if (plan.cursorFirst) {
     if (!cursorShown || !SendChangesCursorFirst(s, cursorCol, cursorRow, out)) return false;
@@ -386,26 +388,75 @@ bool Renderer::RunPlan(Shown& s, const Plan& plan, const Frame& frame, std::stri
   return true;
 }
 
-// Would the rows a scroll frees show anything in the terminal's own colours? Only then is
-// it worth setting the default pen before it, so that they come free in those colours.
-bool Renderer::FreedRowsWantErased(const ScrollMove& move) const {
+// The pen most of the blanks in the rows a scroll frees want, if they can come free in it:
+// worth setting before the scroll. -1 when there is none.
+int Renderer::FreedRowsPen(const ScrollMove& move) const {
   const int k = std::abs(move.lines);
   const int first = move.lines > 0 ? move.bottom - k + 1 : move.top;
-  const Look erased = MakeLook(U' ', kDefaultPen);
-  return std::find(wanted_.begin() + static_cast<std::ptrdiff_t>(Index(1, first)),
-                   wanted_.begin() + static_cast<std::ptrdiff_t>(Index(1, first + k)), erased) !=
-         wanted_.begin() + static_cast<std::ptrdiff_t>(Index(1, first + k));
+  std::vector<int> count(pens_.size());
+  for (std::size_t i = Index(1, first); i < Index(1, first + k); ++i)
+    if (Erasable(wanted_[i])) ++count[PenOfLook(wanted_[i])];
+  const auto most = std::max_element(count.begin(), count.end());
+  return *most > 0 ? static_cast<int>(most - count.begin()) : -1;
 }
 
-void Renderer::SendChanges(Shown& s, std::string& out) const {
+// A blank that erasing leaves: a space in a pen without a look of its own on a blank
+// (reverse, underline), whose background the terminal erases in.
+bool Renderer::Erasable(Look l) const {
+  if (l == kUnknown || GlyphOf(l) != U' ') return false;
+  const Pen& p = pens_[PenOfLook(l)];
+  return !p.reverse && !p.underline && (caps_.eraseInPen || p.bg == Pen::kDefault);
+}
+
+// How many cells from col to erase rather than send (0: none): a run of one erasable blank
+// whose changed cells would cost more to send than the erase and the move past it.
+int Renderer::EraseRun(const Shown& s, int col, int row) const {
+  const int cols = AreaCols();
+  const std::size_t at = Index(1, row);
+  const Look blank = wanted_[at + static_cast<std::size_t>(col - 1)];
+  if (!Erasable(blank)) return 0;
+  int end = col, changed = 0;
+  for (; end <= cols && wanted_[at + static_cast<std::size_t>(end - 1)] == blank; ++end)
+    changed += s.cells[at + static_cast<std::size_t>(end - 1)] != blank;
+  const int count = end - col;
+  // A VT100 erases to the end of a row only (CSI X came with the VT220).
+  if (end <= cols && caps_.family == Family::NoColour) return 0;
+  bool more = false;  // a change after the run: the cursor must then be moved past it
+  for (int c = end; c <= cols && !more; ++c)
+    more = s.cells[at + static_cast<std::size_t>(c - 1)] != wanted_[at + static_cast<std::size_t>(c - 1)];
+  const int erase = end > cols ? 3 : 3 + static_cast<int>(std::to_string(count).size());
+  return changed > erase + (more ? 3 + static_cast<int>(std::to_string(count).size()) : 0) ? count : 0;
+}
+
+void Renderer::Erase(Shown& s, int col, int row, int count, std::string& out) const {
+  const Look blank = wanted_[Index(col, row)];
+  MoveTo(s, col, row, out);
+  SetPen(s, PenOfLook(blank), out);
+  if (col + count - 1 >= AreaCols()) {
+    out += "\x1b[K";
+  } else {
+    out += Csi(count, 'X');
+  }
+  std::fill_n(&s.cells[Index(col, row)], count, blank);
+}
+
+void Renderer::SendChanges(Shown& s, std::string& out, int skipTop, int skipBottom) const {
   const int cols = AreaCols(), rows = AreaRows();
   for (int row = 1; row <= rows; ++row) {
     if (out.size() > budget_) return;  // a plan being tried that can no longer win
+    if (row >= skipTop && row <= skipBottom) continue;
     const std::size_t at = Index(1, row);
     if (std::memcmp(&wanted_[at], &s.cells[at], sizeof(Look) * static_cast<std::size_t>(cols)) == 0) continue;
-    for (int col = 1; col <= cols; ++col)
-      if (s.cells[at + static_cast<std::size_t>(col - 1)] != wanted_[at + static_cast<std::size_t>(col - 1)])
-        Put(s, col, row, wanted_[at + static_cast<std::size_t>(col - 1)], out);
+    for (int col = 1; col <= cols; ++col) {
+      const std::size_t i = at + static_cast<std::size_t>(col - 1);
+      if (s.cells[i] == wanted_[i]) continue;
+      if (const int run = EraseRun(s, col, row); run > 0) {
+        Erase(s, col, row, run, out);
+        col += run - 1;
+        continue;
+      }
+      Put(s, col, row, wanted_[i], out);
+    }
   }
 }
 
@@ -497,9 +548,13 @@ void Renderer::Render(const Frame& frame, std::string& out) {
     }
     if (searchScrolls) {
       for (const ScrollMove& move : FindScrolls(shownHashes_, wantedHashes_, kScrollCandidates)) {
-        for (const bool resetPen : {false, true}) {
-          if (resetPen && (shown_.pen == kDefaultPen || !FreedRowsWantErased(move))) continue;
-          plans.push_back({true, move.top, move.bottom, move.lines, resetPen, false});
+        const int freedPen = FreedRowsPen(move);
+        for (const int penBefore : {-1, freedPen}) {
+          if (penBefore >= 0 && penBefore == shown_.pen) continue;  // the same as leaving it
+          for (const bool outsideFirst : {false, true})
+            plans.push_back({.scroll = true, .top = move.top, .bottom = move.bottom, .lines = move.lines,
+                             .penBefore = penBefore, .outsideFirst = outsideFirst});
+          if (freedPen < 0) break;
         }
       }
     }

@@ -8,6 +8,9 @@
 //   - scrolls: where whole rows of the wanted picture stand higher or lower on the
 //     terminal, cell for cell, a scroll region and the terminal's own scroll move them
 //     (scroll_finder.h); the rows that come free are then painted like any others;
+//   - a run of blanks erased (CSI n X, CSI K) instead of sent, where that is shorter; the
+//     rows a scroll frees are blanks in the pen's background, set first where they want it;
+//     the rows outside a scroll region sent before the scroll or after it;
 //   - the changes just left of where the cursor ends first, then the others: a typed
 //     character whose status line changes too. Where the terminal's saved cursor is free
 //     (not on the alternate screen, whose way back restores the user's cursor from the
@@ -109,7 +112,8 @@ class Renderer {
   struct Plan {
     bool scroll = false;
     int top = 0, bottom = 0, lines = 0;  // the scroll, if any
-    bool resetPen = false;               // the pen back to the default before it
+    int penBefore = -1;                  // the pen set before it (its rows come free in it)
+    bool outsideFirst = false;           // the rows outside the region sent before it
     bool cursorFirst = false;            // SendChangesCursorFirst, not row order
   };
 
@@ -129,8 +133,12 @@ class Renderer {
   bool RunPlan(Shown& s, const Plan& plan, const Frame& frame, std::string& out) const;
   void SendBestPlan(const std::vector<Plan>& plans, std::vector<bool> touched, const Frame& frame, std::string& out);
   void Scroll(Shown& s, const Plan& plan, std::string& out) const;
-  bool FreedRowsWantErased(const ScrollMove& move) const;
-  void SendChanges(Shown& s, std::string& out) const;
+  int FreedRowsPen(const ScrollMove& move) const;
+  // The rows from skipTop to skipBottom are left out.
+  void SendChanges(Shown& s, std::string& out, int skipTop = 0, int skipBottom = -1) const;
+  bool Erasable(Look l) const;
+  int EraseRun(const Shown& s, int col, int row) const;
+  void Erase(Shown& s, int col, int row, int count, std::string& out) const;
   bool SendChangesCursorFirst(Shown& s, int col, int row, std::string& out) const;
 
   void Put(Shown& s, int col, int row, Look want, std::string& out) const;

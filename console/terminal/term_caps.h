@@ -38,6 +38,11 @@
 //                                 kept, off the alternate screen)
 //   CSI 2 J                       erase the whole screen (before a full repaint, the size notice;
 //                                 inside GNU screen, after CSI H, before leaving the alternate screen)
+//   CSI n X / CSI K               erase n cells from the cursor / to the end of the row, in
+//                                 place of sending blanks: in the pen's background where the
+//                                 terminal erases in it (not GNU screen by default), else only
+//                                 with the terminal's own background; CSI n X not on the
+//                                 no-colour family (a VT100 has only CSI K)
 //   CSI 999 ; 1 H then LFs        teletype start: scroll what the terminal showed into its history
 //   CR, then lines ending CR LF   the final screen reprinted on the primary screen (keepScreen)
 //   CAN                           first byte after a signal: ends any sequence cut in half
@@ -80,6 +85,7 @@ struct TermCaps {
   CursorStyle cursor = CursorStyle::Decscusr;
   bool mouse = true;
   bool scrollSequences = true;  // CSI n S / CSI n T scroll the region wherever the cursor is
+  bool eraseInPen = true;       // erasing and scrolling fill with the pen's background
   // Characters in the locale's set and the line-drawing set; nothing: UTF-8.
   std::shared_ptr<const TextEncoding> encoding;
 };

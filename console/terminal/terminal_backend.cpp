@@ -7,14 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <mutex>
 
-#include "console/audio/speaker.h"
-#include "console/audio/tick_thread.h"
+#include "console/audio/sound_output.h"
+#include "console/audio/sound_reach.h"
 #include "console/console.h"
 #include "console/forwarding_backend.h"
 #include "console/real_clock.h"
@@ -39,7 +37,11 @@ timespec ToTimespec(std::int64_t micros) {
 class TerminalBackend : public Backend {
  public:
   TerminalBackend(const TerminalOptions& o, const TermCaps& caps)
-      : options_(o), caps_(caps), fullScreen_(o.kind == ProgramKind::FullScreen), renderer_(caps, o.kind) {
+      : options_(o),
+        caps_(caps),
+        fullScreen_(o.kind == ProgramKind::FullScreen),
+        renderer_(caps, o.kind),
+        sound_(o.soundHeard) {
     parser_.SetCharset(o.charset);
   }
 
@@ -128,6 +130,7 @@ class TerminalBackend : public Backend {
 
   void WaitUntil(std::int64_t deadline, bool wakeOnInput) override {
     for (;;) {
+      sound_.Awake();
       if (wakeOnInput && (parser_.HasEvents() || dead_)) return;
       std::int64_t now = NowMicros();
       if (now >= deadline) return;
@@ -186,29 +189,18 @@ class TerminalBackend : public Backend {
   std::uint64_t ScreenResets() const override { return resets_; }
 
   // ---- sound and tick ----
-  void Tone(int hz) override {
-    Speaker* s = speaker_.load(std::memory_order_acquire);
-    if (s == nullptr) {
-      if (hz <= 0) return;  // silence needs no audio device
-      std::call_once(speakerOnce_, [this] {
-        ownedSpeaker_ = OpenSpeaker();
-        speaker_.store(ownedSpeaker_.get(), std::memory_order_release);
-      });
-      s = speaker_.load(std::memory_order_acquire);
-    }
-    if (s != nullptr) s->SetTone(hz);
+  void Tone(int hz) override { sound_.Tone(hz); }
+  void SetTicking(bool on) override { sound_.SetTicking(on); }
+  bool TonesHeard() const override { return sound_.Heard(); }
+  void RingBell() override {
+    if (tty_.IsOpen()) tty_.Write("\a");
   }
-
-  void SetTicking(bool on) override { tick_.SetRunning(on); }
 
   // ---- leaving ----
   void Shutdown(bool keepScreen) override {
     if (!tty_.IsOpen()) return;
-    tick_.SetRunning(false);
-    if (Speaker* s = speaker_.load()) s->SetTone(0);
     // Closing the audio device mutes stderr for a moment: do it before any message.
-    speaker_.store(nullptr);
-    ownedSpeaker_.reset();
+    sound_.Close();
     std::string out(seq::kSgrReset);
     out += CommonLeaveBytes();
     if (fullScreen_ && caps_.altScreen) {
@@ -355,10 +347,7 @@ class TerminalBackend : public Backend {
   bool suspended_ = false;
   bool dead_ = false;
   std::uint64_t resets_ = 0;
-  TickThread tick_;
-  std::once_flag speakerOnce_;
-  std::unique_ptr<Speaker> ownedSpeaker_;
-  std::atomic<Speaker*> speaker_{nullptr};
+  SoundOutput sound_;
 };
 
 }  // namespace
@@ -432,6 +421,7 @@ std::unique_ptr<Backend> MakeTerminalBackend(ProgramKind kind) {
   o.insideScreen = (!Env("STY").empty() || o.term.rfind("screen", 0) == 0) && Env("TMUX").empty();
   o.charset = &Charset::Locale();
   if (!o.term.empty()) o.termInfo = DescriptionOf(o.term);
+  o.soundHeard = audio::SoundCanBeHeard(audio::ProbeSoundFacts());
   // A teletype program on a terminal that cannot place its cursor is better off as plain lines.
   if (kind == ProgramKind::Teletype && CannotPlaceCursor(o.term, o.termInfo)) return nullptr;
   if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {

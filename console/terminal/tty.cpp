@@ -11,7 +11,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "console/temp_files.h"
+#include "console/signal_cleanup.h"
 #include "console/terminal/term_caps.h"
 
 namespace console::terminal {
@@ -94,7 +94,7 @@ void Unblock(int sig) {
 // The program is ended by a signal: terminal back, then end as the signal would have.
 void OnEndSignal(int sig) {
   RestoreNow();
-  RemoveTempFilesFromSignal();
+  RunSignalCleanup();
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
@@ -107,7 +107,7 @@ void OnEndSignal(int sig) {
 // repeats when the handler returns; a sent signal is raised again).
 void OnCrash(int sig, siginfo_t* info, void*) {
   RestoreNow();
-  RemoveTempFilesFromSignal();
+  RunSignalCleanup();
   if (const struct sigaction* prev = PreviousAction(sig)) ::sigaction(sig, prev, nullptr);
   if (info == nullptr || info->si_code <= 0 || sig == SIGABRT) ::raise(sig);
 }

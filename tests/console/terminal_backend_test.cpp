@@ -11,15 +11,17 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "console/charset.h"
-#include "console/temp_files.h"
+#include "console/signal_cleanup.h"
 #include "console/terminal/terminal_backend.h"
 #include "console/terminal/tty.h"
 
@@ -246,7 +248,10 @@ TEST(TerminalBackend, SizeFromTheTerminalAndResizeRedraws) {
   b->WaitUntil(b->NowMicros() + 100'000, false);
   const std::string repaint = t.Drain();
   EXPECT_NE(repaint.find("\x1b[2J"), std::string::npos);
-  EXPECT_GE(repaint.size(), 2000u);
+  // Every row painted again, its blanks erased in their colours.
+  const std::regex erase("\x1b\\[[0-9]*[KX]");
+  EXPECT_GE(std::distance(std::sregex_iterator(repaint.begin(), repaint.end(), erase), std::sregex_iterator()), 25)
+      << repaint;
   b->Shutdown(false);
 }
 
@@ -383,8 +388,10 @@ TEST(TerminalBackend, SignalsGiveTheTerminalBackAndEndTheConventionalWay) {
     ExpectModesBackAfterSignal(sig, false);
 }
 
-// A save's temporary file, registered while it is written, does not outlive a signal:
-// with the terminal given back, and without any terminal at all (input piped).
+// The cleanup registered by the file layer (a save's temporary file removed) runs on a
+// signal: with the terminal given back, and without any terminal at all (input piped).
+char g_signalPath[64];
+
 TEST(TerminalBackend, ASignalRemovesTheRegisteredTemporaryFiles) {
   for (const bool withTerminal : {true, false}) {
     Pty t;
@@ -402,7 +409,8 @@ TEST(TerminalBackend, ASignalRemovesTheRegisteredTemporaryFiles) {
         console::terminal::HandleEndSignals();
       }
       const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0600);
-      console::TempFileGuard guard(path);
+      std::snprintf(g_signalPath, sizeof g_signalPath, "%s", path.c_str());
+      console::SetSignalCleanup([] { ::unlink(g_signalPath); });
       ::close(fd);
       ::raise(SIGTERM);
       ::_exit(98);

@@ -57,7 +57,7 @@ TEST(TorvaFileErrors, RunTimeErrorGoesToStandardErrorNamingTheFile) {
   ASSERT_TRUE(t.WaitFor([&] { return t.Text(35, 2, 11) == " TORVA 2.2 "; })) << t.Dump();
   t.SendKeys("<Enter>");  // MATH, the first topic
   EXPECT_EQ(t.WaitExit(), 5);
-  EXPECT_EQ(err.Text(), "Runtime error 005 at 0002:0001.\ntorva: MATH.DAT: Is a directory\n");
+  EXPECT_EQ(err.Text(), "Runtime error 005 at 0004:0001.\ntorva: MATH.DAT: Is a directory\n");
   EXPECT_EQ(t.Output().find("Runtime error"), std::string::npos) << "nothing of it on standard output";
   EXPECT_FALSE(t.AltScreen());
   EXPECT_EQ(PtyTerminal::TermiosDiff(t.TermiosAtStart(), t.Termios()), "");
@@ -83,7 +83,7 @@ TEST(TorvaFileErrors, NamedPipeAsTopicFileBlocksNeitherEditorNorQuiz) {
   ASSERT_TRUE(t.Settle());
   t.SendKeys("<Home><Enter>");
   EXPECT_EQ(t.WaitExit(), 5) << t.Dump();
-  EXPECT_EQ(err.Text(), "Runtime error 005 at 0002:0001.\ntorva: MATH.DAT: Not a regular file\n");
+  EXPECT_EQ(err.Text(), "Runtime error 005 at 0004:0001.\ntorva: MATH.DAT: Not a regular file\n");
 }
 
 // ---- tvset and the settings file ---------------------------------------------------------
@@ -128,8 +128,12 @@ TEST(TvsetSettingsFile, ReadOnlySettingsAreKept) {
   ::chmod("TORVA.CFG", 0444);
   const PipeRun r = RunTvsetPiped(RenameSecondTopic());
   EXPECT_EQ(r.exitCode, 5);
-  EXPECT_EQ(r.err, "Runtime error 005 at 0002:0040.\ntvset: TORVA.CFG: Read-only file\n");
+  // Found before the topic's file is given up: nothing is changed.
+  EXPECT_EQ(r.err, "Runtime error 005 at 0005:0011.\ntvset: TORVA.CFG: Read-only file\n");
   EXPECT_EQ(dir.Get("TORVA.CFG"), CrLf(kLines));
+  EXPECT_TRUE(dir.Exists("BLANK2.DAT"));
+  EXPECT_FALSE(dir.Exists("PHYSIC.DAT"));
+  EXPECT_FALSE(dir.Exists("BLANK2.BAK"));
 }
 
 TEST(TvsetSettingsFile, LinkedSettingsAreWrittenThroughTheLinkByBothDialogues) {

@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "console/files.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
+#include "storage/files.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {
@@ -37,7 +37,7 @@ TEST(DemoTopics, SixTopicsOfRealQuestionsWithTheirOwnHotLetters) {
     EXPECT_EQ(topic.rfind("BLANK", 0), std::string::npos);
     ASSERT_TRUE(files::TopicHasQuestions(topic));
     // Walk the file as the quiz does: every record complete, its letter one the quiz accepts.
-    console::DosFile f;
+    storage::DosFile f;
     files::OpenTopicFile(f, topic);
     int records = 0;
     do {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "console/files.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
+#include "storage/files.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {
@@ -71,7 +71,7 @@ void CheckBothReaders(const ScratchDir& dir, const std::string& bytes) {
   dir.Put("T.DAT", bytes);
   EXPECT_EQ(files::TopicHasQuestions("T"), !LineRuleModel(bytes).Read(255).empty());
   LineRuleModel topicModel(bytes);
-  console::DosFile f;
+  storage::DosFile f;
   files::OpenTopicFile(f, "T");
   std::size_t records = 0;
   do {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/files.h"
 #include "files/settings.h"
+#include "storage/files.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/files.h"
 #include "files/topic_file.h"
+#include "storage/files.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {
@@ -30,7 +30,7 @@ const std::string kCapitalLines = "Capital of France?\r\nRome\r\nParis\r\nOslo\r
 
 // Reads the topic file the way the quiz walks it: a record, then the end test.
 std::vector<QuestionRecord> Walk(const std::string& topic) {
-  console::DosFile f;
+  storage::DosFile f;
   files::OpenTopicFile(f, topic);
   std::vector<QuestionRecord> out;
   do {
@@ -118,7 +118,7 @@ TEST(TopicFile, CreateMakesAnEmptyFileAndTruncatesAnExistingOne) {
 TEST(TopicFile, FailuresStopWithTheRunTimeErrorReport) {
   ScratchDir dir;
   EXPECT_EQ(ExitCodeOf([] { files::TopicHasQuestions("GONE"); }), 2);
-  console::DosFile f;
+  storage::DosFile f;
   EXPECT_EQ(ExitCodeOf([&] { files::OpenTopicFile(f, "GONE"); }), 2);
   // A name that would leave the current directory never reaches the file system.
   std::filesystem::create_directory(dir.Path() + "/SUB");

@@ -195,16 +195,14 @@ TEST_F(FileTest, SaveKeepsThePermissions) {
   EXPECT_EQ(dir.Get("P.DAT"), "yx\x1a");
 }
 
-// Fails the n-th call of one kind of system call with an error number.
+// Fails one kind of system call of a save with an error number.
 class FailingOps : public FileOps {
  public:
   enum Call { kMakeTemp, kWrite, kSync, kClose, kLinkAndRename, kBackupMakeTemp, kRenameBackup, kRenameIntoPlace };
   FailingOps(Call call, int err) : call_(call), err_(err) {}
-  int MakeTemp(std::string& t) override {
-    // The first temporary file takes the new text, the second the backup's link.
-    ++temps_;
-    if ((call_ == kMakeTemp && temps_ == 1) || (call_ == kBackupMakeTemp && temps_ == 2)) return Fail();
-    return FileOps::MakeTemp(t);
+  // The temporary file that takes the new text.
+  int OpenUnnamed(const std::string& dir, mode_t mode) override {
+    return call_ == kMakeTemp ? Fail() : FileOps::OpenUnnamed(dir, mode);
   }
   ssize_t Write(int fd, const void* d, std::size_t n) override {
     return call_ == kWrite ? Fail() : FileOps::Write(fd, d, n);
@@ -217,14 +215,20 @@ class FailingOps : public FileOps {
     }
     return FileOps::Close(fd);
   }
+  // The backup's second name for the old file, under a temporary name first.
   int Link(const std::string& a, const std::string& b) override {
-    return call_ == kLinkAndRename ? Fail() : FileOps::Link(a, b);
+    if (call_ == kLinkAndRename || (call_ == kBackupMakeTemp && b.starts_with(".Q.BAK."))) return Fail();
+    return FileOps::Link(a, b);
   }
   int Rename(const std::string& a, const std::string& b) override {
     if (call_ == kLinkAndRename) return Fail();
     if (call_ == kRenameBackup && b == "Q.BAK") return Fail();
     if (call_ == kRenameIntoPlace && b == "Q.DAT") return Fail();
     return FileOps::Rename(a, b);
+  }
+  int Exchange(const std::string& a, const std::string& b) override {
+    if (call_ == kRenameIntoPlace && b == "Q.DAT") return Fail();
+    return FileOps::Exchange(a, b);
   }
 
  private:
@@ -234,7 +238,6 @@ class FailingOps : public FileOps {
   }
   Call call_;
   int err_;
-  int temps_ = 0;
 };
 
 struct FailCase {
@@ -281,7 +284,7 @@ TEST_F(FileTest, FailedSaveLeavesTheFilesAsTheyWere) {
   }
 }
 
-TEST_F(FileTest, WithoutLinksTheOldFileIsRenamedToTheBackup) {
+TEST_F(FileTest, WithoutLinksTheBackupIsACopyOfTheOldFile) {
   struct NoLinks : FileOps {
     int Link(const std::string&, const std::string&) override {
       errno = EPERM;

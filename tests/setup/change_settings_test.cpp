@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+#include "setup/configuration.h"
 #include "tests/setup/setup_fixture.h"
+#include "tests/support/other_user.h"
 
 namespace {
 
@@ -15,6 +24,16 @@ const std::vector<std::string> kStored = {
 
 class ChangeSettings : public SetupTest {
  protected:
+  // How the run ended: its code and the report it ends with.
+  static console::ProgramExit EndOfTvset() {
+    console::ProgramExit end;
+    try {
+      setup::RunConfiguration();
+    } catch (const console::ProgramExit& e) {
+      end = e;
+    }
+    return end;
+  }
   void SetUp() override {
     SetupTest::SetUp();
     dir.Put("TORVA.CFG", AsLines(kStored));
@@ -60,6 +79,7 @@ TEST_F(ChangeSettings, RenamingTopicThreeReplacesItsFile) {
   NoTimes(13);
   ASSERT_EQ(RunTvset(), 0);
   EXPECT_FALSE(dir.Exists("HIST.DAT"));
+  EXPECT_EQ(dir.Get("HIST.BAK"), "Q\r\nA\r\nB\r\nC\r\nD\r\nA\r\n");  // the questions are kept
   EXPECT_TRUE(dir.Exists("GEO.DAT"));
   EXPECT_EQ(dir.Get("GEO.DAT"), "");
   std::vector<std::string> lines = kStored;
@@ -88,14 +108,20 @@ TEST_F(ChangeSettings, MissingOldTopicFileIsAlreadyGone) {
   EXPECT_EQ(dir.Get("TORVA.CFG"), AsLines(lines));
 }
 
+// An old topic "file" that is a folder cannot be kept as a backup: the report names it.
 TEST_F(ChangeSettings, OtherFailureToDeleteStopsWithTheReport) {
   std::filesystem::remove(dir.Path() + "/BIO.DAT");
   std::filesystem::create_directory(dir.Path() + "/BIO.DAT");
-  Answer({"Y", "y", "mat", "y"});
-  EXPECT_EQ(RunTvset(), 5);
-  // Topic files replaced before the failure stay replaced.
+  Answer({"Y", "y", "mat", "y", "chem"});
+  const console::ProgramExit end = EndOfTvset();
+  EXPECT_EQ(end.code, 5);
+  EXPECT_TRUE(end.message.ends_with(std::string(program_invocation_short_name) + ": BIO.DAT: Is a directory\n"))
+      << end.message;
+  // Topic files replaced before the failure stay replaced, their questions kept.
   EXPECT_FALSE(dir.Exists("MATH.DAT"));
+  EXPECT_TRUE(dir.Exists("MATH.BAK"));
   EXPECT_TRUE(dir.Exists("MAT.DAT"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "/BIO.DAT"));
   EXPECT_EQ(dir.Get("TORVA.CFG"), AsLines(kStored));  // the settings file keeps the old values
 }
 
@@ -220,5 +246,112 @@ TEST_F(ChangeSettings, UnreadableSettingsFile) {
   Answer({"y"});
   EXPECT_EQ(RunTvset(), 5);
 }
+
+// ---- a topic renamed: nothing is lost ----------------------------------------------------
+
+struct RenameCase {
+  const char* name;
+  std::vector<std::string> answers;  // after "Y" to the first question
+  std::function<void(const testing_support::ScratchDir&)> make;
+  int code;
+  std::map<std::string, std::optional<std::string>> files;  // afterwards; nothing: not there
+  std::string settingsName = "HIST";                        // line 3 of TORVA.CFG afterwards
+  std::string said;                                         // in the transcript or the report
+};
+void PrintTo(const RenameCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kHist = "Q\r\nA\r\nB\r\nC\r\nD\r\nA\r\n";
+
+class Renaming : public ChangeSettings, public ::testing::WithParamInterface<RenameCase> {};
+
+TEST_P(Renaming, KeepsEveryQuestion) {
+  const RenameCase& c = GetParam();
+  if (c.make) c.make(dir);
+  Answer({"Y", "N", "N", "y"});
+  for (const std::string& a : c.answers) Answer({a});
+  NoTimes(13);
+  const console::ProgramExit end = EndOfTvset();
+  EXPECT_EQ(end.code, c.code) << end.message;
+  for (const auto& [name, bytes] : c.files) {
+    if (bytes) {
+      EXPECT_EQ(dir.Get(name), *bytes) << name;
+    } else {
+      EXPECT_FALSE(dir.Exists(name)) << name;
+    }
+  }
+  if (c.code == 0) {
+    std::string settings = dir.Get("TORVA.CFG");
+    for (int line = 0; line < 2; ++line) settings.erase(0, settings.find("\r\n") + 2);
+    EXPECT_EQ(settings.substr(0, settings.find("\r\n")), c.settingsName);
+  }
+  EXPECT_NE((rb->transcript + end.message).find(c.said), std::string::npos) << rb->transcript << end.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setup, Renaming,
+    ::testing::Values(
+        RenameCase{"ToANewName", {"geo"}, nullptr, 0, {{"HIST.DAT", {}}, {"HIST.BAK", kHist}, {"GEO.DAT", ""}}, "GEO",
+                   "Maximum of 6 letters..\r\n"},
+        // The same name, as typed in lower case: no file changes at all.
+        RenameCase{"ToTheSameName", {"hist"}, nullptr, 0, {{"HIST.DAT", kHist}, {"HIST.BAK", {}}}, "HIST",
+                   "Maximum of 6 letters..\r\n"},
+        RenameCase{"ToTheSameFileInAnotherCase",
+                   {"hist"},
+                   [](const auto& d) {
+                     std::filesystem::rename(d.Path() + "/HIST.DAT", d.Path() + "/hist.dat");
+                   },
+                   0, {{"hist.dat", kHist}, {"HIST.BAK", {}}, {"hist.bak", {}}}, "HIST", "Maximum of 6 letters..\r\n"},
+        // A file of the new name that is there already keeps its questions.
+        RenameCase{"ToANameWhoseFileIsThere", {"geo"}, [](const auto& d) { d.Put("GEO.DAT", "geo questions"); }, 0,
+                   {{"GEO.DAT", "geo questions"}, {"HIST.BAK", kHist}}, "GEO",
+                   "GEO.DAT is there already: its questions are kept.\r\n"},
+        // Another topic still names the old file: it stays.
+        RenameCase{"FromANameAnotherTopicHas", {"geo"},
+                   [](const auto& d) {
+                     std::vector<std::string> stored = kStored;
+                     stored[0] = "HIST";
+                     d.Put("TORVA.CFG", AsLines(stored));
+                   },
+                   0, {{"HIST.DAT", kHist}, {"HIST.BAK", {}}, {"GEO.DAT", ""}}, "GEO", ""},
+        // The shared read-only settings file of a classroom: found before anything changes.
+        RenameCase{"WithAReadOnlySettingsFile", {"geo"},
+                   [](const auto& d) {
+                     std::filesystem::create_directory(d.Path() + "/shared");
+                     std::filesystem::rename(d.Path() + "/TORVA.CFG", d.Path() + "/shared/TORVA.CFG");
+                     ::chmod((d.Path() + "/shared/TORVA.CFG").c_str(), 0444);
+                     std::filesystem::create_symlink("shared/TORVA.CFG", d.Path() + "/TORVA.CFG");
+                   },
+                   5, {{"HIST.DAT", kHist}, {"HIST.BAK", {}}, {"GEO.DAT", {}}}, "HIST",
+                   ": TORVA.CFG: Read-only file\n"},
+        RenameCase{"WhereTheNewFileCannotBeMade", {"geo"},
+                   [](const auto& d) { std::filesystem::create_directory(d.Path() + "/GEO.DAT"); }, 5,
+                   {{"HIST.DAT", kHist}, {"HIST.BAK", {}}}, "HIST", ": GEO.DAT: Is a directory\n"},
+        RenameCase{"OverABackupThatIsAFolder", {"geo"},
+                   [](const auto& d) { std::filesystem::create_directory(d.Path() + "/HIST.BAK"); }, 5,
+                   {{"HIST.DAT", kHist}}, "HIST", ": HIST.BAK: Is a directory\n"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// The README's classroom: the learner's TORVA.CFG is a link to the teacher's, which the
+// learner may read but not write. A rename stops before the learner's file is touched.
+TEST_F(ChangeSettings, ALearnerWithTheTeachersSettingsLosesNoQuestions) {
+  if (!testing_support::CanBecomeNobody()) GTEST_SKIP() << "needs the superuser to act as a teacher and a learner";
+  std::filesystem::create_directory(dir.Path() + "/teacher");
+  std::filesystem::rename(dir.Path() + "/TORVA.CFG", dir.Path() + "/teacher/TORVA.CFG");
+  ::chmod((dir.Path() + "/teacher/TORVA.CFG").c_str(), 0644);
+  std::filesystem::create_symlink("teacher/TORVA.CFG", dir.Path() + "/TORVA.CFG");
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+    if (!e.is_symlink() && e.path().filename() != "teacher") testing_support::GiveToNobody(e.path());
+  }
+  testing_support::GiveToNobody(dir.Path());
+  Answer({"Y", "N", "N", "y", "geo"});
+  testing_support::ExpectAsNobody([&] {
+    const console::ProgramExit end = EndOfTvset();
+    return end.code == 5 && end.message.ends_with(": TORVA.CFG: Permission denied\n");
+  });
+  EXPECT_EQ(dir.Get("HIST.DAT"), kHist);
+  EXPECT_FALSE(dir.Exists("GEO.DAT"));
+  EXPECT_FALSE(dir.Exists("HIST.BAK"));
+}
+
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "setup/topic_names.h"
 #include "tests/setup/setup_fixture.h"
 
 namespace {
@@ -270,6 +271,62 @@ TEST_F(FirstTimeSetup, SlashInANameIsRefusedAndAskedAgain) {
   EXPECT_EQ(Count(rb->transcript, note), 3u);
   // The note and the new answer follow the refused one on the same screen.
   EXPECT_NE(rb->transcript.find("MAIN MENU.\r\n" + note + note + "\f"), std::string::npos);
+}
+
+// What a topic name may hold: letters (national ones too), digits and "_". Anything
+// else is refused with a note naming it, and the name is asked again; the name typed
+// next ("geo") is the one that counts. The first six characters are what is looked at.
+struct NameCase {
+  const char* name;
+  std::string typed;
+  std::string stored;  // line 2 of TORVA.CFG
+  std::string note;    // the refusal, or empty
+};
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+
+class TopicNames : public FirstTimeSetup, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(TopicNames, TakenOrAskedAgain) {
+  const NameCase& c = GetParam();
+  Answer({"y", "math", c.typed, "geo", "", "", ""});
+  if (!c.note.empty()) Answer({""});  // "geo" was topic 2: one more for topic 6
+  for (int i = 0; i < 10; ++i) Answer({"N"});
+  Answer({""});
+  ASSERT_EQ(RunTvset(), 0);
+  const std::string settings = dir.Get("TORVA.CFG");
+  EXPECT_EQ(settings.substr(0, settings.find("\r\n", 6) + 2), "MATH\r\n" + c.stored + "\r\n");
+  const std::string refused = "\a" + c.note + " cannot be part of a name. Please enter the name again:\r\n";
+  EXPECT_EQ(Count(rb->transcript, " cannot be part of a name."), c.note.empty() ? 0u : 1u);
+  if (!c.note.empty()) {
+    EXPECT_NE(rb->transcript.find(refused), std::string::npos) << rb->transcript;
+    EXPECT_FALSE(dir.Exists(c.typed.substr(0, 6) + ".DAT"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstTimeSetup, TopicNames,
+    ::testing::Values(NameCase{"Letters", "hist", "HIST", ""},
+                      NameCase{"DigitsAndUnderscore", "math_2", "MATH_2", ""},
+                      NameCase{"NationalLetters", "\x82tude", "\x82TUDE", ""},  // étude: é has no capital here
+                      NameCase{"RestOfALongLineIsNotLookedAt", "abcdef.txt", "ABCDEF", ""},
+                      NameCase{"Space", "AB CD", "GEO", "A space"},
+                      NameCase{"OnlyBlanks", "   ", "GEO", "A space"},
+                      NameCase{"Period", "a.b", "GEO", "The character \".\""},
+                      NameCase{"TwoPeriods", "..", "GEO", "The character \".\""},
+                      NameCase{"Star", "*", "GEO", "The character \"*\""},
+                      NameCase{"QuestionMark", "why?", "GEO", "The character \"?\""},
+                      NameCase{"Comma", "a,b", "GEO", "The character \",\""},
+                      NameCase{"Backslash", "a\\b", "GEO", "The character \"\\\""},
+                      NameCase{"SlashBeforeAnything", "../up", "GEO", "The character \"/\""},
+                      // The keyboard gives no control code to a line: the Tab is not taken.
+                      NameCase{"TabKey", "a\tb", "AB", ""}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Piped answers can hold control codes the keyboard never gives.
+TEST(TopicNameRefusal, ControlCharacters) {
+  EXPECT_EQ(setup::NameRefusal("a\tb"), "A control character cannot be part of a name. Please enter the name again:");
+  EXPECT_EQ(setup::NameRefusal("a\x7F"), "A control character cannot be part of a name. Please enter the name again:");
+  EXPECT_EQ(setup::NameRefusal(""), std::nullopt);
 }
 
 // A setup broken off after the third topic leaves three lines; the next start

@@ -98,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "tvset: interrupted.\nCreated empty: MATH.DAT, BLANK2.DAT, BLANK3.DAT, BLANK4.DAT, BLANK5.DAT, "
                   "BLANK6.DAT\nWritten: TORVA.CFG (15 of its 16 lines)\n"},
         LeaveCase{"CtrlCInTheChangeDialogueAfterARename", true, {"Y", "N", "y", "geo", "N"}, "", 3,
-                  "tvset: interrupted.\nDeleted: HIST.DAT\nCreated empty: GEO.DAT\nTORVA.CFG is unchanged: it still "
-                  "names the topics as before.\n"},
+                  "tvset: interrupted.\nRenamed: HIST.DAT to HIST.BAK\nCreated empty: GEO.DAT\nTORVA.CFG is unchanged: "
+                  "it still names the topics as before.\n"},
         LeaveCase{"CtrlCAtTheChangeQuestion", true, {}, "", 3, "tvset: interrupted. No file was written or deleted.\n"}),
     [](const auto& p) { return std::string(p.param.name); });
 

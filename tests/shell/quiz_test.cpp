@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "files/quiz_rules.h"
 #include "shell/graphics_setup.h"
 #include "shell/quiz.h"
 #include "shell/startup.h"
@@ -217,6 +218,29 @@ TEST_F(Quiz, RecordsCutShortAndLongLinesStayOnTheScreen) {
   EXPECT_EQ(Bells(), 1);
 }
 
+// An 88-character question is broken between words over rows 5 and 6, each row
+// centred inside the frame; a 73-character answer shows its first 45 characters and
+// a mark in the last column inside the frame.
+TEST_F(Quiz, LongQuestionShownWholeAndLongAnswerKeptInsideTheFrame) {
+  const std::string question =
+      "Which of these French words means heart, and is written with the letters o and e joined?";
+  const std::string answerB = "choeur, which sounds much the same but means a choir that sings in church";
+  dir.Put("HIST.DAT", question + "\r\ncoeur\r\n" + answerB + "\r\ncour\r\ncorps\r\nA\r\n");
+  EXPECT_FALSE(RunUntilStarved([&] { Run(1); }));
+  const std::string side = "\xBA", blank(78, ' ');
+  EXPECT_EQ(RowBytes(4), side + blank + side);
+  EXPECT_EQ(RowBytes(5), side + "Which of these French words means heart, and is written with the letters o and" + side);
+  EXPECT_EQ(RowBytes(6), side + std::string(35, ' ') + "e joined?" + std::string(34, ' ') + side);
+  EXPECT_EQ(RowBytes(7), side + blank + side);
+  EXPECT_EQ(AttrAt(2, 5), 0x1E);
+  EXPECT_EQ(AttrAt(37, 6), 0x1E);
+  EXPECT_EQ(RowBytes(10), side + std::string(29, ' ') + "A: coeur" + std::string(41, ' ') + side);
+  EXPECT_EQ(RowBytes(11),
+            side + std::string(29, ' ') + "B: choeur, which sounds much the same but means \xAF" + side);
+  EXPECT_EQ(AttrAt(79, 11), 0x1F);
+  EXPECT_EQ(RowBytes(12), side + std::string(29, ' ') + "C: cour" + std::string(42, ' ') + side);
+}
+
 TEST(AnswerMatching, Cases) {
   struct Case {
     const char* typed;
@@ -224,7 +248,7 @@ TEST(AnswerMatching, Cases) {
     bool match;
   } cases[] = {{"B", "B", true}, {"B", "b", true}, {"B ", "B", false}, {"B", "B ", false},
                {"", "", true},   {"", "B", false}, {"AB", "A", false}};
-  for (const auto& c : cases) EXPECT_EQ(shell::AnswerMatches(c.typed, c.line), c.match) << c.typed << "|" << c.line;
+  for (const auto& c : cases) EXPECT_EQ(files::AnswerMatches(c.typed, c.line), c.match) << c.typed << "|" << c.line;
 }
 
 }  // namespace

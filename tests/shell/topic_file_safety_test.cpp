@@ -113,6 +113,23 @@ TEST_F(TopicFileSafety, EnterInAnIndentedLineOfANearlyFullFile) {
   EXPECT_EQ(dir.Get("MATH.DAT"), "    What i\r\ns the capital of France?" + rest + "\x1a");
 }
 
+// A topic file the user may read but not write (another user's, copied in by them): the
+// editor's message names the file and the reason.
+TEST_F(TopicFileSafety, EditorNamesAFileItCannotOpenAndWhy) {
+  if (!testing_support::CanBecomeNobody()) GTEST_SKIP() << "needs the superuser to give the file to another user";
+  dir.Put("MATH.DAT", "Q\r\nA\r\nB\r\nC\r\nD\r\nA");
+  ::chmod(dir.Path().c_str(), 0755);
+  testing_support::ExpectAsNobody([this] {
+    std::string message;
+    AtWaits({[&] {
+      message = RowBytes(1);
+      hb->AddKey('k');
+    }});
+    EditTopic(0);
+    return message == "Unable to open file. Press any key...  MATH.DAT: Permission denied" + std::string(14, ' ');
+  });
+}
+
 // ---- the quiz on topic files that are not regular files ----------------------------------
 
 struct QuizFileCase {
@@ -166,7 +183,7 @@ TEST_F(TopicFileSafety, UnreadableTopicFileInTheQuiz) {
       shell::RunQuiz();
     } catch (const console::ProgramExit& e) {
       return e.code == 5 && e.toStderr &&
-             e.message == "Runtime error 005 at 0002:0001.\n" + std::string(program_invocation_short_name) +
+             e.message == "Runtime error 005 at 0004:0001.\n" + std::string(program_invocation_short_name) +
                               ": SPACE.DAT: Permission denied\n";
     }
     return false;

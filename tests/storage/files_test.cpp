@@ -5,13 +5,14 @@
 #include <filesystem>
 
 #include "console/console.h"
-#include "console/files.h"
-#include "console/temp_files.h"
+#include "storage/files.h"
+#include "storage/temp_files.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {
 
 using namespace console;
+using namespace storage;
 using testing_support::ScratchDir;
 
 std::vector<std::string> ReadAll(const std::string& bytes, int lines, std::size_t max = 255) {
@@ -194,10 +195,10 @@ TEST(TempFiles, ASignalRemovesOnlyTheFilesStillBeingWritten) {
   dir.Put("A.TMP", "a");
   dir.Put("B.TMP", "b");
   {
-    console::TempFileGuard a("A.TMP");
-    console::TempFileGuard b("B.TMP");
+    storage::TempFileGuard a("A.TMP");
+    storage::TempFileGuard b("B.TMP");
     b.Release();  // renamed into place: no longer ours to remove
-    console::RemoveTempFilesFromSignal();
+    storage::RemoveTempFilesFromSignal();
   }
   EXPECT_FALSE(std::filesystem::exists("A.TMP"));
   EXPECT_TRUE(std::filesystem::exists("B.TMP"));

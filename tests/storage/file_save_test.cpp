@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,15 +20,17 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/file_save.h"
-#include "console/files.h"
-#include "console/temp_files.h"
+#include "storage/file_save.h"
+#include "storage/files.h"
+#include "storage/leftovers.h"
+#include "storage/temp_files.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/other_user.h"
 
 namespace {
 
 using namespace console;
+using namespace storage;
 using testing_support::ScratchDir;
 
 std::vector<std::string> Listing(const std::string& dir = ".") {
@@ -246,10 +249,16 @@ class FailingOps : public FileOps {
   int makeTempErr = 0;
   int writeErr = 0;
   int linkErr = 0;
+  bool noUnnamedFiles = false;  // as on FAT: every temporary file has a name
   bool signalDuringWrite = false;
-  int MakeTemp(std::string& t) override {
+  int OpenUnnamed(const std::string& dir, mode_t mode) override {
     if (makeTempErr) return Fail(makeTempErr);
-    return FileOps::MakeTemp(t);
+    if (noUnnamedFiles) return Fail(EOPNOTSUPP);
+    return FileOps::OpenUnnamed(dir, mode);
+  }
+  int CreateNew(const std::string& path, mode_t mode) override {
+    if (makeTempErr) return Fail(makeTempErr);
+    return FileOps::CreateNew(path, mode);
   }
   ssize_t Write(int fd, const void* d, std::size_t n) override {
     if (signalDuringWrite) RemoveTempFilesFromSignal();
@@ -285,6 +294,7 @@ TEST(Save, ASignalDuringTheSaveLeavesNoTemporaryFile) {
   ScratchDir dir;
   dir.Put("MATH.DAT", "old\x1a");
   FailingOps ops;
+  ops.noUnnamedFiles = true;
   ops.signalDuringWrite = true;
   EXPECT_NE(SaveFile("MATH.DAT", "new\x1a", {.backupName = "MATH.BAK"}, ops).error, 0);
   for (const std::string& n : Listing()) EXPECT_NE(n[0], '.') << n << " left behind";
@@ -391,24 +401,39 @@ class SaveInProgress {
   pid_t pid_ = -1;
 };
 
-TEST(Save, RemovesLeftoversOfKilledSavesButNotOnesInUse) {
+// What a killed save may leave is removed only on proof; a file with the same form of
+// name but without one is the user's (or the only copy of something) and stays.
+TEST(Save, RemovesOnlyWhatIsProvablyLeftByAKilledSave) {
   ScratchDir dir;
   dir.Put("MATH.DAT", "old\x1a");
-  dir.Put(".MATH.DAT.dead01", "half a text");      // a save killed long ago
-  dir.Put(".MATH.BAK.dead02", "half a backup");    // killed while keeping the backup
-  dir.Put(".torva-save-dead03", "half settings");  // as the settings' were once named
-  dir.Put(".MATH.DAT.notours", "");                // another program's name: not ours
-  dir.Put(".OTHER.DAT.dead04", "");                // another file's: its own save's
-  SaveInProgress other(".MATH.DAT.live05");        // another process saving now
-  ASSERT_TRUE(std::filesystem::exists(".MATH.DAT.live05"));
+  const auto temp = [](const std::string& file, char digit) {
+    return "." + file + "." + std::string(16, digit) + ".tvsave";
+  };
+  // Pieces of killed saves:
+  dir.Put(temp("MATH.DAT", '1'), "half a text" + TempTrailer(std::string(16, '1')));  // its closing line
+  dir.Put(temp("MATH.DAT", '2'), "");                                                  // nothing written yet
+  ASSERT_EQ(::link("MATH.DAT", temp("MATH.BAK", '3').c_str()), 0);                     // another name of the file
+  dir.Put(temp("MATH.DAT", '4'), "a whole new text");
+  const bool marks = ::setxattr(temp("MATH.DAT", '4').c_str(), "user.torva.save", "4444444444444444", 16, 0) == 0;
+  // Not provably so:
+  dir.Put(temp("MATH.DAT", '5'), "the user's own text");
+  dir.Put(temp("MATH.DAT", '6'), "text" + TempTrailer(std::string(16, '7')));  // another save's closing line
+  ASSERT_EQ(::symlink("MATH.DAT", temp("MATH.DAT", '8').c_str()), 0);
+  SaveInProgress other(temp("MATH.DAT", '9'));  // another process saving now
+  ASSERT_TRUE(std::filesystem::exists(temp("MATH.DAT", '9')));
 
   ASSERT_EQ(SaveFile("MATH.DAT", "new\x1a", {.backupName = "MATH.BAK"}).error, 0);
-  EXPECT_EQ(Listing(), (std::vector<std::string>{".MATH.DAT.live05", ".MATH.DAT.notours", ".OTHER.DAT.dead04",
-                                                 "MATH.BAK", "MATH.DAT"}));
-  // Once that process is gone, its file is a leftover too.
+  std::vector<std::string> left = {temp("MATH.DAT", '5'), temp("MATH.DAT", '6'), temp("MATH.DAT", '8'),
+                                   temp("MATH.DAT", '9'), "MATH.BAK", "MATH.DAT"};
+  if (!marks) left.push_back(temp("MATH.DAT", '4'));  // a file system without such marks
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(Listing(), left);
+  EXPECT_EQ(dir.Get(temp("MATH.DAT", '5')), "the user's own text");
+  // Once that process is gone, its empty file is a leftover too.
   other.Kill();
   ASSERT_EQ(SaveFile("MATH.DAT", "newer\x1a", {.backupName = "MATH.BAK"}).error, 0);
-  EXPECT_EQ(Listing(), (std::vector<std::string>{".MATH.DAT.notours", ".OTHER.DAT.dead04", "MATH.BAK", "MATH.DAT"}));
+  std::erase(left, temp("MATH.DAT", '9'));
+  EXPECT_EQ(Listing(), left);
   EXPECT_EQ(dir.Get("MATH.DAT"), "newer\x1a");
   EXPECT_EQ(dir.Get("MATH.BAK"), "new\x1a");
 }

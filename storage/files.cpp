@@ -1,4 +1,4 @@
-#include "console/files.h"
+#include "storage/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,11 +11,15 @@
 #include <cstring>
 #include <memory>
 
-#include "console/console.h"
 #include "console/cp437.h"
-#include "console/file_save.h"
+#include "storage/file_save.h"
 
-namespace console {
+namespace storage {
+
+using console::Cp437ToUtf8;
+using console::UpCase;
+using console::Utf8ToCp437;
+
 namespace {
 
 constexpr int kCtrlZ = 26;
@@ -26,6 +30,19 @@ struct Failure {
   std::string reason;
 };
 std::optional<Failure> g_failure;
+
+// A name as the note shows it: a NUL byte (which no file name can hold) as ^@.
+std::string Shown(std::string_view name) {
+  std::string s;
+  for (char c : name) {
+    if (c == '\0') {
+      s += "^@";
+    } else {
+      s += c;
+    }
+  }
+  return s;
+}
 
 bool Unusable(std::string_view name) {
   return name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos;
@@ -46,16 +63,21 @@ std::string UpperCp437(std::string_view name) {
 }  // namespace
 
 void NoteFileFailure(std::string_view name, std::string_view reason) {
-  g_failure = Failure{std::string(name), std::string(reason)};
+  // The run-time error report asks for the line naming the file.
+  static const bool hooked = (console::SetRunErrorDetail(&FileFailureLine), true);
+  (void)hooked;
+  g_failure = Failure{Shown(name), std::string(reason)};
 }
 
 void NoteFileFailure(std::string_view name, int err) { NoteFileFailure(name, std::strerror(err ? err : EIO)); }
 
 void ClearFileFailure() { g_failure.reset(); }
 
+std::string FileFailureText() { return g_failure ? g_failure->name + ": " + g_failure->reason : std::string(); }
+
 std::string FileFailureLine() {
   if (!g_failure) return {};
-  return std::string(program_invocation_short_name) + ": " + g_failure->name + ": " + g_failure->reason + "\n";
+  return std::string(program_invocation_short_name) + ": " + FileFailureText() + "\n";
 }
 
 std::string NameOfPath(const std::string& path) { return Utf8ToCp437(path); }
@@ -71,24 +93,6 @@ int CheckFileKind(const struct stat& st, const std::string& path, bool forWritin
     return kDosAccessDenied;
   }
   return kDosOk;
-}
-
-int DosErrorFromErrno(int err) {
-  switch (err) {
-    case 0: return kDosOk;
-    case ENOENT: return kDosFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return kDosPathNotFound;
-    case EMFILE:
-    case ENFILE: return kDosTooManyOpenFiles;
-    case ENOSPC:
-    case EFBIG:
-    case EDQUOT: return kDosDiskWriteError;
-    case EIO: return kDosDiskReadError;
-    case EBADF: return kDosFileNotOpen;
-    default: return kDosAccessDenied;
-  }
 }
 
 std::string CanonicalName(std::string_view name) { return Cp437ToUtf8(UpperCp437(name)); }
@@ -167,7 +171,7 @@ int DosFile::Open(std::string_view name, int flags, bool mustExist, bool forWrit
   }
   // Without blocking, should the name have become a pipe meanwhile; checked again below.
   const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) return Fail(DosErrorFromErrno(errno), errno);
+  if (fd < 0) return Fail(console::DosErrorFromErrno(errno), errno);
   if (::fstat(fd, &st) != 0 || CheckFileKind(st, path, false) != 0) {
     ::close(fd);
     return kDosAccessDenied;
@@ -187,7 +191,7 @@ int DosFile::Close() {
   fd_ = -1;
   buf_.reset();
   pos_ = len_ = 0;
-  return r == 0 ? kDosOk : Fail(DosErrorFromErrno(errno), errno);
+  return r == 0 ? kDosOk : Fail(console::DosErrorFromErrno(errno), errno);
 }
 
 // Reads the next block into the buffer: its size, 0 at the end, -1 on an error.
@@ -290,7 +294,7 @@ bool DosFile::AtTextEnd() {
 int DosFile::Write(std::string_view bytes) {
   ClearFileFailure();
   if (fd_ < 0) return kDosFileNotOpen;
-  if (const int err = WriteAll(SystemFileOps(), fd_, bytes)) return Fail(DosErrorFromErrno(err), err);
+  if (const int err = WriteAll(SystemFileOps(), fd_, bytes)) return Fail(console::DosErrorFromErrno(err), err);
   return kDosOk;
 }
 
@@ -321,7 +325,7 @@ int DosFile::Size(std::int64_t& size) {
   ClearFileFailure();
   if (fd_ < 0) return kDosFileNotOpen;
   struct stat st{};
-  if (::fstat(fd_, &st) != 0) return Fail(DosErrorFromErrno(errno), errno);
+  if (::fstat(fd_, &st) != 0) return Fail(console::DosErrorFromErrno(errno), errno);
   size = st.st_size;
   return kDosOk;
 }
@@ -329,7 +333,7 @@ int DosFile::Size(std::int64_t& size) {
 int DosFile::Flush() {
   ClearFileFailure();
   if (fd_ < 0) return kDosFileNotOpen;
-  if (::fsync(fd_) != 0) return Fail(DosErrorFromErrno(errno), errno);
+  if (::fsync(fd_) != 0) return Fail(console::DosErrorFromErrno(errno), errno);
   return kDosOk;
 }
 
@@ -347,6 +351,33 @@ int EraseFile(std::string_view name) {
   if (::stat(existing->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return CheckFileKind(st, *existing, false);
   if (::unlink(existing->c_str()) != 0) {
     NoteFileFailure(NameOfPath(*existing), errno);
+    return console::DosErrorFromErrno(errno);
+  }
+  return kDosOk;
+}
+
+int CreateIfMissing(std::string_view name, bool& created) {
+  created = false;
+  ClearFileFailure();
+  std::string path;
+  bool exists = false;
+  if (int e = Resolve(name, path, exists)) return e;
+  struct stat st{};
+  if (exists) {
+    if (::stat(path.c_str(), &st) != 0) {
+      NoteFileFailure(NameOfPath(path), errno);
+      return DosErrorFromErrno(errno);
+    }
+    return CheckFileKind(st, path, false);
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    NoteFileFailure(NameOfPath(path), errno);
+    return DosErrorFromErrno(errno);
+  }
+  created = true;
+  if (::close(fd) != 0) {
+    NoteFileFailure(NameOfPath(path), errno);
     return DosErrorFromErrno(errno);
   }
   return kDosOk;
@@ -370,20 +401,9 @@ int RenameFile(std::string_view from, std::string_view to) {
   }
   if (::rename(existing->c_str(), target.c_str()) != 0) {
     NoteFileFailure(NameOfPath(*existing), errno);
-    return DosErrorFromErrno(errno);
+    return console::DosErrorFromErrno(errno);
   }
   return kDosOk;
 }
 
-std::string RunErrorText(int code, std::uint32_t site) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "Runtime error %03d at %04X:%04X.\n", code % 1000, (site >> 16) & 0xFFFF,
-                site & 0xFFFF);
-  return buf;
-}
-
-void RunError(int code, std::uint32_t site) {
-  throw ProgramExit{code, RunErrorText(code, site) + FileFailureLine(), true, false};
-}
-
-}  // namespace console
+}  // namespace storage

@@ -13,6 +13,11 @@
 //
 // Every failure is noted with the file's name and the system's reason, and the
 // run-time error report names them on a line of its own.
+//
+// This folder is the only place where the programs touch the file system: the rules
+// above, bounded line reading, the one safe save (file_save.h), temporary files
+// (temp_files.h), backups (backup.h) and version stamps. It returns the DOS error
+// numbers of console/run_error.h.
 #pragma once
 
 #include <sys/stat.h>
@@ -23,20 +28,19 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+#include "console/run_error.h"
 
-enum DosError : int {
-  kDosOk = 0,
-  kDosFileNotFound = 2,
-  kDosPathNotFound = 3,
-  kDosTooManyOpenFiles = 4,
-  kDosAccessDenied = 5,
-  kDosDiskReadError = 100,
-  kDosDiskWriteError = 101,
-  kDosFileNotOpen = 103,
-};
+namespace storage {
 
-int DosErrorFromErrno(int err);
+using console::DosErrorFromErrno;
+using console::kDosAccessDenied;
+using console::kDosDiskReadError;
+using console::kDosDiskWriteError;
+using console::kDosFileNotFound;
+using console::kDosFileNotOpen;
+using console::kDosOk;
+using console::kDosPathNotFound;
+using console::kDosTooManyOpenFiles;
 
 // The path to use for an existing file of that name, if there is one.
 std::optional<std::string> FindExisting(std::string_view name);
@@ -91,10 +95,13 @@ class DosFile {
 };
 
 // Replaces the whole file (or creates it) so that a failure part-way leaves the old
-// content intact (see file_save.h for how).
+// content intact (see file_save.h for how); no backup.
 int ReplaceFile(std::string_view name, std::string_view bytes);
 
 int EraseFile(std::string_view name);
+// Creates the file empty unless a file of that name is there already, which is kept as
+// it is (created says which). 0, or the DOS error: 5 when the name is no regular file.
+int CreateIfMissing(std::string_view name, bool& created);
 int RenameFile(std::string_view from, std::string_view to);
 bool FileExists(std::string_view name);
 
@@ -111,17 +118,9 @@ void NoteFileFailure(std::string_view name, int err);  // the reason of an errno
 void ClearFileFailure();
 // "PROGRAM: NAME: reason" and a line end, or empty when nothing failed.
 std::string FileFailureLine();
+// "NAME: reason", or empty when nothing failed.
+std::string FileFailureText();
 // A path as the file system spells it (UTF-8), as a code page 437 name.
 std::string NameOfPath(const std::string& path);
 
-// The run-time I/O error report: ends the program with exit code = code after the
-// terminal is given back, writing "Runtime error NNN at XXXX:XXXX." and a line end to
-// standard error, then the line naming the file that failed and why.
-[[noreturn]] void RunError(int code, std::uint32_t site = 0);
-std::string RunErrorText(int code, std::uint32_t site);
-// Stops with the report when error is not 0.
-inline void CheckIo(int error, std::uint32_t site = 0) {
-  if (error != 0) RunError(error, site);
-}
-
-}  // namespace console
+}  // namespace storage

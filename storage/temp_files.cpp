@@ -1,11 +1,13 @@
-#include "console/temp_files.h"
+#include "storage/temp_files.h"
 
 #include <unistd.h>
 
 #include <atomic>
 #include <cstring>
 
-namespace console {
+#include "console/signal_cleanup.h"
+
+namespace storage {
 namespace {
 
 constexpr int kSlots = 16;
@@ -20,10 +22,17 @@ struct Slot {
 
 Slot g_slots[kSlots];
 
+// The console's signal handlers remove what is registered here.
+void Register() {
+  static const bool registered = (console::SetSignalCleanup(&RemoveTempFilesFromSignal), true);
+  (void)registered;
+}
+
 }  // namespace
 
 TempFileGuard::TempFileGuard(const std::string& path) {
   if (path.empty() || path.size() >= kMaxPath) return;
+  Register();
   for (int i = 0; i < kSlots; ++i) {
     int expected = kFree;
     if (!g_slots[i].state.compare_exchange_strong(expected, kFilling)) continue;
@@ -48,4 +57,4 @@ void RemoveTempFilesFromSignal() {
   }
 }
 
-}  // namespace console
+}  // namespace storage

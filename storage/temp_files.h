@@ -1,11 +1,13 @@
 // Files a program is in the middle of writing (a save's temporary file) and that must
 // not outlive it when a signal ends it. Registering is cheap and thread-safe; the
-// removal runs inside a signal handler, so it uses fixed slots and no allocation.
+// removal runs inside a signal handler, so it uses fixed slots and no allocation. The
+// removal is what this layer gives the console's end-of-program signal handlers
+// (console/signal_cleanup.h).
 #pragma once
 
 #include <string>
 
-namespace console {
+namespace storage {
 
 // Keeps path registered for as long as it lives (or until Release).
 class TempFileGuard {
@@ -14,7 +16,7 @@ class TempFileGuard {
   ~TempFileGuard() { Release(); }
   TempFileGuard(const TempFileGuard&) = delete;
   TempFileGuard& operator=(const TempFileGuard&) = delete;
-  // The file is in place or gone: nothing to remove any more.
+  // The file is in place or gone (or must now outlive a signal): nothing to remove.
   void Release();
 
  private:
@@ -24,4 +26,4 @@ class TempFileGuard {
 // Async-signal-safe: removes every file still registered.
 void RemoveTempFilesFromSignal();
 
-}  // namespace console
+}  // namespace storage

@@ -1,0 +1,106 @@
+#include "check/cp437_conversion.h"
+
+#include <iconv.h>
+#include <locale.h>
+
+#include <optional>
+
+#include "check/utf8.h"
+#include "console/cp437.h"
+
+namespace check {
+namespace {
+
+bool IsShown(unsigned char b) { return b >= 32 && b != 127; }
+
+// The C library's conversion of one character with transliteration. Which
+// transliterations it knows depends on the locale in force: C.UTF-8 holds the most
+// (letters with accents to plain ones), so the conversion runs under it.
+class Transliterator {
+ public:
+  Transliterator() {
+    locale_ = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (!locale_) locale_ = ::newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(nullptr));
+    if (locale_) previous_ = ::uselocale(locale_);
+    cd_ = ::iconv_open("CP437//TRANSLIT", "UTF-8");
+  }
+  ~Transliterator() {
+    if (cd_ != reinterpret_cast<iconv_t>(-1)) ::iconv_close(cd_);
+    if (locale_) {
+      ::uselocale(previous_);
+      ::freelocale(locale_);
+    }
+  }
+  Transliterator(const Transliterator&) = delete;
+  Transliterator& operator=(const Transliterator&) = delete;
+
+  // The code page 437 bytes for one UTF-8 character, or nothing.
+  std::optional<std::string> Convert(std::string_view character) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    std::string in(character);
+    char out[64];
+    char* inPtr = in.data();
+    char* outPtr = out;
+    std::size_t inLeft = in.size(), outLeft = sizeof out;
+    if (::iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0) {
+      return std::nullopt;
+    }
+    // Finish any shift state (none for this charset, but the call is cheap).
+    ::iconv(cd_, nullptr, nullptr, &outPtr, &outLeft);
+    return std::string(out, static_cast<std::size_t>(outPtr - out));
+  }
+
+ private:
+  locale_t locale_ = nullptr;
+  locale_t previous_ = nullptr;
+  iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+};
+
+}  // namespace
+
+Cp437Conversion ConvertToCp437(std::string_view utf8) {
+  Cp437Conversion out;
+  std::size_t i = 0;
+  if (utf8.starts_with(kByteOrderMark)) {
+    out.byteOrderMark = true;
+    i = kByteOrderMark.size();
+  }
+  Transliterator transliterate;
+  while (i < utf8.size()) {
+    const auto c = DecodeUtf8(utf8.substr(i));
+    if (!c || c->length == 1) {  // ASCII, or a byte that is no UTF-8: as it is
+      out.text += utf8[i++];
+      continue;
+    }
+    const std::string_view character = utf8.substr(i, c->length);
+    ++out.converted;
+    if (const auto b = console::UnicodeToCp437(c->code); b && IsShown(*b)) {
+      out.text += static_cast<char>(*b);
+    } else {
+      Replacement r{i, std::string(character), "?", true};
+      if (auto bytes = transliterate.Convert(character)) {
+        bool printable = true;
+        for (char ch : *bytes) printable &= IsShown(static_cast<unsigned char>(ch));
+        if (printable && *bytes != "?") {
+          r.to = std::move(*bytes);
+          r.noForm = false;
+        }
+      }
+      out.text += r.to;
+      out.replaced.push_back(std::move(r));
+    }
+    i += c->length;
+  }
+  return out;
+}
+
+std::string DescribeReplacement(const Replacement& r) {
+  const auto code = DecodeUtf8(r.from);
+  const std::string from = "\"" + (code ? Printable(code->code) : r.from) + "\"";
+  if (r.noForm) return from + " has no code page 437 form: became \"?\"";
+  if (r.to.empty()) return from + " was dropped";
+  return from + " became \"" + console::Cp437ToUtf8(r.to) + "\"";
+}
+
+}  // namespace check

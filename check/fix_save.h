@@ -1,0 +1,34 @@
+// Saving a file that --fix has put right, and the words for what happened. It saves
+// as the editor does, so the version it replaces becomes NAME.BAK, with three more
+// rules, so that no version is lost and nothing said is untrue:
+// - the file is replaced only while it is still the version that was read (compared
+//   right before the backup is made and again right before the new text takes the
+//   name); where the file system can swap two names in one step, a version another
+//   program saved in the moment between is kept as the backup, and said so;
+// - an existing NAME.BAK is replaced only when it is a backup a save made of this same
+//   file (it carries that mark); any other is never overwritten, and the file is left;
+// - a backup that would be the file itself (one a link to the other) is refused.
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "storage/file_save.h"
+
+namespace check {
+
+struct FixSave {
+  bool saved = false;  // the new text is in place
+  std::string line;    // the whole line to print
+};
+
+// dosName: the name as the programs name it; shown: as the user sees it (the folder
+// prefix and the name on the disk); prefix: the folder prefix for other names;
+// described: what was changed ("turned 3 line ends into CR LF"). backupsThisRun: the
+// backups made so far in this run, which another file of the run must not replace
+// (TORVA.CFG and a topic named TORVA share TORVA.BAK).
+FixSave SaveFixedFile(const std::string& dosName, const std::string& shown, const std::string& prefix,
+                      const std::string& bytes, const storage::FileStamp& read, const std::string& described,
+                      std::set<std::string>& backupsThisRun);
+
+}  // namespace check

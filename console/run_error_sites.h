@@ -1,0 +1,71 @@
+// Every place that can end a program with the run-time I/O error report, and the
+// location the report names for it ("Runtime error 002 at 0004:0001."). Each place has
+// a location of its own, so a report tells which operation failed: the first group is
+// the part of the programs, the second the operation in it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+
+// NAME, location
+#define TORVA_RUN_ERROR_SITES(SITE)                                                   \
+  /* torva's start: TORVA.CFG is there but cannot be opened, or not closed */         \
+  SITE(kStartSettingsOpen, 0x0001'0001)                                               \
+  SITE(kStartSettingsClose, 0x0001'0002)                                              \
+  /* the settings file: torva's reading, tvset's writing */                           \
+  SITE(kSettingsReadOpen, 0x0002'0001)                                                \
+  SITE(kSettingsRead, 0x0002'0002)                                                    \
+  SITE(kSettingsReadClose, 0x0002'0003)                                               \
+  SITE(kSettingsCreate, 0x0002'0011)                                                  \
+  SITE(kSettingsCreateWrite, 0x0002'0012)                                             \
+  SITE(kSettingsCreateClose, 0x0002'0013)                                             \
+  SITE(kSettingsAppend, 0x0002'0021)                                                  \
+  SITE(kSettingsAppendWrite, 0x0002'0022)                                             \
+  SITE(kSettingsAppendClose, 0x0002'0023)                                             \
+  SITE(kSettingsReplace, 0x0002'0031)                                                 \
+  /* topic files: creating one, the strict has-questions test, reading questions */   \
+  SITE(kTopicCreate, 0x0003'0001)                                                     \
+  SITE(kTopicCreateClose, 0x0003'0002)                                                \
+  SITE(kTopicTestOpen, 0x0003'0011)                                                   \
+  SITE(kTopicTestRead, 0x0003'0012)                                                   \
+  SITE(kTopicTestClose, 0x0003'0013)                                                  \
+  SITE(kTopicOpen, 0x0003'0021)                                                       \
+  SITE(kTopicRead, 0x0003'0022)                                                       \
+  /* the quiz: looking for questions, and closing the file at its two ways out */     \
+  SITE(kQuizTestOpen, 0x0004'0001)                                                    \
+  SITE(kQuizTestRead, 0x0004'0002)                                                    \
+  SITE(kQuizTestClose, 0x0004'0003)                                                   \
+  SITE(kQuizCloseOnEsc, 0x0004'0011)                                                  \
+  SITE(kQuizCloseAtEnd, 0x0004'0012)                                                  \
+  /* tvset: closing TORVA.CFG after "no changes"; a renamed topic's file: TORVA.CFG */ \
+  /* found writable first, the new file made, the old one kept as its backup */       \
+  SITE(kSetupCloseSettings, 0x0005'0002)                                              \
+  SITE(kSetupSettingsCheck, 0x0005'0011)                                              \
+  SITE(kSetupRenameCreate, 0x0005'0012)                                               \
+  SITE(kSetupRenameKeep, 0x0005'0013)                                                 \
+  /* standard output: a reader gone or a full disk */                                 \
+  SITE(kOutputWrite, 0x0006'0001)                                                     \
+  SITE(kOutputFinalWrite, 0x0006'0002)
+
+namespace console::site {
+
+#define TORVA_SITE_CONSTANT(name, location) inline constexpr std::uint32_t name = location;
+TORVA_RUN_ERROR_SITES(TORVA_SITE_CONSTANT)
+#undef TORVA_SITE_CONSTANT
+
+#define TORVA_SITE_ENTRY(name, location) location,
+inline constexpr std::uint32_t kAll[] = {TORVA_RUN_ERROR_SITES(TORVA_SITE_ENTRY)};
+#undef TORVA_SITE_ENTRY
+
+constexpr bool AllDifferent() {
+  for (std::size_t i = 0; i < std::size(kAll); ++i) {
+    for (std::size_t j = i + 1; j < std::size(kAll); ++j) {
+      if (kAll[i] == kAll[j]) return false;
+    }
+  }
+  return true;
+}
+static_assert(AllDifferent(), "two run-time error sites share a location");
+
+}  // namespace console::site

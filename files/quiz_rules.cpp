@@ -1,0 +1,50 @@
+#include "files/quiz_rules.h"
+
+#include "console/console.h"
+#include "storage/files.h"
+#include "console/run_error_sites.h"
+#include "files/topic_file.h"
+
+namespace files {
+
+TopicProbe ProbeTopic(std::string_view topicName) {
+  TopicProbe probe;
+  const auto failed = [&](int error, std::uint32_t site) {
+    probe.result = TopicProbe::Result::Failed;
+    probe.error = error;
+    probe.site = site;
+    return probe;
+  };
+  storage::DosFile f;
+  const int openError = f.OpenRead(TopicFileName(topicName));
+  if (openError == console::kDosFileNotFound) {
+    probe.result = TopicProbe::Result::NoFile;
+    return probe;
+  }
+  if (openError != 0) return failed(openError, console::site::kQuizTestOpen);
+  std::string first;
+  if (const int e = f.ReadLine(first, kQuestionLineMax)) return failed(e, console::site::kQuizTestRead);
+  if (const int e = f.Close()) return failed(e, console::site::kQuizTestClose);
+  probe.result = first.empty() ? TopicProbe::Result::NoQuestions : TopicProbe::Result::Questions;
+  return probe;
+}
+
+std::string UpperCasedAnswer(std::string_view typed) {
+  std::string s(typed);
+  for (char& c : s) c = static_cast<char>(console::UpCase(static_cast<std::uint8_t>(c)));
+  return s;
+}
+
+bool AnswerMatches(std::string_view typedUpperCased, std::string_view letterLine) {
+  return typedUpperCased == UpperCasedAnswer(letterLine);
+}
+
+std::optional<std::string> RightAnswerFor(std::string_view letterLine) {
+  if (letterLine.size() > static_cast<std::size_t>(console::kMaxLineInput)) return std::nullopt;
+  for (char c : letterLine) {
+    if (!console::LineInputTakes(static_cast<std::uint8_t>(c))) return std::nullopt;
+  }
+  return UpperCasedAnswer(letterLine);
+}
+
+}  // namespace files

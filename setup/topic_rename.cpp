@@ -1,0 +1,61 @@
+#include "setup/topic_rename.h"
+
+#include <string>
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/run_error_sites.h"
+#include "files/topic_file.h"
+#include "setup/topic_names.h"
+#include "storage/backup.h"
+#include "storage/file_save.h"
+#include "storage/files.h"
+
+namespace setup {
+namespace {
+
+// The file a topic name stands for, as found on the disk; empty for a name that can
+// name no file here.
+std::string PathOf(std::string_view topicName) {
+  if (!IsUsableTopicName(topicName)) return {};
+  std::string path;
+  if (storage::ResolveName(files::TopicFileName(topicName), path) != console::kDosOk) return {};
+  return path;
+}
+
+}  // namespace
+
+void CheckSettingsCanBeWritten() {
+  console::CheckIo(storage::CheckCanSave(files::kSettingsFileName), console::site::kSetupSettingsCheck);
+}
+
+void RenameTopicFile(std::string_view oldName, const files::StudySettings& s, files::TopicSlot slot, FileLog& log) {
+  const std::string& newName = s.topicNames[static_cast<std::size_t>(slot)];
+  const std::string oldPath = PathOf(oldName);
+  const std::string newPath = PathOf(newName);
+  // The same file under either name: nothing to change.
+  if (!oldPath.empty() && oldPath == newPath && storage::FileExists(files::TopicFileName(oldName))) return;
+
+  const std::string newFile = files::TopicFileName(newName);
+  bool created = false;
+  console::CheckIo(storage::CreateIfMissing(newFile, created), console::site::kSetupRenameCreate);
+  if (created) {
+    log.Created(newFile);
+  } else {
+    console::WriteLine(console::Utf8ToCp437(newPath) + " is there already: its questions are kept.");
+  }
+
+  // The old file, unless it is gone already or another topic still names it.
+  if (oldPath.empty() || !storage::FileExists(files::TopicFileName(oldName))) return;
+  for (files::TopicSlot other = 0; other < files::kTopicCount; ++other) {
+    if (other != slot && PathOf(s.topicNames[static_cast<std::size_t>(other)]) == oldPath) return;
+  }
+  const std::string oldFile = files::TopicFileName(oldName);
+  const std::string backup = storage::BackupName(oldFile);
+  console::CheckIo(storage::MoveToBackup(oldFile, backup), console::site::kSetupRenameKeep);
+  std::string backupPath;
+  storage::ResolveName(backup, backupPath);
+  log.Renamed(console::Utf8ToCp437(oldPath), console::Utf8ToCp437(backupPath));
+}
+
+}  // namespace setup

@@ -1,0 +1,48 @@
+// The temporary files of a save, and how a later save tells what a killed save left
+// behind from everything else in the folder.
+//
+// A temporary file of a save of NAME is named ".NAME.<16 hex digits>.tvsave", the
+// digits random. A file of that form beside NAME is removed by a later save of NAME
+// only when all of this holds:
+// - it is a regular file (not a link), and no running save holds its lock (flock);
+// - and it is provably a piece of an unfinished save that holds nothing the user
+//   would lose:
+//   - it carries the extended attribute user.torva.save with the digits of its name
+//     (an unnamed temporary is given it before it gets a name), or
+//   - it ends with the closing line that a save writes into its named temporaries
+//     until the moment they are put in place, with the digits of its name, or
+//   - it is another name of the file NAME or of its backup (same device and inode),
+//     which stay, or holds the same bytes as one of them (a complete copy), or
+//   - it is empty.
+// A file that looks the same by name but fails these tests is the user's, or holds the
+// only copy of something: it is never touched.
+#pragma once
+
+#include <string>
+
+#include "storage/file_save.h"
+
+namespace storage {
+
+inline constexpr char kTempMark[] = "user.torva.save";
+inline constexpr char kBackupMark[] = "user.torva.backup";
+
+// 16 random hexadecimal digits.
+std::string NewTempToken();
+// ".BASE.TOKEN.tvsave" in dir.
+std::string TempName(const std::string& dir, const std::string& base, const std::string& token);
+// The closing line of a named temporary while it is one.
+std::string TempTrailer(const std::string& token);
+
+// Removes the leftovers of killed saves of the file at path (as the file system spells
+// it) that the rules above prove to be such; relatedPath (the backup of path, or the
+// file a backup is of) counts as a file that stays. Returns how many were removed.
+int RemoveSaveLeftovers(const std::string& path, const std::string& relatedPath = {},
+                        FileOps& ops = SystemFileOps());
+
+// Path helpers shared by the save's parts.
+std::string DirOf(const std::string& path);
+std::string BaseOf(const std::string& path);
+std::string Join(const std::string& dir, const std::string& base);
+
+}  // namespace storage
