@@ -21,10 +21,10 @@
 #include <thread>
 #include <vector>
 
-#include "console/audio/speaker.h"
-#include "console/audio/square_voice.h"
-#include "console/audio/tone_synth.h"
-#include "tests/console/audio_wave_analysis.h"
+#include "speaker/speaker.h"
+#include "speaker/square_voice.h"
+#include "speaker/tone_synth.h"
+#include "tests/speaker/wave_analysis.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 
 #include "console/console.h"
 #include "console/forwarding_backend.h"
-#include "console/graphics/graphics.h"
 #include "console/program.h"
 #include "console/terminal/terminal_backend.h"
 #include "files/settings.h"
+#include "graphics/graphics.h"
 #include "shell/celebration.h"
 #include "shell/graphics_setup.h"
 #include "shell/sound/tune_player.h"

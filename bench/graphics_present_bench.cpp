@@ -11,11 +11,11 @@
 #include <memory>
 
 #include "console/console.h"
-#include "console/graphics/block_presenter.h"
-#include "console/graphics/graphics.h"
-#include "console/graphics/kitty_presenter.h"
-#include "console/graphics/sixel_presenter.h"
 #include "console/headless.h"
+#include "graphics/block_presenter.h"
+#include "graphics/graphics.h"
+#include "graphics/kitty_presenter.h"
+#include "graphics/sixel_presenter.h"
 #include "shell/celebration.h"
 #include "shell/graphics_setup.h"
 

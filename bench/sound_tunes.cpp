@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "console/audio/tone_synth.h"
 #include "console/console.h"
 #include "console/headless.h"
 #include "shell/sound/background_tune.h"
 #include "shell/sound/sound_tables.h"
 #include "shell/sound/sweep_effect.h"
 #include "shell/sound/tune_player.h"
+#include "speaker/tone_synth.h"
 
 namespace {
 

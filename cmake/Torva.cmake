@@ -34,14 +34,14 @@ if(NOT TORVA_SANITIZE AND NOT TORVA_TSAN AND NOT TORVA_FUZZ)
   target_link_options(torva_program_runtime INTERFACE -static-libstdc++ -static-libgcc)
 endif()
 
-# torva_library(NAME DIR DEPS...): every .cpp below DIR except main.cpp becomes one static library.
+# torva_library(NAME SOURCES file... [DEPS target...]): one static library of the listed
+# sources (no globbing: a file belongs to a library because its folder's list says so).
 # The include root is the project root, so code includes "console/screen.h" and so on.
 function(torva_library name)
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
-  add_library(${name} STATIC ${srcs})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;DEPS")
+  add_library(${name} STATIC ${arg_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
-  target_link_libraries(${name} PUBLIC ${ARGN} PRIVATE torva_warnings)
+  target_link_libraries(${name} PUBLIC ${arg_DEPS} PRIVATE torva_warnings)
 endfunction()
 
 # torva_test(NAME DIR LIBS...): every .cpp in tests/DIR becomes one GoogleTest executable.

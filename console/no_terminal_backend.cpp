@@ -6,7 +6,7 @@
 #include "console/charset.h"
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/real_clock.h"
+#include "system/real_clock.h"
 
 namespace console {
 namespace {

@@ -14,9 +14,9 @@
 #include "console/charset.h"
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/real_clock.h"
-#include "console/run_error_sites.h"
 #include "console/run_error.h"
+#include "console/run_error_sites.h"
+#include "system/real_clock.h"
 
 namespace console {
 

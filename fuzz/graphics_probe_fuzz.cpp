@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/graphics/block_presenter.h"
-#include "console/graphics/detect.h"
-#include "console/graphics/sixel_presenter.h"
 #include "console/terminal/input_parser.h"
+#include "graphics/block_presenter.h"
+#include "graphics/detect.h"
+#include "graphics/sixel_presenter.h"
 
 namespace {
 

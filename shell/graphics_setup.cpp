@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/graphics/graphics.h"
+#include "graphics/graphics.h"
 
 namespace shell {
 

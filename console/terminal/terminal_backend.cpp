@@ -11,16 +11,16 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "console/audio/sound_output.h"
-#include "console/audio/sound_reach.h"
 #include "console/console.h"
 #include "console/forwarding_backend.h"
-#include "console/real_clock.h"
+#include "console/sound_output.h"
 #include "console/terminal/input_parser.h"
 #include "console/terminal/renderer.h"
 #include "console/terminal/term_caps.h"
 #include "console/terminal/text_encoding.h"
 #include "console/terminal/tty.h"
+#include "speaker/sound_reach.h"
+#include "system/real_clock.h"
 
 namespace console {
 namespace terminal {

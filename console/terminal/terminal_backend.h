@@ -48,7 +48,7 @@ struct TerminalOptions {
   const Charset* charset = nullptr;
   // The terminal's description (nothing: none found, its family's defaults are used).
   std::optional<TermInfo> termInfo;
-  bool soundHeard = false;   // a tone can reach the user (console/audio/sound_reach.h)
+  bool soundHeard = false;   // a tone can reach the user (speaker/sound_reach.h)
 };
 
 // The backend on given descriptors (tests run it on a pseudo-terminal); nothing when they

@@ -8,11 +8,11 @@
 #include <set>
 
 #include "console/console.h"
-#include "console/graphics/graphics.h"
+#include "graphics/graphics.h"
 #include "shell/celebration.h"
 #include "shell/graphics_setup.h"
 #include "shell/sound/tune_player.h"
-#include "tests/console/graphics_fakes.h"
+#include "tests/graphics/fakes.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {

@@ -13,15 +13,15 @@
 #include <thread>
 #include <vector>
 
-#include "console/audio/sound_output.h"
-#include "console/audio/speaker.h"
-#include "console/audio/square_voice.h"
-#include "console/audio/tick_clock.h"
 #include "console/console.h"
+#include "console/sound_output.h"
+#include "console/tick_clock.h"
 #include "shell/sound/background_tune.h"
 #include "shell/sound/sound_tables.h"
 #include "shell/sound/sweep_effect.h"
-#include "tests/console/audio_wave_analysis.h"
+#include "speaker/speaker.h"
+#include "speaker/square_voice.h"
+#include "tests/speaker/wave_analysis.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "console/audio/square_voice.h"
-#include "console/audio/tick_clock.h"
-#include "console/audio/tone_synth.h"
 #include "console/console.h"
+#include "console/tick_clock.h"
 #include "shell/sound/background_tune.h"
+#include "speaker/square_voice.h"
+#include "speaker/tone_synth.h"
 
 namespace {
 

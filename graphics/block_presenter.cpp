@@ -1,0 +1,304 @@
+#include "graphics/block_presenter.h"
+
+#include <algorithm>
+#include <array>
+
+#include "console/cp437.h"
+
+namespace console::graphics {
+namespace {
+
+constexpr std::uint8_t kUnset = 0xFF;
+// PC colour order (blue first) to ANSI order (red first).
+constexpr std::array<int, 8> kAnsi{0, 4, 2, 6, 1, 5, 3, 7};
+
+// Quadrant glyph by mask: bit 0 top left, 1 top right, 2 bottom left, 3 bottom right.
+constexpr std::array<char32_t, 16> kQuadrant{
+    U' ',      U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C', U'\u259E', U'\u259B',
+    U'\u2597', U'\u259A', U'\u2590', U'\u259C', U'\u2584', U'\u2599', U'\u259F', U'\u2588'};
+constexpr char32_t kUpperHalf = U'\u2580', kLowerHalf = U'\u2584', kFull = U'\u2588';
+
+int Distance(std::uint8_t a, std::uint8_t b) {
+  const Rgb& x = kStandardPalette[a & 15];
+  const Rgb& y = kStandardPalette[b & 15];
+  const int dr = x.r - y.r, dg = x.g - y.g, db = x.b - y.b;
+  return dr * dr + dg * dg + db * db;
+}
+
+}  // namespace
+
+OverlayStyle BlockPresenter::TextStyle(Method method) {
+  // Capitals nine quadrants tall leave room for a letter's bars and bowls (an e, an s)
+  // to come out as shapes, not as blots; letters may be narrower than their shape (a
+  // quadrant is twice as tall as it is wide), but not so narrow that an o turns into a
+  // bar. Where both texts cannot have that at 80 x 25, the layout gives up some of it.
+  // A speck of a dot beside a letter this coarse reads as part of it: the dots keep
+  // out of the lines of text (they show between and around them). Only the largest
+  // text takes a new colour every frame; the others every second frame, which halves
+  // the bytes of an enlarged prompt that covers half the screen.
+  // The smaller texts are the terminal's characters (a quadrant cell is 2 x 2 of the
+  // grid, a half-block one 1 x 2, a pixel cell 1 x 1), which leaves the largest room to
+  // be half as tall again as the picture has it.
+  switch (method) {
+    case Method::HalfBlocks:
+      return OverlayStyle{.minCapPx = 12, .minUnitX = 0.45, .thickness = 1, .gap = 1, .quiet = 1,
+                          .otherColourEvery = 2, .smallTextsAsCharacters = true, .cellW = 1, .cellH = 2};
+    case Method::Cells:
+      return OverlayStyle{.minCapPx = 6, .minUnitX = 0.45, .thickness = 1, .gap = 1, .quiet = 1,
+                          .otherColourEvery = 2, .smallTextsAsCharacters = true, .cellW = 1, .cellH = 1};
+    default:
+      return OverlayStyle{.minCapPx = 12, .minUnitX = 0.45, .thickness = 1, .gap = 1, .quiet = 1,
+                          .otherColourEvery = 2, .smallTextsAsCharacters = true, .cellW = 2, .cellH = 2};
+  }
+}
+
+namespace {
+TerminalGeometry Bounded(TerminalGeometry g) {
+  g.cols = std::clamp(g.cols, 1, kMaxCols);
+  g.rows = std::clamp(g.rows, 1, kMaxRows);
+  return g;
+}
+}  // namespace
+
+BlockPresenter::BlockPresenter(const TerminalGeometry& geometry, Method method)
+    : geo_(Bounded(geometry)),
+      method_(method),
+      half_(method == Method::HalfBlocks),
+      rawGlyphs_(geometry.charset && !geometry.charset->IsUtf8()),
+      grid_(method == Method::Quadrants ? 2 * geo_.cols : geo_.cols, method == Method::Cells ? geo_.rows : 2 * geo_.rows,
+            TextStyle(method)) {
+  shown_.assign(static_cast<std::size_t>(geo_.cols) * geo_.rows, Shown{});
+  next_ = shown_;
+  rowChanged_.assign(static_cast<std::size_t>(geo_.rows), 1);
+}
+
+BlockPresenter::Shown BlockPresenter::Quadrants(const std::uint8_t q[4]) const {
+  // The two colours that cover most quadrants; black wins a tie, so the background
+  // stays black wherever it can.
+  std::uint8_t colour[4];
+  int count[4], kinds = 0;
+  for (int i = 0; i < 4; ++i) {
+    int k = 0;
+    while (k < kinds && colour[k] != q[i]) ++k;
+    if (k == kinds) {
+      colour[kinds] = q[i];
+      count[kinds++] = 0;
+    }
+    ++count[k];
+  }
+  auto before = [&](int x, int y) {  // x covers more, or as many with the lower number
+    return count[x] > count[y] || (count[x] == count[y] && colour[x] < colour[y]);
+  };
+  int ia = 0;
+  for (int k = 1; k < kinds; ++k)
+    if (before(k, ia)) ia = k;
+  int ib = -1;
+  for (int k = 0; k < kinds; ++k)
+    if (k != ia && (ib < 0 || before(k, ib))) ib = k;
+  const int a = colour[ia], b = ib < 0 ? -1 : colour[ib];
+  if (b < 0) {  // one colour
+    const auto c = static_cast<std::uint8_t>(a);
+    if (c == 0 || (geo_.colour && (c < 8 || geo_.brightBackground))) return {U' ', kUnset, c};
+    return {kFull, c, kUnset};
+  }
+  auto fg = static_cast<std::uint8_t>(a), bg = static_cast<std::uint8_t>(b);
+  if (fg == 0 || (!geo_.brightBackground && bg >= 8 && fg < 8)) std::swap(fg, bg);
+  int mask = 0;
+  for (int i = 0; i < 4; ++i) {
+    const bool isFg = q[i] == fg || (q[i] != bg && Distance(q[i], fg) < Distance(q[i], bg));
+    if (isFg) mask |= 1 << i;
+  }
+  if (!geo_.brightBackground && bg >= 8) bg = static_cast<std::uint8_t>(bg - 8);
+  return {kQuadrant[static_cast<std::size_t>(mask)], fg, bg};
+}
+
+BlockPresenter::Shown BlockPresenter::Halves(std::uint8_t top, std::uint8_t bottom) const {
+  if (top == bottom) {
+    if (top == 0 || (geo_.colour && (top < 8 || geo_.brightBackground))) return {U' ', kUnset, top};
+    return {kFull, top, kUnset};
+  }
+  // The lower half block when the top is the better background (black, or dark where
+  // the terminal has no bright backgrounds).
+  const bool topIsBackground = top == 0 || (bottom != 0 && !geo_.brightBackground && top < 8 && bottom >= 8);
+  std::uint8_t fg = topIsBackground ? bottom : top, bg = topIsBackground ? top : bottom;
+  if (!geo_.brightBackground && bg >= 8) bg = static_cast<std::uint8_t>(bg - 8);
+  return {topIsBackground ? kLowerHalf : kUpperHalf, fg, bg};
+}
+
+BlockPresenter::Shown BlockPresenter::Pixel(std::uint8_t c) const {
+  if (c == 0) return {U' ', kUnset, 0};
+  if (!geo_.colour) return {U'#', kUnset, kUnset};
+  if (c < 8 || geo_.brightBackground) return {U' ', kUnset, c};
+  return {U'#', c, 0};
+}
+
+char32_t BlockPresenter::Glyph(std::uint8_t cp437) const {
+  if (cp437 < 0x20 || cp437 == 0x7F) return U' ';
+  return rawGlyphs_ ? geo_.charset->Byte(cp437) : Cp437ToUnicode(cp437);
+}
+
+// The smaller texts, each line in its row of cells, in the text's colour on black.
+void BlockPresenter::WriteCharacters(const Scene& scene, bool all) {
+  const int cw = method_ == Method::Quadrants ? 2 : 1, ch = method_ == Method::Cells ? 1 : 2;
+  for (const PlacedText& p : grid_.Overlay().Placed()) {
+    if (!p.characters || p.item >= scene.texts.Items().size()) continue;
+    const std::uint8_t colour = geo_.colour ? p.shown : 15;
+    for (const auto& line : p.lines) {
+      const int row = static_cast<int>(line.capTop) / ch;
+      if (row < 0 || row >= geo_.rows || (!all && !rowChanged_[static_cast<std::size_t>(row)])) continue;
+      const int col0 = static_cast<int>(line.left) / cw;
+      for (std::size_t k = 0; k < line.text.size(); ++k) {
+        const int col = col0 + static_cast<int>(k);
+        if (col < 0 || col >= geo_.cols) continue;
+        const auto b = static_cast<std::uint8_t>(line.text[k]);
+        next_[static_cast<std::size_t>(row * geo_.cols + col)] =
+            Shown{Glyph(b), geo_.colour ? colour : kUnset, geo_.colour ? std::uint8_t{0} : kUnset};
+      }
+    }
+  }
+}
+
+void BlockPresenter::Compose(const Scene& scene, bool all) {
+  grid_.Update(scene);
+  const int sw = grid_.Width();
+  const auto& px = grid_.Pixels();
+  auto shows = [this](std::uint8_t c) -> std::uint8_t { return geo_.colour ? c : (c ? 15 : 0); };
+  const int band = method_ == Method::Cells ? 1 : 2;  // grid rows a cell row holds
+  for (int r = 0; r < geo_.rows; ++r) {
+    const bool changed = all || grid_.RowChanged(band * r) || (band == 2 && grid_.RowChanged(2 * r + 1));
+    rowChanged_[static_cast<std::size_t>(r)] = changed;
+    if (!changed) continue;
+    const std::uint8_t* top = &px[static_cast<std::size_t>(band * r) * sw];
+    const std::uint8_t* bottom = band == 2 ? top + sw : top;
+    for (int c = 0; c < geo_.cols; ++c) {
+      Shown& cell = next_[static_cast<std::size_t>(r * geo_.cols + c)];
+      if (method_ == Method::Cells) {
+        cell = Pixel(shows(top[c]));
+      } else if (half_) {
+        cell = Halves(shows(top[c]), shows(bottom[c]));
+      } else {
+        const std::uint8_t q[4] = {shows(top[2 * c]), shows(top[2 * c + 1]), shows(bottom[2 * c]),
+                                   shows(bottom[2 * c + 1])};
+        cell = Quadrants(q);
+      }
+    }
+  }
+  WriteCharacters(scene, all);
+}
+
+namespace {
+
+void AppendNumber(std::string& out, int n) {
+  char buf[12];
+  int len = 0;
+  do {
+    buf[len++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (len > 0) out += buf[--len];
+}
+
+// The SGR codes of a cell's colours in ANSI order.
+int FgCode(std::uint8_t c) { return c < 8 ? 30 + kAnsi[c] : 90 + kAnsi[c - 8]; }
+int BgCode(std::uint8_t c) { return c < 8 ? 40 + kAnsi[c] : 100 + kAnsi[c - 8]; }
+
+}  // namespace
+
+void BlockPresenter::Emit(std::string& out, bool all) {
+  int curRow = -1, curCol = -1;  // where the terminal's cursor is, if known
+  std::uint8_t curFg = kUnset, curBg = kUnset;
+  // The bytes that show one cell, given the colours in force.
+  auto cell = [&](std::string& to, const Shown& want, std::uint8_t& fg, std::uint8_t& bg) {
+    if (geo_.colour && method_ != Method::Cells && want.glyph == U' ' && want.fg == kUnset && want.bg != kUnset &&
+        want.bg != 0 && want.bg != bg && (want.bg < 8 || geo_.brightBackground)) {
+      // A cell of one colour (not black) is a blank on that background or a full block
+      // in that colour: the block, which keeps the background black in force (a text's
+      // strokes are drawn in the foreground, so inside them it needs no change at all).
+      if (want.bg != fg) {
+        to += "\x1b[";
+        AppendNumber(to, FgCode(want.bg));
+        to += 'm';
+        fg = want.bg;
+      }
+      AppendUtf8(to, kFull);
+      return;
+    }
+    if (geo_.colour) {
+      const bool setFg = want.fg != kUnset && want.fg != fg, setBg = want.bg != kUnset && want.bg != bg;
+      if (setFg || setBg) {
+        to += "\x1b[";
+        if (setFg) AppendNumber(to, FgCode(want.fg));
+        if (setFg && setBg) to += ';';
+        if (setBg) AppendNumber(to, BgCode(want.bg));
+        to += 'm';
+      }
+      if (setFg) fg = want.fg;
+      if (setBg) bg = want.bg;
+    }
+    if (rawGlyphs_) {
+      to += static_cast<char>(want.glyph);
+    } else {
+      AppendUtf8(to, want.glyph);
+    }
+  };
+  std::string gapBytes;
+  for (int r = 1; r <= geo_.rows; ++r) {
+    if (!all && !rowChanged_[static_cast<std::size_t>(r - 1)]) continue;
+    const std::size_t rowAt = static_cast<std::size_t>((r - 1) * geo_.cols);
+    for (int c = 1; c <= geo_.cols; ++c) {
+      const std::size_t i = rowAt + static_cast<std::size_t>(c - 1);
+      const Shown& want = next_[i];
+      if (!all && shown_[i] == want) continue;
+      if (curRow == r && curCol == c) {
+      } else if (curRow == r && curCol >= 1 && curCol < c) {
+        // Over a short gap it is cheaper to send the cells again than to move.
+        const int n = c - curCol;
+        std::uint8_t fg = curFg, bg = curBg;
+        gapBytes.clear();
+        for (int k = curCol; k < c && gapBytes.size() <= 5; ++k)
+          cell(gapBytes, shown_[rowAt + static_cast<std::size_t>(k - 1)], fg, bg);
+        const std::size_t moveBytes = n == 1 ? 3 : (n < 10 ? 4 : 5);
+        if (gapBytes.size() < moveBytes) {
+          out += gapBytes;
+          curFg = fg;
+          curBg = bg;
+        } else if (n == 1) {
+          out += "\x1b[C";
+        } else {
+          out += "\x1b[";
+          AppendNumber(out, n);
+          out += 'C';
+        }
+      } else {
+        out += "\x1b[";
+        AppendNumber(out, r);
+        out += ';';
+        AppendNumber(out, c);
+        out += 'H';
+      }
+      cell(out, want, curFg, curBg);
+      shown_[i] = want;
+      curRow = r;
+      // After the last column the cursor waits to wrap: its place is no longer known.
+      curCol = c < geo_.cols ? c + 1 : -1;
+    }
+  }
+}
+
+void BlockPresenter::Begin(const Scene& scene, std::string& out) {
+  out += "\x1b[?25l\x1b[0m";
+  if (geo_.colour) out += "\x1b[40m";
+  out += "\x1b[2J";
+  std::fill(shown_.begin(), shown_.end(), Shown{});
+  Compose(scene, true);
+  Emit(out, true);
+}
+
+void BlockPresenter::Frame(const Scene& scene, std::string& out) {
+  Compose(scene, false);
+  Emit(out, false);
+}
+
+void BlockPresenter::End(std::string& out) { out += "\x1b[0m\x1b[2J\x1b[H"; }
+
+}  // namespace console::graphics

@@ -1,0 +1,207 @@
+#include "graphics/detect.h"
+
+#include <algorithm>
+
+namespace console::graphics {
+namespace {
+
+constexpr char kEsc = '\x1b';
+
+bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// The number after "i=" among the keys of a kitty reply ("Gi=7002,p=1;OK"), or -1.
+int KittyId(std::string_view keys) {
+  for (std::size_t at = 0; at < keys.size();) {
+    std::size_t end = keys.find(',', at);
+    if (end == std::string_view::npos) end = keys.size();
+    const std::string_view kv = keys.substr(at, end - at);
+    if (StartsWith(kv, "i=") && kv.size() > 2 && kv.size() <= 9) {
+      int id = 0;
+      for (char c : kv.substr(2)) {
+        if (c < '0' || c > '9') return -1;
+        id = id * 10 + (c - '0');
+      }
+      return id;
+    }
+    at = end + 1;
+  }
+  return -1;
+}
+
+}  // namespace
+
+TerminalKind KindOfTerminal(std::string_view term, bool insideMultiplexer) {
+  if (StartsWith(term, "linux")) return TerminalKind::LinuxConsole;
+  if (insideMultiplexer || StartsWith(term, "screen") || StartsWith(term, "tmux")) return TerminalKind::Multiplexer;
+  return TerminalKind::Ordinary;
+}
+
+std::string ProbeRequest(TerminalKind kind) {
+  std::string r;
+  if (kind == TerminalKind::Ordinary) {
+    const std::string q = std::to_string(kProbeImageId), f = std::to_string(kProbeFrameImageId);
+    r += "\x1b_Gi=" + q + ",s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+    r += "\x1b_Ga=t,i=" + f + ",s=1,v=1,t=d,f=24,q=1;AAAA\x1b\\";
+    r += "\x1b_Ga=f,r=1,i=" + f + ",s=1,v=1,f=24,q=1;AAAA\x1b\\";
+    r += "\x1b_Ga=d,d=I,i=" + f + ",q=2\x1b\\";
+  }
+  if (kind != TerminalKind::LinuxConsole) r += "\x1b[14t\x1b[16t";
+  r += "\x1b[c";
+  return r;
+}
+
+std::string SixelSizeRequest() { return "\x1b[?2;1;0S\x1b[c"; }
+
+void ProbeReplyParser::Feed(std::string_view bytes) {
+  for (const char c : bytes) {
+    if (complete_) return;
+    switch (state_) {
+      case State::Ground:
+        if (c == kEsc) state_ = State::Escape;
+        break;
+      case State::Escape:
+        if (c == '[') {
+          state_ = State::Csi;
+          marker_ = 0;
+          intermediate_ = broken_ = overflow_ = false;
+          paramCount_ = 0;
+          params_[0] = 0;
+        } else if (c == '_' || c == 'P' || c == ']' || c == '^' || c == 'X') {
+          state_ = State::String;
+          stringKind_ = c;
+          kept_.clear();
+        } else if (c != kEsc) {
+          state_ = State::Ground;
+        }
+        break;
+      case State::Csi:
+        if (c >= '0' && c <= '9') {
+          if (intermediate_) broken_ = true;
+          if (paramCount_ == 0) paramCount_ = 1;
+          if (paramCount_ <= kMaxParams) {
+            int& p = params_[paramCount_ - 1];
+            p = std::min(kMaxNumber, p * 10 + (c - '0'));
+          }
+        } else if (c == ';' || c == ':') {
+          if (intermediate_) broken_ = true;
+          if (paramCount_ == 0) paramCount_ = 1;
+          if (paramCount_ < kMaxParams) {
+            params_[paramCount_] = 0;
+          } else {
+            overflow_ = true;
+          }
+          if (paramCount_ <= kMaxParams) ++paramCount_;
+        } else if (c >= '<' && c <= '?') {
+          if (paramCount_ > 0 || marker_ != 0 || intermediate_) broken_ = true;
+          marker_ = c;
+        } else if (c >= ' ' && c <= '/') {
+          intermediate_ = true;
+        } else if (c >= '@' && c <= '~') {
+          Csi(c);
+          state_ = State::Ground;
+        } else if (c == kEsc) {
+          state_ = State::Escape;  // cut short by a new sequence
+        } else if (c == '\x18' || c == '\x1a') {
+          state_ = State::Ground;  // cancelled
+        }
+        break;
+      case State::String:
+        if (c == kEsc) {
+          state_ = State::StringEscape;
+        } else if (c == '\a' && stringKind_ == ']') {
+          StringEnd();
+        } else if (c == '\x18' || c == '\x1a') {
+          state_ = State::Ground;
+        } else if (kept_.size() < kMaxStringKept) {
+          kept_ += c;
+        }
+        break;
+      case State::StringEscape:
+        if (c == '\\') {
+          StringEnd();
+        } else {
+          // Not a string terminator: the string was cut short and a new sequence begins.
+          state_ = State::Escape;
+          Feed(std::string_view(&c, 1));
+        }
+        break;
+    }
+  }
+}
+
+void ProbeReplyParser::Csi(char final) {
+  if (broken_ || intermediate_) return;
+  const std::size_t n = std::min(paramCount_, kMaxParams);
+  auto param = [&](std::size_t i) { return i < n ? params_[i] : 0; };
+  if (final == 'c' && marker_ == '?') {
+    caps_.answered = true;
+    // The first parameter is the terminal's class; the rest are its features.
+    for (std::size_t i = 1; i < n; ++i)
+      if (params_[i] == 4) caps_.sixel = true;
+    complete_ = true;
+  } else if (final == 't' && marker_ == 0 && n == 3 && !overflow_ && param(1) > 0 && param(2) > 0) {
+    if (param(0) == 4) {
+      caps_.areaHeight = param(1);
+      caps_.areaWidth = param(2);
+    } else if (param(0) == 6) {
+      caps_.cellHeight = param(1);
+      caps_.cellWidth = param(2);
+    }
+  } else if (final == 'S' && marker_ == '?' && n == 4 && !overflow_ && param(0) == 2 && param(1) == 0 && param(2) > 0 &&
+             param(3) > 0) {
+    caps_.sixelMaxWidth = param(2);
+    caps_.sixelMaxHeight = param(3);
+  }
+}
+
+void ProbeReplyParser::StringEnd() {
+  state_ = State::Ground;
+  if (stringKind_ != '_' || kept_.empty() || kept_[0] != 'G') return;
+  const std::string_view body = std::string_view(kept_).substr(1);
+  const std::size_t semi = body.find(';');
+  if (semi == std::string_view::npos) return;
+  const int id = KittyId(body.substr(0, semi));
+  if (id == kProbeImageId) caps_.kitty = StartsWith(body.substr(semi + 1), "OK");
+  // The frame test is quiet unless it fails.
+  if (id == kProbeFrameImageId) frameError_ = true;
+}
+
+TerminalCaps ProbeReplyParser::Caps() const {
+  TerminalCaps c = caps_;
+  c.kittyFrames = c.kitty && !frameError_;
+  return c;
+}
+
+TerminalGeometry GeometryFrom(const TerminalSize& size, const TerminalCaps& caps, bool colour, bool linuxConsole) {
+  TerminalGeometry g;
+  g.cols = std::clamp(size.cols, 1, kMaxCols);
+  g.rows = std::clamp(size.rows, 1, kMaxRows);
+  // Pixels per cell: from the window's pixel size, else the text area's reply, else the
+  // cell size reply; a size that is no whole number of pixels per cell is not believed.
+  auto perCell = [](long long pixels, int cells) { return cells > 0 ? static_cast<int>(pixels / cells) : 0; };
+  const int trueCols = std::max(1, size.cols), trueRows = std::max(1, size.rows);
+  int cw = 0, ch = 0;
+  if (size.pixelWidth > 0 && size.pixelHeight > 0) {
+    cw = perCell(size.pixelWidth, trueCols);
+    ch = perCell(size.pixelHeight, trueRows);
+  }
+  if ((cw <= 0 || ch <= 0) && caps.areaWidth > 0 && caps.areaHeight > 0) {
+    cw = perCell(caps.areaWidth, trueCols);
+    ch = perCell(caps.areaHeight, trueRows);
+  }
+  if (cw <= 0 || ch <= 0) {
+    cw = caps.cellWidth;
+    ch = caps.cellHeight;
+  }
+  if (cw > 0 && ch > 0) {
+    g.cellWidth = std::min(cw, kMaxCellPixels);
+    g.cellHeight = std::min(ch, kMaxCellPixels);
+  }
+  g.sixelMaxWidth = std::max(0, caps.sixelMaxWidth);
+  g.sixelMaxHeight = std::max(0, caps.sixelMaxHeight);
+  g.colour = colour;
+  g.brightBackground = !linuxConsole;
+  return g;
+}
+
+}  // namespace console::graphics

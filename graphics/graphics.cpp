@@ -1,0 +1,563 @@
+#include "graphics/graphics.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "console/console.h"
+#include "console/headless.h"
+#include "graphics/block_presenter.h"
+#include "graphics/builtin.h"
+#include "graphics/detect.h"
+#include "graphics/kitty_presenter.h"
+#include "graphics/line.h"
+#include "graphics/sixel_presenter.h"
+#include "graphics/text_overlay.h"
+
+namespace console::graphics {
+namespace {
+
+// Pixels per font unit for the character sizes 1..10, in eighths: each step about
+// half as big again as the one before. With the fonts' capitals 21 units tall, size 2
+// gives capitals of 16 pixels and size 6 of 79.
+constexpr std::array<int, 10> kSizeEighths{4, 6, 9, 14, 20, 30, 44, 64, 96, 140};
+
+// How long the probe of the terminal may take.
+constexpr std::int64_t kProbeMicros = 200000;
+
+struct State {
+  std::array<bool, 6> drivers{};                    // installed, by driver number
+  std::array<bool, 5> fonts{};                     // installed, by font number
+  int lastResult = kOk;
+
+  bool initialised = false;  // from a good Initialize until Close
+  bool active = false;       // the picture is on the terminal
+  int driver = 0, mode = 0;
+  Framebuffer fb;
+  int colour = 15;
+  int font = kSmallFont;
+  TextDirection direction = TextDirection::Horizontal;
+  int charSize = 1;
+  HorizontalJustify hjust = HorizontalJustify::Left;
+  VerticalJustify vjust = VerticalJustify::Top;
+
+  // The texts written on the picture, and which pixels their strokes took.
+  TextList texts;
+  std::vector<std::uint8_t> textMask;
+
+  Method method = Method::None;
+  TerminalGeometry geometry;
+  TerminalCaps caps;
+  bool linuxConsole = false;
+  std::unique_ptr<Presenter> presenter;
+  std::int64_t nextFrame = 0;
+  std::uint64_t shownChanges = 0;
+  std::uint64_t resets = 0;  // the backend's count of whole repaints when last shown
+  std::string out;           // the bytes of a frame (kept, so its room is reused)
+  PresentStats stats;
+};
+
+State& G() {
+  static State s;
+  return s;
+}
+
+int SetResult(int code) {
+  G().lastResult = code;
+  return code;
+}
+
+const ModeInfo& CurrentMode() {
+  const State& s = G();
+  return BuiltInDrivers()[static_cast<std::size_t>(s.driver - 1)].modes[static_cast<std::size_t>(s.mode)];
+}
+
+// ---- the display ----
+
+struct Display {
+  Method method = Method::None;
+  TerminalGeometry geometry;
+  TerminalCaps caps;
+  bool linuxConsole = false;
+};
+
+bool InsideMultiplexer() {
+  for (const char* name : {"TMUX", "STY"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return true;
+  }
+  return false;
+}
+
+// Asks the terminal one question and reads its replies until the DA1 answer ends them.
+TerminalCaps Ask(Backend& b, const std::string& request) {
+  ProbeReplyParser parser;
+  b.Query(
+      request,
+      [&parser](std::string_view piece) {
+        parser.Feed(piece);
+        return parser.Complete();
+      },
+      kProbeMicros);
+  return parser.Caps();
+}
+
+// A sixel picture needs the cells' size in pixels and a row below it (see SixelPresenter).
+bool SixelFits(const TerminalGeometry& g) { return g.cellWidth > 0 && g.cellHeight > 0 && g.rows >= 2; }
+
+std::optional<Display> DetectDisplay() {
+  if (!console::Active()) return std::nullopt;
+  Backend& b = console::GetBackend();
+  Display d;
+  if (b.IsTerminal()) {
+    const std::string term = b.TermName();
+    if (term == "dumb") return std::nullopt;
+    const TerminalKind kind = KindOfTerminal(term, InsideMultiplexer());
+    d.linuxConsole = kind == TerminalKind::LinuxConsole;
+    d.caps = Ask(b, ProbeRequest(kind));
+    if (d.caps.sixel && !d.caps.kitty && kind != TerminalKind::LinuxConsole) {
+      const TerminalCaps more = Ask(b, SixelSizeRequest());
+      d.caps.sixelMaxWidth = more.sixelMaxWidth;
+      d.caps.sixelMaxHeight = more.sixelMaxHeight;
+    }
+    d.geometry = GeometryFrom(b.Size(), d.caps, b.IsColor(), d.linuxConsole);
+    d.geometry.charset = &Charset::Locale();
+    if (d.caps.kitty && d.geometry.colour) {
+      d.method = Method::Kitty;
+    } else if (d.caps.sixel && d.geometry.colour && SixelFits(d.geometry)) {
+      d.method = Method::Sixel;
+    } else if (!d.geometry.charset->IsUtf8()) {
+      d.method = Method::Cells;  // no block characters in the locale's set
+    } else {
+      d.method = d.linuxConsole ? Method::HalfBlocks : Method::Quadrants;
+    }
+    return d;
+  }
+  // The headless console of tests keeps the picture in memory only.
+  if (dynamic_cast<HeadlessBackend*>(&b)) return d;
+  return std::nullopt;
+}
+
+std::unique_ptr<Presenter> MakePresenter(Method method, const TerminalGeometry& g, bool kittyFrames) {
+  switch (method) {
+    case Method::Quadrants:
+    case Method::HalfBlocks:
+    case Method::Cells: return std::make_unique<BlockPresenter>(g, method);
+    case Method::Sixel: return std::make_unique<SixelPresenter>(g);
+    case Method::Kitty: return std::make_unique<KittyPresenter>(g, kittyFrames);
+    case Method::None: break;
+  }
+  return nullptr;
+}
+
+Scene CurrentScene() {
+  const State& s = G();
+  return Scene{s.fb, s.texts, s.textMask};
+}
+
+// Sends what the presenter made of a frame, inside a synchronized update (DEC private
+// mode 2026), so terminals that know it show the frame whole instead of tile by tile;
+// the others ignore the mode.
+void SendFrame(void (*make)(Presenter&, const Scene&, std::string&)) {
+  State& s = G();
+  if (!s.presenter) return;
+  static constexpr std::string_view kOpen = "\x1b[?2026h", kClose = "\x1b[?2026l";
+  s.out.assign(kOpen);
+  make(*s.presenter, CurrentScene(), s.out);
+  if (s.out.size() == kOpen.size()) return;
+  s.out += kClose;
+  if (!console::Active()) return;
+  console::GetBackend().WriteRaw(s.out);
+  s.stats.bytes += s.out.size();
+}
+
+void SendBytes(std::string_view bytes) {
+  if (bytes.empty() || !console::Active()) return;
+  console::GetBackend().WriteRaw(bytes);
+  G().stats.bytes += bytes.size();
+}
+
+// The terminal was resized, or the program stopped and continued: the picture is laid
+// out for the terminal's size now and shown whole again.
+void Reshow() {
+  State& s = G();
+  if (!console::Active()) return;
+  Backend& b = console::GetBackend();
+  const Charset* charset = s.geometry.charset;
+  s.geometry = GeometryFrom(b.Size(), s.caps, s.geometry.colour, s.linuxConsole);
+  s.geometry.charset = charset;
+  if (s.method == Method::Sixel && !SixelFits(s.geometry))
+    s.method = charset && !charset->IsUtf8() ? Method::Cells : Method::Quadrants;
+  s.presenter = MakePresenter(s.method, s.geometry, s.caps.kittyFrames);
+  SendFrame([](Presenter& p, const Scene& sc, std::string& o) { p.Begin(sc, o); });
+}
+
+// One frame, from the console's Flush: at most one every kFrameMicros, and only when
+// the picture changed; the whole picture at once after a resize or a continue.
+void PresentHook() {
+  State& s = G();
+  if (!s.active) return;
+  const std::int64_t now = console::MonotonicMicros();
+  const std::uint64_t resets = console::Active() ? console::GetBackend().ScreenResets() : 0;
+  if (resets != s.resets) {
+    s.resets = resets;
+    Reshow();
+  } else {
+    if (now < s.nextFrame) return;
+    // A frame is due; nothing changed means nothing to send, and the next one is
+    // due a frame later all the same.
+    if (s.fb.Changes() != s.shownChanges) {
+      SendFrame([](Presenter& p, const Scene& sc, std::string& o) { p.Frame(sc, o); });
+    } else {
+      s.nextFrame += kFrameMicros;
+      if (s.nextFrame <= now) s.nextFrame = now + kFrameMicros;
+      return;
+    }
+  }
+  s.shownChanges = s.fb.Changes();
+  ++s.stats.frames;
+  s.stats.lastMicros = now;
+  s.nextFrame += kFrameMicros;
+  if (s.nextFrame <= now) s.nextFrame = now + kFrameMicros;
+}
+
+void ShowPicture() {
+  State& s = G();
+  if (s.active) return;
+  if (console::Active()) {
+    console::GetBackend().SuspendText(true);
+    s.resets = console::GetBackend().ScreenResets();
+  }
+  s.active = true;
+  SendFrame([](Presenter& p, const Scene& sc, std::string& o) { p.Begin(sc, o); });
+  const std::int64_t now = console::MonotonicMicros();
+  s.shownChanges = s.fb.Changes();
+  s.nextFrame = now + kFrameMicros;
+  ++s.stats.frames;
+  if (s.stats.frames == 1) s.stats.firstMicros = now;
+  s.stats.lastMicros = now;
+  console::SetPresentHook(&PresentHook);
+}
+
+void ResetDrawingSettings() {
+  State& s = G();
+  s.colour = CurrentMode().colours - 1;
+  s.font = kSmallFont;
+  s.direction = TextDirection::Horizontal;
+  s.charSize = 1;
+  s.hjust = HorizontalJustify::Left;
+  s.vjust = VerticalJustify::Top;
+}
+
+void EnterMode(int mode) {
+  State& s = G();
+  s.mode = mode;
+  const ModeInfo& m = CurrentMode();
+  s.fb.Resize(m.width, m.height);
+  s.texts.Clear();
+  s.textMask.clear();
+  Framebuffer::ColourMap map = Framebuffer::kIdentity;
+  if (m.colours == 4) map = {0, 11, 13, 15, 0, 11, 13, 15, 0, 11, 13, 15, 0, 11, 13, 15};
+  if (m.colours == 2) map = {0, 15, 0, 15, 0, 15, 0, 15, 0, 15, 0, 15, 0, 15, 0, 15};
+  s.fb.SetColours(map);
+  ResetDrawingSettings();
+}
+
+}  // namespace
+
+// ---- results ----
+
+int LastResult() { return G().lastResult; }
+
+std::string ResultMessage(int code) {
+  switch (code) {
+    case kOk: return "No error";
+    case kNotInitialized: return "Graphics not initialized";
+    case kNotDetected: return "Graphics hardware not detected";
+    case kDriverNotFound: return "Graphics driver not found";
+    case kInvalidDriver: return "Invalid graphics driver";
+    case kNoMemory: return "Not enough memory for graphics";
+    case kFontNotFound: return "Font not found";
+    case kInvalidFont: return "Invalid font data";
+    case kInvalidMode: return "Invalid graphics mode for the driver";
+    case kInvalidParameter: return "Invalid parameter";
+    default: return "Graphics error (" + std::to_string(code) + ")";
+  }
+}
+
+// ---- drivers and fonts ----
+
+int InstallDriver(std::string_view name) {
+  for (const DriverInfo& d : BuiltInDrivers()) {
+    if (d.name == name) {
+      G().drivers[static_cast<std::size_t>(d.number)] = true;
+      SetResult(kOk);
+      return d.number;
+    }
+  }
+  return SetResult(kDriverNotFound);
+}
+
+namespace {
+// The number a built-in font is installed as, 0 for no such font (the names are those
+// of BuiltInFonts).
+int FontNumber(std::string_view name) {
+  static constexpr std::array<std::pair<std::string_view, int>, 4> kNumbers{
+      {{"TRIPLEX", kTriplexFont}, {"SMALL", kSmallFont}, {"SANSSERIF", kSansSerifFont}, {"GOTHIC", kGothicFont}}};
+  for (const auto& [n, k] : kNumbers)
+    if (n == name) return k;
+  return 0;
+}
+
+// A built-in font, parsed the first time a text needs it: parsing all four with their
+// national letters would be most of what starting the program costs. Their data is part
+// of the program and always parses; a parsed font lives as long as the program.
+const StrokeFont* ParsedFont(int number) {
+  static std::array<std::optional<StrokeFont>, 5> parsed;
+  static std::array<std::once_flag, 5> once;
+  const auto i = static_cast<std::size_t>(number);
+  std::call_once(once[i], [&] {
+    for (const FontSource& src : BuiltInFonts())
+      if (FontNumber(src.name) == number) parsed[i] = StrokeFont::Parse(src.glyphs, nullptr, src.greekGlyphs);
+  });
+  return parsed[i] ? &*parsed[i] : nullptr;
+}
+}  // namespace
+
+int InstallFont(std::string_view name) {
+  const int number = FontNumber(name);
+  if (number == 0) return SetResult(kFontNotFound);
+  G().fonts[static_cast<std::size_t>(number)] = true;
+  SetResult(kOk);
+  return number;
+}
+
+bool DriverInstalled(int driver) { return driver >= 1 && driver <= 5 && G().drivers[static_cast<std::size_t>(driver)]; }
+bool FontInstalled(int font) { return font >= 1 && font <= 4 && G().fonts[static_cast<std::size_t>(font)]; }
+
+void ForgetInstalled() {
+  G().drivers.fill(false);
+  G().fonts.fill(false);
+}
+
+// ---- entering and leaving ----
+
+void Initialize(int& driver, int& mode, std::string_view /*driverPath*/) {
+  State& s = G();
+  if (s.initialised) Close();
+  int chosenDriver = driver, chosenMode = mode;
+  if (driver == kDetect) {
+    chosenDriver = kDriverEgaVga;
+    chosenMode = BuiltInDrivers()[kDriverEgaVga - 1].bestMode;
+  } else if (driver < 1 || driver > 5) {
+    driver = SetResult(kInvalidDriver);
+    return;
+  }
+  const auto display = DetectDisplay();
+  if (!display) {
+    driver = SetResult(kNotDetected);
+    return;
+  }
+  if (!DriverInstalled(chosenDriver)) {
+    driver = SetResult(kDriverNotFound);
+    return;
+  }
+  const DriverInfo& info = BuiltInDrivers()[static_cast<std::size_t>(chosenDriver - 1)];
+  if (chosenMode < 0 || chosenMode >= info.modeCount) {
+    driver = SetResult(kInvalidMode);
+    return;
+  }
+  driver = chosenDriver;
+  mode = chosenMode;
+  s.driver = chosenDriver;
+  s.method = display->method;
+  s.geometry = display->geometry;
+  s.caps = display->caps;
+  s.linuxConsole = display->linuxConsole;
+  s.presenter = MakePresenter(s.method, s.geometry, s.caps.kittyFrames);
+  s.stats = PresentStats{};
+  s.stats.method = s.method;
+  s.initialised = true;
+  EnterMode(chosenMode);
+  ShowPicture();
+  SetResult(kOk);
+}
+
+bool Active() { return G().active; }
+
+void RestoreTextMode() {
+  State& s = G();
+  if (!s.active) return;
+  s.active = false;
+  console::SetPresentHook(nullptr);
+  if (s.presenter) {
+    std::string end;
+    s.presenter->End(end);
+    SendBytes(end);
+  }
+  if (console::Active()) console::GetBackend().SuspendText(false);
+}
+
+void Close() {
+  State& s = G();
+  RestoreTextMode();
+  s.presenter.reset();
+  s.initialised = false;
+  s.texts.Clear();
+  s.textMask.clear();
+  s.textMask.shrink_to_fit();
+  s.out.clear();
+  s.out.shrink_to_fit();
+}
+
+// ---- the mode ----
+
+int GetMode() { return G().initialised ? G().mode : 0; }
+
+int MaxMode() {
+  const State& s = G();
+  return s.initialised ? BuiltInDrivers()[static_cast<std::size_t>(s.driver - 1)].modeCount - 1 : 0;
+}
+
+void SetMode(int mode) {
+  State& s = G();
+  if (!s.initialised) {
+    SetResult(kNotInitialized);
+    return;
+  }
+  if (mode < 0 || mode > MaxMode()) {
+    SetResult(kInvalidMode);
+    return;
+  }
+  EnterMode(mode);
+  ShowPicture();
+  SetResult(kOk);
+}
+
+int MaxX() { return G().initialised ? G().fb.Width() - 1 : 0; }
+int MaxY() { return G().initialised ? G().fb.Height() - 1 : 0; }
+int MaxColor() { return G().initialised ? CurrentMode().colours - 1 : 0; }
+
+// ---- drawing ----
+
+void SetColor(int colour) {
+  if (!G().initialised) return;
+  G().colour = colour & MaxColor();
+}
+
+int GetColor() { return G().colour; }
+
+void SetTextStyle(int font, TextDirection direction, int charSize) {
+  State& s = G();
+  if (font < 1 || font > 4) {
+    SetResult(kInvalidFont);
+    return;
+  }
+  if (!FontInstalled(font)) {
+    SetResult(kFontNotFound);
+    return;
+  }
+  s.font = font;
+  s.direction = direction;
+  s.charSize = std::clamp(charSize, 1, 10);
+}
+
+void SetTextJustify(HorizontalJustify horizontal, VerticalJustify vertical) {
+  G().hjust = horizontal;
+  G().vjust = vertical;
+}
+
+namespace {
+double Scale() { return kSizeEighths[static_cast<std::size_t>(G().charSize - 1)] / 8.0; }
+const StrokeFont* CurrentFont() { return FontInstalled(G().font) ? ParsedFont(G().font) : nullptr; }
+
+// A straight line of the current colour, both ends included. A text written for the
+// first time marks its pixels in the mask; written again where it stood, it takes only
+// pixels already under the mask, and the picture's tiles stay as they were for the
+// presenters that draw texts on their own.
+enum class Pen : std::uint8_t { Plain, Marking, Masked };
+void Line(Framebuffer& fb, int x0, int y0, int x1, int y1, std::uint8_t c, Pen pen = Pen::Plain,
+          std::vector<std::uint8_t>* mask = nullptr) {
+  ForEachLinePoint(x0, y0, x1, y1, [&](int x, int y) {
+    if (pen == Pen::Masked) {
+      fb.PutUnmarked(x, y, c);
+      return;
+    }
+    fb.Put(x, y, c);
+    if (pen == Pen::Marking && fb.Inside(x, y)) (*mask)[static_cast<std::size_t>(y) * fb.Width() + x] = 1;
+  });
+}
+
+// The mask again from the texts the list still holds (one was forgotten).
+void RebuildTextMask() {
+  State& s = G();
+  std::fill(s.textMask.begin(), s.textMask.end(), 0);
+  Framebuffer scratch(s.fb.Width(), s.fb.Height());
+  for (const TextItem& t : s.texts.Items()) {
+    TextLayout layout{t.scale, t.direction, t.horizontal, t.vertical};
+    LayOutText(*t.font, layout, t.x, t.y, t.text,
+               [&](int x0, int y0, int x1, int y1) { Line(scratch, x0, y0, x1, y1, 1, Pen::Marking, &s.textMask); });
+  }
+}
+}  // namespace
+
+void DrawText(int x, int y, std::string_view text) {
+  State& s = G();
+  const StrokeFont* font = CurrentFont();
+  if (!s.initialised || !font || text.empty()) return;
+  TextLayout layout{Scale(), s.direction, s.hjust, s.vjust};
+  const auto c = static_cast<std::uint8_t>(s.colour);
+  const bool isNew = s.texts.Add(TextItem{font, Scale(), s.direction, s.hjust, s.vjust, x, y, std::string(text), c});
+  const std::size_t pixels = static_cast<std::size_t>(s.fb.Width()) * s.fb.Height();
+  if (s.textMask.size() != pixels) s.textMask.assign(pixels, 0);
+  const Pen pen = isNew ? Pen::Marking : Pen::Masked;
+  LayOutText(*font, layout, x, y, text,
+             [&](int x0, int y0, int x1, int y1) { Line(s.fb, x0, y0, x1, y1, c, pen, &s.textMask); });
+  if (isNew && s.texts.Items().size() == TextList::kMaxItems) RebuildTextMask();
+}
+
+int TextWidth(std::string_view text) {
+  const StrokeFont* font = CurrentFont();
+  return font ? TextAlong(*font, Scale(), text) : 0;
+}
+
+int TextHeight(std::string_view /*text*/) {
+  const StrokeFont* font = CurrentFont();
+  return font ? TextAcross(*font, Scale()) : 0;
+}
+
+int GetPixel(int x, int y) { return G().initialised ? G().fb.Get(x, y) : 0; }
+
+void PutPixel(int x, int y, int colour) {
+  if (!G().initialised) return;
+  G().fb.Put(x, y, static_cast<std::uint8_t>(colour & MaxColor()));
+}
+
+// ---- inspection ----
+
+const Framebuffer& Picture() { return G().fb; }
+const TextList& Texts() { return G().texts; }
+const std::vector<std::uint8_t>& TextMask() { return G().textMask; }
+
+const char* MethodName(Method m) {
+  switch (m) {
+    case Method::None: return "none";
+    case Method::Quadrants: return "quadrant blocks";
+    case Method::HalfBlocks: return "half blocks";
+    case Method::Cells: return "cells";
+    case Method::Sixel: return "sixel";
+    case Method::Kitty: return "kitty";
+  }
+  return "?";
+}
+
+PresentStats Stats() { return G().stats; }
+
+std::int64_t NextFrameMicros() {
+  const State& s = G();
+  return s.active ? s.nextFrame : console::MonotonicMicros();
+}
+
+}  // namespace console::graphics
