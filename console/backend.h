@@ -100,6 +100,10 @@ class Backend {
                             std::int64_t /*timeoutMicros*/) {
     return {};
   }
+  // Whether the graphics layer may draw on this backend although it is no terminal,
+  // keeping its pictures in memory only (the headless backend of tests, which shows them
+  // to the test instead).
+  virtual bool KeepsPicturesInMemory() const { return false; }
   // Counts the times the whole screen must be painted again: after a resize, and after
   // the program was stopped and continued (the terminal may show anything by then).
   virtual std::uint64_t ScreenResets() const { return 0; }

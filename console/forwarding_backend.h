@@ -36,6 +36,7 @@ class ForwardingBackend : public Backend {
                     std::int64_t timeout) override {
     return inner_->Query(request, take, timeout);
   }
+  bool KeepsPicturesInMemory() const override { return inner_->KeepsPicturesInMemory(); }
   std::uint64_t ScreenResets() const override { return inner_->ScreenResets(); }
   void SuspendText(bool suspended) override { inner_->SuspendText(suspended); }
   void Shutdown(bool keepScreen) override { inner_->Shutdown(keepScreen); }

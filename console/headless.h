@@ -87,6 +87,7 @@ class HeadlessBackend : public Backend {
   void SetTicking(bool on) override { ticking_ = on; }
   bool TonesHeard() const override { return opt_.sound; }
   void RingBell() override { ++bells_; }
+  bool KeepsPicturesInMemory() const override { return true; }
 
  private:
   struct Scripted {

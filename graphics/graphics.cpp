@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "console/console.h"
-#include "console/headless.h"
 #include "graphics/block_presenter.h"
 #include "graphics/builtin.h"
 #include "graphics/detect.h"
@@ -135,8 +134,7 @@ std::optional<Display> DetectDisplay() {
     }
     return d;
   }
-  // The headless console of tests keeps the picture in memory only.
-  if (dynamic_cast<HeadlessBackend*>(&b)) return d;
+  if (b.KeepsPicturesInMemory()) return d;
   return std::nullopt;
 }
 
