@@ -17,7 +17,7 @@
 #include "files/quiz_rules.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
-#include "memo/memo_file.h"
+#include "memo/memo_messages.h"
 #include "storage/files.h"
 
 namespace check {

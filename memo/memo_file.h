@@ -22,24 +22,13 @@
 
 #include "memo/memo_disk.h"
 #include "memo/memo_editor.h"
+#include "memo/memo_messages.h"
 
 namespace memo {
 
-inline constexpr std::uint16_t kErrFileTooLarge = 7115;
 inline constexpr int kFileNameMax = 79;
 
-inline constexpr const char* kMsgError = "Error";
-inline constexpr const char* kMsgNoMemory = "Insufficient memory";
-inline constexpr const char* kMsgReadError = "Error reading file";
-inline constexpr const char* kMsgWriteError = "Error writing to file";
-inline constexpr const char* kMsgOpenError = "Unable to open file";
-inline constexpr const char* kMsgPathNotFound = "Path not found";
-inline constexpr const char* kMsgCloseError = "Error closing file";
-inline constexpr const char* kMsgFileTooLarge = "File too large to edit";
-inline constexpr const char* kMsgFileTruncated = "File truncated";
-// Advisory: the save went ahead over a version another program had saved.
-inline constexpr std::uint16_t kErrChangedMeanwhile = 27120;
-// The message for it, naming the backup that holds the other version.
+// The message of kErrChangedMeanwhile, naming the backup that holds the other version.
 std::string ChangedMeanwhileMessage(std::string_view backupName);
 
 class MemoFile : public MemoEditor {

@@ -1,0 +1,25 @@
+// What the editor says about its file on the message line: the texts and their codes.
+// Nothing but constants, so that the checker (torva --check), which tells in advance
+// what the editor will say of a question file, quotes the same texts without standing
+// on the editor.
+#pragma once
+
+#include <cstdint>
+
+namespace memo {
+
+inline constexpr std::uint16_t kErrFileTooLarge = 7115;
+
+inline constexpr const char* kMsgError = "Error";
+inline constexpr const char* kMsgNoMemory = "Insufficient memory";
+inline constexpr const char* kMsgReadError = "Error reading file";
+inline constexpr const char* kMsgWriteError = "Error writing to file";
+inline constexpr const char* kMsgOpenError = "Unable to open file";
+inline constexpr const char* kMsgPathNotFound = "Path not found";
+inline constexpr const char* kMsgCloseError = "Error closing file";
+inline constexpr const char* kMsgFileTooLarge = "File too large to edit";
+inline constexpr const char* kMsgFileTruncated = "File truncated";
+// Advisory: the save went ahead over a version another program had saved.
+inline constexpr std::uint16_t kErrChangedMeanwhile = 27120;
+
+}  // namespace memo
