@@ -3,14 +3,8 @@
 #include <cmath>
 
 #include "console/console.h"
-#include "system/real_clock.h"
 
 namespace console {
-namespace {
-
-thread_local std::int64_t t_tickMicros = -1;
-
-}  // namespace
 
 void TickClock::SetRunning(bool on, std::int64_t nowMicros) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -27,12 +21,10 @@ void TickClock::Deliver(std::int64_t nowMicros) {
   const auto due = static_cast<std::int64_t>(std::floor(static_cast<double>(nowMicros - start_) / kPeriodMicros));
   if (due - delivered_ > 2) delivered_ = due - 2;  // a stall: the older ticks are lost
   for (; delivered_ < due; ++delivered_) {
-    t_tickMicros = start_ + static_cast<std::int64_t>(std::llround(static_cast<double>(delivered_ + 1) * kPeriodMicros));
+    const double sinceStart = static_cast<double>(delivered_ + 1) * kPeriodMicros;
+    const ToneTime tickTime(start_ + static_cast<std::int64_t>(std::llround(sinceStart)));
     FireTick();
   }
-  t_tickMicros = -1;
 }
-
-std::int64_t ToneMicros() { return t_tickMicros >= 0 ? t_tickMicros : SteadyMicros(); }
 
 }  // namespace console

@@ -5,7 +5,7 @@
 // a tune plays on while the program sleeps until a key, and where no tone can be heard
 // nothing wakes up for a tick at all.
 //
-// A tone set from within a tick belongs to the tick's own time (ToneMicros): the speaker
+// A tone set from within a tick belongs to the tick's own time (speaker/tone_time.h): the speaker
 // places it on the tick's sample however late the tick was delivered, so a tune keeps its
 // timing to the sample.
 //
@@ -18,9 +18,12 @@
 #include <cstdint>
 #include <mutex>
 
+#include "speaker/speaker.h"
+#include "speaker/tone_time.h"
+
 namespace console {
 
-class TickClock {
+class TickClock final : public TickSource {
  public:
   static constexpr double kPeriodMicros = 65536.0 * 1e6 / 1193182.0;
 
@@ -28,7 +31,7 @@ class TickClock {
   void SetRunning(bool on, std::int64_t nowMicros);
   bool Running() const { return running_.load(std::memory_order_acquire); }
   // Delivers the ticks due by nowMicros. Any thread; one delivers at a time, in order.
-  void Deliver(std::int64_t nowMicros);
+  void Deliver(std::int64_t nowMicros) override;
 
  private:
   std::mutex mutex_;
@@ -36,9 +39,5 @@ class TickClock {
   std::int64_t start_ = 0;      // when it was switched on
   std::int64_t delivered_ = 0;  // ticks delivered or dropped since
 };
-
-// The time a tone set now belongs to: inside a tick delivered by a TickClock the tick's
-// own, else the steady clock's now (microseconds).
-std::int64_t ToneMicros();
 
 }  // namespace console

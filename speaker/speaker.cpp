@@ -13,9 +13,9 @@
 #include <mutex>
 #include <thread>
 
-#include "console/tick_clock.h"
 #include "speaker/sdl_audio.h"
 #include "speaker/tone_synth.h"
+#include "speaker/tone_time.h"
 #include "system/real_clock.h"
 
 namespace console {
@@ -121,7 +121,7 @@ class SdlSpeaker final : public Speaker {
     return running_.load();
   }
 
-  void DeliverTicks(TickClock* ticks) override {
+  void DeliverTicks(TickSource* ticks) override {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       ticks_.store(ticks);
@@ -147,7 +147,7 @@ class SdlSpeaker final : public Speaker {
     const std::int64_t now = NowMicros();
     // The ticks due by now first: their tones land on their own samples in this buffer
     // or a later one.
-    if (TickClock* ticks = s->ticks_.load()) ticks->Deliver(now);
+    if (TickSource* ticks = s->ticks_.load()) ticks->Deliver(now);
     s->synth_.Render(out, count, now);
   }
 
@@ -246,7 +246,7 @@ class SdlSpeaker final : public Speaker {
   std::atomic<bool> armed_{false};    // the callback may render
   std::atomic<bool> running_{false};  // a device is open (or about to close)
   std::atomic<bool> failed_{false};   // no device could be opened
-  std::atomic<TickClock*> ticks_{nullptr};  // delivered by the device's thread
+  std::atomic<TickSource*> ticks_{nullptr};  // delivered by the device's thread
   std::atomic<double> bufferMicros_{0.0};
   SDL_AudioDeviceID device_ = 0;      // worker thread only
   std::int64_t openedAt_ = 0;         // worker thread only

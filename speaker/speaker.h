@@ -2,7 +2,7 @@
 //
 // The device is opened when the first tone is asked for and closed again after a few
 // seconds of silence, so a program that makes no sound has no audio thread waking up.
-// While a tune plays the device's thread also delivers the timer ticks (tick_clock.h): it
+// While a tune plays the device's thread also delivers the timer ticks (console/tick_clock.h): it
 // is then the one thread that wakes for sound, once per buffer of 2048 samples.
 // The audio library itself is loaded then too (sdl_audio.h), not when the program starts.
 // Without the library or a usable device the speaker stays silent; nothing fails and nothing is printed
@@ -12,11 +12,20 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
 namespace console {
 
-class TickClock;
+// What the device's thread keeps going while it plays: told the time each time the device
+// asks for sound, before the sound is made (the timer tick of a real terminal).
+class TickSource {
+ public:
+  virtual void Deliver(std::int64_t nowMicros) = 0;
+
+ protected:
+  ~TickSource() = default;
+};
 
 class Speaker {
  public:
@@ -32,7 +41,7 @@ class Speaker {
   virtual double DelayMicros() const { return 0.0; }
   // While given a clock, the device opens at once and stays open, and its thread delivers
   // the clock's ticks each time it renders sound; nullptr ends it. The clock outlives it.
-  virtual void DeliverTicks(TickClock* /*ticks*/) {}
+  virtual void DeliverTicks(TickSource* /*ticks*/) {}
 };
 
 // The audio device's speaker, or a silent one when there is no device.
