@@ -24,10 +24,10 @@ void TickClock::Deliver(std::int64_t nowMicros) {
   if (!Running()) return;
   std::lock_guard<std::mutex> lock(mutex_);
   if (!running_.load()) return;
-  const auto due = static_cast<std::int64_t>(std::floor(static_cast<double>(nowMicros - start_) / kPeriodMicros));
+  const auto due = static_cast<std::int64_t>(std::floor(static_cast<double>(nowMicros - start_) / kTickPeriodMicros));
   if (due - delivered_ > 2) delivered_ = due - 2;  // a stall: the older ticks are lost
   for (; delivered_ < due; ++delivered_) {
-    t_tickMicros = start_ + static_cast<std::int64_t>(std::llround(static_cast<double>(delivered_ + 1) * kPeriodMicros));
+    t_tickMicros = start_ + static_cast<std::int64_t>(std::llround(static_cast<double>(delivered_ + 1) * kTickPeriodMicros));
     FireTick();
   }
   t_tickMicros = -1;

@@ -1,5 +1,5 @@
-// The timer tick on a real machine, without a thread of its own: 1193182 / 65536 ticks a
-// second, falling at exact multiples of the period from when the tick was switched on.
+// The timer tick on a real machine, without a thread of its own (its rate: tick_period.h),
+// falling at exact multiples of the period from when the tick was switched on.
 // Whoever is awake delivers the ticks that are due (console::FireTick): the program when
 // one of its own waits ends, and the audio device's thread each time it asks for sound, so
 // a tune plays on while the program sleeps until a key, and where no tone can be heard
@@ -18,12 +18,12 @@
 #include <cstdint>
 #include <mutex>
 
+#include "console/tick_period.h"
+
 namespace console {
 
 class TickClock {
  public:
-  static constexpr double kPeriodMicros = 65536.0 * 1e6 / 1193182.0;
-
   // Switching it off waits for a delivery under way: no tick comes after it returns.
   void SetRunning(bool on, std::int64_t nowMicros);
   bool Running() const { return running_.load(std::memory_order_acquire); }
