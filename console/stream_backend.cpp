@@ -14,6 +14,7 @@
 #include "console/charset.h"
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/utf8.h"
 #include "console/run_error.h"
 #include "console/run_error_sites.h"
 #include "system/real_clock.h"
