@@ -105,7 +105,7 @@ class StreamBackend : public Backend {
     sigset_t block;
     sigemptyset(&block);
     sigaddset(&block, SIGINT);
-    ::sigprocmask(SIG_BLOCK, &block, &previousMask_);
+    ::pthread_sigmask(SIG_BLOCK, &block, &previousMask_);
   }
   ~StreamBackend() override { RestoreSignals(); }
 
@@ -247,7 +247,7 @@ class StreamBackend : public Backend {
     if (!typed_ || restored_) return;
     restored_ = true;
     ::sigaction(SIGINT, &previousAction_, nullptr);
-    ::sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
+    ::pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
   }
 
   const Charset& charset_ = Charset::Locale();  // of the output
