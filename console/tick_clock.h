@@ -25,6 +25,8 @@ namespace console {
 class TickClock {
  public:
   // Switching it off waits for a delivery under way: no tick comes after it returns.
+  // From within a tick it delivers (its handler switching the tick off), the delivery
+  // stops after that tick.
   void SetRunning(bool on, std::int64_t nowMicros);
   bool Running() const { return running_.load(std::memory_order_acquire); }
   // Delivers the ticks due by nowMicros. Any thread; one delivers at a time, in order.
@@ -35,6 +37,7 @@ class TickClock {
   std::atomic<bool> running_{false};
   std::int64_t start_ = 0;      // when it was switched on
   std::int64_t delivered_ = 0;  // ticks delivered or dropped since
+  std::uint64_t switches_ = 0;  // times it was switched on or off
 };
 
 // The time a tone set now belongs to: inside a tick delivered by a TickClock the tick's
