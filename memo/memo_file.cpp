@@ -8,6 +8,7 @@
 
 #include "console/run_error.h"
 #include "storage/whole_file.h"
+#include "ui/command_window.h"
 #include "ui/framed_window.h"
 
 namespace memo {
@@ -71,7 +72,7 @@ void MemoFile::Load(std::string_view name, std::int32_t& fileSize) {
       return;
     }
     if (f.failedAt == Step::kClose && fileSize > 0) {
-      ReportError(static_cast<std::uint16_t>(10000 + f.error), kMsgCloseError);
+      ReportError(ui::AdvisoryCode(f.error), kMsgCloseError);
     }
   }
   if (ErrorCode() != 0) return;
@@ -94,7 +95,7 @@ bool MemoFile::Save() {
     const char* message = kMsgOpenError;
     if (r.step == SaveStep::kWrite) message = kMsgWriteError;
     if (r.step == SaveStep::kClose) message = kMsgCloseError;
-    ReportError(static_cast<std::uint16_t>(10000 + r.error), message);
+    ReportError(ui::AdvisoryCode(r.error), message);
     return false;
   }
   stamp_ = r.saved;
