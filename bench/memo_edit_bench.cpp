@@ -96,8 +96,8 @@ void BM_EditorLoopKeystroke(benchmark::State& state) {
   ed.Init(2, 4, 79, 9, ui::SharedColors, ui::DefaultWindowOptions | ui::woFramed, kBufferSize);
   ed.SetStatusHook(memo::DrawMemoStatusLine);
   const std::string text = FullText(40).substr(0, kFullText - 200);
-  std::copy(text.begin(), text.end(), ed.buffer);
-  ed.buffer[text.size()] = memo::kCtrlZ;
+  std::copy(text.begin(), text.end(), ed.Text().buffer);
+  ed.Text().buffer[text.size()] = memo::kCtrlZ;
   ed.NewText();
   auto* hb = static_cast<console::HeadlessBackend*>(&console::GetBackend());
   hb->AddKey(console::key::kCtrlPgDn);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "storage/backup.h"
 #include "storage/file_save.h"
 
 namespace {
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
   const long first = std::atol(argv[1]);
   const long count = argc > 2 ? std::atol(argv[2]) : 0;
   for (long n = first; count == 0 || n < first + count; ++n) {
-    const storage::SaveResult r = storage::SaveFile("MATH.DAT", Text(n), {.backupName = "MATH.BAK"});
+    const storage::SaveResult r = storage::SaveFile("MATH.DAT", Text(n), {.backupName = storage::BackupName("MATH.DAT")});
     if (!r.ok()) {
       std::fprintf(stderr, "save %ld failed: error %d\n", n, r.error);
       return 1;

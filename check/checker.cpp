@@ -13,6 +13,7 @@
 #include "check/utf8.h"
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/utf8.h"
 #include "files/question_layout.h"
 #include "files/quiz_rules.h"
 #include "files/settings.h"
@@ -228,20 +229,20 @@ class FileChecker {
       Add(1, message, ReadAt(0));
     }
     if (look.characters == 0) return;
-    const Utf8Char c = *DecodeUtf8(text.substr(look.first));
+    const console::Utf8Step c = console::DecodeUtf8(text.substr(look.first));
     std::string message = "looks like UTF-8, not code page 437 (" +
                           Count(static_cast<std::size_t>(look.characters), "character", "characters") +
                           "): the programs show " + Quoted(text.substr(look.first, c.length)) + " where \"" +
-                          Printable(c.code) + "\" was meant";
+                          Printable(c.c) + "\" was meant";
     const Cp437Conversion converted = ConvertToCp437(text);
     if (LookForUtf8(converted.text).utf8) {
       message += "; in code page 437 it would read as UTF-8 again, so --fix leaves this file alone";
     } else if (!converted.replaced.empty()) {
       const Replacement& first = converted.replaced.front();
-      const auto code = DecodeUtf8(first.from);
+      const console::Utf8Step code = console::DecodeUtf8(first.from);
       message += "; --fix converts it, replacing " +
                  Count(converted.replaced.size(), "character", "characters") +
-                 " that code page 437 lacks (the first: \"" + Printable(code->code) + "\" on line " +
+                 " that code page 437 lacks (the first: \"" + Printable(code.c) + "\" on line " +
                  std::to_string(scan_.EditorLine(first.offset)) + (first.noForm ? ", which has no form at all," : "") +
                  " as " + Quoted(first.to) + ")";
     }

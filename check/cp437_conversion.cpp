@@ -7,6 +7,7 @@
 
 #include "check/utf8.h"
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 namespace check {
 namespace {
@@ -68,14 +69,14 @@ Cp437Conversion ConvertToCp437(std::string_view utf8) {
   }
   Transliterator transliterate;
   while (i < utf8.size()) {
-    const auto c = DecodeUtf8(utf8.substr(i));
-    if (!c || c->length == 1) {  // ASCII, or a byte that is no UTF-8: as it is
+    const console::Utf8Step c = console::DecodeUtf8(utf8.substr(i));
+    if (c.kind != console::Utf8Step::Kind::Char || c.length == 1) {  // ASCII, or a byte that is no UTF-8: as it is
       out.text += utf8[i++];
       continue;
     }
-    const std::string_view character = utf8.substr(i, c->length);
+    const std::string_view character = utf8.substr(i, c.length);
     ++out.converted;
-    if (const auto b = console::UnicodeToCp437(c->code); b && IsShown(*b)) {
+    if (const auto b = console::UnicodeToCp437(c.c); b && IsShown(*b)) {
       out.text += static_cast<char>(*b);
     } else {
       Replacement r{i, std::string(character), "?", true};
@@ -90,14 +91,14 @@ Cp437Conversion ConvertToCp437(std::string_view utf8) {
       out.text += r.to;
       out.replaced.push_back(std::move(r));
     }
-    i += c->length;
+    i += c.length;
   }
   return out;
 }
 
 std::string DescribeReplacement(const Replacement& r) {
-  const auto code = DecodeUtf8(r.from);
-  const std::string from = "\"" + (code ? Printable(code->code) : r.from) + "\"";
+  const console::Utf8Step code = console::DecodeUtf8(r.from);
+  const std::string from = "\"" + (code.kind == console::Utf8Step::Kind::Char ? Printable(code.c) : r.from) + "\"";
   if (r.noForm) return from + " has no code page 437 form: became \"?\"";
   if (r.to.empty()) return from + " was dropped";
   return from + " became \"" + console::Cp437ToUtf8(r.to) + "\"";

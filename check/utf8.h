@@ -1,25 +1,14 @@
-// Strict UTF-8, for telling a file written in UTF-8 from one in code page 437: a
-// code page 437 text with national letters or frame characters is almost never
-// valid UTF-8, while a UTF-8 text always is.
+// Telling a file written in UTF-8 from one in code page 437: a code page 437 text with
+// national letters or frame characters is almost never valid UTF-8 (as the programs'
+// one strict decoder, console/utf8.h, reads it), while a UTF-8 text always is.
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace check {
-
-struct Utf8Char {
-  char32_t code = 0;
-  std::size_t length = 0;  // 1 to 4 bytes
-};
-
-// The character that bytes start with, or nothing when they start with no valid
-// sequence (a stray continuation byte, an overlong form, a surrogate, a value past
-// U+10FFFF, or a sequence cut short).
-std::optional<Utf8Char> DecodeUtf8(std::string_view bytes);
 
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/utf8.h"
+
 namespace console {
 namespace {
 

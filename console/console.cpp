@@ -59,7 +59,11 @@ std::atomic<bool> g_pasteUnderway{false};
 bool g_ctrlCEnds = false;
 std::function<std::string()> g_interruptNote;
 PresentHook g_presentHook = nullptr;
+// Held while a tick handler runs, so that a handler removed from another thread has
+// finished when the removal returns.
 std::mutex g_tickMutex;
+// This thread is running a tick handler (and so holds g_tickMutex).
+thread_local bool t_inTick = false;
 
 // Takes in what the backend has, in the order it came. A change of the mouse buttons
 // ends the round, and a press behind unread keys waits for them: the readers must see
@@ -567,7 +571,11 @@ void BellTone(int hz, int ms) {
 TickHandler GetTickHandler() { return g_tick.load(); }
 
 void SetTickHandler(TickHandler handler) {
-  {
+  if (t_inTick) {
+    // From within a tick handler (one that removes itself, say): the lock is this
+    // thread's already, and the change counts from the next tick.
+    g_tick.store(handler);
+  } else {
     std::lock_guard<std::mutex> lock(g_tickMutex);
     g_tick.store(handler);
   }
@@ -576,7 +584,13 @@ void SetTickHandler(TickHandler handler) {
 
 void FireTick() {
   std::lock_guard<std::mutex> lock(g_tickMutex);
-  if (TickHandler h = g_tick.load()) h();
+  TickHandler h = g_tick.load();
+  if (!h) return;
+  struct InTick {
+    InTick() { t_inTick = true; }
+    ~InTick() { t_inTick = false; }
+  } inTick;
+  h();
 }
 
 // ---- clock and idle ----

@@ -19,6 +19,7 @@
 #include "console/clock.h"
 #include "console/cp437.h"
 #include "console/screen.h"
+#include "console/tick_period.h"
 #include "console/types.h"
 
 namespace console {
@@ -157,7 +158,6 @@ bool TonesHeard();
 // cannot be heard the terminal rings its own bell instead; the wait is the same.
 void BellTone(int hz, int ms);
 using TickHandler = void (*)();
-inline constexpr double kTicksPerSecond = 1193182.0 / 65536.0;
 TickHandler GetTickHandler();
 void SetTickHandler(TickHandler handler);
 // Called by the backend's tick source.

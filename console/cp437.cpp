@@ -35,24 +35,6 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t c) {
   return std::nullopt;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
@@ -83,24 +65,6 @@ std::string Utf8ToCp437(std::string_view s) {
     if (auto m = UnicodeToCp437(step.c)) out += static_cast<char>(*m);
   }
   return out;
-}
-
-Utf8Step DecodeUtf8(std::string_view s) {
-  const unsigned char b = static_cast<unsigned char>(s[0]);
-  char32_t c = 0;
-  std::size_t extra = 0;
-  if (b < 0x80) { c = b; }
-  else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; extra = 1; }
-  else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; extra = 2; }
-  else if ((b & 0xF8) == 0xF0) { c = b & 0x07; extra = 3; }
-  else { return {}; }  // stray continuation byte
-  for (std::size_t k = 1; k <= extra; ++k) {
-    if (k >= s.size()) return {Utf8Step::Kind::Cut};
-    const unsigned char n = static_cast<unsigned char>(s[k]);
-    if ((n & 0xC0) != 0x80) return {};
-    c = (c << 6) | (n & 0x3F);
-  }
-  return {Utf8Step::Kind::Char, c, extra + 1};
 }
 
 std::uint8_t UpCase(std::uint8_t b) {

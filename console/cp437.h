@@ -1,10 +1,12 @@
-// Code page 437 <-> Unicode.
+// Code page 437 <-> Unicode (and UTF-8, whose decoder and encoder are utf8.h's).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "console/utf8.h"
 
 namespace console {
 
@@ -14,24 +16,12 @@ char32_t Cp437ToUnicode(std::uint8_t b);
 // Control characters map to themselves.
 std::optional<std::uint8_t> UnicodeToCp437(char32_t c);
 
-void AppendUtf8(std::string& out, char32_t c);
 // Every byte as its glyph, encoded in UTF-8.
 std::string Cp437ToUtf8(std::string_view bytes);
 // Text as plain output: bytes below 32 and 127 stay themselves, the rest become glyphs.
 std::string Cp437TextToUtf8(std::string_view bytes);
 // UTF-8 text to code page 437; characters code page 437 lacks are dropped.
 std::string Utf8ToCp437(std::string_view utf8);
-
-// The first UTF-8 sequence of non-empty bytes: a character and its length in bytes;
-// Invalid when the first byte starts no sequence or one that a later byte breaks (the
-// byte is dropped and decoding goes on after it); Cut when the bytes end inside a
-// sequence that is whole so far.
-struct Utf8Step {
-  enum class Kind { Char, Invalid, Cut } kind = Kind::Invalid;
-  char32_t c = 0;
-  std::size_t length = 1;
-};
-Utf8Step DecodeUtf8(std::string_view bytes);
 
 // The console's upper-case rule: a..z, and the national letters that have a
 // capital in code page 437.

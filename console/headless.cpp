@@ -70,7 +70,7 @@ std::optional<InputEvent> HeadlessBackend::PollEvent() {
   return ev;
 }
 
-std::int64_t HeadlessBackend::TickTime(std::int64_t n) { return n * 65536LL * 1000000LL / 1193182LL; }
+std::int64_t HeadlessBackend::TickTime(std::int64_t n) { return TickStartMicros(n); }
 
 void HeadlessBackend::RunTicksUntil(std::int64_t t) {
   while (TickTime(ticks_ + 1) <= t) {

@@ -32,14 +32,15 @@ void SetRunErrorDetail(RunErrorDetail detail);
 
 // The run-time I/O error report: ends the program with exit code = code after the
 // terminal is given back, writing "Runtime error NNN at XXXX:XXXX." and a line end to
-// standard error, then the line naming the file that failed and why.
-[[noreturn]] void RunError(int code, std::uint32_t site = 0);
+// standard error, then the line naming the file that failed and why. The location is
+// the site's (run_error_sites.h, the one table of them).
+[[noreturn]] void RunError(int code, std::uint32_t site);
 // The same report for a failure that is not a file's (standard output, say): the line
 // under it names what failed and the system's reason for err.
 [[noreturn]] void RunError(int code, std::uint32_t site, std::string_view what, int err);
 std::string RunErrorText(int code, std::uint32_t site);
 // Stops with the report when error is not 0.
-inline void CheckIo(int error, std::uint32_t site = 0) {
+inline void CheckIo(int error, std::uint32_t site) {
   if (error != 0) RunError(error, site);
 }
 

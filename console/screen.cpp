@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 namespace console {
 

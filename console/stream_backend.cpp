@@ -14,6 +14,7 @@
 #include "console/charset.h"
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/utf8.h"
 #include "console/run_error.h"
 #include "console/run_error_sites.h"
 #include "system/real_clock.h"
@@ -104,7 +105,7 @@ class StreamBackend : public Backend {
     sigset_t block;
     sigemptyset(&block);
     sigaddset(&block, SIGINT);
-    ::sigprocmask(SIG_BLOCK, &block, &previousMask_);
+    ::pthread_sigmask(SIG_BLOCK, &block, &previousMask_);
   }
   ~StreamBackend() override { RestoreSignals(); }
 
@@ -246,7 +247,7 @@ class StreamBackend : public Backend {
     if (!typed_ || restored_) return;
     restored_ = true;
     ::sigaction(SIGINT, &previousAction_, nullptr);
-    ::sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
+    ::pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
   }
 
   const Charset& charset_ = Charset::Locale();  // of the output

@@ -1,5 +1,5 @@
-// The timer tick on a real machine, without a thread of its own: 1193182 / 65536 ticks a
-// second, falling at exact multiples of the period from when the tick was switched on.
+// The timer tick on a real machine, without a thread of its own (its rate: tick_period.h),
+// falling at exact multiples of the period from when the tick was switched on.
 // Whoever is awake delivers the ticks that are due (console::FireTick): the program when
 // one of its own waits ends, and the audio device's thread each time it asks for sound, so
 // a tune plays on while the program sleeps until a key, and where no tone can be heard
@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "console/tick_period.h"
 #include "speaker/speaker.h"
 #include "speaker/tone_time.h"
 
@@ -25,9 +26,9 @@ namespace console {
 
 class TickClock final : public TickSource {
  public:
-  static constexpr double kPeriodMicros = 65536.0 * 1e6 / 1193182.0;
-
   // Switching it off waits for a delivery under way: no tick comes after it returns.
+  // From within a tick it delivers (its handler switching the tick off), the delivery
+  // stops after that tick.
   void SetRunning(bool on, std::int64_t nowMicros);
   bool Running() const { return running_.load(std::memory_order_acquire); }
   // Delivers the ticks due by nowMicros. Any thread; one delivers at a time, in order.
@@ -38,6 +39,7 @@ class TickClock final : public TickSource {
   std::atomic<bool> running_{false};
   std::int64_t start_ = 0;      // when it was switched on
   std::int64_t delivered_ = 0;  // ticks delivered or dropped since
+  std::uint64_t switches_ = 0;  // times it was switched on or off
 };
 
 }  // namespace console

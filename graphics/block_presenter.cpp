@@ -4,8 +4,13 @@
 #include <array>
 
 #include "console/cp437.h"
+#include "console/terminal/sequences.h"
+#include "console/utf8.h"
 
 namespace console::graphics {
+
+namespace seq = terminal::seq;
+
 namespace {
 
 constexpr std::uint8_t kUnset = 0xFF;
@@ -215,7 +220,7 @@ void BlockPresenter::Emit(std::string& out, bool all) {
       // in that colour: the block, which keeps the background black in force (a text's
       // strokes are drawn in the foreground, so inside them it needs no change at all).
       if (want.bg != fg) {
-        to += "\x1b[";
+        to += seq::kCsi;
         AppendNumber(to, FgCode(want.bg));
         to += 'm';
         fg = want.bg;
@@ -226,7 +231,7 @@ void BlockPresenter::Emit(std::string& out, bool all) {
     if (geo_.colour) {
       const bool setFg = want.fg != kUnset && want.fg != fg, setBg = want.bg != kUnset && want.bg != bg;
       if (setFg || setBg) {
-        to += "\x1b[";
+        to += seq::kCsi;
         if (setFg) AppendNumber(to, FgCode(want.fg));
         if (setFg && setBg) to += ';';
         if (setBg) AppendNumber(to, BgCode(want.bg));
@@ -262,19 +267,11 @@ void BlockPresenter::Emit(std::string& out, bool all) {
           out += gapBytes;
           curFg = fg;
           curBg = bg;
-        } else if (n == 1) {
-          out += "\x1b[C";
         } else {
-          out += "\x1b[";
-          AppendNumber(out, n);
-          out += 'C';
+          seq::AppendCsi(out, n, 'C');
         }
       } else {
-        out += "\x1b[";
-        AppendNumber(out, r);
-        out += ';';
-        AppendNumber(out, c);
-        out += 'H';
+        seq::AppendCursorTo(out, r, c);
       }
       cell(out, want, curFg, curBg);
       shown_[i] = want;
@@ -286,9 +283,10 @@ void BlockPresenter::Emit(std::string& out, bool all) {
 }
 
 void BlockPresenter::Begin(const Scene& scene, std::string& out) {
-  out += "\x1b[?25l\x1b[0m";
-  if (geo_.colour) out += "\x1b[40m";
-  out += "\x1b[2J";
+  out += seq::kCursorHide;
+  out += seq::kSgrReset;
+  if (geo_.colour) out += seq::kBlackBackground;
+  out += seq::kEraseScreen;
   std::fill(shown_.begin(), shown_.end(), Shown{});
   Compose(scene, true);
   Emit(out, true);
@@ -299,6 +297,10 @@ void BlockPresenter::Frame(const Scene& scene, std::string& out) {
   Emit(out, false);
 }
 
-void BlockPresenter::End(std::string& out) { out += "\x1b[0m\x1b[2J\x1b[H"; }
+void BlockPresenter::End(std::string& out) {
+  out += seq::kSgrReset;
+  out += seq::kEraseScreen;
+  out += seq::kHome;
+}
 
 }  // namespace console::graphics

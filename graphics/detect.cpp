@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "console/terminal/sequences.h"
+
 namespace console::graphics {
 namespace {
+
+namespace seq = terminal::seq;
 
 constexpr char kEsc = '\x1b';
 
@@ -40,17 +44,25 @@ std::string ProbeRequest(TerminalKind kind) {
   std::string r;
   if (kind == TerminalKind::Ordinary) {
     const std::string q = std::to_string(kProbeImageId), f = std::to_string(kProbeFrameImageId);
-    r += "\x1b_Gi=" + q + ",s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
-    r += "\x1b_Ga=t,i=" + f + ",s=1,v=1,t=d,f=24,q=1;AAAA\x1b\\";
-    r += "\x1b_Ga=f,r=1,i=" + f + ",s=1,v=1,f=24,q=1;AAAA\x1b\\";
-    r += "\x1b_Ga=d,d=I,i=" + f + ",q=2\x1b\\";
+    const auto kitty = [&r](const std::string& command) {
+      r += seq::kKittyGraphics;
+      r += command;
+      r += seq::kSt;
+    };
+    kitty("i=" + q + ",s=1,v=1,a=q,t=d,f=24;AAAA");
+    kitty("a=t,i=" + f + ",s=1,v=1,t=d,f=24,q=1;AAAA");
+    kitty("a=f,r=1,i=" + f + ",s=1,v=1,f=24,q=1;AAAA");
+    kitty("a=d,d=I,i=" + f + ",q=2");
   }
-  if (kind != TerminalKind::LinuxConsole) r += "\x1b[14t\x1b[16t";
-  r += "\x1b[c";
+  if (kind != TerminalKind::LinuxConsole) {
+    r += seq::kAreaPixelsQuery;
+    r += seq::kCellPixelsQuery;
+  }
+  r += seq::kPrimaryAttributes;
   return r;
 }
 
-std::string SixelSizeRequest() { return "\x1b[?2;1;0S\x1b[c"; }
+std::string SixelSizeRequest() { return std::string(seq::kSixelGeometryQuery) + std::string(seq::kPrimaryAttributes); }
 
 void ProbeReplyParser::Feed(std::string_view bytes) {
   for (const char c : bytes) {

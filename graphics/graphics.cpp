@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "console/console.h"
+#include "console/terminal/sequences.h"
 #include "graphics/block_presenter.h"
 #include "graphics/builtin.h"
 #include "graphics/detect.h"
@@ -161,11 +162,10 @@ Scene CurrentScene() {
 void SendFrame(void (*make)(Presenter&, const Scene&, std::string&)) {
   State& s = G();
   if (!s.presenter) return;
-  static constexpr std::string_view kOpen = "\x1b[?2026h", kClose = "\x1b[?2026l";
-  s.out.assign(kOpen);
+  s.out.assign(terminal::seq::kSyncBegin);
   make(*s.presenter, CurrentScene(), s.out);
-  if (s.out.size() == kOpen.size()) return;
-  s.out += kClose;
+  if (s.out.size() == terminal::seq::kSyncBegin.size()) return;
+  s.out += terminal::seq::kSyncEnd;
   if (!console::Active()) return;
   console::GetBackend().WriteRaw(s.out);
   s.stats.bytes += s.out.size();

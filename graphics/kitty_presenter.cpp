@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "console/terminal/sequences.h"
 #include "graphics/sixel_presenter.h"
 #include "graphics/zlib_deflate.h"
 
 namespace console::graphics {
+
+namespace seq = terminal::seq;
+
 namespace {
 
 constexpr int kTile = 32;
@@ -62,12 +66,12 @@ void AppendKittyCommand(std::string& out, const std::string& control, const std:
   do {
     const std::size_t n = std::min(kChunk, data.size() - at);
     const bool more = at + n < data.size();
-    out += "\x1b_G";
+    out += seq::kKittyGraphics;
     if (first) out += control + ",";
     out += more ? "m=1" : "m=0";
     out += ';';
     out.append(data, at, n);
-    out += "\x1b\\";
+    out += seq::kSt;
     at += n;
     first = false;
   } while (at < data.size());
@@ -105,7 +109,7 @@ void KittyPresenter::Take(const Scene& scene) {
 }
 
 void KittyPresenter::SendWhole(std::string& out) {
-  out += "\x1b[" + std::to_string(area_.row) + ";" + std::to_string(area_.col) + "H";
+  seq::AppendCursorTo(out, area_.row, area_.col);
   const std::string control = "a=T,f=24,o=z,s=" + std::to_string(w_) + ",v=" + std::to_string(h_) +
                               ",i=" + std::to_string(kKittyImageId) + ",p=1,c=" + std::to_string(area_.cols) +
                               ",r=" + std::to_string(area_.rows) + ",C=1,q=2";
@@ -125,7 +129,10 @@ void KittyPresenter::SendRect(std::string& out, int x, int y, int w, int h) {
 }
 
 void KittyPresenter::Begin(const Scene& scene, std::string& out) {
-  out += "\x1b[?25l\x1b[0m\x1b[40m\x1b[2J";
+  out += seq::kCursorHide;
+  out += seq::kSgrReset;
+  out += seq::kBlackBackground;
+  out += seq::kEraseScreen;
   Take(scene);
   SendWhole(out);
 }
@@ -161,11 +168,20 @@ void KittyPresenter::Frame(const Scene& scene, std::string& out) {
       tx = end;
     }
   }
-  if (any) out += "\x1b_Ga=a,c=1,i=" + std::to_string(kKittyImageId) + ",q=2\x1b\\";
+  if (any) {
+    out += seq::kKittyGraphics;
+    out += "a=a,c=1,i=" + std::to_string(kKittyImageId) + ",q=2";
+    out += seq::kSt;
+  }
 }
 
 void KittyPresenter::End(std::string& out) {
-  out += "\x1b_Ga=d,d=I,i=" + std::to_string(kKittyImageId) + ",q=2\x1b\\\x1b[0m\x1b[2J\x1b[H";
+  out += seq::kKittyGraphics;
+  out += "a=d,d=I,i=" + std::to_string(kKittyImageId) + ",q=2";
+  out += seq::kSt;
+  out += seq::kSgrReset;
+  out += seq::kEraseScreen;
+  out += seq::kHome;
 }
 
 }  // namespace console::graphics

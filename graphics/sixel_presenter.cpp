@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <array>
 
+#include "console/terminal/sequences.h"
+
 namespace console::graphics {
+
+namespace seq = terminal::seq;
+
 namespace {
 
 // Clean cells between two changed ones of a row that are sent anyway, to save the
@@ -26,7 +31,8 @@ void EncodeSixel(std::string& out, const std::uint8_t* pixels, int stride, int x
   std::array<bool, 16> used{};
   for (int r = 0; r < h; ++r)
     for (int c = 0; c < w; ++c) used[pixels[static_cast<std::size_t>(y + r) * stride + x + c] & 15] = true;
-  out += "\x1bP0;1;0q\"1;1;" + std::to_string(w) + ";" + std::to_string(h);
+  out += seq::kSixelStart;
+  out += "\"1;1;" + std::to_string(w) + ";" + std::to_string(h);
   for (int k = 0; k < 16; ++k) {
     if (!used[static_cast<std::size_t>(k)]) continue;
     const Rgb& rgb = kStandardPalette[static_cast<std::size_t>(k)];
@@ -69,7 +75,7 @@ void EncodeSixel(std::string& out, const std::uint8_t* pixels, int stride, int x
     }
     if (band + 6 < h) out += '-';
   }
-  out += "\x1b\\";
+  out += seq::kSt;
 }
 
 namespace {
@@ -95,7 +101,7 @@ void SixelPresenter::EncodeRun(std::string& out, int cellRow, int firstCell, int
   const int x = firstCell * cw_, y = cellRow * ch_;
   const int w = std::min(area_.width, (lastCell + 1) * cw_) - x, h = std::min(area_.height, (cellRow + 1) * ch_) - y;
   if (w <= 0 || h <= 0) return;
-  out += "\x1b[" + std::to_string(area_.row + cellRow) + ";" + std::to_string(area_.col + firstCell) + "H";
+  seq::AppendCursorTo(out, area_.row + cellRow, area_.col + firstCell);
   EncodeSixel(out, grid_.Pixels().data(), area_.width, x, y, w, h);
 }
 
@@ -134,7 +140,10 @@ void SixelPresenter::Emit(std::string& out, bool all) {
 }
 
 void SixelPresenter::Begin(const Scene& scene, std::string& out) {
-  out += "\x1b[?25l\x1b[0m\x1b[40m\x1b[2J";
+  out += seq::kCursorHide;
+  out += seq::kSgrReset;
+  out += seq::kBlackBackground;
+  out += seq::kEraseScreen;
   grid_.Update(scene);
   Emit(out, true);
 }
@@ -144,6 +153,10 @@ void SixelPresenter::Frame(const Scene& scene, std::string& out) {
   Emit(out, false);
 }
 
-void SixelPresenter::End(std::string& out) { out += "\x1b[0m\x1b[2J\x1b[H"; }
+void SixelPresenter::End(std::string& out) {
+  out += seq::kSgrReset;
+  out += seq::kEraseScreen;
+  out += seq::kHome;
+}
 
 }  // namespace console::graphics

@@ -1,28 +1,34 @@
-// The command numbers the memo editor gives meaning to. They live in the command
-// space every window shares; the ones with a fixed meaning everywhere (cmdChar,
-// cmdSelect, cmdQuit, the movements) have the same numbers as the window services'.
+// The command numbers the memo editor gives meaning to. They live in the command space
+// every window shares (ui/commands.h): the ones with a meaning in every window (cmdChar,
+// cmdSelect, cmdQuit, the movements, cmdHelp) are taken from there, and the editor's own
+// numbers sit beside them here.
 #pragma once
 
 #include <cstdint>
 
+#include "ui/commands.h"
+
 namespace memo {
 
-using Command = std::uint16_t;
+using ui::Command;
 
-inline constexpr Command cmdNone = 0;
-inline constexpr Command cmdChar = 1;               // type the low byte of the last key
+using ui::cmdNone;
+using ui::cmdChar;         // type the low byte of the last key
+using ui::cmdSelect;       // Enter: new line below
+using ui::cmdQuit;
+using ui::cmdError;
+using ui::cmdMouseSelect;  // never arrives: the editor's map reads no mouse
+using ui::cmdHome;
+using ui::cmdEnd;
+using ui::cmdLeft;
+using ui::cmdRight;
+using ui::cmdUp;
+using ui::cmdDown;
+using ui::cmdHelp;
+using ui::cmdUserFirst;    // from here on: end the loop, left to the caller
+
 inline constexpr Command cmdCtrlChar = 2;           // take the next key literally
-inline constexpr Command cmdSelect = 3;             // Enter: new line below
-inline constexpr Command cmdQuit = 4;
-inline constexpr Command cmdError = 5;
-inline constexpr Command cmdMouseSelect = 6;
 inline constexpr Command cmdRestoreLine = 7;
-inline constexpr Command cmdHome = 8;
-inline constexpr Command cmdEnd = 9;
-inline constexpr Command cmdLeft = 10;
-inline constexpr Command cmdRight = 11;
-inline constexpr Command cmdUp = 12;
-inline constexpr Command cmdDown = 13;
 inline constexpr Command cmdScrollUp = 14;
 inline constexpr Command cmdScrollDown = 15;
 inline constexpr Command cmdWordLeft = 16;
@@ -39,7 +45,6 @@ inline constexpr Command cmdDeleteToLineEnd = 26;
 inline constexpr Command cmdDeleteLine = 28;
 inline constexpr Command cmdDeleteWord = 29;
 inline constexpr Command cmdToggleInsert = 30;
-inline constexpr Command cmdHelp = 31;
 inline constexpr Command cmdTab = 32;
 inline constexpr Command cmdToggleIndent = 34;
 inline constexpr Command cmdToggleWrap = 35;
@@ -48,7 +53,6 @@ inline constexpr Command cmdReformatAll = 37;
 inline constexpr Command cmdInsertLine = 101;       // Ctrl-N: split here, cursor stays
 inline constexpr Command cmdEndEdit112 = 112;       // ends the loop; bound to nothing here
 inline constexpr Command cmdSaveFile = 113;         // F2 in the question editing
-inline constexpr Command cmdUserFirst = 200;
 
 // Commands that end the editor loop (after the current line is stored).
 constexpr bool EndsEditLoop(Command c) {

@@ -12,7 +12,7 @@ void MemoText::InsertBlanks(int at, int count) {
 bool MemoText::IndentLine(int indent) {
   if (tail_ || Len() + indent > kMaxLineBuf || !HasRoom(indent)) return false;
   InsertBlanks(1, indent);
-  CharsChanged(curLine, 1, indent);
+  view_->CharsChanged(curLine, 1, indent);
   return true;
 }
 
@@ -117,7 +117,7 @@ void MemoText::InsertChar(std::uint8_t ch) {
       if (len >= kMaxLineBuf) return;
       if (HasRoom(1)) {
         lineBuf.insert(static_cast<std::size_t>(c - 1), 1, chr);
-        CharsChanged(curLine, c, 1);
+        view_->CharsChanged(curLine, c, 1);
         col = c + 1;
       }
     }
@@ -214,7 +214,7 @@ void MemoText::Backspace() {
     col -= 1;
     if (col <= Len()) {
       EraseChars(col, 1);
-      CharsChanged(curLine, col, -1);
+      view_->CharsChanged(curLine, col, -1);
     }
   } else if (curLine > 1) {
     GoToLine(curLine - 1, true);
@@ -229,7 +229,7 @@ void MemoText::Backspace() {
 void MemoText::DeleteChar() {
   if (col <= Len()) {
     EraseChars(col, 1);
-    CharsChanged(curLine, col, -1);
+    view_->CharsChanged(curLine, col, -1);
   }
 }
 
@@ -237,7 +237,7 @@ void MemoText::DeleteToLineEnd() {
   if (col <= Len()) {
     const int n = Len() - (col - 1);
     lineBuf.resize(static_cast<std::size_t>(col - 1));
-    CharsChanged(curLine, col, -n);
+    view_->CharsChanged(curLine, col, -n);
   }
 }
 
@@ -245,7 +245,7 @@ void MemoText::DeleteLine() {
   if (curLine >= lineCount) {
     const int n = Len();
     lineBuf.clear();
-    CharsChanged(curLine, 1, -n);
+    view_->CharsChanged(curLine, 1, -n);
     col = 1;
     StoreLine(true);
     // A line edited in its first part only (no room to break it) shows the rest now.
@@ -269,12 +269,12 @@ void MemoText::DeleteWord() {
     while (i <= Len() && Ch(i) == ' ') ++i;
     const int n = i - col;
     EraseChars(col, n);
-    CharsChanged(curLine, col, -n);
+    view_->CharsChanged(curLine, col, -n);
   } else if (curLine < lineCount) {
     if (col > Len() + 1) {
       const int pad = col - Len() - 1;
       if (col - 1 > kMaxLineLength) {
-        ReportMemoError(kErrBufferFull, kMsgBufferFull);
+        view_->ReportMemoError(kErrBufferFull, kMsgBufferFull);
         return;
       }
       if (!HasRoom(pad)) return;
@@ -295,7 +295,7 @@ void MemoText::Tab() {
     const int n = target - col;
     if (target <= wrapMargin && kMaxLineLength - Len() > n && HasRoom(n)) {
       InsertBlanks(col, n);
-      CharsChanged(curLine, col, n);
+      view_->CharsChanged(curLine, col, n);
       col = target;
     }
   } else {
@@ -310,7 +310,7 @@ void MemoText::RestoreLine() {
 
 void MemoText::ToggleInsert() {
   options ^= moInsert;
-  ApplyInsertMode();
+  view_->ApplyInsertMode();
 }
 
 // ---- movement -------------------------------------------------------------------------------
@@ -399,7 +399,7 @@ void MemoText::ScrollDownOne() {
 // ---- reformatting -------------------------------------------------------------------------------
 
 void MemoText::ReformatProgress(bool wasSuspended) {
-  if (wasSuspended && curLine % 16 == 0) UpdateStatus();
+  if (wasSuspended && curLine % 16 == 0) view_->UpdateStatus();
 }
 
 void MemoText::ReformatParagraph() {
@@ -452,7 +452,7 @@ void MemoText::ReformatParagraph() {
         lineBuf.push_back(' ');
         StoreLine(false);
       } else if (s > 1) {
-        CharsChanged(next, 1, -(s - 1));
+        view_->CharsChanged(next, 1, -(s - 1));
         MoveText(start, -(s - 1));
       }
       JoinLines(next);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -9,16 +10,35 @@
 
 namespace memo {
 
-bool MemoEditor::Init(int x1, int y1, int x2, int y2, const ui::ColorSet& colors, ui::WindowOptions windowOptions,
-                      int size, std::uint8_t* buf) {
+bool MemoEditor::InitWindow(int x1, int y1, int x2, int y2, const ui::ColorSet& colors,
+                            ui::WindowOptions windowOptions) {
   if (!CommandWindow::Init(x1, y1, x2, y2, colors, windowOptions | kMemoWindowOptionBit, &ui::MemoKeyMap, kUnitMemo)) {
     return false;
   }
   controlColor = colors[2];
   controlMono = colors[3];
   statusHook = nullptr;
-  Attach(buf, size, x2 - x1 + 1, y2 - y1 + 1);
+  text_.SetView(this);
   return true;
+}
+
+bool MemoEditor::Init(int x1, int y1, int x2, int y2, const ui::ColorSet& colors, ui::WindowOptions windowOptions,
+                      int size, std::uint8_t* buf) {
+  if (!InitWindow(x1, y1, x2, y2, colors, windowOptions)) return false;
+  text_.Attach(buf, size, x2 - x1 + 1, y2 - y1 + 1);
+  return true;
+}
+
+bool MemoEditor::Init(int x1, int y1, int x2, int y2, const ui::ColorSet& colors, ui::WindowOptions windowOptions,
+                      int size, std::unique_ptr<std::uint8_t[]> buf) {
+  if (!InitWindow(x1, y1, x2, y2, colors, windowOptions)) return false;
+  text_.Attach(std::move(buf), size, x2 - x1 + 1, y2 - y1 + 1);
+  return true;
+}
+
+void MemoEditor::Done() {
+  CommandWindow::Done();
+  text_.ReleaseBuffer();
 }
 
 void MemoEditor::ReportMemoError(std::uint16_t code, std::string_view message) { ReportError(code, message); }
@@ -28,7 +48,7 @@ void MemoEditor::UpdateStatus() {
 }
 
 void MemoEditor::ApplyInsertMode() {
-  const bool insert = (options & moInsert) != 0;
+  const bool insert = (text_.options & moInsert) != 0;
   SetCursorType(insert ? 1 : 0);
   console::SetInsertFlag(insert);
 }
@@ -36,14 +56,15 @@ void MemoEditor::ApplyInsertMode() {
 // ---- drawing ------------------------------------------------------------------------
 
 void MemoEditor::DrawLine(std::string_view text, int line) {
-  const int row = Y1() + line - topLine;
+  const int row = Y1() + line - text_.topLine;
   if (row < Y1() || row > Y2()) return;
+  const int width = text_.width;
   const std::uint8_t textAttr = TextAttribute();
   const std::uint8_t ctrlAttr = console::ColorOrMono(controlColor, controlMono);
-  const bool showControl = (options & moShowControl) != 0;
+  const bool showControl = (text_.options & moShowControl) != 0;
   std::vector<console::Cell> cells(static_cast<std::size_t>(width), console::Cell{' ', textAttr});
   for (int i = 0; i < width; ++i) {
-    const std::size_t at = static_cast<std::size_t>(hScroll + i);
+    const std::size_t at = static_cast<std::size_t>(text_.hScroll + i);
     if (at >= text.size()) break;
     std::uint8_t ch = static_cast<std::uint8_t>(text[at]);
     std::uint8_t attr = textAttr;
@@ -57,40 +78,42 @@ void MemoEditor::DrawLine(std::string_view text, int line) {
 }
 
 void MemoEditor::DrawRow(int line) {
-  if (line > lineCount) {
+  if (line > text_.lineCount) {
     DrawLine({}, line);
-  } else if (line == curLine && (options & moEditing)) {
-    DrawLine(lineBuf, line);
+  } else if (line == text_.curLine && (text_.options & moEditing)) {
+    DrawLine(text_.lineBuf, line);
   } else {
-    DrawLine(LineText(line), line);
+    DrawLine(text_.LineText(line), line);
   }
 }
 
 void MemoEditor::DrawTextArea() {
-  if (options & moSuspendDisplay) return;
+  if (text_.options & moSuspendDisplay) return;
   if (!Visible()) return;
   const bool shown = console::MouseShown();
   if (shown) console::HideMouse();
-  for (int i = 0; i < height; ++i) DrawRow(topLine + i);
+  for (int i = 0; i < text_.Height(); ++i) DrawRow(text_.topLine + i);
   if (shown) console::ShowMouse();
-  redrawAll = false;
+  text_.redrawAll = false;
 }
 
 void MemoEditor::ScrollTextArea(int n) {
-  if (n == 0 || (options & moSuspendDisplay) || !Visible()) return;
+  if (n == 0 || (text_.options & moSuspendDisplay) || !Visible()) return;
+  const int height = text_.Height();
+  const int top = text_.topLine;
   const std::uint8_t attr = TextAttribute();
   const std::uint8_t before = console::TextAttr();
   console::SetTextAttr(attr);
   const bool shown = console::MouseShown();
   if (shown) console::HideMouse();
-  if (redrawAll || std::abs(n) > height) {
+  if (text_.redrawAll || std::abs(n) > height) {
     DrawTextArea();
   } else {
     console::ScrollRect(Interior(), n, attr);
     if (n > 0) {
-      for (int line = topLine + height - n; line < topLine + height; ++line) DrawRow(line);
+      for (int line = top + height - n; line < top + height; ++line) DrawRow(line);
     } else {
-      for (int line = topLine; line < topLine - n; ++line) DrawRow(line);
+      for (int line = top; line < top - n; ++line) DrawRow(line);
     }
   }
   if (shown) console::ShowMouse();
@@ -98,11 +121,11 @@ void MemoEditor::ScrollTextArea(int n) {
 }
 
 void MemoEditor::UpdateContents() {
-  KeepCursorVisible();
-  const memo::Options suspended = options & moSuspendDisplay;
-  options &= ~moSuspendDisplay;
+  text_.KeepCursorVisible();
+  const memo::Options suspended = text_.options & moSuspendDisplay;
+  text_.options &= ~moSuspendDisplay;
   DrawTextArea();
-  options |= suspended;
+  text_.options |= suspended;
 }
 
 // ---- the loop ----------------------------------------------------------------------------
@@ -114,13 +137,13 @@ void MemoEditor::RunCommandLoop() {
 }
 
 void MemoEditor::UpdateScreen() {
-  PrepareStep();
-  if (redrawAll) {
+  text_.PrepareStep();
+  if (text_.redrawAll) {
     DrawTextArea();
   } else if (Visible()) {
-    DrawLine(lineBuf, curLine);
+    DrawLine(text_.lineBuf, text_.curLine);
   }
-  SetCursorCell(X1() + col - 1 - hScroll, Y1() + curLine - topLine);
+  SetCursorCell(X1() + text_.col - 1 - text_.hScroll, Y1() + text_.curLine - text_.topLine);
   UpdateStatus();
 }
 
@@ -145,17 +168,17 @@ void MemoEditor::ReadLiteralKey() {
 
 void MemoEditor::EditLoop() {
   ApplyInsertMode();
-  cacheLine = 1;
-  cacheOffset = 1;
-  modifiedByte = (options & moModified) != 0;
+  text_.cacheLine = 1;
+  text_.cacheOffset = 1;
+  text_.modifiedByte = (text_.options & moModified) != 0;
   Draw();
   if (GetLastError() != 0) return;
-  redrawAll = false;
+  text_.redrawAll = false;
   // The line may be too long to edit and be broken here; then the area is drawn
   // again at the first screen update.
-  LoadLine(curLine, true);
-  CheckLineLimit();
-  options |= moEditing;
+  text_.LoadLine(text_.curLine, true);
+  text_.CheckLineLimit();
+  text_.options |= moEditing;
   for (;;) {
     UpdateScreen();
     GetNextCommand();
@@ -164,18 +187,18 @@ void MemoEditor::EditLoop() {
     if (c == cmdError) break;
     if (c == cmdHelp) {
       RequestHelp(HelpIndex());
-    } else if (console::LastKeyPasted() && (options & moAutoIndent)) {
+    } else if (console::LastKeyPasted() && (text_.options & moAutoIndent)) {
       // Pasted text brings its own indentation: a pasted line end starts the new line
       // (and a wrap its continuation) at the left, as it stands in the text pasted.
-      options &= ~moAutoIndent;
-      DoEditCommand(c, LastKey());
-      options |= moAutoIndent;
+      text_.options &= ~moAutoIndent;
+      text_.DoEditCommand(c, LastKey());
+      text_.options |= moAutoIndent;
     } else {
-      DoEditCommand(c, LastKey());
+      text_.DoEditCommand(c, LastKey());
     }
     if (EndsEditLoop(c)) break;
   }
-  options &= ~moEditing;
+  text_.options &= ~moEditing;
   DrawTextArea();
   StoreCursor();
 }

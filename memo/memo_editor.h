@@ -1,11 +1,12 @@
 // MemoEditor: the full-screen editor window of one text buffer. It is a command
-// window (it reads its commands through MemoKeyMap) over the text model of
-// memo_text.h, and adds the editor loop, the drawing of the text area with
-// horizontal scrolling and control characters, the cursor shapes, and the hooks for
-// the status line and the messages.
+// window (it reads its commands through MemoKeyMap) that owns its text model
+// (memo_text.h, reached through Text()) and is that model's view: it runs the editor
+// loop, draws the text area with horizontal scrolling and control characters, sets
+// the cursor shapes, and calls the hooks for the status line and the messages.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "memo/memo_text.h"
@@ -23,15 +24,25 @@ inline constexpr std::uint8_t kUnitMemo = 7;
 // Window option the editor always adds (carried, no effect).
 inline constexpr ui::WindowOptions kMemoWindowOptionBit = 0x0008;
 
-class MemoEditor : public ui::CommandWindow, public MemoText {
+class MemoEditor : public ui::CommandWindow, private MemoView {
  public:
   // x1..y2: the text area (the window's interior). The buffer must hold a text
   // ending in Ctrl-Z within bufferSize bytes; the editor does not own it.
   bool Init(int x1, int y1, int x2, int y2, const ui::ColorSet& colors, ui::WindowOptions windowOptions,
             int bufferSize, std::uint8_t* buffer);
+  // Frees the text's buffer when the text owns it, after the window.
+  void Done() override;
+
+  // The text being edited, its cursor and its window over the text.
+  MemoText& Text() { return text_; }
+  const MemoText& Text() const { return text_; }
 
   void SetStatusHook(StatusHook hook) { statusHook = hook; }
+  bool IsModified() const { return text_.IsModified(); }
+  // After the buffer received a new text: the cursor and the window to line 1.
+  void NewText() { text_.NewText(); }
 
+  // Calls the status hook when the editor is the current window on the screen.
   void UpdateStatus() override;
   // Draws one line of the text (line number `line`) in its row of the text area.
   virtual void DrawLine(std::string_view text, int line);
@@ -41,21 +52,29 @@ class MemoEditor : public ui::CommandWindow, public MemoText {
   StatusHook statusHook = nullptr;
 
  protected:
+  // The same over a buffer the text owns (moOwnsBuffer), freed by Done.
+  bool Init(int x1, int y1, int x2, int y2, const ui::ColorSet& colors, ui::WindowOptions windowOptions,
+            int bufferSize, std::unique_ptr<std::uint8_t[]> buffer);
+
   void UpdateContents() override;
   void RunCommandLoop() override;
   // The editor loop that Process runs.
   virtual void EditLoop();
 
+  // What the text asks of its view.
   void ReportMemoError(std::uint16_t code, std::string_view message) override;
   void DrawTextArea() override;
   void ScrollTextArea(int n) override;
   void ApplyInsertMode() override;
 
  private:
+  bool InitWindow(int x1, int y1, int x2, int y2, const ui::ColorSet& colors, ui::WindowOptions windowOptions);
   void UpdateScreen();
   void ReadLiteralKey();
   void DrawRow(int line);
   bool Visible() const { return OnScreen(); }
+
+  MemoText text_;
 };
 
 }  // namespace memo

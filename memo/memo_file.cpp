@@ -4,9 +4,11 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "console/run_error.h"
 #include "storage/whole_file.h"
+#include "ui/command_window.h"
 #include "ui/framed_window.h"
 
 namespace memo {
@@ -22,27 +24,13 @@ bool MemoFile::Init(int x1, int y1, int x2, int y2, const ui::ColorSet& colors, 
     ui::InitStatus = ui::kErrNoMemory;
     return false;
   }
-  ownedBuffer_.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size)]);
-  if (!ownedBuffer_) {
+  std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size)]);
+  if (!buffer) {
     ui::InitStatus = ui::kErrNoMemory;
     return false;
   }
-  ownedBuffer_[0] = kCtrlZ;
-  if (!MemoEditor::Init(x1, y1, x2, y2, colors, windowOptions, size, ownedBuffer_.get())) {
-    ownedBuffer_.reset();
-    return false;
-  }
-  options |= moOwnsBuffer;
-  return true;
-}
-
-void MemoFile::Done() {
-  MemoEditor::Done();
-  if (options & moOwnsBuffer) {
-    ownedBuffer_.reset();
-    buffer = nullptr;
-    options &= ~moOwnsBuffer;
-  }
+  buffer[0] = kCtrlZ;
+  return MemoEditor::Init(x1, y1, x2, y2, colors, windowOptions, size, std::move(buffer));
 }
 
 void MemoFile::Load(std::string_view name, std::int32_t& fileSize) {
@@ -52,7 +40,8 @@ void MemoFile::Load(std::string_view name, std::int32_t& fileSize) {
   // such a file must load again. Any other file over the limit is refused.
   storage::ReadRules rules;
   rules.forWriting = true;
-  rules.largest = static_cast<std::size_t>(bufferSize - 2);
+  MemoText& text = Text();
+  rules.largest = static_cast<std::size_t>(text.bufferSize - 2);
   // Read into a side buffer first, so that a failed read leaves the text as it was.
   const storage::WholeFile f = storage::ReadWholeFile(name, rules);
   using Step = storage::WholeFile::Step;
@@ -77,40 +66,41 @@ void MemoFile::Load(std::string_view name, std::int32_t& fileSize) {
       ReportError(static_cast<std::uint16_t>(f.error), kMsgReadError);
       return;
     }
-    const bool fits = f.size <= bufferSize - 3;
+    const bool fits = f.size <= text.bufferSize - 3;
     if (!fits && f.bytes.find(static_cast<char>(kCtrlZ)) == std::string::npos) {
       ReportError(kErrFileTooLarge, kMsgFileTooLarge);
       return;
     }
     if (f.failedAt == Step::kClose && fileSize > 0) {
-      ReportError(static_cast<std::uint16_t>(10000 + f.error), kMsgCloseError);
+      ReportError(ui::AdvisoryCode(f.error), kMsgCloseError);
     }
   }
   if (ErrorCode() != 0) return;
   fileName = std::string(name.substr(0, kFileNameMax));
   stamp_ = stamp;
-  std::memcpy(buffer, f.bytes.data(), f.bytes.size());
-  if (f.bytes.empty() || static_cast<std::uint8_t>(f.bytes.back()) != kCtrlZ) buffer[f.bytes.size()] = kCtrlZ;
+  std::memcpy(text.buffer, f.bytes.data(), f.bytes.size());
+  if (f.bytes.empty() || static_cast<std::uint8_t>(f.bytes.back()) != kCtrlZ) text.buffer[f.bytes.size()] = kCtrlZ;
   NewText();
 }
 
 bool MemoFile::Save() {
   if (fileName.empty()) return true;
-  const std::string_view text(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(textLength));
+  MemoText& text = Text();
+  const std::string_view bytes(reinterpret_cast<const char*>(text.buffer), static_cast<std::size_t>(text.textLength));
   storage::SaveOptions how;
-  if (options & moMakeBackup) how.backupName = BackupName(fileName);
+  if (text.options & moMakeBackup) how.backupName = BackupName(fileName);
   how.expected = stamp_;
-  const SaveResult r = storage::SaveFile(fileName, text, how, fileOps_ ? *fileOps_ : SystemFileOps());
+  const SaveResult r = storage::SaveFile(fileName, bytes, how, fileOps_ ? *fileOps_ : SystemFileOps());
   if (!r.ok()) {
     const char* message = kMsgOpenError;
     if (r.step == SaveStep::kWrite) message = kMsgWriteError;
     if (r.step == SaveStep::kClose) message = kMsgCloseError;
-    ReportError(static_cast<std::uint16_t>(10000 + r.error), message);
+    ReportError(ui::AdvisoryCode(r.error), message);
     return false;
   }
   stamp_ = r.saved;
-  options &= ~moModified;
-  modifiedByte = false;
+  text.options &= ~moModified;
+  text.modifiedByte = false;
   if (r.changedMeanwhile && !how.backupName.empty()) {
     ReportError(kErrChangedMeanwhile, ChangedMeanwhileMessage(how.backupName));
   }

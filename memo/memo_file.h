@@ -1,4 +1,4 @@
-// MemoFile: the memo editor bound to a file. It owns its text buffer, reads a
+// MemoFile: the memo editor bound to a file. Its text owns its buffer; it reads a
 // whole text file into it and writes it back as a whole, keeping the previous
 // version as a backup with the extension "BAK".
 //
@@ -33,12 +33,11 @@ std::string ChangedMeanwhileMessage(std::string_view backupName);
 
 class MemoFile : public MemoEditor {
  public:
-  // The editor over a new buffer of bufferSize bytes holding the empty text.
-  // Fails with InitStatus 8 when the buffer cannot be had, or the window's code.
+  // The editor over a new buffer of bufferSize bytes holding the empty text, owned by
+  // the text and freed by Done. Fails with InitStatus 8 when the buffer cannot be had,
+  // or the window's code.
   bool Init(int x1, int y1, int x2, int y2, const ui::ColorSet& colors, ui::WindowOptions windowOptions,
             int bufferSize);
-  // Frees the buffer, then the window.
-  void Done() override;
 
   // Reads the file into the buffer; fileSize gets its size (0 when it is missing,
   // which is no error: the first save creates it).
@@ -54,7 +53,6 @@ class MemoFile : public MemoEditor {
   std::string fileName;
 
  private:
-  std::unique_ptr<std::uint8_t[]> ownedBuffer_;
   FileOps* fileOps_ = nullptr;
   FileStamp stamp_;  // the version on the disk that the text came from or went to
 };

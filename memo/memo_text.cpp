@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace memo {
 
@@ -18,7 +19,29 @@ bool IsWordDelimiter(std::uint8_t c) {
   }
 }
 
+MemoView& MemoText::NoView() {
+  class Silent final : public MemoView {};
+  static Silent none;
+  return none;
+}
+
+void MemoText::SetView(MemoView* view) { view_ = view != nullptr ? view : &NoView(); }
+
+void MemoText::Attach(std::unique_ptr<std::uint8_t[]> buf, int size, int areaWidth, int areaHeight) {
+  owned_ = std::move(buf);
+  Attach(owned_.get(), size, areaWidth, areaHeight);
+  options |= moOwnsBuffer;
+}
+
+void MemoText::ReleaseBuffer() {
+  if (!(options & moOwnsBuffer)) return;
+  owned_.reset();
+  buffer = nullptr;
+  options &= ~moOwnsBuffer;
+}
+
 void MemoText::Attach(std::uint8_t* buf, int size, int areaWidth, int areaHeight) {
+  if (buf != owned_.get()) owned_.reset();
   buffer = buf;
   bufferSize = size;
   width = areaWidth;
@@ -30,8 +53,6 @@ void MemoText::Attach(std::uint8_t* buf, int size, int areaWidth, int areaHeight
   tabSize = 8;
   NewText();
 }
-
-void MemoText::ReportMemoError(std::uint16_t, std::string_view) {}
 
 // ---- the text ----------------------------------------------------------------------
 
@@ -157,7 +178,7 @@ void MemoText::MoveText(int pos, int delta) {
 
 bool MemoText::HasRoom(int n) {
   if (EffectiveTextLength() + 2 + n <= bufferSize) return true;
-  ReportMemoError(kErrBufferFull, kMsgBufferFull);
+  view_->ReportMemoError(kErrBufferFull, kMsgBufferFull);
   return false;
 }
 
@@ -182,7 +203,7 @@ void MemoText::LoadLine(int n, bool limited) {
     SplitLine(n, k);
     lineLimit -= 1;
     if (ok) {
-      if (!(options & moSuspendDisplay)) ReportMemoError(kErrLineTooLong, kMsgLineTooLong);
+      if (!(options & moSuspendDisplay)) view_->ReportMemoError(kErrLineTooLong, kMsgLineTooLong);
       redrawAll = true;
       curOffset = LineStart(n);
       len = LineLength(n);
@@ -239,13 +260,13 @@ void MemoText::TrimLine() {
   const int removed = static_cast<int>(lineBuf.size() - n);
   if (removed > 0) {
     lineBuf.resize(n);
-    CharsChanged(curLine, static_cast<int>(n) + 1, -removed);
+    view_->CharsChanged(curLine, static_cast<int>(n) + 1, -removed);
   }
 }
 
 void MemoText::SplitLine(int n, int c) {
   if (lineCount >= lineLimit) {
-    ReportMemoError(kErrLineLimitReached, kMsgLineLimitReached);
+    view_->ReportMemoError(kErrLineLimitReached, kMsgLineLimitReached);
     ok = false;
     return;
   }
@@ -256,8 +277,8 @@ void MemoText::SplitLine(int n, int c) {
   while (p - b - 1 >= start && buffer[p - b - 2] == ' ') ++b;
   ok = HasRoom(2 - b);
   if (!ok) return;
-  LineSplit(n, c);
-  CharsChanged(n, c - b, -b);
+  view_->LineSplit(n, c);
+  view_->CharsChanged(n, c - b, -b);
   MoveText(p - b, 2 - b);
   buffer[p - b - 1] = kCR;
   buffer[p - b] = kLF;
@@ -270,7 +291,7 @@ void MemoText::SplitLine(int n, int c) {
 
 void MemoText::JoinLines(int n) {
   if (n < 2 || n > lineCount) return;
-  LinesJoined(n);
+  view_->LinesJoined(n);
   const int prev = LineStart(n - 1);
   const int pos = LineStart(n) - 2;
   MoveText(pos, -2);
@@ -290,7 +311,7 @@ void MemoText::RemoveLine(int n) {
   const int next = LineStart(n + 1);
   MoveText(start, -(next - start));
   lineCount -= 1;
-  LineDeleted(n, 1);
+  view_->LineDeleted(n, 1);
   options |= moModified;
   modifiedByte = true;
   cacheLine = n;
@@ -329,7 +350,7 @@ void MemoText::ScrollBy(int n) {
     hScroll = col - 1;
     redrawAll = true;
   }
-  ScrollTextArea(n);
+  view_->ScrollTextArea(n);
 }
 
 void MemoText::KeepCursorVisible() {
@@ -362,7 +383,7 @@ void MemoText::PrepareStep() {
 }
 
 void MemoText::CheckLineLimit() {
-  if (lineCount > lineLimit) ReportMemoError(kErrLineLimitExceeded, kMsgLineLimitExceeded);
+  if (lineCount > lineLimit) view_->ReportMemoError(kErrLineLimitExceeded, kMsgLineLimitExceeded);
 }
 
 }  // namespace memo

@@ -1,6 +1,6 @@
 // The memo editor's text model and every command that edits the text or moves the
-// cursor, without any screen: the editor window (MemoEditor) derives from it and
-// supplies drawing, messages and the cursor through the virtual hooks at the end.
+// cursor, without any screen. The editor window (MemoEditor) owns one and is its view
+// (memo_view.h): the model tells it what to draw and which warnings to show.
 //
 // The whole text lives in one contiguous byte buffer: lines separated by CR LF, the
 // last line without one, then a single Ctrl-Z. A CR or LF that is not part of a
@@ -16,10 +16,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "memo/memo_commands.h"
+#include "memo/memo_view.h"
 
 namespace memo {
 
@@ -53,20 +55,26 @@ class MemoText {
   MemoText() = default;
   MemoText(const MemoText&) = delete;
   MemoText& operator=(const MemoText&) = delete;
-  virtual ~MemoText() = default;
 
   // Binds the model to a buffer that already holds a text ending in Ctrl-Z (a
   // missing or leading Ctrl-Z gives the empty text), with a text area of width
-  // columns and height rows, and starts on that text (NewText).
+  // columns and height rows, and starts on that text (NewText). The caller keeps
+  // the buffer.
   void Attach(std::uint8_t* buffer, int bufferSize, int width, int height);
+  // The same over a buffer the model owns from now on (moOwnsBuffer): it is freed by
+  // ReleaseBuffer or with the model.
+  void Attach(std::unique_ptr<std::uint8_t[]> buffer, int bufferSize, int width, int height);
+  // Frees a buffer the model owns (a buffer the caller keeps is left as it is).
+  void ReleaseBuffer();
+
+  // Who shows the text; nullptr: nobody (nothing is drawn, warnings go unseen).
+  void SetView(MemoView* view);
 
   bool IsModified() const { return (options & moModified) != 0; }
-  // The status line (also called directly for progress during long reformats).
-  virtual void UpdateStatus() {}
 
   // ---- the text ----------------------------------------------------------------
   // After the buffer received a new text: counts it, cursor and window to line 1.
-  virtual void NewText();
+  void NewText();
   std::uint8_t At(int pos) const { return buffer[pos - 1]; }
   // The whole text (without the terminator) as stored, the current line not included.
   std::string_view StoredText() const {
@@ -84,9 +92,9 @@ class MemoText {
   int LineLength(int n);
   void MoveText(int pos, int delta);
   bool HasRoom(int n);
-  virtual void LoadLine(int n, bool limited);
+  void LoadLine(int n, bool limited);
   void StoreLine(bool trim);
-  virtual void TrimLine();
+  void TrimLine();
   void SplitLine(int n, int c);
   void JoinLines(int n);
   void RemoveLine(int n);
@@ -121,6 +129,9 @@ class MemoText {
   // After a reformat or at the start of the loop: 27113 when there are too many lines.
   void CheckLineLimit();
 
+  // The whole text area is to be drawn again (by the view, which clears redrawAll).
+  void DrawTextArea() { view_->DrawTextArea(); }
+
   int Height() const { return height; }  // rows of the text area
   int H() const { return height - 1; }   // a page
 
@@ -148,22 +159,6 @@ class MemoText {
   int width = 78;
   int height = 6;
 
- protected:
-  // ---- hooks the editor window supplies (the bare model draws nothing) ----------------
-  // A warning of the editor (27110..27113).
-  virtual void ReportMemoError(std::uint16_t code, std::string_view message);
-  // The whole text area; clears redrawAll. Nothing while display is suspended.
-  virtual void DrawTextArea() { redrawAll = false; }
-  // The screen part of ScrollBy: topLine has already moved by n.
-  virtual void ScrollTextArea(int /*n*/) {}
-  // The cursor shape and keyboard Insert flag follow moInsert.
-  virtual void ApplyInsertMode() {}
-  // Notifications; nothing listens to them in this system.
-  virtual void CharsChanged(int /*line*/, int /*column*/, int /*delta*/) {}
-  virtual void LineDeleted(int /*line*/, int /*count*/) {}
-  virtual void LineSplit(int /*line*/, int /*column*/) {}
-  virtual void LinesJoined(int /*line*/) {}
-
  private:
   void CountText();
   int CountPairs(int from, int to) const;  // CR LF pairs starting in [from, to)
@@ -186,6 +181,9 @@ class MemoText {
   // The current line was too long and could not be broken for lack of room: lineBuf
   // holds its first bytes and the rest follows in the text.
   bool tail_ = false;
+  std::unique_ptr<std::uint8_t[]> owned_;  // the buffer, when the model owns it
+  static MemoView& NoView();               // draws nothing, shows nothing
+  MemoView* view_ = &NoView();             // never null
 
   std::uint8_t Ch(int c) const { return static_cast<std::uint8_t>(lineBuf[static_cast<std::size_t>(c - 1)]); }
 };

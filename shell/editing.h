@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
+#include "memo/memo_commands.h"
+
 namespace shell {
 
 // The command F2 gives in the editor: save and go on editing.
-inline constexpr std::uint16_t kSaveCommand = 113;
+inline constexpr std::uint16_t kSaveCommand = memo::cmdSaveFile;
 
 // The help text, then the editor on the topic whose flag the menu has set.
 // Returns with the screen frame drawn.

@@ -17,6 +17,7 @@
 #include "speaker/tone_synth.h"
 #include "speaker/tone_time.h"
 #include "system/real_clock.h"
+#include "system/threads.h"
 
 namespace console {
 namespace {
@@ -87,7 +88,7 @@ class SdlSpeaker final : public Speaker {
   SdlSpeaker(std::chrono::milliseconds idleClose, const char* library)
       : library_(library),
         idleMicros_(std::chrono::duration_cast<std::chrono::microseconds>(idleClose).count()),
-        worker_([this] { Run(); }) {}
+        worker_(StartHelperThread([this] { Run(); })) {}
 
   ~SdlSpeaker() override {
     {
@@ -136,7 +137,10 @@ class SdlSpeaker final : public Speaker {
   }
 
  private:
+  // Runs on the audio library's own thread, which also delivers the ticks: the program's
+  // code runs there, so a fault in it needs a stack to be handled on.
   static void SDLCALL Callback(void* self, Uint8* stream, int len) {
+    EnsureSignalStack();
     auto* s = static_cast<SdlSpeaker*>(self);
     auto* out = reinterpret_cast<std::int16_t*>(stream);
     const int count = len / static_cast<int>(sizeof(std::int16_t));
@@ -257,7 +261,7 @@ class SdlSpeaker final : public Speaker {
   std::condition_variable ready_;
   bool stop_ = false;
   bool wanted_ = false;
-  std::thread worker_;  // last: started once everything above exists
+  std::thread worker_;  // last: started once everything above exists; takes no end signal
 };
 
 }  // namespace

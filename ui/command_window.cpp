@@ -57,15 +57,16 @@ void CommandWindow::RequestHelp(std::uint16_t index) {
 
 void CommandWindow::ReportError(std::uint16_t code, std::string_view message) {
   SetStatus(code);
-  // A multiple of 10000 means "no error": nothing is shown and nothing stays pending.
-  if (code % 10000 == 0) {
+  // No error: nothing is shown and nothing stays pending.
+  if (IsNoError(code)) {
     errorCode_ = 0;
     return;
   }
   errorCode_ = code;
   if (errorHook_) errorHook_(unitCode_, errorCode_, message);
-  // Advisory codes (and "no error") are done with once shown; the rest stay pending.
-  if (errorCode_ % 10000 == 0 || (errorCode_ >= 10000 && errorCode_ <= 40000)) errorCode_ = 0;
+  // Advisory codes (and "no error", which the hook may have made of it) are done with
+  // once shown; the rest stay pending.
+  if (IsNoError(errorCode_) || IsAdvisory(errorCode_)) errorCode_ = 0;
 }
 
 std::uint16_t CommandWindow::TakeError() {

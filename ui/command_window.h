@@ -24,6 +24,14 @@ void DefaultErrorHook(std::uint8_t unitCode, std::uint16_t& errorCode, std::stri
 inline constexpr std::uint16_t kErrNoKeyMap = 8108;
 inline constexpr std::uint8_t kUnitMenu = 4;
 
+// The class of an error code is its value: a multiple of 10000 is no error, a code from
+// 10000 to 40000 is advisory (shown, then cleared), any other stays pending.
+constexpr bool IsNoError(std::uint16_t code) { return code % 10000 == 0; }
+constexpr bool IsAdvisory(std::uint16_t code) { return code >= 10000 && code <= 40000 && !IsNoError(code); }
+// The advisory form of an error number (a DOS error of a save, say): the window shows it
+// and goes on.
+constexpr std::uint16_t AdvisoryCode(int error) { return static_cast<std::uint16_t>(10000 + error); }
+
 class CommandWindow : public FramedWindow {
  public:
   bool Init(int x1, int y1, int x2, int y2, const ColorSet& colors, WindowOptions options,

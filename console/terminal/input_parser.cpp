@@ -76,42 +76,6 @@ KeyWord ControlKey(unsigned char c) {
 
 }  // namespace
 
-// ---- UTF-8 ---------------------------------------------------------------------------
-
-bool InputParser::Utf8Reader::Start(unsigned char c) {
-  lo = 0x80;
-  hi = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    need = 1;
-    cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    need = 2;
-    cp = c & 0x0F;
-    if (c == 0xE0) lo = 0xA0;  // no overlong forms
-    if (c == 0xED) hi = 0x9F;  // no surrogates
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    need = 3;
-    cp = c & 0x07;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;  // nothing past U+10FFFF
-  } else {
-    need = 0;
-    return false;
-  }
-  return true;
-}
-
-InputParser::Utf8Reader::Result InputParser::Utf8Reader::Next(unsigned char c) {
-  if (c < lo || c > hi) {
-    need = 0;
-    return Result::Bad;
-  }
-  cp = (cp << 6) | (c & 0x3F);
-  lo = 0x80;
-  hi = 0xBF;
-  return --need == 0 ? Result::Done : Result::More;
-}
-
 // ---- feeding -------------------------------------------------------------------------
 
 void InputParser::Feed(std::string_view in, std::int64_t now) {
@@ -136,12 +100,12 @@ void InputParser::Step(unsigned char c, std::int64_t now) {
       return;
     case State::Utf8:
       switch (utf8_.Next(c)) {
-        case Utf8Reader::Result::More: return;
-        case Utf8Reader::Result::Done:
-          EmitCharacter(utf8_.cp, false);
+        case Utf8Decoder::Result::More: return;
+        case Utf8Decoder::Result::Done:
+          EmitCharacter(utf8_.Char(), false);
           state_ = State::Ground;
           return;
-        case Utf8Reader::Result::Bad:
+        case Utf8Decoder::Result::Bad:
           // The character is cut short: it is dropped, and this byte starts afresh.
           state_ = State::Ground;
           StepGround(c, now);
@@ -400,7 +364,7 @@ void InputParser::StepPaste(unsigned char c) {
 void InputParser::EndPaste() {
   state_ = State::Ground;
   pasteMatch_ = 0;
-  pasteUtf8_.need = 0;
+  pasteUtf8_.Clear();
   pasteLocaleBytes_.clear();
 }
 
@@ -410,11 +374,11 @@ void InputParser::PasteContent(unsigned char c) {
     DecodeLocale(true, pasteLast_);
     return;
   }
-  if (pasteUtf8_.need > 0) {
+  if (pasteUtf8_.InCharacter()) {
     switch (pasteUtf8_.Next(c)) {
-      case Utf8Reader::Result::More: return;
-      case Utf8Reader::Result::Done: EmitCharacter(pasteUtf8_.cp, true); return;
-      case Utf8Reader::Result::Bad: break;  // dropped; this byte starts afresh
+      case Utf8Decoder::Result::More: return;
+      case Utf8Decoder::Result::Done: EmitCharacter(pasteUtf8_.Char(), true); return;
+      case Utf8Decoder::Result::Bad: break;  // dropped; this byte starts afresh
     }
   }
   const bool afterCr = pasteAfterCr_;
@@ -466,7 +430,7 @@ void InputParser::DecodeCsi(std::string_view whole, std::string_view params, std
     state_ = State::Paste;
     pasteMatch_ = 0;
     pasteAfterCr_ = false;
-    pasteUtf8_.need = 0;
+    pasteUtf8_.Clear();
     return;
   }
   if (final == '~' || final == '^' || final == '@' || final == '$') {

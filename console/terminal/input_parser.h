@@ -49,6 +49,7 @@
 
 #include "console/backend.h"
 #include "console/charset.h"
+#include "console/utf8.h"
 
 namespace console::terminal {
 
@@ -109,17 +110,6 @@ class InputParser {
     Paste,      // bracketed paste text
   };
 
-  // A UTF-8 character taken byte by byte.
-  struct Utf8Reader {
-    int need = 0;  // continuation bytes still to come
-    char32_t cp = 0;
-    unsigned char lo = 0x80, hi = 0xBF;  // the range of the next byte
-    // A lead byte: false when it starts no character.
-    bool Start(unsigned char c);
-    enum class Result : std::uint8_t { More, Done, Bad };
-    Result Next(unsigned char c);
-  };
-
   void Step(unsigned char c, std::int64_t now);
   void EndPaste();
   // The string begun can still be a terminal's reply, given its next content byte.
@@ -159,13 +149,13 @@ class InputParser {
   std::uint32_t sinceRead_ = 0;  // and in which read
   std::int64_t stringLast_ = 0;  // a control string's last byte
   std::uint32_t read_ = 0;     // the number of the current Feed
-  Utf8Reader utf8_;
+  Utf8Decoder utf8_;
   // Paste: how much of the end marker has been seen, the last byte's time, and whether the
   // text's last byte was a CR (so that a CR LF is one Enter).
   std::size_t pasteMatch_ = 0;
   std::int64_t pasteLast_ = 0;
   bool pasteAfterCr_ = false;
-  Utf8Reader pasteUtf8_;
+  Utf8Decoder pasteUtf8_;
   const Charset* charset_ = nullptr;  // typed text's set when it is not UTF-8
   std::string localeBytes_, pasteLocaleBytes_;
   bool awaitingReply_ = false;

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "console/terminal/sequences.h"
+
 namespace console::terminal {
 namespace {
 
@@ -95,13 +97,14 @@ void AppendAdditions(const Pen& base, const Pen& to, std::string& out) {
 
 void AppendPenChange(const Pen* from, const Pen& to, std::string& out) {
   if (from != nullptr && *from == to) return;
-  std::string reset = "\x1b[0";
+  std::string reset(seq::kCsi);
+  reset += '0';
   AppendAdditions(Pen{}, to, reset);
   reset += 'm';
   const bool mustReset = from == nullptr || (from->bold && !to.bold) || (from->underline && !to.underline) ||
                          (from->blink && !to.blink) || (from->reverse && !to.reverse);
   if (!mustReset) {
-    std::string delta = "\x1b[";
+    std::string delta(seq::kCsi);
     AppendAdditions(*from, to, delta);
     delta += 'm';
     // Back to the terminal's own colours, a reset says it in fewer bytes.

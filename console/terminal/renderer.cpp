@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 #include "console/terminal/scroll_finder.h"
 #include "console/text_lines.h"
 #include "console/terminal/text_encoding.h"
@@ -19,11 +20,10 @@ constexpr std::size_t kScrollCandidates = 3;
 
 void AppendNumber(int n, std::string& out) { out += std::to_string(n); }
 
-// CSI n final, the count left out where it is 1 (every such sequence's default).
+// CSI n final, the count left out where it is 1.
 std::string Csi(int n, char final) {
-  std::string s = "\x1b[";
-  if (n != 1) AppendNumber(n, s);
-  s += final;
+  std::string s;
+  seq::AppendCsi(s, n, final);
   return s;
 }
 
@@ -164,7 +164,7 @@ void Renderer::AppendLines(const Screen& s, std::string& out) const {
 }
 
 void Renderer::AppendMove(int col, int row, std::string& out) {
-  out += "\x1b[";
+  out += seq::kCsi;
   if (row != 1 || col != 1) AppendNumber(row, out);
   if (col != 1) {
     out += ';';
@@ -329,7 +329,7 @@ void Renderer::Scroll(Shown& s, const Plan& plan, std::string& out) const {
     if (plan.top == 1 && plan.bottom == rows_) {
       out += seq::kRegionReset;
     } else {
-      out += "\x1b[";
+      out += seq::kCsi;
       AppendNumber(plan.top, out);
       out += ';';
       AppendNumber(plan.bottom, out);
@@ -351,7 +351,7 @@ void Renderer::Scroll(Shown& s, const Plan& plan, std::string& out) const {
     out += sequence;
   } else {
     if (s.row != edge) MoveTo(s, s.col > 0 ? s.col : 1, edge, out);
-    for (int i = 0; i < k; ++i) out += up ? "\n" : "\x1bM";
+    for (int i = 0; i < k; ++i) out += up ? std::string_view("\n") : seq::kReverseIndex;
   }
   // The rows that come free are blank in the pen's background (or the terminal's own).
   const Look freed = s.pen >= 0 && Erasable(MakeLook(U' ', static_cast<std::uint16_t>(s.pen)))
@@ -433,7 +433,7 @@ void Renderer::Erase(Shown& s, int col, int row, int count, std::string& out) co
   MoveTo(s, col, row, out);
   SetPen(s, PenOfLook(blank), out);
   if (col + count - 1 >= AreaCols()) {
-    out += "\x1b[K";
+    out += seq::kEraseToRowEnd;
   } else {
     out += Csi(count, 'X');
   }

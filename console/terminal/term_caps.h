@@ -1,4 +1,5 @@
-// Terminal families: which escape sequences the terminal backend uses where.
+// Terminal families: which escape sequences the terminal backend uses where (they are
+// spelled in sequences.h).
 //
 // Every sequence the backend sends (ESC = \x1b, CSI = ESC [, SP = a space):
 //   CSI ? 1049 h / CSI ? 1049 l   enter / leave the alternate screen (full-screen program,
@@ -58,6 +59,8 @@
 #include <memory>
 #include <string_view>
 
+#include "console/terminal/sequences.h"
+
 namespace console::terminal {
 
 enum class Family : std::uint8_t {
@@ -112,35 +115,5 @@ Family FamilyOf(std::string_view term);
 
 // term: $TERM; colorTerm: $COLORTERM; noColor: $NO_COLOR is set and not empty.
 TermCaps DetectTerminal(std::string_view term, std::string_view colorTerm, bool noColor);
-
-// The constant sequences.
-namespace seq {
-inline constexpr std::string_view kAltScreenOn = "\x1b[?1049h";
-inline constexpr std::string_view kAltScreenOff = "\x1b[?1049l";
-inline constexpr std::string_view kWrapOff = "\x1b[?7l";
-inline constexpr std::string_view kWrapOn = "\x1b[?7h";
-inline constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
-inline constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
-inline constexpr std::string_view kPasteOn = "\x1b[?2004h";
-inline constexpr std::string_view kPasteOff = "\x1b[?2004l";
-inline constexpr std::string_view kCursorHide = "\x1b[?25l";
-inline constexpr std::string_view kCursorShow = "\x1b[?25h";
-inline constexpr std::string_view kShapeUnderline = "\x1b[3 q";
-inline constexpr std::string_view kShapeBlock = "\x1b[1 q";
-inline constexpr std::string_view kShapeDefault = "\x1b[0 q";
-inline constexpr std::string_view kLinuxUnderline = "\x1b[?2c";
-inline constexpr std::string_view kLinuxBlock = "\x1b[?6c";
-inline constexpr std::string_view kLinuxDefault = "\x1b[?0c";
-inline constexpr std::string_view kSgrReset = "\x1b[0m";
-inline constexpr std::string_view kEraseScreen = "\x1b[2J";
-inline constexpr std::string_view kHome = "\x1b[H";
-inline constexpr std::string_view kBottomLeft = "\x1b[999;1H";
-inline constexpr std::string_view kCancel = "\x18";
-inline constexpr std::string_view kRegionReset = "\x1b[r";
-inline constexpr std::string_view kSaveCursor = "\x1b" "7";
-inline constexpr std::string_view kRestoreCursor = "\x1b" "8";
-// The scroll region back to the whole screen, the cursor left where it was.
-inline constexpr std::string_view kRegionResetInPlace = "\x1b" "7\x1b[r\x1b" "8";
-}  // namespace seq
 
 }  // namespace console::terminal

@@ -1,5 +1,7 @@
 #include "console/terminal/text_encoding.h"
 
+#include "console/terminal/sequences.h"
+
 namespace console::terminal {
 namespace {
 
@@ -58,12 +60,12 @@ std::shared_ptr<const TextEncoding> MakeTextEncoding(const Charset& charset, Fam
     e->rmacs = info->rmacs;
     e->enacs = info->enacs;
   } else if (!info && family == Family::LinuxConsole) {
-    e->smacs = "\x0e";
-    e->rmacs = "\x0f";
-    e->enacs = "\x1b)0";
+    e->smacs = seq::kShiftOut;
+    e->rmacs = seq::kShiftIn;
+    e->enacs = seq::kG1LineDrawing;
   } else if (!info) {
-    e->smacs = "\x1b(0";
-    e->rmacs = "\x1b(B";
+    e->smacs = seq::kG0LineDrawing;
+    e->rmacs = seq::kG0Ascii;
   }
   const std::array<char, 128> acs = e->smacs.empty() ? std::array<char, 128>{} : LineDrawingChars(info, family);
   for (int b = 0; b < 256; ++b) {

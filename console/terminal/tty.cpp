@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -26,7 +27,8 @@ constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kOtherSignals[] = {SIGWINCH, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
 constexpr std::size_t kSignalCount = std::size(kEndSignals) + std::size(kCrashSignals) + std::size(kOtherSignals) + 64;
 
-// A stack for the fault handlers, so a stack overflow still gives the terminal back.
+// The main thread's stack for the fault handlers, so a stack overflow still gives the
+// terminal back (the other threads get theirs from system/threads.h).
 alignas(16) char g_altStack[64 * 1024];
 
 // What the signal handlers need, kept where they can reach it without locks or
@@ -88,7 +90,7 @@ void Unblock(int sig) {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, sig);
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 // The program is ended by a signal: terminal back, then end as the signal would have.

@@ -17,7 +17,7 @@ std::vector<std::int64_t> g_stamps;  // the tone time inside each tick delivered
 void Record() { g_stamps.push_back(console::ToneMicros()); }
 
 constexpr std::int64_t kStart = 5'000'000;
-std::int64_t TickTime(int n) { return kStart + std::llround(n * console::TickClock::kPeriodMicros); }
+std::int64_t TickTime(int n) { return kStart + std::llround(n * console::kTickPeriodMicros); }
 
 struct DeliveryCase {
   const char* name;

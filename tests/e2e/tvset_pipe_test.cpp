@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,38 @@ TEST(TvsetPipedEnd, LongLineInBoundedMemory) {
   const long plain = peakKb(0);
   const long longLine = peakKb(32u << 20);
   EXPECT_LT(longLine, plain + 4 * 1024) << "plain " << plain << " kB, with a 32 MB line " << longLine << " kB";
+}
+
+// The locale's characters for the run of a program: UTF-8 here, whatever the caller's.
+class Utf8Locale {
+ public:
+  Utf8Locale() {
+    if (const char* was = std::getenv("LC_ALL")) was_ = was;
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+  }
+  ~Utf8Locale() {
+    if (was_) {
+      ::setenv("LC_ALL", was_->c_str(), 1);
+    } else {
+      ::unsetenv("LC_ALL");
+    }
+  }
+
+ private:
+  std::optional<std::string> was_;
+};
+
+// The overlong two-byte form of "M" is no letter: a topic typed as it stays without it.
+TEST(TvsetPiped, AnOverlongFormIsNoLetter) {
+  ScratchDir dir;
+  const Utf8Locale utf8;
+  const ProgramRun r = RunPiped("y\n\xC1\x8D" "ATH" + AllDefaults().substr(6));
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines = kDefaultLines;
+  lines[0] = "ATH";
+  EXPECT_EQ(dir.Get("TORVA.CFG"), CrLf(lines));
+  EXPECT_TRUE(dir.Exists("ATH.DAT"));
+  EXPECT_FALSE(dir.Exists("MATH.DAT"));
 }
 
 TEST(TvsetPipedChange, RenamesATopic) {

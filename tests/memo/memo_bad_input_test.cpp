@@ -97,10 +97,10 @@ TEST_F(BadInputTest, ArbitraryFilesLoadEditAndSaveWithoutLoss) {
         c = kDeletes[pick(rng) % 8];
         key = static_cast<std::uint16_t>(' ' + pick(rng) % 95);
       }
-      ed.PrepareStep();
-      ed.DoEditCommand(c, key);
+      ed.Text().PrepareStep();
+      ed.Text().DoEditCommand(c, key);
     }
-    ed.StoreLine(true);
+    ed.Text().StoreLine(true);
     ed.Save();
     ASSERT_EQ(ed.ErrorCode(), 0);
     const std::string saved = dir.Get("T.DAT");

@@ -33,8 +33,8 @@ inline std::string Crlf(std::string_view s) {
   return out;
 }
 
-// The model with its errors recorded.
-class TestText : public memo::MemoText {
+// The model with its errors recorded: it is its own view.
+class TestText : public memo::MemoText, private memo::MemoView {
  public:
   TestText(std::string_view bytes, int size, int areaWidth = 78, int areaHeight = 6)
       : storage_(new std::uint8_t[static_cast<std::size_t>(size)]) {
@@ -42,6 +42,7 @@ class TestText : public memo::MemoText {
     std::size_t n = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(size - 1));
     for (std::size_t i = 0; i < n; ++i) storage_[i] = static_cast<std::uint8_t>(bytes[i]);
     storage_[n] = memo::kCtrlZ;
+    SetView(this);
     Attach(storage_.get(), size, areaWidth, areaHeight);
   }
   std::vector<std::uint16_t> errors;
@@ -60,11 +61,10 @@ class TestText : public memo::MemoText {
     DoEditCommand(c, key);
   }
 
- protected:
+ private:
   void ReportMemoError(std::uint16_t code, std::string_view) override { errors.push_back(code); }
   void UpdateStatus() override { ++statusCalls; }
 
- private:
   std::unique_ptr<std::uint8_t[]> storage_;
 };
 

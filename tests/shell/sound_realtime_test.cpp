@@ -174,7 +174,7 @@ TEST_F(RealTime, TunePlayedByTheAudioDevicesThreadWhileTheProgramSleeps) {
   // Its first crossing is half a period after its start; a note that follows a note is
   // struck anew once the one before has faded out. SDL's disk driver runs up to 2 %
   // fast (it sleeps whole milliseconds per buffer), which stretches the tune as heard.
-  const double tick = 48000 * console::TickClock::kPeriodMicros / 1e6;
+  const double tick = 48000 * console::kTickPeriodMicros / 1e6;
   const double fade = console::SquareVoice(48000).RampSamples();
   const double expected[] = {3 * tick + fade, 2 * tick};
   std::vector<audio_test::ToneRun> runs;

@@ -88,8 +88,8 @@ TEST_P(ToneSchedule, EachChangeLandsOnItsTicksSample) {
   // Every change belongs to the time of the tick that made it, not to when that tick was
   // delivered.
   for (const auto& c : b.changes) {
-    const double ticks = static_cast<double>(c.micros - tickStart) / console::TickClock::kPeriodMicros;
-    EXPECT_EQ(c.micros - tickStart, std::llround(std::round(ticks) * console::TickClock::kPeriodMicros)) << c.hz;
+    const double ticks = static_cast<double>(c.micros - tickStart) / console::kTickPeriodMicros;
+    EXPECT_EQ(c.micros - tickStart, std::llround(std::round(ticks) * console::kTickPeriodMicros)) << c.hz;
   }
   EXPECT_FALSE(shell::tunePlayer.playing.load());
 

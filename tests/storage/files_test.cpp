@@ -153,7 +153,7 @@ TEST(Files, RunErrorReport) {
   EXPECT_EQ(RunErrorText(103, 0), "Runtime error 103 at 0000:0000.\n");
   ClearFileFailure();
   try {
-    RunError(5);
+    RunError(5, 0);
     FAIL();
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 5);
