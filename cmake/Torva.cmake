@@ -45,12 +45,16 @@ function(torva_library name)
 endfunction()
 
 # torva_test(NAME DIR LIBS...): every .cpp in tests/DIR becomes one GoogleTest executable.
+# Its main function is the test support's (tests/support/test_main.cpp: the tests run in a
+# fixed environment). CTest names a parameterised test by the suite's name generator alone
+# (NO_PRETTY_VALUES: the printed parameter never becomes part of the name), so the names
+# are the same in every build and every run.
 function(torva_test name dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARGN} torva_test_support GTest::gtest GTest::gmock GTest::gtest_main torva_warnings)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)
+  target_link_libraries(${name} PRIVATE ${ARGN} torva_test_support GTest::gtest GTest::gmock torva_warnings)
+  gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)
 endfunction()
