@@ -154,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Products, TuneCounter,
                          ::testing::Values(TempoCase{128, 2, true}, TempoCase{64, 4, true}, TempoCase{32, 8, true},
                                            TempoCase{129, 2, false}, TempoCase{100, 2, false}),
                          [](const auto& p) {
-                           return "Duration" + std::to_string(p.param.duration) + "Tempo" + std::to_string(p.param.tempo);
+                           const TempoCase& c = p.param;
+                           return "Duration" + std::to_string(c.duration) + "Tempo" + std::to_string(c.tempo);
                          });
 
 void CountingHandler();
