@@ -4,7 +4,19 @@
 # parameterised test numbered /0, /1, ... because its INSTANTIATE_TEST_SUITE_P passes
 # no name generator. Run by CTest:
 #   cmake -DCTEST=<ctest> -DBUILD=<build dir> -P tools/check_test_names.cmake
-execute_process(COMMAND "${CTEST}" -N --test-dir "${BUILD}" OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+#
+# The listing is taken in a copy of the build's test files (they include the rest by
+# absolute paths): ctest writes Testing/Temporary/LastTest.log where it lists, and in the
+# build itself that would overwrite the log of the run this check is part of.
+set(copy "${BUILD}/Testing/test-names")
+file(REMOVE_RECURSE "${copy}")
+file(GLOB_RECURSE testfiles RELATIVE "${BUILD}" "${BUILD}/CTestTestfile.cmake")
+foreach(testfile IN LISTS testfiles)
+  get_filename_component(folder "${copy}/${testfile}" DIRECTORY)
+  file(COPY "${BUILD}/${testfile}" DESTINATION "${folder}")
+endforeach()
+execute_process(COMMAND "${CTEST}" -N --test-dir "${copy}" OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+file(REMOVE_RECURSE "${copy}")
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "ctest -N failed:\n${listing}")
 endif()
