@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: first every fuzz target for
 # a short while on its checked-in corpus (a clang build; TORVA_FUZZ_SECONDS each, 60 by
-# default, two at a time), then a release build with warnings as errors, then the
-# same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# default, two at a time), then the tests whose threads meet in the programs' own code
+# under ThreadSanitizer (a build of just their two test programs), then a release build
+# with warnings as errors, then every test under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -17,6 +19,18 @@ echo "== fuzz build"
 scripts/build.sh fuzz -DTORVA_FUZZ_SECONDS="${TORVA_FUZZ_SECONDS:-60}"
 echo "== fuzz runs"
 ctest --test-dir out/fuzz/fuzz --output-on-failure -j2 || status=1
+# Tones set from several threads, the audio device's thread playing them and delivering
+# the ticks to the tune player.
+tsan_programs=(speaker_tests shell_tests)
+tsan_tests='^(Speaker|RealTime)\.'
+echo "== tsan build (${tsan_programs[*]})"
+scripts/build.sh tsan "${tsan_programs[@]}"
+echo "== tsan tests"
+# Reports go to files: the speaker sends stderr to /dev/null while its device opens.
+rm -f out/tsan/race-report.*
+(cd out/tsan && TSAN_OPTIONS="log_path=$PWD/race-report" \
+   ctest --output-on-failure -j2 --timeout 300 --no-tests=error -R "$tsan_tests") || status=1
+cat out/tsan/race-report.* 2>/dev/null || true
 for flavour in release asan; do
   echo "== $flavour build"
   scripts/build.sh "$flavour"

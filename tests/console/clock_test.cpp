@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "console/clock.h"
 
 namespace {
@@ -37,7 +40,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{23, 59, 59, 10, console::kShortTimePicture, " 11:59 pm "},
                       PictureCase{11, 59, 0, 10, console::kShortTimePicture, " 11:59 am "},
                       PictureCase{0, 0, 0, 10, console::kDatePicture, " Mon Feb 10 1992 "},
-                      PictureCase{0, 0, 0, 5, console::kDatePicture, " Wed Feb 05 1992 "}));
+                      PictureCase{0, 0, 0, 5, console::kDatePicture, " Wed Feb 05 1992 "}),
+    [](const auto& p) {  // the letters and digits of the expected text: 120509am, WedFeb051992
+      std::string name;
+      for (char c : p.param.expected)
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+      return name;
+    });
 
 TEST(Clock, EveryMonthAndWeekdayName) {
   const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};

@@ -7,25 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "console/program.h"
 #include "console/terminal/pen.h"
-#include "console/terminal/renderer.h"
+#include "tests/console/render_harness.h"
 #include "tests/support/escape_sequences.h"
 
 namespace {
 
-using console::Cell;
-using console::CursorShape;
-using console::Frame;
-using console::ProgramKind;
-using console::Screen;
+using namespace render_testing;
 using console::terminal::AppendPenChange;
-using console::terminal::ColourMode;
-using console::terminal::DetectTerminal;
 using console::terminal::Pen;
 using console::terminal::PenOf;
-using console::terminal::Renderer;
-using console::terminal::TermCaps;
 using testing_support::HasCsiSequence;
 using testing_support::SgrParameters;
 
@@ -82,13 +73,12 @@ constexpr std::uint8_t kText = 0x4F, kStatus = 0x0F;
 
 // A screen laid out like the question editor: status line on row 2, a framed window of
 // six text rows (4..9) across the whole width, other text around it.
-struct Editor {
-  explicit Editor(const TermCaps& caps, ProgramKind kind = ProgramKind::FullScreen) : r(caps, kind) {
+struct Editor : RenderedScreen {
+  explicit Editor(const TermCaps& caps, ProgramKind kind = ProgramKind::FullScreen) : RenderedScreen(caps, kind) {
     screen.Fill(Cell{' ', 0x0E});
     for (int col = 1; col <= 80; ++col) screen.At(col, 2) = Cell{' ', kStatus};
     Status(1);
     for (int row = 4; row <= 9; ++row) Line(row, row - 3);
-    frame.screen = &screen;
     frame.cursor = CursorShape::Normal;
     frame.cursorCol = 2;
     frame.cursorRow = 4;
@@ -113,14 +103,6 @@ struct Editor {
     for (int row = 4; row <= 9; ++row) Line(row, first + row - 4);
     frame.cursorRow = 9;
   }
-  std::string Render() {
-    std::string out;
-    r.Render(frame, out);
-    return out;
-  }
-  Renderer r;
-  Screen screen;
-  Frame frame;
 };
 
 TEST(RendererBytes, AWindowScrollUsesARegionThatStaysSet) {

@@ -1,12 +1,10 @@
 // The terminal renderer: frames in, bytes out.
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <random>
 #include <string>
 
-#include "console/cp437.h"
-#include "console/terminal/renderer.h"
+#include "tests/console/render_harness.h"
 
 namespace {
 
@@ -16,55 +14,26 @@ int Occurrences(const std::string& s, std::string_view what) {
   return n;
 }
 
-using console::Cell;
-using console::CursorShape;
-using console::Frame;
-using console::Screen;
-using console::terminal::ColourMode;
-using console::terminal::CursorStyle;
-using console::terminal::DetectTerminal;
-using console::terminal::Renderer;
-using console::terminal::TermCaps;
-
-TermCaps Caps(ColourMode mode) {
-  TermCaps c = DetectTerminal("xterm-256color", "", false);
-  c.colour = mode;
-  return c;
-}
+using namespace render_testing;
 
 // A renderer that has already painted a blank screen.
-struct Painted {
-  explicit Painted(TermCaps caps = Caps(ColourMode::Ansi16Bright)) : r(caps) {
-    frame.screen = &screen;
+struct Painted : RenderedScreen {
+  explicit Painted(const TermCaps& caps = Xterm()) : RenderedScreen(caps) {
     frame.cursor = CursorShape::Hidden;
-    std::string out;
-    r.Render(frame, out);
+    Render();
   }
-  std::string Render() {
-    std::string out;
-    r.Render(frame, out);
-    return out;
-  }
-  Renderer r;
-  Screen screen;
-  Frame frame;
 };
 
 TEST(TerminalRender, FirstFrameRepaintsAllThenNothingWhenUnchanged) {
-  Renderer r(Caps(ColourMode::Ansi16Bright));
-  Screen s;
-  Frame f;
-  f.screen = &s;
-  f.cursor = CursorShape::Hidden;
-  std::string out;
-  r.Render(f, out);
+  RenderedScreen view(Xterm(ColourMode::Ansi16Bright));
+  view.frame.cursor = CursorShape::Hidden;
+  std::string out = view.Render();
   EXPECT_EQ(out.rfind("\x1b[0m\x1b[r\x1b[2J", 0), 0u);
   EXPECT_NE(out.find("\x1b[37;40m"), std::string::npos);
   // Every row of blanks erased in their colours, none sent as spaces.
   EXPECT_EQ(Occurrences(out, "\x1b[K"), 25);
   EXPECT_EQ(std::count(out.begin(), out.end(), ' '), 0);
-  out.clear();
-  r.Render(f, out);
+  out = view.Render();
   EXPECT_EQ(out, "");
 }
 
@@ -139,7 +108,7 @@ TEST(TerminalRender, AttributesInEachColourMode) {
       {ColourMode::Mono, 0x00, "\x1b[0m"},
   };
   for (const SgrCase& c : cases) {
-    Renderer r(Caps(c.mode));
+    Renderer r(Xterm(c.mode));
     std::string out;
     r.AppendSgr(c.attr, out);
     EXPECT_EQ(out, c.sgr) << "attribute " << int(c.attr) << " mode " << int(c.mode);
@@ -147,7 +116,7 @@ TEST(TerminalRender, AttributesInEachColourMode) {
 }
 
 TEST(TerminalRender, MonoHidesBlackOnBlackAndShowsTheMonoHalf) {
-  Painted p(Caps(ColourMode::Mono));
+  Painted p(Xterm(ColourMode::Mono));
   p.screen.At(1, 1) = Cell{'A', 0x00};  // nothing to see on a monochrome screen
   p.screen.At(2, 1) = Cell{'B', 0x70};
   EXPECT_EQ(p.Render(), " \x1b[7mB");  // the cursor sits at the top left after the repaint
@@ -236,7 +205,7 @@ TEST(TerminalRender, InvalidateRepaintsEverything) {
 }
 
 TEST(TerminalRender, FinalLinesKeepColoursDownToTheLastVisibleRow) {
-  Renderer r(Caps(ColourMode::Ansi16Bright));
+  Renderer r(Xterm(ColourMode::Ansi16Bright));
   Screen s;
   for (int col = 3; col <= 5; ++col) s.At(col, 2) = Cell{'x', 0x4F};
   EXPECT_EQ(r.LastVisibleRow(s), 2);
@@ -247,53 +216,12 @@ TEST(TerminalRender, FinalLinesKeepColoursDownToTheLastVisibleRow) {
 
 // ---- the bytes drive a real terminal emulator to the model's picture ------------------
 
-class VTermScreenCheck {
- public:
-  VTermScreenCheck() : vt_(vterm_new(console::kRows, console::kColumns)) {
-    vterm_set_utf8(vt_, 1);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_reset(screen_, 1);
-  }
-  ~VTermScreenCheck() { vterm_free(vt_); }
-  void Write(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
-
-  // Every cell shows the model's glyph in its colours.
-  void ExpectShows(const Screen& s) {
-    constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    int mismatches = 0;
-    for (int row = 1; row <= console::kRows; ++row) {
-      for (int col = 1; col <= console::kColumns; ++col) {
-        VTermScreenCell cell;
-        vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
-        const Cell want = s.At(col, row);
-        const char32_t glyph = console::Cp437ToUnicode(want.ch);
-        const int fg = kAnsi[want.attr & 7] + ((want.attr & 8) ? 8 : 0);
-        const int bg = kAnsi[(want.attr >> 4) & 7];
-        // An erased cell holds no character: it shows as a blank.
-        const char32_t shown = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
-        const bool ok = shown == glyph && cell.width == 1 &&
-                        VTERM_COLOR_IS_INDEXED(&cell.fg) && cell.fg.indexed.idx == fg &&
-                        VTERM_COLOR_IS_INDEXED(&cell.bg) && cell.bg.indexed.idx == bg &&
-                        cell.attrs.blink == ((want.attr & 0x80) ? 1u : 0u);
-        if (!ok && ++mismatches <= 5)
-          ADD_FAILURE() << "cell " << col << "," << row << " byte " << int(want.ch) << " attr " << int(want.attr)
-                        << " shows U+" << std::hex << cell.chars[0];
-      }
-    }
-  }
-
- private:
-  VTerm* vt_;
-  VTermScreen* screen_;
-};
-
 TEST(TerminalRender, RandomFramesReachTheEmulatorExactly) {
   std::mt19937 rng(1234);
-  Renderer r(Caps(ColourMode::Ansi16Bright));
-  VTermScreenCheck term;
-  Screen s;
-  Frame f;
-  f.screen = &s;
+  RenderedScreen view(Xterm(ColourMode::Ansi16Bright));
+  Emulator term(console::kColumns, console::kRows);
+  Screen& s = view.screen;
+  Frame& f = view.frame;
   for (int round = 0; round < 40; ++round) {
     // Runs of cells, single cells, now and then a whole repaint.
     const int edits = static_cast<int>(rng() % 60);
@@ -304,15 +232,12 @@ TEST(TerminalRender, RandomFramesReachTheEmulatorExactly) {
       for (int k = 0; k < run && col + k <= 80; ++k)
         s.At(col + k, row) = Cell{static_cast<std::uint8_t>(rng() % 256), attr};
     }
-    if (round % 13 == 12) r.Invalidate();
+    if (round % 13 == 12) view.r.Invalidate();
     f.cursor = static_cast<CursorShape>(rng() % 4);
     f.cursorCol = 1 + static_cast<int>(rng() % 80);
     f.cursorRow = 1 + static_cast<int>(rng() % 25);
-    std::string out;
-    r.Render(f, out);
-    term.Write(out);
-    term.ExpectShows(s);
-    if (HasFailure()) break;
+    term.Write(view.Render());
+    if (!Matches(term, view, round)) break;
   }
 }
 

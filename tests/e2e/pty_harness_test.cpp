@@ -2,7 +2,9 @@
 #include <signal.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string>
 
 #include "tests/support/pty_terminal.h"
 
@@ -41,7 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{"5;34;47", 4, 7, 0xF1},                     // blue on grey, blinking
         ColourCase{"7", TermCell::kDefaultColor, TermCell::kDefaultColor, 0x70},  // mono reverse
         ColourCase{"38;2;170;85;0;48;2;0;0;170", 3, 4, 0x16},  // 24-bit PC brown on blue
-        ColourCase{"38;2;255;80;80", TermCell::kDirectColor, TermCell::kDefaultColor, 0x0C}));
+        ColourCase{"38;2;255;80;80", TermCell::kDirectColor, TermCell::kDefaultColor, 0x0C}),
+    [](const auto& p) {  // Sgr41_97 for ESC [ 41;97 m
+      std::string name = std::string("Sgr") + p.param.sgr;
+      std::replace(name.begin(), name.end(), ';', '_');
+      return name;
+    });
 
 TEST(PtyHarnessTest, ReadsUtf8CharactersAndCountsBytes) {
   PtyTerminal t = Shell("printf '\\342\\225\\224\\342\\225\\220\\302\\275ok'");  // ╔═½ok

@@ -126,7 +126,8 @@ TEST_P(TorvaWithSettingsTest, StartsTheMenuAndQuitsCleanly) {
 }
 
 // The settings file is found whatever the case of its name.
-INSTANTIATE_TEST_SUITE_P(FileNames, TorvaWithSettingsTest, ::testing::Values("TORVA.CFG", "torva.cfg"));
+INSTANTIATE_TEST_SUITE_P(FileNames, TorvaWithSettingsTest, ::testing::Values("TORVA.CFG", "torva.cfg"),
+                         [](const auto& p) { return std::string(p.param[0] == 'T' ? "UpperCase" : "LowerCase"); });
 
 }  // namespace
 }  // namespace testing_support

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "console/console.h"
@@ -116,7 +117,11 @@ TEST_P(TunePasses, PlaysTheTuneThatManyTimes) {
 INSTANTIATE_TEST_SUITE_P(Counts, TunePasses,
                          ::testing::Values(PassCase{1, 1}, PassCase{2, 2}, PassCase{3, 3}, PassCase{0, 1},
                                            PassCase{-1, 1},
-                                           PassCase{std::numeric_limits<std::int16_t>::min(), 1}));
+                                           PassCase{std::numeric_limits<std::int16_t>::min(), 1}),
+                         [](const auto& p) {
+                           const int n = p.param.passes;
+                           return "Passes" + (n < 0 ? "Minus" + std::to_string(-n) : std::to_string(n));
+                         });
 
 struct TempoCase {
   std::uint8_t duration, tempo;
@@ -147,7 +152,11 @@ TEST_P(TuneCounter, NoteLengthIsTakenModulo256) {
 
 INSTANTIATE_TEST_SUITE_P(Products, TuneCounter,
                          ::testing::Values(TempoCase{128, 2, true}, TempoCase{64, 4, true}, TempoCase{32, 8, true},
-                                           TempoCase{129, 2, false}, TempoCase{100, 2, false}));
+                                           TempoCase{129, 2, false}, TempoCase{100, 2, false}),
+                         [](const auto& p) {
+                           const TempoCase& c = p.param;
+                           return "Duration" + std::to_string(c.duration) + "Tempo" + std::to_string(c.tempo);
+                         });
 
 void CountingHandler();
 int g_counted = 0;

@@ -23,6 +23,7 @@
 #include "speaker/square_voice.h"
 #include "tests/speaker/wave_analysis.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/test_environment.h"
 
 namespace {
 
@@ -113,23 +114,22 @@ TEST_F(RealTime, TunePlayerOnTheProgramsWakeUps) {
 // The siren played once through the real speaker into SDL's disk driver, read back as
 // runs of one frequency each.
 std::vector<audio_test::ToneRun> CaptureSiren(RealTime& test, const std::string& file) {
-  // This process's own environment: SDL reads it when the speaker opens its device.
-  ::setenv("SDL_AUDIODRIVER", "disk", 1);
-  ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);    // SDL 2
-  ::setenv("SDL_AUDIO_DISK_FILE", file.c_str(), 1);  // later SDL
-  auto speaker = console::OpenSpeaker();
-  const bool opened = speaker->WarmUp();
-  if (opened) {
-    test.Install(speaker.get());
-    console::Delay(20);
-    shell::PlaySweepEffect(shell::Siren);
-    EXPECT_TRUE(audio_test::WaitForMoreAudio(file, 200));
-    console::Init(nullptr);
-  }
-  speaker.reset();  // closes the device: the file is complete
-  ::unsetenv("SDL_AUDIODRIVER");
-  ::unsetenv("SDL_DISKAUDIOFILE");
-  ::unsetenv("SDL_AUDIO_DISK_FILE");
+  bool opened = false;
+  {
+    // This process's own environment: SDL reads it when the speaker opens its device
+    // (SDL_DISKAUDIOFILE is SDL 2's name, SDL_AUDIO_DISK_FILE a later SDL's).
+    testing_support::ScopedEnv env{
+        {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", file}, {"SDL_AUDIO_DISK_FILE", file}};
+    auto speaker = console::OpenSpeaker();
+    opened = speaker->WarmUp();
+    if (opened) {
+      test.Install(speaker.get());
+      console::Delay(20);
+      shell::PlaySweepEffect(shell::Siren);
+      EXPECT_TRUE(audio_test::WaitForMoreAudio(file, 200));
+      console::Init(nullptr);
+    }
+  }  // the speaker goes first, closing the device: the file is complete
   EXPECT_TRUE(opened) << "SDL's disk driver did not open";
   const audio_test::Samples s = audio_test::ReadRawFile(file);
   EXPECT_FALSE(s.empty());
@@ -184,24 +184,22 @@ TEST_F(RealTime, TunePlayedByTheAudioDevicesThreadWhileTheProgramSleeps) {
   // the sound as a sound card would; such a capture is taken again (three at most).
   for (int attempt = 0; attempt < 3 && !(runs.size() == 3 && onTime(0) && onTime(1)); ++attempt) {
     const std::string file = dir.Path() + "/tune" + std::to_string(attempt) + ".raw";
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    ::setenv("SDL_AUDIO_DISK_FILE", file.c_str(), 1);
-    Install(nullptr, /*heard=*/true);
-    shell::InitTunePlayer();
     {
-      shell::BackgroundTune tune;
-      tune.Start(kTune, 1);
-      const auto giveUp = std::chrono::steady_clock::now() + 10s;  // guards a hang only
-      while (shell::tunePlayer.playing.load() && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(20ms);  // not the console's wait: no tick from here
-      EXPECT_FALSE(shell::tunePlayer.playing.load());
-      EXPECT_TRUE(audio_test::WaitForMoreAudio(file, 200));
+      testing_support::ScopedEnv env{
+        {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", file}, {"SDL_AUDIO_DISK_FILE", file}};
+      Install(nullptr, /*heard=*/true);
+      shell::InitTunePlayer();
+      {
+        shell::BackgroundTune tune;
+        tune.Start(kTune, 1);
+        const auto giveUp = std::chrono::steady_clock::now() + 10s;  // guards a hang only
+        while (shell::tunePlayer.playing.load() && std::chrono::steady_clock::now() < giveUp)
+          std::this_thread::sleep_for(20ms);  // not the console's wait: no tick from here
+        EXPECT_FALSE(shell::tunePlayer.playing.load());
+        EXPECT_TRUE(audio_test::WaitForMoreAudio(file, 200));
+      }
+      console::Init(nullptr);  // closes the device: the file is complete
     }
-    console::Init(nullptr);  // closes the device: the file is complete
-    ::unsetenv("SDL_AUDIODRIVER");
-    ::unsetenv("SDL_DISKAUDIOFILE");
-    ::unsetenv("SDL_AUDIO_DISK_FILE");
     runs = audio_test::ToneRuns(audio_test::ZeroCrossings(audio_test::ReadRawFile(file)), 48000);
   }
   ASSERT_EQ(runs.size(), 3u);

@@ -14,40 +14,12 @@
 #include "speaker/speaker.h"
 #include "tests/speaker/wave_analysis.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/test_environment.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Sets environment variables for the length of a test (SDL reads them when the audio
-// device is opened).
-class ScopedEnv {
- public:
-  ScopedEnv(std::initializer_list<std::pair<const char*, std::string>> vars) {
-    for (const auto& [name, value] : vars) {
-      const char* old = std::getenv(name);
-      saved_.push_back({name, old ? std::string(old) : std::string(), old != nullptr});
-      ::setenv(name, value.c_str(), 1);
-    }
-  }
-  ~ScopedEnv() {
-    for (const auto& s : saved_) {
-      if (s.had) {
-        ::setenv(s.name, s.value.c_str(), 1);
-      } else {
-        ::unsetenv(s.name);
-      }
-    }
-  }
-
- private:
-  struct Saved {
-    const char* name;
-    std::string value;
-    bool had;
-  };
-  std::vector<Saved> saved_;
-};
+using testing_support::ScopedEnv;
 
 // Everything written to stderr while it lives goes to a file.
 class StderrCapture {
@@ -184,10 +156,13 @@ TEST(Speaker, ClosesTheDeviceAfterSilenceAndOpensItAgainForATone) {
   EXPECT_NEAR(runs.back().hz, 880, 880 * 0.02);
 }
 
+// Tones asked for from several threads at once while the device opens: no call blocks or
+// breaks the speaker, and the tone asked for last is the one heard. (The data race it
+// would have shows under ThreadSanitizer: scripts/test.sh runs this test there too.)
 TEST(Speaker, ManyThreadsMayChangeTheTone) {
   testing_support::ScratchDir dir;
-  ScopedEnv env{{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", dir.Path() + "/out.raw"},
-                {"SDL_AUDIO_DISK_FILE", dir.Path() + "/out.raw"}};
+  const std::string file = dir.Path() + "/out.raw";
+  ScopedEnv env{{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", file}, {"SDL_AUDIO_DISK_FILE", file}};
   auto speaker = console::OpenSpeaker();
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
@@ -196,9 +171,15 @@ TEST(Speaker, ManyThreadsMayChangeTheTone) {
     });
   for (auto& th : threads) th.join();
   speaker->SetTone(0);
-  speaker->WarmUp();
-  speaker.reset();
-  SUCCEED();
+  ASSERT_TRUE(speaker->WarmUp()) << "the disk driver did not open";
+  speaker->SetTone(1000);
+  EXPECT_TRUE(audio_test::WaitForMoreAudio(file, 150));
+  speaker->SetTone(0);
+  EXPECT_TRUE(audio_test::WaitForMoreAudio(file, 50));
+  speaker.reset();  // closes the device: the file is complete
+  const auto runs = audio_test::ToneRuns(audio_test::ZeroCrossings(audio_test::ReadRawFile(file)), 48000);
+  ASSERT_FALSE(runs.empty());
+  EXPECT_NEAR(runs.back().hz, 1000, 1000 * 0.02);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "speaker/square_voice.h"
 #include "speaker/tone_synth.h"
@@ -46,7 +47,8 @@ TEST_P(VoicePitch, SteadyToneHasItsFrequencyFullLevelAndNoOffset) {
   EXPECT_LT(std::abs(sum / static_cast<double>(to - from)), SquareVoice::kPeak * 0.005);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pitches, VoicePitch, ::testing::Values(170, 190, 290, 440, 1480, 1700, 3000));
+INSTANTIATE_TEST_SUITE_P(Pitches, VoicePitch, ::testing::Values(170, 190, 290, 440, 1480, 1700, 3000),
+                         [](const auto& p) { return "Hz" + std::to_string(p.param); });
 
 TEST(Voice, StartsAndStopsAlongTheRampWithoutAJump) {
   SquareVoice v(kRate);

@@ -1,0 +1,213 @@
+#include "tests/console/render_harness.h"
+
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <ostream>
+
+#include "console/cp437.h"
+#include "console/terminal/text_encoding.h"
+
+namespace render_testing {
+namespace {
+
+constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // DOS colour number to ANSI
+struct Rgb {
+  int r, g, b;
+};
+constexpr Rgb kPc[16] = {{0, 0, 0},       {0, 0, 170},     {0, 170, 0},    {0, 170, 170},
+                         {170, 0, 0},     {170, 0, 170},   {170, 85, 0},   {170, 170, 170},
+                         {85, 85, 85},    {85, 85, 255},   {85, 255, 85},  {85, 255, 255},
+                         {255, 85, 85},   {255, 85, 255},  {255, 255, 85}, {255, 255, 255}};
+
+Colour Index(int i) { return {Colour::Indexed, i}; }
+Colour Direct(int dos) { return {Colour::Direct, 0, kPc[dos].r, kPc[dos].g, kPc[dos].b}; }
+
+// What the VT100 line-drawing set shows for a byte.
+char32_t LineDrawingGlyph(char c) {
+  switch (c) {
+    case 'j': return U'\u2518';
+    case 'k': return U'\u2510';
+    case 'l': return U'\u250C';
+    case 'm': return U'\u2514';
+    case 'n': return U'\u253C';
+    case 'q': return U'\u2500';
+    case 't': return U'\u251C';
+    case 'u': return U'\u2524';
+    case 'v': return U'\u2534';
+    case 'w': return U'\u252C';
+    case 'x': return U'\u2502';
+    case '`': return U'\u25C6';
+    case 'f': return U'\u00B0';
+    case 'g': return U'\u00B1';
+    case 'y': return U'\u2A7D';  // (this emulator's slanted forms)
+    case 'z': return U'\u2A7E';
+    case '{': return U'\u03C0';
+    case '}': return U'\u00A3';
+    case '~': return U'\u00B7';
+    default: return static_cast<char32_t>(c);
+  }
+}
+
+Colour ColourOf(const VTermColor& c, bool foreground) {
+  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return Colour{};
+  if (VTERM_COLOR_IS_INDEXED(&c)) return Index(c.indexed.idx);
+  return {Colour::Direct, 0, c.rgb.red, c.rgb.green, c.rgb.blue};
+}
+
+}  // namespace
+
+TermCaps Xterm(ColourMode mode) {
+  TermCaps c = DetectTerminal("xterm-256color", "", false);
+  c.colour = mode;
+  return c;
+}
+
+RenderedScreen::RenderedScreen(const TermCaps& caps, ProgramKind k) : programKind(k), r(caps, k) {
+  frame.screen = &screen;
+}
+
+std::string RenderedScreen::Render() {
+  std::string out;
+  r.Render(frame, out);
+  return out;
+}
+
+bool Colour::operator==(const Colour& o) const {
+  if (kind != o.kind) return false;
+  if (kind == Indexed) return index == o.index;
+  if (kind == Direct) return r == o.r && g == o.g && b == o.b;
+  return true;
+}
+
+std::ostream& operator<<(std::ostream& os, const Colour& c) {
+  if (c.kind == Colour::Default) return os << "default";
+  if (c.kind == Colour::Indexed) return os << "index " << c.index;
+  return os << "rgb " << c.r << "," << c.g << "," << c.b;
+}
+
+std::ostream& operator<<(std::ostream& os, const Shown& s) {
+  return os << "U+" << std::hex << static_cast<int>(s.glyph) << std::dec << (s.width != 1 ? " wide" : "") << " fg "
+            << s.fg << " bg " << s.bg << (s.bold ? " bold" : "") << (s.underline ? " underline" : "")
+            << (s.blink ? " blink" : "") << (s.reverse ? " reverse" : "");
+}
+
+Shown Expected(Cell c, const TermCaps& caps, bool teletype) {
+  const ColourMode mode = caps.colour;
+  Shown s;
+  const int fg = c.attr & 0x0F, bg = (c.attr >> 4) & 0x07;
+  s.blink = (c.attr & 0x80) != 0;
+  s.glyph = console::Cp437ToUnicode(c.ch);
+  if (caps.encoding) {
+    // The byte the locale's set has for it, or the line-drawing set's glyph.
+    const char32_t sent = caps.encoding->glyph[c.ch];
+    s.glyph = (sent & console::terminal::TextEncoding::kLineDrawing) ? LineDrawingGlyph(static_cast<char>(sent & 0xFF))
+                                                                      : sent;
+  }
+  switch (mode) {
+    case ColourMode::Mono: {
+      const bool invisible = (fg & 7) == 0 && bg == 0;
+      s.reverse = bg == 7 && (fg & 7) == 0;
+      s.underline = !s.reverse && (fg & 7) == 1 && bg == 0;
+      s.bold = !s.reverse && !invisible && (fg & 8) != 0;
+      if (invisible) s.glyph = U' ';
+      return s;
+    }
+    case ColourMode::Ansi16Bold:
+      s.fg = Index(kAnsi[fg & 7]);
+      s.bold = (fg & 8) != 0;
+      s.bg = Index(kAnsi[bg]);
+      break;
+    case ColourMode::Ansi16Bright:
+      s.fg = Index(kAnsi[fg & 7] + (fg & 8));
+      s.bg = Index(kAnsi[bg]);
+      break;
+    case ColourMode::TrueColour:
+      s.fg = Direct(fg);
+      s.bg = Direct(bg);
+      break;
+  }
+  if (teletype && fg == 7) s.fg = Colour{};
+  if (teletype && bg == 0) s.bg = Colour{};
+  return s;
+}
+
+Emulator::Emulator(int cols, int rows) : vt_(vterm_new(rows, cols)) {
+  vterm_set_utf8(vt_, 1);
+  screen_ = vterm_obtain_screen(vt_);
+  static const VTermScreenCallbacks callbacks = [] {
+    VTermScreenCallbacks c{};
+    c.settermprop = [](VTermProp prop, VTermValue* val, void* user) {
+      if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<Emulator*>(user)->cursorVisible_ = val->boolean;
+      return 1;
+    };
+    return c;
+  }();
+  vterm_screen_set_callbacks(screen_, &callbacks, this);
+  vterm_screen_reset(screen_, 1);
+}
+
+Emulator::~Emulator() { vterm_free(vt_); }
+
+void Emulator::Write(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+
+void Emulator::Resize(int cols, int rows) { vterm_set_size(vt_, rows, cols); }
+
+int Emulator::CursorCol() const {
+  VTermPos p;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &p);
+  return p.col + 1;
+}
+
+int Emulator::CursorRow() const {
+  VTermPos p;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &p);
+  return p.row + 1;
+}
+
+Shown Emulator::At(int col, int row) const {
+  VTermScreenCell cell;
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
+  Shown s;
+  // An erased cell holds no character: it shows as a blank.
+  s.glyph = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
+  s.width = cell.width;
+  s.fg = ColourOf(cell.fg, true);
+  s.bg = ColourOf(cell.bg, false);
+  s.bold = cell.attrs.bold;
+  s.underline = cell.attrs.underline != 0;
+  s.blink = cell.attrs.blink;
+  s.reverse = cell.attrs.reverse;
+  return s;
+}
+
+bool Matches(const Emulator& term, const RenderedScreen& view, int round) {
+  const Renderer& r = view.r;
+  const Frame& f = view.frame;
+  const bool teletype = view.programKind == ProgramKind::Teletype;
+  const int cols = teletype ? console::kColumns : r.Cols(), rows = teletype ? console::kRows : r.Rows();
+  int bad = 0;
+  for (int row = 1; row <= rows; ++row) {
+    for (int col = 1; col <= cols; ++col) {
+      const int mc = col - r.OffsetCol(), mr = row - r.OffsetRow();
+      Cell want{' ', 0x00};  // the screen's black around the model
+      if (Screen::Inside(mc, mr)) {
+        want = f.screen->At(mc, mr);
+        if (f.pointerShown && mc == f.pointerCol && mr == f.pointerRow) want = f.pointer;
+      }
+      const Shown expected = Expected(want, r.Caps(), teletype), shown = term.At(col, row);
+      if (!(shown == expected) && ++bad <= 4)
+        ADD_FAILURE() << "round " << round << ", terminal cell " << col << "," << row << " (byte " << int(want.ch)
+                      << " attr " << int(want.attr) << "): shows " << shown << ", wanted " << expected;
+    }
+  }
+  const bool cursorShown = f.cursor != CursorShape::Hidden;
+  if (term.CursorVisible() != cursorShown && ++bad <= 4) ADD_FAILURE() << "round " << round << ": cursor visibility";
+  const bool cursorPlaced =
+      term.CursorCol() == f.cursorCol + r.OffsetCol() && term.CursorRow() == f.cursorRow + r.OffsetRow();
+  if (cursorShown && !cursorPlaced && ++bad <= 4)
+    ADD_FAILURE() << "round " << round << ": cursor at " << term.CursorCol() << "," << term.CursorRow();
+  return bad == 0;
+}
+
+}  // namespace render_testing
