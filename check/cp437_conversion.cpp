@@ -66,7 +66,8 @@ Cp437Conversion ConvertToCp437(std::string_view utf8) {
     out.byteOrderMark = true;
     i = kByteOrderMark.size();
   }
-  Transliterator transliterate;
+  // Set up only for a character code page 437 lacks: most texts have none.
+  std::optional<Transliterator> transliterate;
   while (i < utf8.size()) {
     const auto c = DecodeUtf8(utf8.substr(i));
     if (!c || c->length == 1) {  // ASCII, or a byte that is no UTF-8: as it is
@@ -79,7 +80,8 @@ Cp437Conversion ConvertToCp437(std::string_view utf8) {
       out.text += static_cast<char>(*b);
     } else {
       Replacement r{i, std::string(character), "?", true};
-      if (auto bytes = transliterate.Convert(character)) {
+      if (!transliterate) transliterate.emplace();
+      if (auto bytes = transliterate->Convert(character)) {
         bool printable = true;
         for (char ch : *bytes) printable &= IsShown(static_cast<unsigned char>(ch));
         if (printable && *bytes != "?") {
