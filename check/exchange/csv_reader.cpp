@@ -62,8 +62,10 @@ void AddOwn(std::vector<std::string>& list, const std::vector<std::string>& head
 // 0 for A or 1, 1 for B or 2, ...; -1 for anything else.
 int LabelIndex(std::string_view w, bool digitsToo) {
   if (w.size() == 1 && w[0] >= 'A' && w[0] <= 'Z') return w[0] - 'A';
-  if (digitsToo && w.size() <= 2 && std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    const int n = std::stoi(std::string(w));
+  if (digitsToo && !w.empty() && w.size() <= 2 &&
+      std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    int n = 0;
+    for (char c : w) n = n * 10 + (c - '0');
     return n >= 1 ? n - 1 : -1;
   }
   return -1;
