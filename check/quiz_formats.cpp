@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "check/exchange/csv_reader.h"
 #include "check/exchange/csv_table.h"
 #include "console/cp437.h"
 
@@ -79,8 +80,11 @@ std::optional<QuizFormat> LooksLikeGift(std::string_view text, const std::vector
 std::optional<QuizFormat> LookForQuizFormat(std::string_view text) {
   const std::vector<std::string_view> lines = SplitLines(text);
   if (auto f = LooksLikeAiken(lines)) return f;
+  // A spreadsheet's rows under a header may hold braces, "=" and "~" in their texts.
+  auto csv = LooksLikeCsv(text);
+  if (csv && exchange::StartsWithCsvHeader(text)) return csv;
   if (auto f = LooksLikeGift(text, lines)) return f;
-  return LooksLikeCsv(text);
+  return csv;
 }
 
 std::string ImportHint(std::string_view topicName, const QuizFormat& format) {

@@ -385,6 +385,14 @@ class CsvReader {
 
 ReadResult ReadCsv(std::string_view text, const HeaderWords& words) { return CsvReader(words).Read(text); }
 
+bool StartsWithCsvHeader(std::string_view text) {
+  const CsvLayout guess = GuessCsvLayout(text);
+  for (const CsvRow& row : SplitCsv(text.substr(guess.skip), guess.separator, guess.firstLine).rows) {
+    if (!IsEmptyRow(row)) return HeaderLayout(row, Headings(HeaderWords{})).has_value();
+  }
+  return false;
+}
+
 std::string WithoutFormulaGuard(std::string_view cell) {
   const std::string_view t = Trimmed(cell);
   std::size_t quotes = 0;

@@ -41,6 +41,9 @@ struct HeaderWords {
 // text: UTF-8 without a byte-order mark.
 ReadResult ReadCsv(std::string_view text, const HeaderWords& words = {});
 
+// Whether the first row with text is a header row (by its English words).
+bool StartsWithCsvHeader(std::string_view text);
+
 // A cell's text without the "'" that keeps it from being a formula.
 std::string WithoutFormulaGuard(std::string_view cell);
 

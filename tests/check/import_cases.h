@@ -21,6 +21,7 @@ struct ImportCase {
   HeaderWords words = {};
 };
 inline void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(Format f, std::ostream* os) { *os << FormatName(f); }
 
 std::vector<std::string> QuestionsOf(const ImportPlan& plan);
 std::vector<std::string> ReportsOf(const ImportPlan& plan);
