@@ -88,10 +88,10 @@ class Headings {
   Column RoleOf(std::string_view cell) const {
     const std::vector<std::string> w = Words(cell);
     if (w.empty()) return {};
-    // A letter alone heads an answer: A to F (a sixth is there to be refused).
-    if (w.size() == 1 && LabelIndex(w[0], false) >= 0 && LabelIndex(w[0], false) < 6) {
-      return {Role::Answer, LabelIndex(w[0], false)};
-    }
+    // A capital letter alone heads an answer: A to F (a sixth is there to be refused).
+    const std::string_view t = Trimmed(cell);
+    if (t.size() == 1 && t[0] >= 'A' && t[0] <= 'F') return {Role::Answer, t[0] - 'A'};
+    if (w.size() == 1 && w[0].size() == 1 && w[0] != "Q") return {};
     if (w.size() >= 2 && AnyOf(w[0], answer_) && LabelIndex(w[1], true) >= 0) {
       return {Role::Answer, LabelIndex(w[1], true)};
     }
@@ -144,7 +144,11 @@ std::optional<Layout> HeaderLayout(const CsvRow& row, const Headings& headings) 
         break;
     }
   }
+  // Two answer columns, and a right-answer column or a question column named by a
+  // word: a row of data never has both.
   if (layout.answers.size() < 2) return std::nullopt;
+  const bool namedQuestion = layout.question >= 0 && Words(row.fields[static_cast<std::size_t>(layout.question)]).at(0).size() > 1;
+  if (layout.right < 0 && !namedQuestion) return std::nullopt;
   if (layout.question < 0 && layout.right >= 0) {
     // A question column under a heading of another language: the first one unnamed.
     for (std::size_t c = 0; c < row.fields.size() && c < kMostColumns && layout.question < 0; ++c) {
