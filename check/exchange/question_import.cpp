@@ -116,6 +116,12 @@ RecordOrSkip MakeRecord(const ReadQuestion& found) {
     ++part;
     from = i + 1;
   }
+  // A character may have become a blank (an em space): blanks at either end go here too.
+  for (int line = 1; line <= 5; ++line) {
+    std::string& t = q.record.Line(line);
+    const std::size_t first = t.find_first_not_of(' ');
+    t = first == std::string::npos ? std::string() : t.substr(first, t.find_last_not_of(' ') - first + 1);
+  }
   if (q.record.question.empty()) return skip("no question text");
   for (int line = 1; line <= 5; ++line) {
     const std::size_t length = q.record.Line(line).size();
