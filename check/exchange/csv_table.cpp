@@ -6,8 +6,15 @@
 
 namespace check::exchange {
 
-CsvTable SplitCsv(std::string_view text, char separator, int firstLine) {
-  CsvTable table;
+namespace {
+
+// Goes through a CSV text row by row. field(text, quoted) is called with each field's
+// pieces as they come (quoted pieces with line ends made LF), endField() after each
+// field, endRow(line) after each row with the line it started on; unclosed(line) when
+// a quote opened on that line is never closed.
+template <typename Piece, typename EndField, typename EndRow, typename Unclosed>
+void ScanCsv(std::string_view text, char separator, int firstLine, Piece piece, EndField endField, EndRow endRow,
+             Unclosed unclosed) {
   int line = firstLine;
   std::size_t i = 0;
   const std::size_t n = text.size();
@@ -20,18 +27,20 @@ CsvTable SplitCsv(std::string_view text, char separator, int firstLine) {
     return true;
   };
   while (i < n) {
-    CsvRow row;
-    row.line = line;
+    const int rowLine = line;
     for (;;) {
-      std::string field;
       if (text[i] == '"') {
         const int opened = line;
         ++i;
         bool closed = false;
         while (i < n) {
+          const std::size_t from = i;
+          while (i < n && text[i] != '"' && text[i] != '\r' && text[i] != '\n') ++i;
+          piece(text.substr(from, i - from));
+          if (i >= n) break;
           if (text[i] == '"') {
             if (i + 1 < n && text[i + 1] == '"') {
-              field += '"';
+              piece("\"");
               i += 2;
               continue;
             }
@@ -39,27 +48,45 @@ CsvTable SplitCsv(std::string_view text, char separator, int firstLine) {
             closed = true;
             break;
           }
-          if (text[i] == '\r' || text[i] == '\n') {
-            takeLineEnd();
-            field += '\n';
-            continue;
-          }
-          field += text[i++];
+          takeLineEnd();
+          piece("\n");
         }
-        if (!closed) table.unclosedQuoteLine = opened;
+        if (!closed) unclosed(opened);
       }
-      while (i < n && text[i] != separator && text[i] != '\r' && text[i] != '\n') field += text[i++];
-      row.fields.push_back(std::move(field));
+      const std::size_t from = i;
+      while (i < n && text[i] != separator && text[i] != '\r' && text[i] != '\n') ++i;
+      piece(text.substr(from, i - from));
+      endField();
       if (i < n && text[i] == separator) {
         ++i;
         if (i < n) continue;
-        row.fields.emplace_back();  // a separator at the very end: one more, empty
+        endField();  // a separator at the very end: one more field, empty
       }
       takeLineEnd();
       break;
     }
-    table.rows.push_back(std::move(row));
+    endRow(rowLine);
   }
+}
+
+}  // namespace
+
+CsvTable SplitCsv(std::string_view text, char separator, int firstLine) {
+  CsvTable table;
+  CsvRow row;
+  std::string field;
+  ScanCsv(
+      text, separator, firstLine, [&](std::string_view piece) { field += piece; },
+      [&] {
+        row.fields.push_back(std::move(field));
+        field.clear();
+      },
+      [&](int line) {
+        row.line = line;
+        table.rows.push_back(std::move(row));
+        row = CsvRow{};
+      },
+      [&](int line) { table.unclosedQuoteLine = line; });
   return table;
 }
 
@@ -86,11 +113,19 @@ CsvLayout GuessCsvLayout(std::string_view text) {
   }
   const std::string candidates = named.empty() ? std::string(",;\t") : std::string(named);
   for (const char separator : candidates) {
-    const CsvTable table = SplitCsv(text.substr(skip), separator, skip > 0 ? 2 : 1);
+    // Only how many fields each row has, and whether it has text, is kept.
     std::map<int, int> counts;
-    for (const CsvRow& row : table.rows) {
-      if (!IsEmptyRow(row)) ++counts[static_cast<int>(row.fields.size())];
-    }
+    int inRow = 0;
+    bool hasText = false;
+    ScanCsv(
+        text.substr(skip), separator, 1,
+        [&](std::string_view piece) { hasText = hasText || !IsBlank(piece); }, [&] { ++inRow; },
+        [&](int) {
+          if (hasText) ++counts[inRow];
+          inRow = 0;
+          hasText = false;
+        },
+        [](int) {});
     CsvLayout layout{separator, skip, skip > 0 ? 2 : 1, 0, 0, 0};
     for (const auto& [fields, rows] : counts) {
       layout.rows += rows;
