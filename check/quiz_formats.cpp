@@ -26,11 +26,8 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 // Every row that holds text has the same number of fields, three at least (a question
 // and two answers), and there are two such rows or one with six fields or more.
 std::optional<QuizFormat> LooksLikeCsv(std::string_view text) {
-  const exchange::CsvLayout layout = exchange::GuessCsvLayout(text);
-  if (layout.fields < 3 || layout.rowsAlike != layout.rows || (layout.rows < 2 && layout.fields < 6)) {
-    return std::nullopt;
-  }
-  const char separator = layout.separator;
+  char separator = ',';
+  if (!exchange::UniformCsv(text, separator)) return std::nullopt;
   const std::string shown = separator == '\t' ? "tabs" : std::string("\"") + separator + "\"";
   return QuizFormat{"CSV", "a CSV file", "fields separated by " + shown};
 }

@@ -390,11 +390,8 @@ class CsvReader {
 ReadResult ReadCsv(std::string_view text, const HeaderWords& words) { return CsvReader(words).Read(text); }
 
 bool StartsWithCsvHeader(std::string_view text) {
-  const CsvLayout guess = GuessCsvLayout(text);
-  for (const CsvRow& row : SplitCsv(text.substr(guess.skip), guess.separator, guess.firstLine).rows) {
-    if (!IsEmptyRow(row)) return HeaderLayout(row, Headings(HeaderWords{})).has_value();
-  }
-  return false;
+  const std::optional<CsvRow> first = FirstRowWithText(text);
+  return first && HeaderLayout(*first, Headings(HeaderWords{})).has_value();
 }
 
 std::string WithoutFormulaGuard(std::string_view cell) {

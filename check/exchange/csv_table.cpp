@@ -10,8 +10,8 @@ namespace {
 
 // Goes through a CSV text row by row. field(text, quoted) is called with each field's
 // pieces as they come (quoted pieces with line ends made LF), endField() after each
-// field, endRow(line) after each row with the line it started on; unclosed(line) when
-// a quote opened on that line is never closed.
+// field, endRow(line) after each row with the line it started on (false stops the
+// scan); unclosed(line) when a quote opened on that line is never closed.
 template <typename Piece, typename EndField, typename EndRow, typename Unclosed>
 void ScanCsv(std::string_view text, char separator, int firstLine, Piece piece, EndField endField, EndRow endRow,
              Unclosed unclosed) {
@@ -65,8 +65,22 @@ void ScanCsv(std::string_view text, char separator, int firstLine, Piece piece, 
       takeLineEnd();
       break;
     }
-    endRow(rowLine);
+    if (!endRow(rowLine)) return;
   }
+}
+
+// The separators a text may use: the one a first line "sep=X" names (skip: the bytes
+// of that line), else ",", ";" and tab.
+std::string Candidates(std::string_view text, std::size_t& skip) {
+  skip = 0;
+  if (text.size() >= 5 && AsciiUpper(text.substr(0, 4)) == "SEP=" && text[4] != '\r' && text[4] != '\n' &&
+      (text.size() == 5 || text[5] == '\r' || text[5] == '\n')) {
+    skip = 5;
+    if (skip < text.size() && text[skip] == '\r') ++skip;
+    if (skip < text.size() && text[skip] == '\n') ++skip;
+    return std::string(1, text[4]);
+  }
+  return ",;\t";
 }
 
 }  // namespace
@@ -85,9 +99,33 @@ CsvTable SplitCsv(std::string_view text, char separator, int firstLine) {
         row.line = line;
         table.rows.push_back(std::move(row));
         row = CsvRow{};
+        return true;
       },
       [&](int line) { table.unclosedQuoteLine = line; });
   return table;
+}
+
+std::optional<CsvRow> FirstRowWithText(std::string_view text) {
+  std::size_t skip = 0;
+  Candidates(text, skip);
+  const CsvLayout layout = GuessCsvLayout(text);
+  std::optional<CsvRow> found;
+  CsvRow row;
+  std::string field;
+  ScanCsv(
+      text.substr(skip), layout.separator, layout.firstLine, [&](std::string_view piece) { field += piece; },
+      [&] {
+        row.fields.push_back(std::move(field));
+        field.clear();
+      },
+      [&](int line) {
+        row.line = line;
+        if (!IsEmptyRow(row)) found = std::move(row);
+        row = CsvRow{};
+        return !found;
+      },
+      [](int) {});
+  return found;
 }
 
 bool IsEmptyRow(const CsvRow& row) {
@@ -100,18 +138,8 @@ bool IsEmptyRow(const CsvRow& row) {
 CsvLayout GuessCsvLayout(std::string_view text) {
   CsvLayout best;
   std::size_t skip = 0;
-  std::string_view named;
-  if (text.size() >= 5 && AsciiUpper(text.substr(0, 4)) == "SEP=") {
-    std::size_t end = 5;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-    if (end == 5 && text[4] != '\r' && text[4] != '\n') {
-      named = text.substr(4, 1);
-      skip = end;
-      if (skip < text.size() && text[skip] == '\r') ++skip;
-      if (skip < text.size() && text[skip] == '\n') ++skip;
-    }
-  }
-  const std::string candidates = named.empty() ? std::string(",;\t") : std::string(named);
+  const std::string candidates = Candidates(text, skip);
+  const bool named = candidates.size() == 1;
   for (const char separator : candidates) {
     // Only how many fields each row has, and whether it has text, is kept.
     std::map<int, int> counts;
@@ -124,6 +152,7 @@ CsvLayout GuessCsvLayout(std::string_view text) {
           if (hasText) ++counts[inRow];
           inRow = 0;
           hasText = false;
+          return true;
         },
         [](int) {});
     CsvLayout layout{separator, skip, skip > 0 ? 2 : 1, 0, 0, 0};
@@ -134,13 +163,40 @@ CsvLayout GuessCsvLayout(std::string_view text) {
         layout.fields = fields;
       }
     }
-    if (!named.empty()) return layout;
+    if (named) return layout;
     if (layout.fields < 3) continue;
     if (layout.rowsAlike > best.rowsAlike || (layout.rowsAlike == best.rowsAlike && layout.fields > best.fields)) {
       best = layout;
     }
   }
   return best;
+}
+
+bool UniformCsv(std::string_view text, char& separator) {
+  std::size_t skip = 0;
+  const std::string candidates = Candidates(text, skip);
+  for (const char candidate : candidates) {
+    int first = 0, rows = 0, inRow = 0;
+    bool hasText = false, alike = true;
+    ScanCsv(
+        text.substr(skip), candidate, 1, [&](std::string_view piece) { hasText = hasText || !IsBlank(piece); },
+        [&] { ++inRow; },
+        [&](int) {
+          if (hasText) {
+            if (rows++ == 0) first = inRow;
+            alike = inRow >= 3 && inRow == first;
+          }
+          inRow = 0;
+          hasText = false;
+          return alike;
+        },
+        [](int) {});
+    if (alike && rows > 0 && (rows >= 2 || first >= 6)) {
+      separator = candidate;
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace check::exchange

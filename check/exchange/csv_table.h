@@ -4,6 +4,7 @@
 // LF, CR LF or a CR alone outside quotes.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ struct CsvTable {
 // firstLine: the number of the text's first line.
 CsvTable SplitCsv(std::string_view text, char separator, int firstLine = 1);
 
+// The first row that holds text, by the separator GuessCsvLayout finds.
+std::optional<CsvRow> FirstRowWithText(std::string_view text);
+
 // Whether a row holds no text at all (a spreadsheet writes empty rows as ",,,,").
 bool IsEmptyRow(const CsvRow& row);
 
@@ -42,5 +46,11 @@ struct CsvLayout {
 // write it), else the one of ",", ";" and tab that cuts the most rows into the same
 // number of fields (three at least).
 CsvLayout GuessCsvLayout(std::string_view text);
+
+// Whether every row with text has the same number of fields by one of the separators
+// (as GuessCsvLayout tells them), three at least, in two rows or more (or six in one):
+// a text that is a table. Stops at the first row that is not, so a text of another
+// kind costs little.
+bool UniformCsv(std::string_view text, char& separator);
 
 }  // namespace check::exchange
