@@ -138,10 +138,10 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
   const std::string shownTopic = prefix + existing->path;
 
   std::vector<files::QuestionRecord> records;
-  int short_ = 0;
+  int fewerAnswers = 0;
   for (const ImportedQuestion& q : plan.questions) {
     records.push_back(q.record);
-    short_ += q.answers < 4;
+    fewerAnswers += q.answers < 4;
   }
   const TopicAppend append = AppendToTopic(existing->bytes, records);
 
@@ -183,7 +183,7 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
   const std::string described = created ? "created with " + Questions(imported) : "added " + Questions(imported) + where;
   const std::string wouldBe = created ? "would be created with " + Questions(imported)
                                       : Questions(imported) + " would be added" + where;
-  const std::string emptied = short_ > 0 ? " (" + std::to_string(short_) + " with fewer than four answers, the rest left empty)" : "";
+  const std::string emptied = fewerAnswers > 0 ? " (" + std::to_string(fewerAnswers) + " with fewer than four answers, the rest left empty)" : "";
   const std::string tooLarge =
       append.bytes.size() > kEditorLargest
           ? shownTopic + (request.dryRun ? ": would be " : ": is now ") + std::to_string(append.bytes.size()) +

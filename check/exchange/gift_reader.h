@@ -1,6 +1,6 @@
 // The GIFT format, as learning platforms describe it: questions separated by blank
 // lines, each an optional title in "::", an optional format ("[html]", "[plain]",
-// "[markdown]", "[moodle]"), the question text and its answers in braces: the right
+// "[markdown]" and the like), the question text and its answers in braces: the right
 // one after "=", the wrong ones after "~", each maybe with a weight in percent
 // ("~%50%") and feedback after "#"; "####" starts the question's general feedback.
 // Lines starting with "//" are comments; "$CATEGORY:" lines name a category. A
