@@ -41,7 +41,7 @@ int ClockProgram() {
       console::ReadKey();
       return 0;
     }
-    console::Idle();
+    console::IdleForClock();
   }
 }
 

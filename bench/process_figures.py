@@ -28,3 +28,16 @@ def wakeups(pid):
         with open(f"/proc/{pid}/task/{t}/status") as f:
             n += int(f.read().split("voluntary_ctxt_switches:")[1].split()[0])
     return n
+
+
+def spawn_torva(torva, work, cols=80, rows=25):
+    """torva started in a pseudo-terminal of cols x rows in the folder work, with the
+    settings the figures are measured at; returns its pid and the terminal's descriptor."""
+    import fcntl, pty, struct, termios
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir(work)
+        os.environ.update({"TERM": "xterm-256color", "SDL_AUDIODRIVER": "dummy", "LANG": "C.UTF-8"})
+        os.execv(torva, [torva])
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+    return pid, fd

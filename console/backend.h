@@ -25,6 +25,10 @@ struct InputEvent {
   std::uint8_t buttons = 0;   // Mouse: bit 0 left, bit 1 right, bit 2 middle, as now held
   int col = 0, row = 0;       // Mouse: the cell under the pointer, 1-based screen cell
   int exitCode = 0;           // End
+  // Key: the number of the terminal read it came in (keys of one read share it), 0 when
+  // not known. A key that arrived with the one before it was typed before the screen
+  // could answer that one.
+  std::uint32_t read = 0;
 };
 
 // Everything a backend needs to show one picture of the console.
@@ -58,6 +62,8 @@ class Backend {
 
   // Takes the next input event if one is ready; never blocks.
   virtual std::optional<InputEvent> PollEvent() = 0;
+  // Inside a paste whose end has not come yet (more of it may be on the way).
+  virtual bool PasteUnderway() const { return false; }
   // Sleeps until the monotonic time reaches deadlineMicros, or, with wakeOnInput,
   // until input may be ready. Spurious early returns are allowed.
   virtual void WaitUntil(std::int64_t deadlineMicros, bool wakeOnInput) = 0;
@@ -67,6 +73,10 @@ class Backend {
   // The tick source runs only while the program has a tick handler installed;
   // it calls console::FireTick() about 18.2 times a second.
   virtual void SetTicking(bool on) = 0;
+  // Whether a tone can reach the user at all. Where it cannot, the program keeps the time
+  // of its sounds without making them, and a bell rings the terminal's own bell instead.
+  virtual bool TonesHeard() const { return true; }
+  virtual void RingBell() {}
 
   // Line-at-a-time input (standard input not a terminal): the next line without its
   // line end, or nothing at the end of the input. Only used when LineMode() is true.

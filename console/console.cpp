@@ -5,6 +5,7 @@
 #include <bit>
 #include <deque>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -24,9 +25,12 @@ struct State {
   struct QueuedKey {
     KeyWord key;
     bool pasted;
+    std::uint32_t read;
   };
   std::deque<QueuedKey> keys;
   bool lastKeyPasted = false;
+  std::uint32_t lastKeyRead = 0;
+  std::int64_t lastPump = 0;  // when input was last taken in (monotonic clock)
   int pendingScan = -1;  // ReadChar: the scan code still to give
   bool insertFlag = false;
   // Mouse: the driver's counter starts hidden at -1; the pointer shows at 0.
@@ -50,6 +54,8 @@ State& S() {
 }
 
 std::atomic<TickHandler> g_tick{nullptr};
+// Set by the program's thread as it reads keys; read also by the tick thread's sounds.
+std::atomic<bool> g_pasteUnderway{false};
 bool g_ctrlCEnds = false;
 std::function<std::string()> g_interruptNote;
 PresentHook g_presentHook = nullptr;
@@ -58,11 +64,16 @@ std::mutex g_tickMutex;
 // Takes in what the backend has, in the order it came. A change of the mouse buttons
 // ends the round, and a press behind unread keys waits for them: the readers must see
 // every button state the mouse went through, also when a press and its release came in
-// one read (a touchpad tap, a remote link), or the click is lost.
+// one read (a touchpad tap, a remote link), or the click is lost. With the queue full,
+// typed keys wait in the backend; a paste is taken in on (what goes beyond the queue is
+// dropped), so a Ctrl-C behind it ends the program at once.
 void Pump() {
   State& s = S();
   if (!s.backend) return;
-  while (s.keys.size() < kMaxQueuedKeys) {
+  s.lastPump = s.backend->NowMicros();
+  for (;;) {
+    const bool full = s.keys.size() >= kMaxQueuedKeys;
+    if (full && !s.keys.back().pasted) return;
     std::optional<InputEvent> ev;
     if (s.heldBack) {
       ev.swap(s.heldBack);
@@ -75,7 +86,12 @@ void Pump() {
         if (g_ctrlCEnds) {
           if (const int code = EndingKeyExitCode(*ev)) Interrupt(code);
         }
-        s.keys.push_back({ev->key, ev->pasted});
+        if (full) {
+          if (ev->pasted) break;  // more of the paste than anyone reads
+          s.heldBack = ev;
+          return;
+        }
+        s.keys.push_back({ev->key, ev->pasted, ev->read});
         break;
       case InputEvent::Kind::End:
         Interrupt(ev->exitCode);
@@ -146,6 +162,7 @@ void Init(std::unique_ptr<Backend> backend) {
   s = State{};
   s.backend = std::move(backend);
   g_ctrlCEnds = false;
+  g_pasteUnderway.store(false);
   g_interruptNote = nullptr;
 }
 
@@ -326,9 +343,7 @@ CursorShape GetCursorShape() { return S().shape; }
 void Beep() {
   // Output going to a pipe or a file has no speaker: nothing to wait for.
   if (S().backend && S().backend->LineMode()) return;
-  Sound(800);
-  Delay(120);
-  NoSound();
+  BellTone(800, 120);
 }
 
 // ---- line input ----
@@ -401,8 +416,14 @@ bool KeyPressed() {
   return !S().keys.empty();
 }
 
+// While keys are waiting they are read without taking in more, but only for so long: a
+// long paste worked through key by key still has the input taken in now and then, so a
+// Ctrl-C typed behind it ends the program at once.
+constexpr std::int64_t kPumpEveryMicros = 20'000;
+
 KeyWord ReadKey() {
   State& s = S();
+  if (!s.keys.empty() && s.backend && s.backend->NowMicros() - s.lastPump >= kPumpEveryMicros) Pump();
   while (s.keys.empty()) {
     Pump();
     if (!s.keys.empty()) break;
@@ -411,6 +432,14 @@ KeyWord ReadKey() {
   const State::QueuedKey k = s.keys.front();
   s.keys.pop_front();
   s.lastKeyPasted = k.pasted;
+  s.lastKeyRead = k.read;
+  // Is more of a paste waiting behind this pasted key?
+  bool more = false;
+  if (k.pasted) {
+    if (s.keys.empty()) Pump();
+    more = s.keys.empty() ? s.backend && s.backend->PasteUnderway() : s.keys.front().pasted;
+  }
+  g_pasteUnderway.store(more);
   return k.key;
 }
 
@@ -431,8 +460,11 @@ std::uint8_t ReadChar() {
 
 bool InsertFlag() { return S().insertFlag; }
 void SetInsertFlag(bool on) { S().insertFlag = on; }
-void UnreadKey(KeyWord k) { S().keys.push_front({k, false}); }
+void UnreadKey(KeyWord k) { S().keys.push_front({k, false, 0}); }
 bool LastKeyPasted() { return S().lastKeyPasted; }
+std::uint32_t LastKeyRead() { return S().lastKeyRead; }
+
+bool PasteUnderway() { return g_pasteUnderway.load(); }
 
 // ---- mouse ----
 
@@ -459,15 +491,20 @@ bool SetCommandReading(bool on) {
   return was;
 }
 
+// A press already recorded is looked at before more input is taken in: taking it in
+// could bring the release that came in the same read, and the click would be lost.
 bool KeyOrButtonPressed() {
+  State& s = S();
+  if (!s.keys.empty() || (MousePresent() && s.recorded.buttons != 0)) return true;
   if (KeyPressed()) return true;
-  return MousePresent() && S().recorded.buttons != 0;
+  return MousePresent() && s.recorded.buttons != 0;
 }
 
 KeyWord ReadKeyOrButton() {
   State& s = S();
   for (;;) {
-    if (KeyPressed()) return ReadKey();
+    if (!s.keys.empty()) return ReadKey();
+    if (!(MousePresent() && s.recorded.buttons != 0) && KeyPressed()) return ReadKey();
     if (MousePresent() && s.recorded.buttons != 0) {
       std::uint8_t held = s.recorded.buttons & 7;
       if (s.commandReading) {
@@ -495,21 +532,36 @@ namespace {
 bool Leaving() { return std::uncaught_exceptions() > 0; }
 }  // namespace
 
+// Where no tone can be heard the speaker is not even asked.
 void Sound(int hz) {
-  if (hz <= 18 || Leaving()) return;
-  if (S().backend) S().backend->Tone(hz);
+  if (hz <= 18 || Leaving() || PasteUnderway()) return;
+  if (S().backend && S().backend->TonesHeard()) S().backend->Tone(hz);
 }
 
 void NoSound() {
-  if (S().backend) S().backend->Tone(0);
+  if (S().backend && S().backend->TonesHeard()) S().backend->Tone(0);
 }
 
 void Delay(int ms) {
   State& s = S();
-  if (!s.backend) return;
+  if (!s.backend || PasteUnderway()) return;
   Flush();
   if (ms <= 0 || Leaving()) return;
   s.backend->WaitUntil(s.backend->NowMicros() + static_cast<std::int64_t>(ms) * 1000, false);
+}
+
+bool TonesHeard() { return !S().backend || S().backend->TonesHeard(); }
+
+void BellTone(int hz, int ms) {
+  if (TonesHeard()) {
+    Sound(hz);
+    Delay(ms);
+    NoSound();
+    return;
+  }
+  Flush();  // the bell goes with what the screen shows
+  if (S().backend && !Leaving()) S().backend->RingBell();
+  Delay(ms);
 }
 
 TickHandler GetTickHandler() { return g_tick.load(); }
@@ -537,6 +589,13 @@ DateTime Now() {
 std::int64_t MonotonicMicros() { return S().backend ? S().backend->NowMicros() : 0; }
 
 void Idle() {
+  State& s = S();
+  if (!s.backend) return;
+  Flush();
+  s.backend->WaitUntil(std::numeric_limits<std::int64_t>::max(), true);
+}
+
+void IdleForClock() {
   State& s = S();
   if (!s.backend) return;
   Flush();

@@ -84,7 +84,7 @@ int CursorCol();
 int CursorRow();
 void SetCursorShape(CursorShape shape);
 CursorShape GetCursorShape();
-void Beep();                            // the BEL sound
+void Beep();                            // the BEL sound: BellTone(800, 120)
 
 // ---- line input -------------------------------------------------------------------
 // Echoes at the cursor in the text attribute; Backspace removes the last character,
@@ -112,8 +112,18 @@ void UnreadKey(KeyWord k);
 // The key ReadKey gave last came from a bracketed paste, not from typing (an editor then
 // takes a line end as a plain one, without indenting the new line).
 bool LastKeyPasted();
+// The terminal read the key ReadKey gave last came in (0 when not known). Keys of one
+// read were typed before the screen could answer the first of them: a question that a
+// key raised is not answered by the keys that came with it.
+std::uint32_t LastKeyRead();
+// A paste is being worked through: the key read last was pasted and more of the paste
+// waited when it was read. Delays and sounds are skipped meanwhile and nothing is
+// presented, so a paste is taken in at the speed of memory, not at a beep and a redraw a
+// line. (Safe to ask from the tick thread.)
+bool PasteUnderway();
 // Keys taken in and not yet read at most; beyond it input waits in the terminal, so a
-// flood of text never grows the queue without end.
+// flood of text never grows the queue without end. Of a paste, what goes beyond it is
+// dropped, and the terminal's input goes on being read: a Ctrl-C after it still acts.
 inline constexpr std::size_t kMaxQueuedKeys = 65536;
 
 // ---- mouse ------------------------------------------------------------------------------
@@ -140,6 +150,12 @@ KeyWord ReadKeyOrButton();
 void Sound(int hz);                     // 18 Hz or less is ignored
 void NoSound();
 void Delay(int ms);
+// Whether a tone can reach the user at all (no audio device, a remote session without
+// sound of its own: no). Where it cannot, sounds keep their time without being made.
+bool TonesHeard();
+// A short tone that calls for attention (a bell): hz for ms, then silence. Where tones
+// cannot be heard the terminal rings its own bell instead; the wait is the same.
+void BellTone(int hz, int ms);
 using TickHandler = void (*)();
 inline constexpr double kTicksPerSecond = 1193182.0 / 65536.0;
 TickHandler GetTickHandler();
@@ -149,9 +165,12 @@ void FireTick();
 
 // ---- clock and idle ------------------------------------------------------------------------
 DateTime Now();
-// The idle call: presents and sleeps until input arrives or something is due
-// (the next clock second, the next tick).
+// The idle call: presents and sleeps until input arrives (a resize is dealt with by the
+// backend meanwhile). Nothing else wakes it: a screen without a clock sleeps until a key.
 void Idle();
+// The idle call of a screen that shows the time: also ends just past the next second of
+// the wall clock, so the clock moves on time.
+void IdleForClock();
 // The same with a deadline of its own: presents, then sleeps until the monotonic clock
 // reaches deadlineMicros or input arrives (an animation waiting for its next frame).
 void IdleUntil(std::int64_t deadlineMicros);

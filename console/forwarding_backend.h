@@ -22,6 +22,8 @@ class ForwardingBackend : public Backend {
   void WaitUntil(std::int64_t deadline, bool wakeOnInput) override { inner_->WaitUntil(deadline, wakeOnInput); }
   void Tone(int hz) override { inner_->Tone(hz); }
   void SetTicking(bool on) override { inner_->SetTicking(on); }
+  bool TonesHeard() const override { return inner_->TonesHeard(); }
+  void RingBell() override { inner_->RingBell(); }
   bool LineMode() const override { return inner_->LineMode(); }
   std::optional<std::string> ReadLine() override { return inner_->ReadLine(); }
   void TeletypeOut(std::string_view text) override { inner_->TeletypeOut(text); }

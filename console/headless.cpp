@@ -14,6 +14,7 @@ void HeadlessBackend::AddKey(KeyWord k, std::int64_t atMicros) {
   InputEvent ev;
   ev.kind = InputEvent::Kind::Key;
   ev.key = k;
+  ev.read = ++reads_;
   events_.push_back({atMicros, ev});
 }
 
@@ -21,15 +22,27 @@ void HeadlessBackend::AddKeys(std::initializer_list<KeyWord> keys) {
   for (KeyWord k : keys) AddKey(k);
 }
 
+void HeadlessBackend::AddKeysInOneRead(std::initializer_list<KeyWord> keys) {
+  const std::uint32_t read = reads_ + 1;
+  for (KeyWord k : keys) {
+    AddKey(k);
+    events_.back().ev.read = read;
+  }
+  reads_ = read;
+}
+
 void HeadlessBackend::AddText(std::string_view text, std::int64_t atMicros) {
   for (char c : text) AddKey(static_cast<std::uint8_t>(c), atMicros);
 }
 
 void HeadlessBackend::AddPaste(std::string_view text, std::int64_t atMicros) {
+  const std::uint32_t read = reads_ + 1;
   for (char c : text) {
     AddKey(static_cast<std::uint8_t>(c), atMicros);
     events_.back().ev.pasted = true;
+    events_.back().ev.read = read;
   }
+  reads_ = read;
 }
 
 void HeadlessBackend::AddMouse(std::uint8_t buttons, int col, int row, std::int64_t atMicros) {
@@ -88,6 +101,7 @@ void HeadlessBackend::WaitUntil(std::int64_t deadline, bool wakeOnInput) {
   if (target <= now_) return;
   RunTicksUntil(target);
   now_ = target;
+  if (target == deadline) timerWakeups_.push_back(now_);
 }
 
 void HeadlessBackend::Tone(int hz) {

@@ -34,6 +34,8 @@ class HeadlessBackend : public Backend {
     std::int64_t wallStartMicros = 697680000LL * 1000000;  // Mon Feb 10 1992, in UTC
     // The program is stopped (HeadlessInputExhausted) after this much virtual time.
     std::int64_t limitMicros = 4LL * 3600 * 1000000;
+    // A tone can reach the user; false: a machine without sound.
+    bool sound = true;
   };
 
   HeadlessBackend();
@@ -43,6 +45,9 @@ class HeadlessBackend : public Backend {
   // A key available at virtual time atMicros (0: at once).
   void AddKey(KeyWord k, std::int64_t atMicros = 0);
   void AddKeys(std::initializer_list<KeyWord> keys);
+  // Keys that arrive in one read of the terminal, as a multiplexer sends an Esc it held
+  // back together with the key after it.
+  void AddKeysInOneRead(std::initializer_list<KeyWord> keys);
   // Each byte as a key (code page 437 text).
   void AddText(std::string_view text, std::int64_t atMicros = 0);
   // The same, as the keys of a bracketed paste (line ends given as CR, code page 437).
@@ -60,6 +65,10 @@ class HeadlessBackend : public Backend {
   const Screen& Shown() const { return shown_; }
   const Frame& LastFrame() const { return frame_; }
   const std::vector<ToneEvent>& Tones() const { return tones_; }
+  int Bells() const { return bells_; }  // the terminal's own bell
+  // The virtual times at which a wait ended because its time had come rather than input:
+  // the program's wake-ups by the clock.
+  const std::vector<std::int64_t>& TimerWakeups() const { return timerWakeups_; }
   void ClearTones() { tones_.clear(); }
   std::int64_t Ticks() const { return ticks_; }
   int Presents() const { return presents_; }
@@ -76,6 +85,8 @@ class HeadlessBackend : public Backend {
   void WaitUntil(std::int64_t deadlineMicros, bool wakeOnInput) override;
   void Tone(int hz) override;
   void SetTicking(bool on) override { ticking_ = on; }
+  bool TonesHeard() const override { return opt_.sound; }
+  void RingBell() override { ++bells_; }
 
  private:
   struct Scripted {
@@ -87,11 +98,14 @@ class HeadlessBackend : public Backend {
 
   Options opt_;
   std::int64_t now_ = 0;
+  std::uint32_t reads_ = 0;  // each scripted key a read of its own, a paste one for all
   std::int64_t ticks_ = 0;
   bool ticking_ = false;
   int presents_ = 0;
   bool starved_ = false;
   int currentHz_ = 0;
+  int bells_ = 0;
+  std::vector<std::int64_t> timerWakeups_;
   std::deque<Scripted> events_;
   std::vector<ToneEvent> tones_;
   Screen shown_;

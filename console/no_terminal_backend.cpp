@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "console/charset.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/real_clock.h"
@@ -66,7 +67,7 @@ class NoTerminalBackend : public Backend {
     for (int row = first; row <= last; ++row) {
       const std::string bytes = shown_.RowBytes(row).substr(static_cast<std::size_t>(left - 1));
       const std::size_t end = bytes.find_last_not_of(std::string(" \0", 2));
-      out += Cp437TextToUtf8(end == std::string::npos ? std::string() : bytes.substr(0, end + 1));
+      out += Charset::Locale().Text(end == std::string::npos ? std::string() : bytes.substr(0, end + 1));
       out += '\n';
     }
     return out;

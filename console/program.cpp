@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
+#include "console/charset.h"
 #include "console/console.h"
-#include "console/cp437.h"
 #include "console/no_terminal_backend.h"
 #include "console/stream_backend.h"
 #include "console/terminal/terminal_backend.h"
@@ -20,6 +20,15 @@ int RunProgram(ProgramKind kind, const std::function<int()>& body) {
   // error it is, instead of killing the program with the terminal still raw.
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGXFSZ, SIG_IGN);
+
+  // A terminal that cannot place its cursor would get screens it cannot show: said
+  // before anything is drawn.
+  if (kind == ProgramKind::FullScreen) {
+    if (const std::string why = TerminalTooPlain(program_invocation_short_name); !why.empty()) {
+      std::fputs(why.c_str(), stderr);
+      return 1;
+    }
+  }
 
   std::unique_ptr<Backend> backend;
   bool noTerminal = false;
@@ -47,7 +56,7 @@ int RunProgram(ProgramKind kind, const std::function<int()>& body) {
     if (end.message.empty()) end = e;
   }
   if (!end.message.empty()) {
-    std::string text = Cp437TextToUtf8(end.message);
+    std::string text = Charset::Locale().Text(end.message);
     // Without a terminal, standard error is where a person (or a log) will look.
     std::FILE* out = end.toStderr || noTerminal ? stderr : stdout;
     std::fwrite(text.data(), 1, text.size(), out);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <thread>
 
+#include "console/charset.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/real_clock.h"
@@ -63,7 +64,7 @@ void BoundedLine::Feed(unsigned char b) {
 
 void BoundedLine::Keep(char32_t c, std::size_t length) {
   if (chars_ < max_ && UnicodeToCp437(c)) {
-    kept_.append(pending_, 0, length);
+    AppendUtf8(kept_, c);
     ++chars_;
   }
   pending_.erase(0, length);
@@ -73,7 +74,7 @@ void BoundedLine::Keep(char32_t c, std::size_t length) {
 // byte of a broken or cut sequence, are dropped and decoding goes on after it.
 void BoundedLine::Decode(bool atEnd) {
   while (!pending_.empty()) {
-    const Utf8Step step = DecodeUtf8(pending_);
+    const Utf8Step step = charset_ ? charset_->Decode(pending_) : DecodeUtf8(pending_);
     if (step.kind == Utf8Step::Kind::Cut && !atEnd) return;  // the rest of the sequence is still to come
     if (step.kind != Utf8Step::Kind::Char) {
       pending_.erase(0, 1);
@@ -123,7 +124,7 @@ class StreamBackend : public Backend {
   bool LineMode() const override { return true; }
   std::optional<std::string> ReadLine() override {
     Flushed();
-    BoundedLine line(static_cast<std::size_t>(kMaxLineInput));
+    BoundedLine line(static_cast<std::size_t>(kMaxLineInput), &charset_);
     for (;;) {
       if (pos_ < buffered_) {
         pos_ += line.Take(std::string_view(buffer_ + pos_, buffered_ - pos_));
@@ -157,8 +158,10 @@ class StreamBackend : public Backend {
         out += '\n';
       } else if (b == '\r' || b == 7 || b == 8) {
         // the line end is the LF; bell and backspace mean nothing on paper
-      } else {
+      } else if (charset_.IsUtf8()) {
         AppendUtf8(out, Cp437ToUnicode(b));
+      } else {
+        out += static_cast<char>(charset_.Byte(b));
       }
     }
     if (!out.empty()) lastChar_ = out.back();
@@ -246,6 +249,7 @@ class StreamBackend : public Backend {
     ::sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
   }
 
+  const Charset& charset_ = Charset::Locale();  // of the output
   const bool typed_;  // standard input is a terminal
   bool restored_ = false;
   struct sigaction previousAction_ {};

@@ -1,6 +1,7 @@
 // Plain standard input and output: for a teletype program whose input is piped in, or
 // whose terminal cannot be driven (TERM=dumb). Input comes a line at a time; teletype
-// output is written as UTF-8 text.
+// output is written as text in the locale's character set (charset.h), and input is read
+// in it.
 //
 // A line is read in bounded memory, however long it is: line input keeps only its
 // first kMaxLineInput characters, so only the bytes of those are kept.
@@ -17,18 +18,21 @@
 #include <string_view>
 
 #include "console/backend.h"
+#include "console/charset.h"
 
 namespace console {
 
 std::unique_ptr<Backend> MakeStreamBackend();
 
-// Collects one line of UTF-8 input as line input will use it: the line end (LF, with
+// Collects one line of input as line input will use it: the line end (LF, with
 // a CR before it) is not part of the line; of the rest only the bytes of the first
 // maxChars characters that code page 437 has are kept. Utf8ToCp437 of the kept bytes
 // gives the same characters as Utf8ToCp437 of the whole line, cut to maxChars.
 class BoundedLine {
  public:
-  explicit BoundedLine(std::size_t maxChars) : max_(maxChars) {}
+  // The bytes are text in charset (nothing: UTF-8); the line is kept in UTF-8.
+  explicit BoundedLine(std::size_t maxChars, const Charset* charset = nullptr)
+      : max_(maxChars), charset_(charset && !charset->ReadsUtf8() ? charset : nullptr) {}
   // Takes bytes up to and including the first LF; returns how many it took. The line
   // is complete when that LF was among them.
   std::size_t Take(std::string_view bytes);
@@ -43,9 +47,10 @@ class BoundedLine {
   void Keep(char32_t c, std::size_t length);
 
   std::size_t max_;
+  const Charset* charset_;
   std::size_t chars_ = 0;
   std::string kept_;
-  std::string pending_;  // an unfinished UTF-8 sequence (at most 4 bytes)
+  std::string pending_;  // an unfinished character (at most a few bytes)
   bool heldCr_ = false;  // a CR that is the line end if an LF follows
   bool complete_ = false, sawByte_ = false;
 };

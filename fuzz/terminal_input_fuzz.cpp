@@ -5,7 +5,9 @@
 //  2. the bytes read as a script that strings together well-formed keys and things that
 //     are not keys (unknown and malformed sequences, replies, broken or foreign UTF-8,
 //     mouse reports, sequences paused in the middle as a slow link does, an Esc or an
-//     Esc and introducer decided by a pause, bracketed pastes with any content), fed in
+//     Esc and introducer decided by a pause, bracketed pastes with any content), keys
+//     with Alt that begin a control string, strings abandoned by a control key or gone
+//     quiet, fed in
 //     reads of any size with long pauses wherever time has nothing to decide: exactly
 //     the keys of the well-formed parts must come out, in order, the pasted ones (and
 //     only they) marked pasted. A key made up from garbage, or a sequence's tail typed
@@ -137,7 +139,7 @@ void AddPaste(FuzzedDataProvider& in, Script& s) {
 
 void AddToken(FuzzedDataProvider& in, Script& s) {
   std::string& b = s.bytes;
-  switch (in.ConsumeIntegralInRange(0, 14)) {
+  switch (in.ConsumeIntegralInRange(0, 15)) {
     case 0: {  // a well-formed key sequence
       const Known& k = kKnown[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kKnown) - 1)];
       b += k.bytes;
@@ -205,16 +207,18 @@ void AddToken(FuzzedDataProvider& in, Script& s) {
       b += Pick(in, kNoKeySs3Finals);
       break;
     }
-    case 9: {  // a string: DCS, APC, OSC, PM, SOS, any content, sometimes very long
-      const char intro = Pick(in, "P_]^X");
+    case 9: {  // a reply string: DCS, APC, OSC begun as replies are, any other content, sometimes very long
+      const char intro = Pick(in, "P_]");
       b += '\x1b';
       b += intro;
+      b += intro == '_' ? 'G' : intro == 'P' ? Pick(in, "0123456789>!=") : Pick(in, "0123456789");
       const std::size_t len = in.ConsumeBool() ? in.ConsumeIntegralInRange<std::size_t>(0, 40)
                                                : in.ConsumeIntegralInRange<std::size_t>(4000, 6000);
       const auto fill = static_cast<char>(in.ConsumeIntegralInRange(0, 255));
       for (std::size_t i = 0; i < len; ++i) {
         char c = i < 8 ? static_cast<char>(in.ConsumeIntegral<std::uint8_t>()) : fill;
-        if (c == '\x1b' || c == '\a' || c == '\x18' || c == '\x1a') c = 'x';  // no end, no abandoning
+        // No end, and no control character (one would abandon it).
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = 'x';
         b += c;
       }
       b += (intro == ']' && in.ConsumeBool()) ? "\a" : "\x1b\\";
@@ -252,10 +256,11 @@ void AddToken(FuzzedDataProvider& in, Script& s) {
           s.pauses.push_back(b.size());
           b += ";4;5;6;7;8m";
           break;
-        case 5:
+        case 5:  // a string gone quiet is dropped; what comes after it is typed
           b += "\x1bP" + Digits(in, 0, 999);
           s.pauses.push_back(b.size());
-          b += "$r\x1b\\";
+          b += 'z';
+          s.Key('z');
           break;
         default:  // a UTF-8 character cut short: dropped when the next byte is no part of it
           b += "\xe2\x95";
@@ -271,6 +276,40 @@ void AddToken(FuzzedDataProvider& in, Script& s) {
       s.Key(27);
       b += "[B";
       s.Key(0x5000);
+      break;
+    }
+    case 14: {  // keys that begin a string but can be no reply, and control keys that end one
+      switch (in.ConsumeIntegralInRange(0, 3)) {
+        case 0: {  // Alt and an introducer, then a key no reply begins with: both keys
+          struct Intro {
+            char c;
+            KeyWord alt;
+          };
+          static const Intro intros[] = {{']', 0x1B00}, {'P', 0x1900}, {'_', 0x8200}, {'^', 0x7D00}, {'X', 0x2D00}};
+          const Intro& i = intros[in.ConsumeIntegralInRange<std::size_t>(0, std::size(intros) - 1)];
+          const char c = Pick(in, "qwertyuvz");
+          b += '\x1b';
+          b += i.c;
+          b += c;
+          s.Key(i.alt);
+          s.Key(static_cast<KeyWord>(c));
+          break;
+        }
+        case 1:  // a reply-like string cut by Ctrl-C: the key acts
+          b += "\x1b]" + Digits(in, 0, 99) + "\x03";
+          s.Key(3);
+          break;
+        case 2:  // Esc before a control key: both
+          b += "\x1b\x03";
+          s.Key(27);
+          s.Key(3);
+          break;
+        default:  // Esc before a character with no Alt word: both
+          b += "\x1b\xc3\xa9";
+          s.Key(27);
+          s.Key(0x82);
+          break;
+      }
       break;
     }
     default:

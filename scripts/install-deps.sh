@@ -10,11 +10,13 @@ programs=(
 )
 # python3 runs the benchmark scripts; man-db renders the manual pages for their check;
 # clang with its runtime libraries (libFuzzer, the sanitizers) builds the fuzz targets;
-# tmux is the multiplexer the celebration must not leave a pane title in; dosfstools,
-# exfatprogs and exfat-fuse make and mount the FAT and exFAT images that saves are
-# tested on (skipped where the machine cannot mount them).
+# tmux is the multiplexer the celebration must not leave a pane title in; GNU screen the
+# one torva runs inside in the end-to-end tests; locales has what localedef needs to make
+# the Latin-1 locale those tests run torva in; dosfstools, exfatprogs and exfat-fuse make
+# and mount the FAT and exFAT images that saves are tested on (skipped where the machine
+# cannot mount them).
 tests=(
-  python3 googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev man-db tmux
+  python3 googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev man-db tmux screen locales
   clang libclang-rt-14-dev dosfstools exfatprogs exfat-fuse
 )
 

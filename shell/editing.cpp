@@ -20,6 +20,10 @@ namespace {
 
 constexpr ui::WindowOptions kQuestionOptions = 0x0033;
 constexpr int kQuestionExplodeDelay = 20;
+// An Esc this soon after the one that asked was pressed before the question could be
+// seen: GNU screen passes on the second of two quick Escs a third of a second after the
+// first.
+constexpr std::int64_t kEscGraceMicros = 500'000;
 
 // The small framed window with the save question; Y or y saves while it is shown.
 // True when editing is over: any answer but a save that failed. After a failed save
@@ -33,7 +37,19 @@ bool AskToSave(memo::MemoFile& editor) {
   question.Draw();
   console::WriteLine("Did you want to save");
   console::Write("any new changes? [Y/N] ");
-  const console::KeyWord key = console::ReadKey();
+  // Keys that came in the same read as the Esc that asked, and an Esc right after it,
+  // were typed before the question was on the screen (a multiplexer may hold an Esc back
+  // and send it with the next key, or a while later): they do not answer it, so none of
+  // them can drop the text unseen.
+  const std::uint32_t asked = console::LastKeyRead();
+  const std::int64_t askedAt = console::MonotonicMicros();
+  console::KeyWord key;
+  bool unseen;
+  do {
+    key = console::ReadKey();
+    unseen = (asked != 0 && console::LastKeyRead() == asked) ||
+             (key == console::key::kEsc && console::MonotonicMicros() - askedAt < kEscGraceMicros);
+  } while (unseen);
   const std::uint8_t c = static_cast<std::uint8_t>(key & 0xFF);
   bool saved = true;
   if (c == 'Y' || c == 'y') {

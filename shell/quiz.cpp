@@ -51,11 +51,7 @@ std::string Expand(const std::vector<Run>& runs) {
   return s;
 }
 
-void Bell() {
-  console::Sound(700);
-  console::Delay(100);
-  console::NoSound();
-}
+void Bell() { console::BellTone(700, 100); }
 
 // The has-questions test: a topic without a file holds no questions either.
 bool HasQuestions(const std::string& name) {
@@ -119,9 +115,7 @@ void ShowWrongAnswerScreen(const std::string& typed) {
   console::WriteCentered(22, s.youTypedLabel, console::ColorOrMono(0x1F, 0x0F));
   console::WriteCentered(23, typed, console::ColorOrMono(0x1E, 0x0F));
   console::WriteCentered(25, s.tryAgainPrompt, console::ColorOrMono(0x0E, 0x0F));
-  do {
-    PlaySweepEffect(Siren);
-  } while (!console::KeyPressed());
+  PlaySweepEffectUntilKey(Siren);
   console::ReadLine();
   console::ClearScreen();
 }

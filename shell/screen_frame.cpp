@@ -44,7 +44,7 @@ console::KeyWord WaitKeyWithClock() {
   while (!console::KeyOrButtonPressed()) {
     WriteDate();
     console::WriteDirect(1, 66, console::FormatPicture(console::kLongTimePicture, console::Now()), kClockAttr);
-    console::Idle();
+    console::IdleForClock();
   }
   return console::ReadKeyOrButton();
 }

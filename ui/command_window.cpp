@@ -6,9 +6,7 @@ namespace ui {
 
 void DefaultErrorHook(std::uint8_t /*unitCode*/, std::uint16_t& errorCode, std::string_view /*message*/) {
   if (errorCode == 0) return;
-  console::Sound(700);
-  console::Delay(100);
-  console::NoSound();
+  console::BellTone(700, 100);
 }
 
 bool CommandWindow::Init(int x1, int y1, int x2, int y2, const ColorSet& colors, WindowOptions options,

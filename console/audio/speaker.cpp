@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "console/audio/sdl_audio.h"
+#include "console/audio/tick_clock.h"
 #include "console/audio/tone_synth.h"
 #include "console/real_clock.h"
 
@@ -21,8 +22,10 @@ namespace console {
 namespace {
 
 constexpr int kSampleRate = 48000;
-// 256 samples are 5.3 ms at 48 kHz: the delay from a tone call to the sound stays small.
-constexpr int kBufferSamples = 256;
+// 2048 samples are 43 ms at 48 kHz: the device's thread wakes about 23 times a second.
+// Every tone change is placed on its own sample whatever the buffer (tone_synth.h), so a
+// larger buffer only makes a tone asked for by the program sound that much later.
+constexpr int kBufferSamples = 2048;
 // The device is closed after this much silence.
 constexpr auto kIdleClose = std::chrono::seconds(5);
 
@@ -84,8 +87,6 @@ class SdlSpeaker final : public Speaker {
   SdlSpeaker(std::chrono::milliseconds idleClose, const char* library)
       : library_(library),
         idleMicros_(std::chrono::duration_cast<std::chrono::microseconds>(idleClose).count()),
-        idleCheck_(std::clamp<std::chrono::milliseconds>(idleClose / 5, std::chrono::milliseconds(10),
-                                                         std::chrono::seconds(1))),
         worker_([this] { Run(); }) {}
 
   ~SdlSpeaker() override {
@@ -98,7 +99,7 @@ class SdlSpeaker final : public Speaker {
   }
 
   void SetTone(int hz) override {
-    synth_.Post(hz, NowMicros());
+    synth_.Post(hz, ToneMicros());
     if (hz > 0 && !running_.load() && !failed_.load()) {
       std::lock_guard<std::mutex> lock(mutex_);
       // Asked again under the lock: the device may have opened meanwhile, and a request
@@ -120,6 +121,15 @@ class SdlSpeaker final : public Speaker {
     return running_.load();
   }
 
+  void DeliverTicks(TickClock* ticks) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ticks_.store(ticks);
+      if (ticks != nullptr && !running_.load()) wanted_ = true;  // a tune: ready for its first note
+    }
+    wake_.notify_all();
+  }
+
   // Never less than one buffer, also before the first one was asked for.
   double DelayMicros() const override {
     return running_.load() ? std::max(synth_.DelayMicros(), bufferMicros_.load()) : 0.0;
@@ -134,7 +144,11 @@ class SdlSpeaker final : public Speaker {
       std::fill(out, out + count, std::int16_t{0});
       return;
     }
-    s->synth_.Render(out, count, NowMicros());
+    const std::int64_t now = NowMicros();
+    // The ticks due by now first: their tones land on their own samples in this buffer
+    // or a later one.
+    if (TickClock* ticks = s->ticks_.load()) ticks->Deliver(now);
+    s->synth_.Render(out, count, now);
   }
 
   // The device's life, kept off the callers' threads: opening can take a while.
@@ -157,17 +171,25 @@ class SdlSpeaker final : public Speaker {
         ready_.notify_all();
         continue;
       }
-      wake_.wait_for(lock, idleCheck_, [this] { return stop_; });
-      if (stop_) break;
-      const std::int64_t now = NowMicros();
-      if (synth_.LatestHz() == 0 && now - synth_.LastPostMicros() >= idleMicros_ && now - openedAt_ >= idleMicros_) {
-        // Cleared before closing: a tone asked for from now on wakes this thread again.
-        running_.store(false);
-        lock.unlock();
-        CloseDevice();
-        lock.lock();
-        if (synth_.LatestHz() > 0) wanted_ = true;
+      // Woken when the device may be closed, or when a clock comes or goes.
+      const bool ticking = ticks_.load() != nullptr;
+      const auto changed = [&] { return stop_ || (ticks_.load() != nullptr) != ticking; };
+      if (ticking) {
+        wake_.wait(lock, changed);  // open for as long as a tune may play
+        continue;
       }
+      const std::int64_t now = NowMicros();
+      const std::int64_t closeAt = std::max(synth_.LastPostMicros(), openedAt_) + idleMicros_;
+      if (synth_.LatestHz() != 0 || now < closeAt) {
+        wake_.wait_for(lock, std::chrono::microseconds(synth_.LatestHz() != 0 ? idleMicros_ : closeAt - now), changed);
+        continue;
+      }
+      // Cleared before closing: a tone asked for from now on wakes this thread again.
+      running_.store(false);
+      lock.unlock();
+      CloseDevice();
+      lock.lock();
+      if (synth_.LatestHz() > 0) wanted_ = true;
     }
     if (running_.load()) {
       running_.store(false);
@@ -220,11 +242,11 @@ class SdlSpeaker final : public Speaker {
   const char* const library_;
   const audio::SdlAudioApi* sdl_ = nullptr;  // worker thread only; loaded with the first device
   const std::int64_t idleMicros_;
-  const std::chrono::milliseconds idleCheck_;
   ToneSynth synth_;
   std::atomic<bool> armed_{false};    // the callback may render
   std::atomic<bool> running_{false};  // a device is open (or about to close)
   std::atomic<bool> failed_{false};   // no device could be opened
+  std::atomic<TickClock*> ticks_{nullptr};  // delivered by the device's thread
   std::atomic<double> bufferMicros_{0.0};
   SDL_AudioDeviceID device_ = 0;      // worker thread only
   std::int64_t openedAt_ = 0;         // worker thread only

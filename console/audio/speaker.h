@@ -2,6 +2,8 @@
 //
 // The device is opened when the first tone is asked for and closed again after a few
 // seconds of silence, so a program that makes no sound has no audio thread waking up.
+// While a tune plays the device's thread also delivers the timer ticks (tick_clock.h): it
+// is then the one thread that wakes for sound, once per buffer of 2048 samples.
 // The audio library itself is loaded then too (sdl_audio.h), not when the program starts.
 // Without the library or a usable device the speaker stays silent; nothing fails and nothing is printed
 // (the audio libraries' complaints about a missing sound card are kept off the terminal).
@@ -13,6 +15,8 @@
 #include <memory>
 
 namespace console {
+
+class TickClock;
 
 class Speaker {
  public:
@@ -26,6 +30,9 @@ class Speaker {
   // How far the sound lags behind the tone calls as the speaker last rendered it, not
   // counting what the device itself still holds (measurements; 0 without a device).
   virtual double DelayMicros() const { return 0.0; }
+  // While given a clock, the device opens at once and stays open, and its thread delivers
+  // the clock's ticks each time it renders sound; nullptr ends it. The clock outlives it.
+  virtual void DeliverTicks(TickClock* /*ticks*/) {}
 };
 
 // The audio device's speaker, or a silent one when there is no device.

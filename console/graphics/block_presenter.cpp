@@ -27,7 +27,7 @@ int Distance(std::uint8_t a, std::uint8_t b) {
 
 }  // namespace
 
-OverlayStyle BlockPresenter::TextStyle() {
+OverlayStyle BlockPresenter::TextStyle(Method method) {
   // Capitals nine quadrants tall leave room for a letter's bars and bowls (an e, an s)
   // to come out as shapes, not as blots; letters may be narrower than their shape (a
   // quadrant is twice as tall as it is wide), but not so narrow that an o turns into a
@@ -36,7 +36,20 @@ OverlayStyle BlockPresenter::TextStyle() {
   // out of the lines of text (they show between and around them). Only the largest
   // text takes a new colour every frame; the others every second frame, which halves
   // the bytes of an enlarged prompt that covers half the screen.
-  return OverlayStyle{.minCapPx = 9, .minUnitX = 0.45, .thickness = 1, .gap = 1, .quiet = 1, .otherColourEvery = 2};
+  // The smaller texts are the terminal's characters (a quadrant cell is 2 x 2 of the
+  // grid, a half-block one 1 x 2, a pixel cell 1 x 1), which leaves the largest room to
+  // be half as tall again as the picture has it.
+  switch (method) {
+    case Method::HalfBlocks:
+      return OverlayStyle{.minCapPx = 12, .minUnitX = 0.45, .thickness = 1, .gap = 1, .quiet = 1,
+                          .otherColourEvery = 2, .smallTextsAsCharacters = true, .cellW = 1, .cellH = 2};
+    case Method::Cells:
+      return OverlayStyle{.minCapPx = 6, .minUnitX = 0.45, .thickness = 1, .gap = 1, .quiet = 1,
+                          .otherColourEvery = 2, .smallTextsAsCharacters = true, .cellW = 1, .cellH = 1};
+    default:
+      return OverlayStyle{.minCapPx = 12, .minUnitX = 0.45, .thickness = 1, .gap = 1, .quiet = 1,
+                          .otherColourEvery = 2, .smallTextsAsCharacters = true, .cellW = 2, .cellH = 2};
+  }
 }
 
 namespace {
@@ -47,10 +60,13 @@ TerminalGeometry Bounded(TerminalGeometry g) {
 }
 }  // namespace
 
-BlockPresenter::BlockPresenter(const TerminalGeometry& geometry, bool halfBlocks)
+BlockPresenter::BlockPresenter(const TerminalGeometry& geometry, Method method)
     : geo_(Bounded(geometry)),
-      half_(halfBlocks),
-      grid_(halfBlocks ? geo_.cols : 2 * geo_.cols, 2 * geo_.rows, TextStyle()) {
+      method_(method),
+      half_(method == Method::HalfBlocks),
+      rawGlyphs_(geometry.charset && !geometry.charset->IsUtf8()),
+      grid_(method == Method::Quadrants ? 2 * geo_.cols : geo_.cols, method == Method::Cells ? geo_.rows : 2 * geo_.rows,
+            TextStyle(method)) {
   shown_.assign(static_cast<std::size_t>(geo_.cols) * geo_.rows, Shown{});
   next_ = shown_;
   rowChanged_.assign(static_cast<std::size_t>(geo_.rows), 1);
@@ -109,20 +125,56 @@ BlockPresenter::Shown BlockPresenter::Halves(std::uint8_t top, std::uint8_t bott
   return {topIsBackground ? kLowerHalf : kUpperHalf, fg, bg};
 }
 
+BlockPresenter::Shown BlockPresenter::Pixel(std::uint8_t c) const {
+  if (c == 0) return {U' ', kUnset, 0};
+  if (!geo_.colour) return {U'#', kUnset, kUnset};
+  if (c < 8 || geo_.brightBackground) return {U' ', kUnset, c};
+  return {U'#', c, 0};
+}
+
+char32_t BlockPresenter::Glyph(std::uint8_t cp437) const {
+  if (cp437 < 0x20 || cp437 == 0x7F) return U' ';
+  return rawGlyphs_ ? geo_.charset->Byte(cp437) : Cp437ToUnicode(cp437);
+}
+
+// The smaller texts, each line in its row of cells, in the text's colour on black.
+void BlockPresenter::WriteCharacters(const Scene& scene, bool all) {
+  const int cw = method_ == Method::Quadrants ? 2 : 1, ch = method_ == Method::Cells ? 1 : 2;
+  for (const PlacedText& p : grid_.Overlay().Placed()) {
+    if (!p.characters || p.item >= scene.texts.Items().size()) continue;
+    const std::uint8_t colour = geo_.colour ? p.shown : 15;
+    for (const auto& line : p.lines) {
+      const int row = static_cast<int>(line.capTop) / ch;
+      if (row < 0 || row >= geo_.rows || (!all && !rowChanged_[static_cast<std::size_t>(row)])) continue;
+      const int col0 = static_cast<int>(line.left) / cw;
+      for (std::size_t k = 0; k < line.text.size(); ++k) {
+        const int col = col0 + static_cast<int>(k);
+        if (col < 0 || col >= geo_.cols) continue;
+        const auto b = static_cast<std::uint8_t>(line.text[k]);
+        next_[static_cast<std::size_t>(row * geo_.cols + col)] =
+            Shown{Glyph(b), geo_.colour ? colour : kUnset, geo_.colour ? std::uint8_t{0} : kUnset};
+      }
+    }
+  }
+}
+
 void BlockPresenter::Compose(const Scene& scene, bool all) {
   grid_.Update(scene);
   const int sw = grid_.Width();
   const auto& px = grid_.Pixels();
   auto shows = [this](std::uint8_t c) -> std::uint8_t { return geo_.colour ? c : (c ? 15 : 0); };
+  const int band = method_ == Method::Cells ? 1 : 2;  // grid rows a cell row holds
   for (int r = 0; r < geo_.rows; ++r) {
-    const bool changed = all || grid_.RowChanged(2 * r) || grid_.RowChanged(2 * r + 1);
+    const bool changed = all || grid_.RowChanged(band * r) || (band == 2 && grid_.RowChanged(2 * r + 1));
     rowChanged_[static_cast<std::size_t>(r)] = changed;
     if (!changed) continue;
-    const std::uint8_t* top = &px[static_cast<std::size_t>(2 * r) * sw];
-    const std::uint8_t* bottom = top + sw;
+    const std::uint8_t* top = &px[static_cast<std::size_t>(band * r) * sw];
+    const std::uint8_t* bottom = band == 2 ? top + sw : top;
     for (int c = 0; c < geo_.cols; ++c) {
       Shown& cell = next_[static_cast<std::size_t>(r * geo_.cols + c)];
-      if (half_) {
+      if (method_ == Method::Cells) {
+        cell = Pixel(shows(top[c]));
+      } else if (half_) {
         cell = Halves(shows(top[c]), shows(bottom[c]));
       } else {
         const std::uint8_t q[4] = {shows(top[2 * c]), shows(top[2 * c + 1]), shows(bottom[2 * c]),
@@ -131,6 +183,7 @@ void BlockPresenter::Compose(const Scene& scene, bool all) {
       }
     }
   }
+  WriteCharacters(scene, all);
 }
 
 namespace {
@@ -156,8 +209,8 @@ void BlockPresenter::Emit(std::string& out, bool all) {
   std::uint8_t curFg = kUnset, curBg = kUnset;
   // The bytes that show one cell, given the colours in force.
   auto cell = [&](std::string& to, const Shown& want, std::uint8_t& fg, std::uint8_t& bg) {
-    if (geo_.colour && want.glyph == U' ' && want.fg == kUnset && want.bg != kUnset && want.bg != 0 && want.bg != bg &&
-        (want.bg < 8 || geo_.brightBackground)) {
+    if (geo_.colour && method_ != Method::Cells && want.glyph == U' ' && want.fg == kUnset && want.bg != kUnset &&
+        want.bg != 0 && want.bg != bg && (want.bg < 8 || geo_.brightBackground)) {
       // A cell of one colour (not black) is a blank on that background or a full block
       // in that colour: the block, which keeps the background black in force (a text's
       // strokes are drawn in the foreground, so inside them it needs no change at all).
@@ -182,7 +235,11 @@ void BlockPresenter::Emit(std::string& out, bool all) {
       if (setFg) fg = want.fg;
       if (setBg) bg = want.bg;
     }
-    AppendUtf8(to, want.glyph);
+    if (rawGlyphs_) {
+      to += static_cast<char>(want.glyph);
+    } else {
+      AppendUtf8(to, want.glyph);
+    }
   };
   std::string gapBytes;
   for (int r = 1; r <= geo_.rows; ++r) {

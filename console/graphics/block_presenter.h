@@ -1,11 +1,14 @@
 // The picture as Unicode block characters in 16 colours, for terminals without pixel
 // graphics. Each cell shows 2 x 2 quadrants (U+2596..U+259F, the half and full blocks)
 // or, on the Linux console whose font has no quadrants, 1 x 2 half blocks. A cell has
-// only two colours, so a quadrant of a third colour takes the nearer of the two. The
-// picture is stretched over the whole terminal; its texts are drawn again at the
-// quadrant grid, enlarged where they would not be legible (text_overlay.h). After the
-// first frame only the cells that changed are sent, with the cursor moved and the
-// colours set only as needed.
+// only two colours, so a quadrant of a third colour takes the nearer of the two. In a
+// locale whose character set has no block characters, each cell is one pixel: a blank
+// on its colour (a '#' in it where the terminal has no such background). The picture
+// is stretched over the whole terminal. Its largest text is drawn again at the grid,
+// enlarged where it would not be legible (text_overlay.h); the smaller ones are written
+// in the terminal's own characters, a row of text each line, so the largest stands
+// clearly larger, as on the picture. After the first frame only the cells that changed
+// are sent, with the cursor moved and the colours set only as needed.
 //
 // Sequences: ESC[?25l (cursor off), ESC[0m, ESC[40m, ESC[2J, ESC[r;cH (move), ESC[nC
 // (forward), ESC[30..37;90..97m and ESC[40..47;100..107m (colours in ANSI order).
@@ -19,8 +22,11 @@ namespace console::graphics {
 
 class BlockPresenter : public Presenter {
  public:
-  BlockPresenter(const TerminalGeometry& geometry, bool halfBlocks);
-  Method Kind() const override { return half_ ? Method::HalfBlocks : Method::Quadrants; }
+  // method: Quadrants, HalfBlocks or Cells.
+  BlockPresenter(const TerminalGeometry& geometry, Method method);
+  BlockPresenter(const TerminalGeometry& geometry, bool halfBlocks)
+      : BlockPresenter(geometry, halfBlocks ? Method::HalfBlocks : Method::Quadrants) {}
+  Method Kind() const override { return method_; }
   void Begin(const Scene& scene, std::string& out) override;
   void Frame(const Scene& scene, std::string& out) override;
   void End(std::string& out) override;
@@ -36,17 +42,23 @@ class BlockPresenter : public Presenter {
   }
   const GridPicture& Grid() const { return grid_; }
 
-  // How legible a text must be at the grid of a quadrant or half-block terminal.
-  static OverlayStyle TextStyle();
+  // How legible a text must be at the grid of each method.
+  static OverlayStyle TextStyle(Method method = Method::Quadrants);
 
  private:
   void Compose(const Scene& scene, bool all);
+  void WriteCharacters(const Scene& scene, bool all);
   void Emit(std::string& out, bool all);
   Shown Quadrants(const std::uint8_t q[4]) const;
   Shown Halves(std::uint8_t top, std::uint8_t bottom) const;
+  Shown Pixel(std::uint8_t colour) const;
+  // The glyph of a code page 437 character in the terminal's set.
+  char32_t Glyph(std::uint8_t cp437) const;
 
   TerminalGeometry geo_;
+  Method method_;
   bool half_;
+  bool rawGlyphs_;  // glyphs are bytes of the locale's set, not Unicode
   GridPicture grid_;
   std::vector<Shown> shown_, next_;
   std::vector<std::uint8_t> rowChanged_;  // cell rows composed again in the last frame

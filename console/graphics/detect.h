@@ -29,6 +29,7 @@
 #include <string_view>
 
 #include "console/backend.h"
+#include "console/charset.h"
 
 namespace console::graphics {
 
@@ -95,6 +96,7 @@ struct TerminalGeometry {
   int sixelMaxWidth = 0, sixelMaxHeight = 0;  // 0: no limit said
   bool colour = true;                 // false: a monochrome terminal
   bool brightBackground = true;       // the terminal has the bright backgrounds (SGR 100..107)
+  const Charset* charset = nullptr;   // the text's character set; nothing: UTF-8
 };
 
 // Limits on what a terminal's size reports can make the picture take. The window

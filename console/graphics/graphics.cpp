@@ -123,10 +123,13 @@ std::optional<Display> DetectDisplay() {
       d.caps.sixelMaxHeight = more.sixelMaxHeight;
     }
     d.geometry = GeometryFrom(b.Size(), d.caps, b.IsColor(), d.linuxConsole);
+    d.geometry.charset = &Charset::Locale();
     if (d.caps.kitty && d.geometry.colour) {
       d.method = Method::Kitty;
     } else if (d.caps.sixel && d.geometry.colour && SixelFits(d.geometry)) {
       d.method = Method::Sixel;
+    } else if (!d.geometry.charset->IsUtf8()) {
+      d.method = Method::Cells;  // no block characters in the locale's set
     } else {
       d.method = d.linuxConsole ? Method::HalfBlocks : Method::Quadrants;
     }
@@ -139,8 +142,9 @@ std::optional<Display> DetectDisplay() {
 
 std::unique_ptr<Presenter> MakePresenter(Method method, const TerminalGeometry& g, bool kittyFrames) {
   switch (method) {
-    case Method::Quadrants: return std::make_unique<BlockPresenter>(g, false);
-    case Method::HalfBlocks: return std::make_unique<BlockPresenter>(g, true);
+    case Method::Quadrants:
+    case Method::HalfBlocks:
+    case Method::Cells: return std::make_unique<BlockPresenter>(g, method);
     case Method::Sixel: return std::make_unique<SixelPresenter>(g);
     case Method::Kitty: return std::make_unique<KittyPresenter>(g, kittyFrames);
     case Method::None: break;
@@ -181,8 +185,11 @@ void Reshow() {
   State& s = G();
   if (!console::Active()) return;
   Backend& b = console::GetBackend();
+  const Charset* charset = s.geometry.charset;
   s.geometry = GeometryFrom(b.Size(), s.caps, s.geometry.colour, s.linuxConsole);
-  if (s.method == Method::Sixel && !SixelFits(s.geometry)) s.method = Method::Quadrants;
+  s.geometry.charset = charset;
+  if (s.method == Method::Sixel && !SixelFits(s.geometry))
+    s.method = charset && !charset->IsUtf8() ? Method::Cells : Method::Quadrants;
   s.presenter = MakePresenter(s.method, s.geometry, s.caps.kittyFrames);
   SendFrame([](Presenter& p, const Scene& sc, std::string& o) { p.Begin(sc, o); });
 }
@@ -539,6 +546,7 @@ const char* MethodName(Method m) {
     case Method::None: return "none";
     case Method::Quadrants: return "quadrant blocks";
     case Method::HalfBlocks: return "half blocks";
+    case Method::Cells: return "cells";
     case Method::Sixel: return "sixel";
     case Method::Kitty: return "kitty";
   }

@@ -114,7 +114,7 @@ const Framebuffer& Picture();
 const TextList& Texts();
 const std::vector<std::uint8_t>& TextMask();
 
-enum class Method : std::uint8_t { None, Quadrants, HalfBlocks, Sixel, Kitty };
+enum class Method : std::uint8_t { None, Quadrants, HalfBlocks, Cells, Sixel, Kitty };
 const char* MethodName(Method m);
 struct PresentStats {
   Method method = Method::None;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/graphics/sixel_presenter.h"
 #include "console/graphics/zlib_deflate.h"
 
 namespace console::graphics {
@@ -10,14 +11,14 @@ namespace {
 constexpr int kTile = 32;
 constexpr std::size_t kChunk = 4096;
 
-std::string Rgb24(const Framebuffer& fb, int x, int y, int w, int h) {
+std::string Rgb24(const std::uint8_t* pixels, int stride, int x, int y, int w, int h) {
   std::string rgb;
   rgb.resize(static_cast<std::size_t>(w) * h * 3);
   std::size_t i = 0;
   for (int r = y; r < y + h; ++r) {
-    const std::uint8_t* row = fb.Row(r);
+    const std::uint8_t* row = pixels + static_cast<std::size_t>(r) * stride;
     for (int c = x; c < x + w; ++c) {
-      const Rgb& p = kStandardPalette[fb.Shows(row[c])];
+      const Rgb& p = kStandardPalette[row[c] & 15];
       rgb[i++] = static_cast<char>(p.r);
       rgb[i++] = static_cast<char>(p.g);
       rgb[i++] = static_cast<char>(p.b);
@@ -72,52 +73,79 @@ void AppendKittyCommand(std::string& out, const std::string& control, const std:
   } while (at < data.size());
 }
 
-KittyPresenter::KittyPresenter(const TerminalGeometry& geometry, bool canEditFrames)
-    : canEditFrames_(canEditFrames), area_(FitPicture(geometry, std::max(1, geometry.rows))) {}
+namespace {
+// At the terminal's pixels, no larger than a sixel picture may be (what is kept stays near
+// 10 MB); a larger window shows it in its middle, as it does a sixel picture.
+PictureArea KittyArea(const TerminalGeometry& g) {
+  const bool pixels = g.cellWidth > 0 && g.cellHeight > 0;
+  return FitPicture(g, std::max(1, g.rows), pixels ? kMaxSixelWidth : 1 << 20, pixels ? kMaxSixelHeight : 1 << 20);
+}
+}  // namespace
 
-void KittyPresenter::SendWhole(std::string& out, const Framebuffer& fb) {
-  out += "\x1b[" + std::to_string(area_.row) + ";" + std::to_string(area_.col) + "H";
-  const std::string control = "a=T,f=24,o=z,s=" + std::to_string(fb.Width()) + ",v=" + std::to_string(fb.Height()) +
-                              ",i=" + std::to_string(kKittyImageId) + ",p=1,c=" + std::to_string(area_.cols) +
-                              ",r=" + std::to_string(area_.rows) + ",C=1,q=2";
-  AppendKittyCommand(out, control, Deflate(Rgb24(fb, 0, 0, fb.Width(), fb.Height())));
-  shown_ = fb.Pixels();
-  for (auto& p : shown_) p = fb.Shows(p);
-  shownW_ = fb.Width();
-  shownH_ = fb.Height();
+KittyPresenter::KittyPresenter(const TerminalGeometry& geometry, bool canEditFrames)
+    : canEditFrames_(canEditFrames), area_(KittyArea(geometry)) {
+  if (geometry.cellWidth > 0 && geometry.cellHeight > 0)
+    grid_.emplace(area_.width, area_.height, OverlayStyle{.minCapPx = 10, .minUnitX = 0.4, .thickness = 1, .gap = 1});
 }
 
-void KittyPresenter::SendRect(std::string& out, const Framebuffer& fb, int x, int y, int w, int h) {
+void KittyPresenter::Take(const Scene& scene) {
+  if (grid_) {
+    grid_->Update(scene);
+    now_ = grid_->Pixels().data();
+    w_ = grid_->Width();
+    h_ = grid_->Height();
+    return;
+  }
+  const Framebuffer& fb = scene.fb;
+  picture_.resize(fb.Pixels().size());
+  for (std::size_t i = 0; i < picture_.size(); ++i) picture_[i] = fb.Shows(fb.Pixels()[i]);
+  now_ = picture_.data();
+  w_ = fb.Width();
+  h_ = fb.Height();
+}
+
+void KittyPresenter::SendWhole(std::string& out) {
+  out += "\x1b[" + std::to_string(area_.row) + ";" + std::to_string(area_.col) + "H";
+  const std::string control = "a=T,f=24,o=z,s=" + std::to_string(w_) + ",v=" + std::to_string(h_) +
+                              ",i=" + std::to_string(kKittyImageId) + ",p=1,c=" + std::to_string(area_.cols) +
+                              ",r=" + std::to_string(area_.rows) + ",C=1,q=2";
+  AppendKittyCommand(out, control, Deflate(Rgb24(now_, w_, 0, 0, w_, h_)));
+  shown_.assign(now_, now_ + static_cast<std::size_t>(w_) * h_);
+  shownW_ = w_;
+  shownH_ = h_;
+}
+
+void KittyPresenter::SendRect(std::string& out, int x, int y, int w, int h) {
   const std::string control = "a=f,r=1,i=" + std::to_string(kKittyImageId) + ",x=" + std::to_string(x) +
                               ",y=" + std::to_string(y) + ",s=" + std::to_string(w) + ",v=" + std::to_string(h) +
                               ",f=24,o=z,q=2";
-  AppendKittyCommand(out, control, Deflate(Rgb24(fb, x, y, w, h)));
+  AppendKittyCommand(out, control, Deflate(Rgb24(now_, w_, x, y, w, h)));
   for (int r = y; r < y + h; ++r)
-    for (int c = x; c < x + w; ++c) shown_[static_cast<std::size_t>(r) * shownW_ + c] = fb.Shows(fb.Row(r)[c]);
+    std::copy_n(now_ + static_cast<std::size_t>(r) * w_ + x, w, shown_.begin() + static_cast<std::ptrdiff_t>(r * shownW_ + x));
 }
 
 void KittyPresenter::Begin(const Scene& scene, std::string& out) {
   out += "\x1b[?25l\x1b[0m\x1b[40m\x1b[2J";
-  SendWhole(out, scene.fb);
+  Take(scene);
+  SendWhole(out);
 }
 
 void KittyPresenter::Frame(const Scene& scene, std::string& out) {
-  const Framebuffer& fb = scene.fb;
-  if (!canEditFrames_ || fb.Width() != shownW_ || fb.Height() != shownH_) {
-    SendWhole(out, fb);
+  Take(scene);
+  if (!canEditFrames_ || w_ != shownW_ || h_ != shownH_) {
+    SendWhole(out);
     return;
   }
   auto tileDirty = [&](int tx, int ty) {
-    const int x0 = tx * kTile, x1 = std::min(fb.Width(), x0 + kTile);
-    for (int y = ty * kTile; y < std::min(fb.Height(), (ty + 1) * kTile); ++y) {
-      const std::uint8_t* row = fb.Row(y);
+    const int x0 = tx * kTile, x1 = std::min(w_, x0 + kTile);
+    for (int y = ty * kTile; y < std::min(h_, (ty + 1) * kTile); ++y) {
+      const std::uint8_t* row = now_ + static_cast<std::size_t>(y) * w_;
       const std::uint8_t* was = &shown_[static_cast<std::size_t>(y) * shownW_];
-      for (int x = x0; x < x1; ++x)
-        if (fb.Shows(row[x]) != was[x]) return true;
+      if (!std::equal(row + x0, row + x1, was + x0)) return true;
     }
     return false;
   };
-  const int tilesX = (fb.Width() + kTile - 1) / kTile, tilesY = (fb.Height() + kTile - 1) / kTile;
+  const int tilesX = (w_ + kTile - 1) / kTile, tilesY = (h_ + kTile - 1) / kTile;
   bool any = false;
   for (int ty = 0; ty < tilesY; ++ty) {
     for (int tx = 0; tx < tilesX;) {
@@ -128,7 +156,7 @@ void KittyPresenter::Frame(const Scene& scene, std::string& out) {
       int end = tx + 1;
       while (end < tilesX && tileDirty(end, ty)) ++end;
       const int x = tx * kTile, y = ty * kTile;
-      SendRect(out, fb, x, y, std::min(fb.Width(), end * kTile) - x, std::min(fb.Height(), y + kTile) - y);
+      SendRect(out, x, y, std::min(w_, end * kTile) - x, std::min(h_, y + kTile) - y);
       any = true;
       tx = end;
     }

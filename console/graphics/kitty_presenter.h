@@ -1,10 +1,12 @@
 // The picture with the kitty graphics protocol: the whole picture is sent once as one
 // image (24-bit RGB, zlib-compressed, base64 in chunks of 4096) and placed over the
-// terminal's cells at 4:3, the terminal scaling it (its texts are sent as drawn: the
-// terminal's scaling keeps them as legible as the picture is). Later frames edit the image in
-// place: the changed 32 x 32 tiles, joined into runs along each tile row, are sent as
-// edits of the image's root frame, then the frame is shown again. Terminals that
-// cannot edit frames get the whole image again instead.
+// terminal's cells at 4:3. Where the terminal's cell size is known, the image is made at
+// the terminal's own pixels (the picture fitted to them, its texts drawn again there with
+// strokes at least a pixel wide, as for sixel), so no stroke is lost to the terminal
+// scaling it down; else the picture goes as it is and the terminal scales it. Later
+// frames edit the image in place: the changed 32 x 32 tiles, joined into runs along each
+// tile row, are sent as edits of the image's root frame, then the frame is shown again.
+// Terminals that cannot edit frames get the whole image again instead.
 //
 // Sequences: ESC[?25l, ESC[0m, ESC[40m, ESC[2J, ESC[r;cH, and APC G ... ST with
 //   a=T,f=24,o=z,s,v,i,p,c,r,C=1,q=2 (transmit and place, cursor not moved, no replies)
@@ -13,6 +15,7 @@
 //   a=d,d=I,i,q=2                    (delete the image and free its data)
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "console/graphics/presenter.h"
@@ -30,13 +33,21 @@ class KittyPresenter : public Presenter {
   void End(std::string& out) override;
 
   const PictureArea& Area() const { return area_; }
+  // The image is made at the terminal's pixels (its cell size is known).
+  bool AtTerminalPixels() const { return grid_.has_value(); }
 
  private:
-  void SendWhole(std::string& out, const Framebuffer& fb);
-  void SendRect(std::string& out, const Framebuffer& fb, int x, int y, int w, int h);
+  // The image as it is to be now (standard colour numbers), w x h.
+  void Take(const Scene& scene);
+  void SendWhole(std::string& out);
+  void SendRect(std::string& out, int x, int y, int w, int h);
 
   bool canEditFrames_;
   PictureArea area_;
+  std::optional<GridPicture> grid_;   // at the terminal's pixels
+  std::vector<std::uint8_t> picture_;  // the framebuffer's colours as shown, without grid_
+  const std::uint8_t* now_ = nullptr;  // the image now: grid_'s pixels or picture_
+  int w_ = 0, h_ = 0;
   std::vector<std::uint8_t> shown_;  // colour numbers as last sent
   int shownW_ = 0, shownH_ = 0;
 };

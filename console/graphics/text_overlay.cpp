@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "console/graphics/line.h"
+#include "console/text_lines.h"
 
 namespace console::graphics {
 namespace {
@@ -188,6 +189,42 @@ PlacedText TextOverlay::PlaceOne(const TextItem& item, std::size_t index, double
   return p;
 }
 
+PlacedText TextOverlay::PlaceCharacters(const TextItem& item, std::size_t index) const {
+  PlacedText p;
+  p.item = index;
+  p.original = false;
+  p.characters = true;
+  const int cw = std::max(1, style_.cellW), ch = std::max(1, style_.cellH);
+  const double kx = static_cast<double>(gridW_) / picW_, ky = static_cast<double>(gridH_) / picH_;
+  const int cols = std::max(1, gridW_ / cw), rows = std::max(1, gridH_ / ch);
+  // A cell clear of each edge, as the stroked texts keep clear of them.
+  const auto lines = WrapAtBlanks(item.text, static_cast<std::size_t>(std::max(1, cols - 2)));
+  const int n = static_cast<int>(lines.size());
+  double top = item.y * ky;
+  if (item.vertical == VerticalJustify::Centre) top -= n * ch / 2.0;
+  if (item.vertical == VerticalJustify::Bottom) top -= n * ch;
+  const int firstRow = static_cast<int>(std::floor(top / ch + 0.5));
+  if (n == 0 || firstRow >= rows || firstRow + n <= 0) return p;  // unseen
+  p.left = 1e18;
+  p.right = -1e18;
+  for (int i = 0; i < n; ++i) {
+    const int length = static_cast<int>(lines[static_cast<std::size_t>(i)].size());
+    double left = item.x * kx / cw;
+    if (item.horizontal == HorizontalJustify::Centre) left -= length / 2.0;
+    if (item.horizontal == HorizontalJustify::Right) left -= length;
+    const int col = std::clamp(static_cast<int>(std::floor(left + 0.5)), std::min(1, cols - length), std::max(0, cols - 1 - length));
+    p.lines.push_back({lines[static_cast<std::size_t>(i)], static_cast<double>(col * cw),
+                       static_cast<double>((firstRow + i) * ch), static_cast<double>(length * cw), 0.0,
+                       static_cast<double>(ch)});
+    p.left = std::min(p.left, static_cast<double>(col * cw));
+    p.right = std::max(p.right, static_cast<double>((col + length) * cw));
+  }
+  p.top = firstRow * ch;
+  p.bottom = (firstRow + n) * ch;
+  p.middle = (p.top + p.bottom) / 2;
+  return p;
+}
+
 // Moves the texts down and up so that none covers another and all stay on the grid;
 // false when they cannot.
 bool TextOverlay::Stack(std::vector<PlacedText>& placed) const {
@@ -196,7 +233,13 @@ bool TextOverlay::Stack(std::vector<PlacedText>& placed) const {
     if (!p.lines.empty() && p.stackable) order.push_back(&p);
   // In the order they stand on the picture.
   std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->middle < b->middle; });
-  auto move = [](PlacedText* p, double dy) {
+  const int ch = std::max(1, style_.cellH);
+  auto move = [ch](PlacedText* p, double dy) {
+    if (p->characters) {
+      // Lines of characters stay on the rows of cells.
+      const double to = dy > 0 ? std::ceil((p->top + dy) / ch) * ch : std::floor((p->top + dy) / ch) * ch;
+      dy = to - p->top;
+    }
     p->top += dy;
     p->bottom += dy;
     p->moved += dy;
@@ -220,9 +263,17 @@ bool TextOverlay::Stack(std::vector<PlacedText>& placed) const {
   return std::all_of(order.begin(), order.end(), [&](const PlacedText* p) { return p->top >= gap; });
 }
 
-void TextOverlay::Place(const TextList& list, double enlarge) {
+void TextOverlay::Place(const TextList& list, double enlarge, bool allowCharacters) {
   placed_.clear();
-  for (std::size_t i = 0; i < list.Items().size(); ++i) placed_.push_back(PlaceOne(list.Items()[i], i, enlarge));
+  const auto& items = list.Items();
+  std::size_t lead = 0;
+  for (std::size_t i = 1; i < items.size(); ++i)
+    if (items[i].scale > items[lead].scale) lead = i;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const bool characters =
+        allowCharacters && style_.smallTextsAsCharacters && i != lead && items[i].direction == TextDirection::Horizontal;
+    placed_.push_back(characters ? PlaceCharacters(items[i], i) : PlaceOne(items[i], i, enlarge));
+  }
 }
 
 void TextOverlay::Layout(const TextList& list, int picW, int picH, int gridW, int gridH, const OverlayStyle& style) {
@@ -234,7 +285,7 @@ void TextOverlay::Layout(const TextList& list, int picW, int picH, int gridW, in
   gridH_ = std::max(1, gridH);
   style_ = style;
   for (double enlarge : kEnlargeSteps) {
-    Place(list, enlarge);
+    Place(list, enlarge, true);
     const bool enlarged = std::any_of(placed_.begin(), placed_.end(), [](const PlacedText& p) { return !p.original; });
     if (!enlarged) return;  // the picture's own layout, overlaps and all
     std::vector<PlacedText> stacked = placed_;
@@ -243,6 +294,8 @@ void TextOverlay::Layout(const TextList& list, int picW, int picH, int gridW, in
       return;
     }
   }
+  // Too small a grid for anything else: the picture's own layout.
+  Place(list, 0.0, false);
 }
 
 void TextOverlay::Draw(const TextList& list, const Framebuffer::ColourMap& colours, std::vector<std::uint8_t>& grid) {
@@ -281,6 +334,14 @@ void TextOverlay::Draw(const TextList& list, const Framebuffer::ColourMap& colou
       }
     }
   }
+  for (const PlacedText& p : placed_) {
+    if (!p.characters) continue;
+    for (const auto& l : p.lines) {
+      // The presenter writes these: their rows are the texts' rows too.
+      firstRow_ = std::min(firstRow_, std::max(0, static_cast<int>(l.capTop)));
+      endRow_ = std::max(endRow_, std::min(gridH_, static_cast<int>(l.capTop + l.inkBottom)));
+    }
+  }
   DrawStrokes(list, grid);
   if (endRow_ <= firstRow_) firstRow_ = endRow_ = 0;
 }
@@ -289,7 +350,7 @@ void TextOverlay::DrawStrokes(const TextList& list, std::vector<std::uint8_t>& g
   const double kx = static_cast<double>(gridW_) / picW_, ky = static_cast<double>(gridH_) / picH_;
   const int t = std::max(1, Round(style_.thickness * std::min(kx, ky)));
   for (const PlacedText& p : placed_) {
-    if (p.item >= list.Items().size() || p.lines.empty()) continue;
+    if (p.item >= list.Items().size() || p.lines.empty() || p.characters) continue;
     const TextItem& item = list.Items()[p.item];
     const std::uint8_t c = p.shown;
     if (p.original) {

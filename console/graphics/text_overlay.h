@@ -10,7 +10,10 @@
 // A text the grid cannot show legibly at its scale is enlarged: its capitals to at least
 // minCapPx grid pixels, its letters to at least minUnitX grid pixels per font unit
 // across (narrower than their true shape where the grid's pixels are tall, as terminal
-// cells are). It is wrapped at blanks to the grid's width, and the texts are stacked in
+// cells are). On a grid as coarse as a terminal's cells, the texts smaller than the
+// largest can be given as lines of the terminal's own characters instead (a cell of
+// cellW x cellH grid pixels each), which the presenter writes: legible at one row, they
+// leave the largest text room to stand clearly larger, as it does on the picture. It is wrapped at blanks to the grid's width, and the texts are stacked in
 // the order they stand on the picture so that none covers another, moving each as
 // little as it can from where it belongs. Where all of them cannot fit, the enlargement
 // is given up step by step, down to the picture's own layout. A text that lies wholly
@@ -69,6 +72,8 @@ struct OverlayStyle {
                            // of the picture under it
   int otherColourEvery = 1;  // texts smaller than the largest take a new colour only every
                              // n-th frame (the largest, every frame)
+  bool smallTextsAsCharacters = false;  // see above
+  int cellW = 1, cellH = 1;             // grid pixels of one character cell
 };
 
 // A text as placed on the grid: its lines, each with the position of its left end on
@@ -87,6 +92,7 @@ struct PlacedText {
   double middle = 0;      // the middle of its place on the picture (the stacking order)
   double moved = 0;       // how far stacking moved it down
   bool stackable = true;  // vertical texts keep their place
+  bool characters = false;  // lines of the terminal's characters, a cell each (not drawn here)
   std::uint8_t shown = 0xFF;  // the colour it is drawn in (0xFF: not drawn yet)
 };
 
@@ -104,9 +110,10 @@ class TextOverlay {
   int EndRow() const { return endRow_; }
 
  private:
-  void Place(const TextList& list, double enlarge);
+  void Place(const TextList& list, double enlarge, bool characters);
   void DrawStrokes(const TextList& list, std::vector<std::uint8_t>& grid);
   PlacedText PlaceOne(const TextItem& item, std::size_t index, double enlarge) const;
+  PlacedText PlaceCharacters(const TextItem& item, std::size_t index) const;
   bool Stack(std::vector<PlacedText>& placed) const;
 
   std::uint64_t version_ = ~0ULL;

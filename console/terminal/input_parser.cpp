@@ -115,6 +115,8 @@ InputParser::Utf8Reader::Result InputParser::Utf8Reader::Next(unsigned char c) {
 // ---- feeding -------------------------------------------------------------------------
 
 void InputParser::Feed(std::string_view in, std::int64_t now) {
+  Expire(now);
+  if (++read_ == 0) read_ = 1;
   for (char ch : in) Step(static_cast<unsigned char>(ch), now);
 }
 
@@ -128,11 +130,15 @@ void InputParser::Step(unsigned char c, std::int64_t now) {
     case State::OldMouse: StepControl(c, now); return;
     case State::String:
     case State::StringEsc: StepString(c, now); return;
+    case State::LocaleChar:
+      localeBytes_ += static_cast<char>(c);
+      DecodeLocale(false, now);
+      return;
     case State::Utf8:
       switch (utf8_.Next(c)) {
         case Utf8Reader::Result::More: return;
         case Utf8Reader::Result::Done:
-          if (!altUtf8_) EmitCharacter(utf8_.cp, false);
+          EmitCharacter(utf8_.cp, false);
           state_ = State::Ground;
           return;
         case Utf8Reader::Result::Bad:
@@ -160,6 +166,7 @@ void InputParser::BeginEscape(std::int64_t now) {
   seq_.assign(1, static_cast<char>(kEsc));
   overflow_ = false;
   since_ = now;
+  sinceRead_ = read_;
 }
 
 void InputParser::Keep(unsigned char c, std::size_t limit) {
@@ -175,11 +182,44 @@ void InputParser::StepGround(unsigned char c, std::int64_t now) {
     BeginEscape(now);
   } else if (c < 0x80) {
     EmitKey(ControlKey(c));
+  } else if (charset_) {
+    localeBytes_.assign(1, static_cast<char>(c));
+    DecodeLocale(false, now);
   } else if (utf8_.Start(c)) {
     state_ = State::Utf8;
-    altUtf8_ = false;
   }
   // Any other byte starts no character: dropped.
+}
+
+void InputParser::DecodeLocale(bool pasted, std::int64_t now) {
+  std::string& held = pasted ? pasteLocaleBytes_ : localeBytes_;
+  if (!pasted) state_ = State::Ground;
+  while (!held.empty()) {
+    if (static_cast<unsigned char>(held[0]) < 0x80) {
+      // What is left starts with a byte of its own (a control, text): taken as it is.
+      const std::string rest = std::move(held);
+      held.clear();
+      for (char b : rest) {
+        if (pasted) {
+          PasteContent(static_cast<unsigned char>(b));
+        } else {
+          Step(static_cast<unsigned char>(b), now);
+        }
+      }
+      return;
+    }
+    const Utf8Step step = charset_->Decode(held);
+    if (step.kind == Utf8Step::Kind::Cut) {
+      if (!pasted) state_ = State::LocaleChar;
+      return;
+    }
+    if (step.kind == Utf8Step::Kind::Char) {
+      EmitCharacter(step.c, pasted);
+      held.erase(0, step.length);
+    } else {
+      held.erase(0, 1);  // starts no character: dropped
+    }
+  }
 }
 
 void InputParser::StepEscape(unsigned char c, std::int64_t now) {
@@ -189,20 +229,19 @@ void InputParser::StepEscape(unsigned char c, std::int64_t now) {
   } else if (IsStringIntroducer(c)) {
     seq_ += static_cast<char>(c);
     state_ = State::String;
+    stringLast_ = now;
   } else if (c == kEsc) {
     // Esc pressed twice, or Esc before a sequence: the first one is the Esc key.
-    EmitKey(key::kEsc);
+    EmitKey(key::kEsc, false, sinceRead_);
     BeginEscape(now);
-  } else if (c >= 0x80) {
-    // Alt with a non-ASCII character: the PC has no key word for it; the character is skipped.
+  } else if (c < 0x80 && kAltKeys[c] != 0) {
+    EmitKey(kAltKeys[c]);
     Reset();
-    if (utf8_.Start(c)) {
-      state_ = State::Utf8;
-      altUtf8_ = true;
-    }
   } else {
-    if (const KeyWord alt = kAltKeys[c]) EmitKey(alt);
+    // No key with Alt: Esc, then this byte as what it starts.
+    EmitKey(key::kEsc, false, sinceRead_);
     Reset();
+    StepGround(c, now);
   }
 }
 
@@ -270,6 +309,7 @@ void InputParser::StepControl(unsigned char c, std::int64_t now) {
     if (keeping) {
       seq_ += static_cast<char>(c);
       DispatchControl();
+      if (state_ == State::Paste) pasteLast_ = now;  // a paste's silence counts from its start
     } else {
       Reset();
     }
@@ -286,7 +326,24 @@ void InputParser::StepControl(unsigned char c, std::int64_t now) {
   }
 }
 
+bool InputParser::StringCanBeReply(unsigned char next) const {
+  switch (seq_[1]) {
+    case ']': return IsDigit(static_cast<char>(next));
+    case 'P': return IsDigit(static_cast<char>(next)) || next == '>' || next == '!' || next == '=';
+    case '_': return next == 'G';
+    default: return false;  // SOS and PM: no terminal answers with them
+  }
+}
+
+void InputParser::AbandonString(bool asAltKey) {
+  if (asAltKey) {
+    if (const KeyWord alt = kAltKeys[static_cast<unsigned char>(seq_[1])]) EmitKey(alt, false, sinceRead_);
+  }
+  Reset();
+}
+
 void InputParser::StepString(unsigned char c, std::int64_t now) {
+  stringLast_ = now;
   if (state_ == State::StringEsc) {
     if (c == '\\') {
       Keep(c, kMaxStringLength);
@@ -309,6 +366,14 @@ void InputParser::StepString(unsigned char c, std::int64_t now) {
   } else if (c == kCan || c == kSub) {
     Reset();
     EmitKey(c);
+  } else if (c < 0x20 || c == 0x7F) {
+    // No reply holds a control character: the string was typed, and this key acts.
+    AbandonString(seq_.size() == 2);
+    StepGround(c, now);
+  } else if (seq_.size() == 2 && !StringCanBeReply(c)) {
+    // Begun from the keyboard: the introducer was a key with Alt, and this is typed.
+    AbandonString(true);
+    StepGround(c, now);
   } else {
     Keep(c, kMaxStringLength);
   }
@@ -318,11 +383,7 @@ void InputParser::StepString(unsigned char c, std::int64_t now) {
 
 void InputParser::StepPaste(unsigned char c) {
   if (static_cast<char>(c) == kPasteEnd[pasteMatch_]) {
-    if (++pasteMatch_ == kPasteEnd.size()) {
-      pasteMatch_ = 0;
-      pasteUtf8_.need = 0;  // a character cut short at the end is dropped
-      state_ = State::Ground;
-    }
+    if (++pasteMatch_ == kPasteEnd.size()) EndPaste();  // a character cut short at the end is dropped
     return;
   }
   if (pasteMatch_ > 0) {
@@ -336,7 +397,19 @@ void InputParser::StepPaste(unsigned char c) {
   PasteContent(c);
 }
 
+void InputParser::EndPaste() {
+  state_ = State::Ground;
+  pasteMatch_ = 0;
+  pasteUtf8_.need = 0;
+  pasteLocaleBytes_.clear();
+}
+
 void InputParser::PasteContent(unsigned char c) {
+  if (charset_ && (c >= 0x80 || !pasteLocaleBytes_.empty())) {
+    pasteLocaleBytes_ += static_cast<char>(c);
+    DecodeLocale(true, pasteLast_);
+    return;
+  }
   if (pasteUtf8_.need > 0) {
     switch (pasteUtf8_.Next(c)) {
       case Utf8Reader::Result::More: return;
@@ -500,18 +573,22 @@ void InputParser::Expire(std::int64_t now) {
   const std::optional<std::int64_t> due = Deadline();
   if (!due || now < *due) return;
   if (state_ == State::Paste) {
-    // The end marker never came: what follows is typed again.
-    state_ = State::Ground;
-    pasteMatch_ = 0;
-    pasteUtf8_.need = 0;
+    EndPaste();  // the end marker never came: what follows is typed again
+    return;
+  }
+  if (state_ == State::StringEsc) {
+    // An Esc typed after a string that was no reply.
+    Reset();
+    EmitKey(key::kEsc);
     return;
   }
   if (seq_.size() == 1) {
-    EmitKey(key::kEsc);
-  } else if (const KeyWord alt = kAltKeys[static_cast<unsigned char>(seq_[1])]) {
+    EmitKey(key::kEsc, false, sinceRead_);
+  } else if (seq_.size() == 2) {
     // ESC and the first byte of a sequence, then silence: that key with Alt.
-    EmitKey(alt);
+    if (const KeyWord alt = kAltKeys[static_cast<unsigned char>(seq_[1])]) EmitKey(alt, false, sinceRead_);
   }
+  // A string gone quiet before its end is dropped.
   Reset();
 }
 
@@ -519,6 +596,8 @@ std::optional<std::int64_t> InputParser::Deadline() const {
   if (state_ == State::Paste) return pasteLast_ + kPasteTimeoutMicros;
   if (state_ == State::Escape) return since_ + kEscTimeoutMicros;
   if ((state_ == State::Control || state_ == State::String) && seq_.size() == 2) return since_ + kEscTimeoutMicros;
+  if (state_ == State::String) return stringLast_ + kStringTimeoutMicros;
+  if (state_ == State::StringEsc) return stringLast_ + kEscTimeoutMicros;
   return std::nullopt;
 }
 
@@ -537,11 +616,15 @@ std::string InputParser::TakeReplies() {
   return r;
 }
 
-void InputParser::EmitKey(KeyWord k, bool pasted) {
+void InputParser::EmitKey(KeyWord k, bool pasted, std::uint32_t read) {
+  // More of a paste than any reader takes in: dropped as it comes, so the terminal's
+  // input goes on being read and a Ctrl-C behind the paste is seen.
+  if (pasted && events_.size() >= kMaxPastedEvents) return;
   InputEvent e;
   e.kind = InputEvent::Kind::Key;
   e.key = k;
   e.pasted = pasted;
+  e.read = read != 0 ? read : read_;
   events_.push_back(e);
 }
 
@@ -551,6 +634,7 @@ void InputParser::EmitMouse(int col, int row) {
   e.buttons = held_;
   e.col = col;
   e.row = row;
+  e.read = read_;
   events_.push_back(e);
 }
 

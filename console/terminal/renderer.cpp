@@ -8,6 +8,8 @@
 
 #include "console/cp437.h"
 #include "console/terminal/scroll_finder.h"
+#include "console/text_lines.h"
+#include "console/terminal/text_encoding.h"
 
 namespace console::terminal {
 namespace {
@@ -29,32 +31,6 @@ bool BlankGlyph(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
 
 // The frame shows its cursor: a shape, on the model's screen.
 bool CursorShown(const Frame& f) { return f.cursor != CursorShape::Hidden && Screen::Inside(f.cursorCol, f.cursorRow); }
-
-// Splits text into lines of at most width characters at spaces.
-std::vector<std::string> Wrap(std::string_view text, int width) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t end = text.find(' ', i);
-    if (end == std::string_view::npos) end = text.size();
-    std::string word(text.substr(i, end - i));
-    i = end + 1;
-    while (static_cast<int>(word.size()) > width) {
-      if (!line.empty()) lines.push_back(std::move(line)), line.clear();
-      lines.push_back(word.substr(0, static_cast<std::size_t>(width)));
-      word.erase(0, static_cast<std::size_t>(width));
-    }
-    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
-      lines.push_back(std::move(line));
-      line.clear();
-    }
-    if (!line.empty()) line += ' ';
-    line += word;
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
-  return lines;
-}
 
 // Each cell mixed with its place on its own, so the multiplications do not wait on each
 // other: a row hashes in a few hundred cycles.
@@ -81,7 +57,7 @@ Renderer::Renderer(const TermCaps& caps, ProgramKind kind)
     if (it == pens_.end()) it = pens_.insert(pens_.end(), pen);
     penOf_[a] = static_cast<std::uint16_t>(it - pens_.begin());
     monoInvisible_[a] = caps_.colour == ColourMode::Mono && MonoInvisible(attr);
-    glyphs_[a] = Cp437ToUnicode(attr);
+    glyphs_[a] = caps_.encoding ? caps_.encoding->glyph[a] : Cp437ToUnicode(attr);
   }
   margin_ = LookOf(Cell{' ', 0x00});
 }
@@ -111,9 +87,14 @@ void Renderer::ForgetState() {
   shown_.pen = -1;
   shownShape_ = -1;
   shownVisible_ = -1;
+  shown_.lineDrawing = -1;
 }
 
 void Renderer::AppendWholeScreenRegion(std::string& out) {
+  if (caps_.encoding && shown_.lineDrawing != 0) {
+    out += caps_.encoding->rmacs;
+    shown_.lineDrawing = 0;
+  }
   if (shown_.top == 1 && shown_.bottom == rows_) return;
   out += seq::kRegionReset;
   shown_.top = 1;
@@ -125,7 +106,22 @@ void Renderer::AppendSgr(std::uint8_t attr, std::string& out) const {
   AppendPenChange(nullptr, pens_[penOf_[attr]], out);
 }
 
-void Renderer::AppendGlyph(Cell c, std::string& out) const { AppendUtf8(out, GlyphOf(LookOf(c))); }
+void Renderer::AppendGlyph(Cell c, std::string& out) const {
+  int lineDrawing = -1;
+  AppendGlyphBytes(lineDrawing, GlyphOf(LookOf(c)), out);
+  if (lineDrawing == 1) out += caps_.encoding->rmacs;
+}
+
+void Renderer::AppendGlyphBytes(int& lineDrawing, char32_t glyph, std::string& out) const {
+  if (!caps_.encoding) {
+    AppendUtf8(out, glyph);
+    return;
+  }
+  const int wanted = (glyph & TextEncoding::kLineDrawing) ? 1 : 0;
+  if (lineDrawing != wanted) out += wanted ? caps_.encoding->smacs : caps_.encoding->rmacs;
+  lineDrawing = wanted;
+  out += static_cast<char>(glyph & 0xFF);
+}
 
 bool Renderer::Visible(Cell c) const {
   if (caps_.colour == ColourMode::Mono) {
@@ -152,17 +148,15 @@ void Renderer::AppendLines(const Screen& s, std::string& out) const {
     for (int col = 1; col <= kColumns; ++col)
       if (Visible(s.At(col, row))) lastCol = col;
     int pen = kDefaultPen;
+    int lineDrawing = caps_.encoding ? -1 : 0;
     for (int col = 1; col <= lastCol; ++col) {
       const Cell c = s.At(col, row);
       const int want = Visible(c) ? penOf_[c.attr] : kDefaultPen;
       if (want != pen) AppendPenChange(&pens_[pen], pens_[want], out);
       pen = want;
-      if (Visible(c)) {
-        AppendGlyph(c, out);
-      } else {
-        out += ' ';
-      }
+      AppendGlyphBytes(lineDrawing, Visible(c) ? GlyphOf(LookOf(c)) : U' ', out);
     }
+    if (lineDrawing == 1) out += caps_.encoding->rmacs;
     // The line end in the terminal's own colours: a scroll it causes fills with them.
     if (pen != kDefaultPen) AppendPenChange(&pens_[pen], pens_[kDefaultPen], out);
     out += "\r\n";
@@ -210,10 +204,13 @@ std::string Renderer::ColumnBytes(const Shown& s, int row, int from, int to) con
   if (n < static_cast<int>(forward.size()) && s.pen >= 0) {
     std::string again;
     bool ok = true;
+    int lineDrawing = s.lineDrawing;
     for (int c = from; c < to && ok; ++c) {
       const Look l = s.cells[Index(c, row)];
-      ok = l != kUnknown && PenOfLook(l) == s.pen;
-      if (ok) AppendUtf8(again, GlyphOf(l));
+      // (in or out of the line-drawing set as the terminal is now)
+      ok = l != kUnknown && PenOfLook(l) == s.pen &&
+           (!caps_.encoding || ((GlyphOf(l) & TextEncoding::kLineDrawing) != 0) == (s.lineDrawing == 1));
+      if (ok) AppendGlyphBytes(lineDrawing, GlyphOf(l), again);
     }
     if (ok && again.size() < forward.size()) return again;
   }
@@ -258,7 +255,7 @@ void Renderer::SetPen(Shown& s, int pen, std::string& out) const {
 void Renderer::Put(Shown& s, int col, int row, Look want, std::string& out) const {
   MoveTo(s, col, row, out);
   SetPen(s, PenOfLook(want), out);
-  AppendUtf8(out, GlyphOf(want));
+  AppendGlyphBytes(s.lineDrawing, GlyphOf(want), out);
   s.cells[Index(col, row)] = want;
   // At the terminal's last column the cursor stays put (auto-wrap is off), elsewhere it
   // moves on; taken as unknown there, to be safe.
@@ -327,7 +324,7 @@ void Renderer::HashRows(const std::vector<bool>& differs) {
 }
 
 void Renderer::Scroll(Shown& s, const Plan& plan, std::string& out) const {
-  if (plan.resetPen) SetPen(s, kDefaultPen, out);
+  if (plan.penBefore >= 0) SetPen(s, plan.penBefore, out);
   if (s.top != plan.top || s.bottom != plan.bottom) {
     if (plan.top == 1 && plan.bottom == rows_) {
       out += seq::kRegionReset;
@@ -356,9 +353,10 @@ void Renderer::Scroll(Shown& s, const Plan& plan, std::string& out) const {
     if (s.row != edge) MoveTo(s, s.col > 0 ? s.col : 1, edge, out);
     for (int i = 0; i < k; ++i) out += up ? "\n" : "\x1bM";
   }
-  // The rows that come free are blank in the pen's background (or the terminal's own,
-  // which is the same thing once the pen is the default one).
-  const Look freed = s.pen == kDefaultPen ? MakeLook(U' ', kDefaultPen) : kUnknown;
+  // The rows that come free are blank in the pen's background (or the terminal's own).
+  const Look freed = s.pen >= 0 && Erasable(MakeLook(U' ', static_cast<std::uint16_t>(s.pen)))
+                         ? MakeLook(U' ', static_cast<std::uint16_t>(s.pen))
+                         : kUnknown;
   const int cols = AreaCols();
   const auto moveRow = [&](int to, int from) {
     Look* dest = &s.cells[Index(1, to)];
@@ -378,6 +376,7 @@ void Renderer::Scroll(Shown& s, const Plan& plan, std::string& out) const {
 bool Renderer::RunPlan(Shown& s, const Plan& plan, const Frame& frame, std::string& out) const {
   const bool cursorShown = CursorShown(frame);
   const int cursorCol = frame.cursorCol + offCol_, cursorRow = frame.cursorRow + offRow_;
+  if (plan.scroll && plan.outsideFirst) SendChanges(s, out, plan.top, plan.bottom);
   if (plan.scroll) Scroll(s, plan, out);
   if (plan.cursorFirst) {
     if (!cursorShown || !SendChangesCursorFirst(s, cursorCol, cursorRow, out)) return false;
@@ -389,26 +388,75 @@ bool Renderer::RunPlan(Shown& s, const Plan& plan, const Frame& frame, std::stri
   return true;
 }
 
-// Would the rows a scroll frees show anything in the terminal's own colours? Only then is
-// it worth setting the default pen before it, so that they come free in those colours.
-bool Renderer::FreedRowsWantErased(const ScrollMove& move) const {
+// The pen most of the blanks in the rows a scroll frees want, if they can come free in it:
+// worth setting before the scroll. -1 when there is none.
+int Renderer::FreedRowsPen(const ScrollMove& move) const {
   const int k = std::abs(move.lines);
   const int first = move.lines > 0 ? move.bottom - k + 1 : move.top;
-  const Look erased = MakeLook(U' ', kDefaultPen);
-  return std::find(wanted_.begin() + static_cast<std::ptrdiff_t>(Index(1, first)),
-                   wanted_.begin() + static_cast<std::ptrdiff_t>(Index(1, first + k)), erased) !=
-         wanted_.begin() + static_cast<std::ptrdiff_t>(Index(1, first + k));
+  std::vector<int> count(pens_.size());
+  for (std::size_t i = Index(1, first); i < Index(1, first + k); ++i)
+    if (Erasable(wanted_[i])) ++count[PenOfLook(wanted_[i])];
+  const auto most = std::max_element(count.begin(), count.end());
+  return *most > 0 ? static_cast<int>(most - count.begin()) : -1;
 }
 
-void Renderer::SendChanges(Shown& s, std::string& out) const {
+// A blank that erasing leaves: a space in a pen without a look of its own on a blank
+// (reverse, underline), whose background the terminal erases in.
+bool Renderer::Erasable(Look l) const {
+  if (l == kUnknown || GlyphOf(l) != U' ') return false;
+  const Pen& p = pens_[PenOfLook(l)];
+  return !p.reverse && !p.underline && (caps_.eraseInPen || p.bg == Pen::kDefault);
+}
+
+// How many cells from col to erase rather than send (0: none): a run of one erasable blank
+// whose changed cells would cost more to send than the erase and the move past it.
+int Renderer::EraseRun(const Shown& s, int col, int row) const {
+  const int cols = AreaCols();
+  const std::size_t at = Index(1, row);
+  const Look blank = wanted_[at + static_cast<std::size_t>(col - 1)];
+  if (!Erasable(blank)) return 0;
+  int end = col, changed = 0;
+  for (; end <= cols && wanted_[at + static_cast<std::size_t>(end - 1)] == blank; ++end)
+    changed += s.cells[at + static_cast<std::size_t>(end - 1)] != blank;
+  const int count = end - col;
+  // A VT100 erases to the end of a row only (CSI X came with the VT220).
+  if (end <= cols && caps_.family == Family::NoColour) return 0;
+  bool more = false;  // a change after the run: the cursor must then be moved past it
+  for (int c = end; c <= cols && !more; ++c)
+    more = s.cells[at + static_cast<std::size_t>(c - 1)] != wanted_[at + static_cast<std::size_t>(c - 1)];
+  const int erase = end > cols ? 3 : 3 + static_cast<int>(std::to_string(count).size());
+  return changed > erase + (more ? 3 + static_cast<int>(std::to_string(count).size()) : 0) ? count : 0;
+}
+
+void Renderer::Erase(Shown& s, int col, int row, int count, std::string& out) const {
+  const Look blank = wanted_[Index(col, row)];
+  MoveTo(s, col, row, out);
+  SetPen(s, PenOfLook(blank), out);
+  if (col + count - 1 >= AreaCols()) {
+    out += "\x1b[K";
+  } else {
+    out += Csi(count, 'X');
+  }
+  std::fill_n(&s.cells[Index(col, row)], count, blank);
+}
+
+void Renderer::SendChanges(Shown& s, std::string& out, int skipTop, int skipBottom) const {
   const int cols = AreaCols(), rows = AreaRows();
   for (int row = 1; row <= rows; ++row) {
     if (out.size() > budget_) return;  // a plan being tried that can no longer win
+    if (row >= skipTop && row <= skipBottom) continue;
     const std::size_t at = Index(1, row);
     if (std::memcmp(&wanted_[at], &s.cells[at], sizeof(Look) * static_cast<std::size_t>(cols)) == 0) continue;
-    for (int col = 1; col <= cols; ++col)
-      if (s.cells[at + static_cast<std::size_t>(col - 1)] != wanted_[at + static_cast<std::size_t>(col - 1)])
-        Put(s, col, row, wanted_[at + static_cast<std::size_t>(col - 1)], out);
+    for (int col = 1; col <= cols; ++col) {
+      const std::size_t i = at + static_cast<std::size_t>(col - 1);
+      if (s.cells[i] == wanted_[i]) continue;
+      if (const int run = EraseRun(s, col, row); run > 0) {
+        Erase(s, col, row, run, out);
+        col += run - 1;
+        continue;
+      }
+      Put(s, col, row, wanted_[i], out);
+    }
   }
 }
 
@@ -438,9 +486,16 @@ bool Renderer::SendChangesCursorFirst(Shown& s, int col, int row, std::string& o
 }
 
 void Renderer::AppendNotice(std::string& out) {
-  std::string text = "This program needs a terminal of at least 80 x 25 characters. This one is " +
-                     std::to_string(cols_) + " x " + std::to_string(rows_) + ": please make it larger, or press Ctrl-C to leave the program.";
-  const std::vector<std::string> lines = Wrap(text, std::max(cols_, 1));
+  // A size is one word to the wrapping ("80 x 25" never split over two lines): its
+  // blanks are held as kGlue until the lines are made.
+  constexpr char kGlue = '\x01';
+  const std::string size = std::to_string(cols_) + kGlue + "x" + kGlue + std::to_string(rows_);
+  const std::string text = std::string("This program needs a terminal of at least 80") + kGlue + "x" + kGlue +
+                           "25 characters. This one is " + size +
+                           ": please make it larger, or press Ctrl-C to leave the program.";
+  std::vector<std::string> lines = WrapAtBlanks(text, static_cast<std::size_t>(std::max(cols_, 1)));
+  for (std::string& line : lines) std::replace(line.begin(), line.end(), kGlue, ' ');
+  if (caps_.encoding && shown_.lineDrawing != 0) out += caps_.encoding->rmacs;
   out += seq::kSgrReset;
   out += seq::kCursorHide;
   out += seq::kHome;
@@ -493,9 +548,13 @@ void Renderer::Render(const Frame& frame, std::string& out) {
     }
     if (searchScrolls) {
       for (const ScrollMove& move : FindScrolls(shownHashes_, wantedHashes_, kScrollCandidates)) {
-        for (const bool resetPen : {false, true}) {
-          if (resetPen && (shown_.pen == kDefaultPen || !FreedRowsWantErased(move))) continue;
-          plans.push_back({true, move.top, move.bottom, move.lines, resetPen, false});
+        const int freedPen = FreedRowsPen(move);
+        for (const int penBefore : {-1, freedPen}) {
+          if (penBefore >= 0 && penBefore == shown_.pen) continue;  // the same as leaving it
+          for (const bool outsideFirst : {false, true})
+            plans.push_back({.scroll = true, .top = move.top, .bottom = move.bottom, .lines = move.lines,
+                             .penBefore = penBefore, .outsideFirst = outsideFirst});
+          if (freedPen < 0) break;
         }
       }
     }

@@ -8,6 +8,9 @@
 //   - scrolls: where whole rows of the wanted picture stand higher or lower on the
 //     terminal, cell for cell, a scroll region and the terminal's own scroll move them
 //     (scroll_finder.h); the rows that come free are then painted like any others;
+//   - a run of blanks erased (CSI n X, CSI K) instead of sent, where that is shorter; the
+//     rows a scroll frees are blanks in the pen's background, set first where they want it;
+//     the rows outside a scroll region sent before the scroll or after it;
 //   - the changes just left of where the cursor ends first, then the others: a typed
 //     character whose status line changes too. Where the terminal's saved cursor is free
 //     (not on the alternate screen, whose way back restores the user's cursor from the
@@ -56,7 +59,8 @@ class Renderer {
   // are unknown.
   void ForgetState();
   // Before bytes from elsewhere (pictures, queries): the scroll region back to the whole
-  // screen, as they expect to find it. Appends nothing when it already is.
+  // screen and the terminal's own characters (not the line-drawing set), as they expect
+  // to find them. Appends nothing when they already are.
   void AppendWholeScreenRegion(std::string& out);
 
   // Appends to out what makes the terminal show frame.
@@ -92,6 +96,7 @@ class Renderer {
     int col = 0, row = 0;     // the cursor; 0 when unknown
     int pen = -1;             // index into pens_; -1 unknown
     int top = 0, bottom = 0;  // the scroll region; 0 when unknown
+    int lineDrawing = -1;     // 1 in the line-drawing set, 0 out of it, -1 unknown
     // Everything but the cells.
     void TakeStateOf(const Shown& o) {
       col = o.col;
@@ -99,6 +104,7 @@ class Renderer {
       pen = o.pen;
       top = o.top;
       bottom = o.bottom;
+      lineDrawing = o.lineDrawing;
     }
   };
 
@@ -106,7 +112,8 @@ class Renderer {
   struct Plan {
     bool scroll = false;
     int top = 0, bottom = 0, lines = 0;  // the scroll, if any
-    bool resetPen = false;               // the pen back to the default before it
+    int penBefore = -1;                  // the pen set before it (its rows come free in it)
+    bool outsideFirst = false;           // the rows outside the region sent before it
     bool cursorFirst = false;            // SendChangesCursorFirst, not row order
   };
 
@@ -126,11 +133,18 @@ class Renderer {
   bool RunPlan(Shown& s, const Plan& plan, const Frame& frame, std::string& out) const;
   void SendBestPlan(const std::vector<Plan>& plans, std::vector<bool> touched, const Frame& frame, std::string& out);
   void Scroll(Shown& s, const Plan& plan, std::string& out) const;
-  bool FreedRowsWantErased(const ScrollMove& move) const;
-  void SendChanges(Shown& s, std::string& out) const;
+  int FreedRowsPen(const ScrollMove& move) const;
+  // The rows from skipTop to skipBottom are left out.
+  void SendChanges(Shown& s, std::string& out, int skipTop = 0, int skipBottom = -1) const;
+  bool Erasable(Look l) const;
+  int EraseRun(const Shown& s, int col, int row) const;
+  void Erase(Shown& s, int col, int row, int count, std::string& out) const;
   bool SendChangesCursorFirst(Shown& s, int col, int row, std::string& out) const;
 
   void Put(Shown& s, int col, int row, Look want, std::string& out) const;
+  // A glyph's bytes: UTF-8, or the locale's byte in or out of the line-drawing set
+  // (lineDrawing: the set's state before and after, as Shown keeps it).
+  void AppendGlyphBytes(int& lineDrawing, char32_t glyph, std::string& out) const;
   void SetPen(Shown& s, int pen, std::string& out) const;
   void MoveTo(Shown& s, int col, int row, std::string& out) const;
   std::string MoveBytes(const Shown& s, int col, int row) const;

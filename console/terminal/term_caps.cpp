@@ -39,6 +39,9 @@ TermCaps DetectTerminal(std::string_view term, std::string_view colorTerm, bool 
   caps.cursor = traits->cursor;
   caps.mouse = traits->mouse;
   caps.scrollSequences = traits->scrollSequences;
+  // GNU screen erases in the terminal's own background unless told otherwise; tmux, whose
+  // TERM may read "screen" too, erases in the pen's.
+  caps.eraseInPen = caps.colour != ColourMode::Mono && !StartsWith(term, "screen");
   return caps;
 }
 

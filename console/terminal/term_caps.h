@@ -36,14 +36,26 @@
 //                                 user's cursor from the same place on some terminals)
 //   CSI r, or ESC 7 CSI r ESC 8   leaving: the whole screen as scroll region (the cursor
 //                                 kept, off the alternate screen)
-//   CSI 2 J                       erase the whole screen (before a full repaint, the size notice)
+//   CSI 2 J                       erase the whole screen (before a full repaint, the size notice;
+//                                 inside GNU screen, after CSI H, before leaving the alternate screen)
+//   CSI n X / CSI K               erase n cells from the cursor / to the end of the row, in
+//                                 place of sending blanks: in the pen's background where the
+//                                 terminal erases in it (not GNU screen by default), else only
+//                                 with the terminal's own background; CSI n X not on the
+//                                 no-colour family (a VT100 has only CSI K)
 //   CSI 999 ; 1 H then LFs        teletype start: scroll what the terminal showed into its history
 //   CR, then lines ending CR LF   the final screen reprinted on the primary screen (keepScreen)
 //   CAN                           first byte after a signal: ends any sequence cut in half
+//   smacs / rmacs / enacs         (locales other than UTF-8) into and out of the terminal's
+//                                 line-drawing set for frames, and once at the start what
+//                                 makes it ready, as its terminfo entry says; without an
+//                                 entry ESC ( 0 / ESC ( B, on the Linux console SO / SI and
+//                                 ESC ) 0; out of it again whenever the terminal is given back
 //   plus the bytes the graphics layer passes through WriteRaw and Query.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace console::terminal {
@@ -64,6 +76,8 @@ enum class ColourMode : std::uint8_t {
 
 enum class CursorStyle : std::uint8_t { None, Decscusr, LinuxSoft };
 
+struct TextEncoding;  // text_encoding.h
+
 struct TermCaps {
   Family family = Family::XtermLike;
   ColourMode colour = ColourMode::Ansi16Bright;
@@ -71,6 +85,9 @@ struct TermCaps {
   CursorStyle cursor = CursorStyle::Decscusr;
   bool mouse = true;
   bool scrollSequences = true;  // CSI n S / CSI n T scroll the region wherever the cursor is
+  bool eraseInPen = true;       // erasing and scrolling fill with the pen's background
+  // Characters in the locale's set and the line-drawing set; nothing: UTF-8.
+  std::shared_ptr<const TextEncoding> encoding;
 };
 
 // One row per family: what it can do.

@@ -7,20 +7,19 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <mutex>
 
-#include "console/audio/speaker.h"
-#include "console/audio/tick_thread.h"
+#include "console/audio/sound_output.h"
+#include "console/audio/sound_reach.h"
 #include "console/console.h"
 #include "console/forwarding_backend.h"
 #include "console/real_clock.h"
 #include "console/terminal/input_parser.h"
 #include "console/terminal/renderer.h"
 #include "console/terminal/term_caps.h"
+#include "console/terminal/text_encoding.h"
 #include "console/terminal/tty.h"
 
 namespace console {
@@ -38,7 +37,13 @@ timespec ToTimespec(std::int64_t micros) {
 class TerminalBackend : public Backend {
  public:
   TerminalBackend(const TerminalOptions& o, const TermCaps& caps)
-      : options_(o), caps_(caps), fullScreen_(o.kind == ProgramKind::FullScreen), renderer_(caps, o.kind) {}
+      : options_(o),
+        caps_(caps),
+        fullScreen_(o.kind == ProgramKind::FullScreen),
+        renderer_(caps, o.kind),
+        sound_(o.soundHeard) {
+    parser_.SetCharset(o.charset);
+  }
 
   ~TerminalBackend() override { TerminalBackend::Shutdown(false); }
 
@@ -98,6 +103,8 @@ class TerminalBackend : public Backend {
   }
 
   // ---- input ----
+  bool PasteUnderway() const override { return parser_.InPaste(); }
+
   std::optional<InputEvent> PollEvent() override {
     ReadInput();
     parser_.Expire(NowMicros());
@@ -123,6 +130,7 @@ class TerminalBackend : public Backend {
 
   void WaitUntil(std::int64_t deadline, bool wakeOnInput) override {
     for (;;) {
+      sound_.Awake();
       if (wakeOnInput && (parser_.HasEvents() || dead_)) return;
       std::int64_t now = NowMicros();
       if (now >= deadline) return;
@@ -181,33 +189,22 @@ class TerminalBackend : public Backend {
   std::uint64_t ScreenResets() const override { return resets_; }
 
   // ---- sound and tick ----
-  void Tone(int hz) override {
-    Speaker* s = speaker_.load(std::memory_order_acquire);
-    if (s == nullptr) {
-      if (hz <= 0) return;  // silence needs no audio device
-      std::call_once(speakerOnce_, [this] {
-        ownedSpeaker_ = OpenSpeaker();
-        speaker_.store(ownedSpeaker_.get(), std::memory_order_release);
-      });
-      s = speaker_.load(std::memory_order_acquire);
-    }
-    if (s != nullptr) s->SetTone(hz);
+  void Tone(int hz) override { sound_.Tone(hz); }
+  void SetTicking(bool on) override { sound_.SetTicking(on); }
+  bool TonesHeard() const override { return sound_.Heard(); }
+  void RingBell() override {
+    if (tty_.IsOpen()) tty_.Write("\a");
   }
-
-  void SetTicking(bool on) override { tick_.SetRunning(on); }
 
   // ---- leaving ----
   void Shutdown(bool keepScreen) override {
     if (!tty_.IsOpen()) return;
-    tick_.SetRunning(false);
-    if (Speaker* s = speaker_.load()) s->SetTone(0);
     // Closing the audio device mutes stderr for a moment: do it before any message.
-    speaker_.store(nullptr);
-    ownedSpeaker_.reset();
+    sound_.Close();
     std::string out(seq::kSgrReset);
     out += CommonLeaveBytes();
     if (fullScreen_ && caps_.altScreen) {
-      out += seq::kAltScreenOff;
+      out += AltScreenOffBytes();
       if (keepScreen && presented_) {
         out += '\r';
         renderer_.AppendLines(shown_, out);
@@ -236,6 +233,7 @@ class TerminalBackend : public Backend {
  private:
   std::string EnterBytes() const {
     std::string s;
+    if (caps_.encoding) s += caps_.encoding->enacs;
     if (fullScreen_) {
       if (caps_.altScreen) s += seq::kAltScreenOn;
       if (HasMouse()) s += seq::kMouseOn;
@@ -256,6 +254,7 @@ class TerminalBackend : public Backend {
     // On the alternate screen the cursor is not saved here: leaving that screen restores
     // the user's cursor from the same place on some terminals.
     std::string s(fullScreen_ && caps_.altScreen ? seq::kRegionReset : seq::kRegionResetInPlace);
+    if (caps_.encoding) s += caps_.encoding->rmacs;
     if (HasMouse()) s += seq::kMouseOff;
     s += seq::kPasteOff;
     if (caps_.cursor == CursorStyle::Decscusr) s += seq::kShapeDefault;
@@ -265,12 +264,25 @@ class TerminalBackend : public Backend {
     return s;
   }
 
+  // Out of the alternate screen. Inside GNU screen it is cleared first: where screen only
+  // pretends to have one (its default), leaving it changes nothing, and the user's window
+  // is given back cleared in its own colours rather than showing ours.
+  std::string AltScreenOffBytes() const {
+    std::string s;
+    if (options_.insideScreen) {
+      s += seq::kHome;
+      s += seq::kEraseScreen;
+    }
+    s += seq::kAltScreenOff;
+    return s;
+  }
+
   // What a signal leaves behind.
   std::string LeaveBytes() const {
     std::string s(seq::kSgrReset);
     s += CommonLeaveBytes();
     if (fullScreen_ && caps_.altScreen) {
-      s += seq::kAltScreenOff;
+      s += AltScreenOffBytes();
     } else {
       s += "\r\n";
     }
@@ -302,8 +314,9 @@ class TerminalBackend : public Backend {
     if (dead_ || !tty_.IsOpen()) return;
     char buf[4096];
     // Events not yet taken at most: a flood of text waits in the terminal (which holds
-    // back its sender) instead of growing the queue here.
-    while (parser_.EventCount() < kMaxQueuedKeys) {
+    // back its sender) instead of growing the queue here. A paste is read on to its end
+    // (the parser drops what no reader could take), so that what follows it is seen.
+    while (parser_.EventCount() < kMaxQueuedKeys || parser_.InPaste()) {
       const long n = tty_.ReadAvailable(buf, sizeof buf);
       if (n < 0) {
         HungUp();
@@ -334,16 +347,16 @@ class TerminalBackend : public Backend {
   bool suspended_ = false;
   bool dead_ = false;
   std::uint64_t resets_ = 0;
-  TickThread tick_;
-  std::once_flag speakerOnce_;
-  std::unique_ptr<Speaker> ownedSpeaker_;
-  std::atomic<Speaker*> speaker_{nullptr};
+  SoundOutput sound_;
 };
 
 }  // namespace
 
 std::unique_ptr<Backend> MakeTerminalBackendOn(const TerminalOptions& options) {
-  const TermCaps caps = DetectTerminal(options.term, options.colorTerm, options.noColor);
+  TermCaps caps = DetectTerminal(options.term, options.colorTerm, options.noColor);
+  if (options.insideScreen) caps.mouse = false;
+  if (options.charset && !options.charset->IsUtf8())
+    caps.encoding = MakeTextEncoding(*options.charset, caps.family, options.termInfo);
   auto b = std::make_unique<TerminalBackend>(options, caps);
   if (!b->Start()) return nullptr;
   return b;
@@ -371,7 +384,33 @@ class OwningBackend : public ForwardingBackend {
   int fd_;
 };
 
+std::optional<terminal::TermInfo> DescriptionOf(const std::string& term) {
+  return terminal::LoadTermInfo(term, terminal::TermInfoFolders(std::getenv("TERMINFO"), std::getenv("HOME"),
+                                                                std::getenv("TERMINFO_DIRS")));
+}
+
+// TERM unset, "dumb", or described without a way to place the cursor.
+bool CannotPlaceCursor(const std::string& term, const std::optional<terminal::TermInfo>& info) {
+  return term.empty() || term == "dumb" || (info && !info->cursorAddress);
+}
+
+bool HasTerminal() {
+  if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return true;
+  const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
 }  // namespace
+
+std::string TerminalTooPlain(std::string_view program) {
+  const std::string term = Env("TERM");
+  if (!CannotPlaceCursor(term, term.empty() ? std::nullopt : DescriptionOf(term)) || !HasTerminal()) return {};
+  const std::string which = term.empty() ? "TERM is not set" : "TERM=" + term + " cannot place the cursor";
+  return std::string(program) + ": " + which +
+         "; it needs a terminal that can (xterm and its kind, the Linux console, tmux, screen)\n";
+}
 
 std::unique_ptr<Backend> MakeTerminalBackend(ProgramKind kind) {
   terminal::TerminalOptions o;
@@ -379,8 +418,12 @@ std::unique_ptr<Backend> MakeTerminalBackend(ProgramKind kind) {
   o.term = Env("TERM");
   o.colorTerm = Env("COLORTERM");
   o.noColor = !Env("NO_COLOR").empty();
+  o.insideScreen = (!Env("STY").empty() || o.term.rfind("screen", 0) == 0) && Env("TMUX").empty();
+  o.charset = &Charset::Locale();
+  if (!o.term.empty()) o.termInfo = DescriptionOf(o.term);
+  o.soundHeard = audio::SoundCanBeHeard(audio::ProbeSoundFacts());
   // A teletype program on a terminal that cannot place its cursor is better off as plain lines.
-  if (kind == ProgramKind::Teletype && (o.term.empty() || o.term == "dumb")) return nullptr;
+  if (kind == ProgramKind::Teletype && CannotPlaceCursor(o.term, o.termInfo)) return nullptr;
   if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
     o.inFd = STDIN_FILENO;
     o.outFd = STDOUT_FILENO;

@@ -11,16 +11,24 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/backend.h"
+#include "console/charset.h"
 #include "console/program.h"
+#include "console/terminal/terminfo.h"
 
 namespace console {
 
 // Nothing when there is no terminal to drive (for a teletype program also when the
-// terminal cannot address its cursor: TERM unset or "dumb").
+// terminal cannot place its cursor: TERM unset, "dumb", or a description without cup).
 std::unique_ptr<Backend> MakeTerminalBackend(ProgramKind kind);
+
+// Why a full-screen program cannot run on the terminal it was started from: one line
+// naming TERM and what the program needs, for standard error. Empty when it can, and
+// when there is no terminal at all (that case is the no-terminal backend's).
+std::string TerminalTooPlain(std::string_view program);
 
 namespace terminal {
 
@@ -31,6 +39,16 @@ struct TerminalOptions {
   std::string colorTerm;     // $COLORTERM
   bool noColor = false;      // $NO_COLOR set and not empty
   bool handleSignals = true; // give the terminal back on signals (one backend at a time)
+  // Inside GNU screen ($STY, or TERM=screen..., and not inside tmux): no mouse reporting,
+  // for while it is on, screen holds a lone Esc back until the next key comes; and the
+  // screen cleared before the alternate screen is left, for screen only pretends to have
+  // one unless told otherwise (its altscreen setting), and ours would stay in its window.
+  bool insideScreen = false;
+  // The locale's character set (not owned); nothing: UTF-8.
+  const Charset* charset = nullptr;
+  // The terminal's description (nothing: none found, its family's defaults are used).
+  std::optional<TermInfo> termInfo;
+  bool soundHeard = false;   // a tone can reach the user (console/audio/sound_reach.h)
 };
 
 // The backend on given descriptors (tests run it on a pseudo-terminal); nothing when they

@@ -23,7 +23,7 @@ namespace {
 constexpr int kEndSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
                                SIGPROF, SIGIO,   SIGPWR,    SIGSTKFLT, SIGXCPU, SIGSYS,  SIGTRAP};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int kOtherSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
+constexpr int kOtherSignals[] = {SIGWINCH, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
 constexpr std::size_t kSignalCount = std::size(kEndSignals) + std::size(kCrashSignals) + std::size(kOtherSignals) + 64;
 
 // A stack for the fault handlers, so a stack overflow still gives the terminal back.
@@ -125,20 +125,21 @@ void TakeTerminalAgain() {
   Wake('c');
 }
 
-// Stopped from outside (kill -TSTP; Ctrl-Z itself is a key): give the terminal back,
-// stop, and take it again when continued.
-void OnStop(int) {
+// Stopped from outside (kill -TSTP; Ctrl-Z itself is a key), or for using the terminal
+// from the background (SIGTTIN, SIGTTOU): give the terminal back, stop, and take it again
+// when continued (in the background still, taking it stops the program again).
+void OnStop(int sig) {
   const int saved = errno;
   const bool wasArmed = g.armed != 0;
   RestoreNow();
   struct sigaction dfl {}, ours{};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
-  ::sigaction(SIGTSTP, &dfl, &ours);
-  Unblock(SIGTSTP);
-  ::raise(SIGTSTP);
+  ::sigaction(sig, &dfl, &ours);
+  Unblock(sig);
+  ::raise(sig);
   // Continued.
-  ::sigaction(SIGTSTP, &ours, nullptr);
+  ::sigaction(sig, &ours, nullptr);
   if (wasArmed) TakeTerminalAgain();
   errno = saved;
 }
@@ -194,6 +195,8 @@ void Install() {
   for (int sig : kCrashSignals) add(sig, nullptr, OnCrash, false);
   add(SIGWINCH, OnResize, nullptr, false);
   add(SIGTSTP, OnStop, nullptr, true);
+  add(SIGTTIN, OnStop, nullptr, true);
+  add(SIGTTOU, OnStop, nullptr, true);
   add(SIGCONT, OnContinue, nullptr, false);
   g.count = i;
   g.installed = true;

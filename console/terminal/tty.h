@@ -10,8 +10,8 @@
 // ignored); SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT (the same with async-signal-safe
 // calls on a stack of their own, so also after a stack overflow; then the signal goes on
 // to whoever handled it before); exit() without Leave (an atexit hook). SIGPIPE and
-// SIGXFSZ are for the programs to ignore. SIGTSTP gives the terminal back while the
-// program is stopped and takes it again when it continues. SIGWINCH and continuing are
+// SIGXFSZ are for the programs to ignore. SIGTSTP, SIGTTIN and SIGTTOU give the terminal
+// back while the program is stopped and take it again when it continues. SIGWINCH and continuing are
 // reported through a pipe the backend polls.
 #pragma once
 

@@ -23,4 +23,12 @@ using SweepEffect = std::span<const std::int16_t>;
 // Plays the effect to its end and returns with the speaker silent. Blocks.
 void PlaySweepEffect(SweepEffect effect);
 
+// How long one playing of the effect lasts, in milliseconds.
+std::int64_t SweepEffectMillis(SweepEffect effect);
+
+// Plays the effect over and over until a key is waiting, at least once; the key is not
+// taken. Where tones cannot be heard it keeps the same time without sounding: it sleeps
+// until the key comes and returns when the playing under way would have ended.
+void PlaySweepEffectUntilKey(SweepEffect effect);
+
 }  // namespace shell

@@ -170,7 +170,8 @@ std::vector<int> SgrCodes(const std::string& s) {
 struct BlockCase {
   const char* what;
   int cols, rows;
-  bool half, colour, bright;
+  gfx::Method method;
+  bool colour, bright;
 };
 void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.what; }
 
@@ -179,7 +180,7 @@ class Blocks : public testing::TestWithParam<BlockCase> {};
 TEST_P(Blocks, TheEmulatorShowsThePictureAndOnlyChangesAreSent) {
   const BlockCase& k = GetParam();
   TerminalGeometry g{.cols = k.cols, .rows = k.rows, .colour = k.colour, .brightBackground = k.bright};
-  gfx::BlockPresenter p(g, k.half);
+  gfx::BlockPresenter p(g, k.method);
   Emulator e(k.cols, k.rows);
   Framebuffer fb = TestPicture();
   const std::string first = Begin(p, fb);
@@ -188,7 +189,8 @@ TEST_P(Blocks, TheEmulatorShowsThePictureAndOnlyChangesAreSent) {
   // The solid bar is a run of full cells in its colour.
   const int barCol = k.cols / 2, barRow = 230 * k.rows / 480 + 1;
   const auto bar = p.CellAt(barCol, barRow);
-  EXPECT_TRUE((bar.glyph == U' ' && bar.bg == (k.colour ? 14 : 15)) || (bar.glyph == U'\u2588' && bar.fg == (k.colour ? 14 : 15)))
+  EXPECT_TRUE((bar.glyph == U' ' && bar.bg == (k.colour ? 14 : 15)) ||
+              ((bar.glyph == U'\u2588' || bar.glyph == U'#') && (bar.fg == (k.colour ? 14 : 15) || bar.fg == 0xFF)))
       << "U+" << std::hex << int(bar.glyph);
   for (int code : SgrCodes(first)) {
     if (!k.bright) {
@@ -226,11 +228,14 @@ TEST_P(Blocks, TheEmulatorShowsThePictureAndOnlyChangesAreSent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, Blocks,
-                         testing::Values(BlockCase{"quadrants80x25", 80, 25, false, true, true},
-                                         BlockCase{"quadrants132x43", 132, 43, false, true, true},
-                                         BlockCase{"halfLinux", 80, 25, true, true, false},
-                                         BlockCase{"mono", 80, 25, false, false, true},
-                                         BlockCase{"tiny", 7, 3, false, true, true}),
+                         testing::Values(BlockCase{"quadrants80x25", 80, 25, gfx::Method::Quadrants, true, true},
+                                         BlockCase{"quadrants132x43", 132, 43, gfx::Method::Quadrants, true, true},
+                                         BlockCase{"halfLinux", 80, 25, gfx::Method::HalfBlocks, true, false},
+                                         BlockCase{"mono", 80, 25, gfx::Method::Quadrants, false, true},
+                                         BlockCase{"tiny", 7, 3, gfx::Method::Quadrants, true, true},
+                                         BlockCase{"cells", 80, 25, gfx::Method::Cells, true, true},
+                                         BlockCase{"cellsNoBrightBackgrounds", 80, 25, gfx::Method::Cells, true, false},
+                                         BlockCase{"cellsMono", 80, 25, gfx::Method::Cells, false, true}),
                          [](const auto& param) { return std::string(param.param.what); });
 
 TEST(Blocks80x25, TheLargeWordAreaAndTheDotsAreVisible) {
@@ -519,6 +524,32 @@ TEST(Kitty, TheImageIsThePictureAndEditsCarryOnlyChangedTiles) {
     const std::size_t semi = first.find(';', i), end = first.find("\x1b\\", i);
     EXPECT_LE(end - semi - 1, 4096u);
   }
+}
+
+// At small cells (8 x 17, the terminal shows 567 x 425 pixels) the image is made at the
+// terminal's own pixels: the terminal does not scale it, and one-pixel lines stay whole.
+TEST(Kitty, AtSmallCellsTheImageIsMadeAtTheTerminalsPixels) {
+  gfx::KittyPresenter p({.cols = 80, .rows = 25, .cellWidth = 8, .cellHeight = 17}, true);
+  ASSERT_TRUE(p.AtTerminalPixels());
+  const Framebuffer fb = TestPicture();
+  KittyModel m;
+  m.Feed(Begin(p, fb));
+  EXPECT_EQ(m.w, p.Area().width);
+  EXPECT_EQ(m.h, p.Area().height);
+  EXPECT_LT(m.w, 640);
+  const auto count = [&](int colour) {
+    const auto& c = gfx::kStandardPalette[static_cast<std::size_t>(colour)];
+    int n = 0;
+    for (std::size_t i = 0; i + 2 < m.rgb.size(); i += 3)
+      n += static_cast<unsigned char>(m.rgb[i]) == c.r && static_cast<unsigned char>(m.rgb[i + 1]) == c.g &&
+           static_cast<unsigned char>(m.rgb[i + 2]) == c.b;
+    return n;
+  };
+  EXPECT_GE(count(9), m.w * 9 / 10) << "the horizontal line";
+  EXPECT_GE(count(12), m.h * 9 / 10) << "the vertical line";
+  // Without a cell size the picture goes as it is, for the terminal to scale.
+  gfx::KittyPresenter plain({.cols = 80, .rows = 25}, true);
+  EXPECT_FALSE(plain.AtTerminalPixels());
 }
 
 TEST(Kitty, WithoutFrameEditsTheWholeImageGoesAgain) {

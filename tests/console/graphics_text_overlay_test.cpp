@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "console/charset.h"
 #include "console/console.h"
 #include "console/graphics/block_presenter.h"
 #include "console/graphics/graphics.h"
@@ -51,7 +52,9 @@ class TextOverlay : public testing_support::HeadlessTest {
 // Capitals' height in grid pixels of a placed text.
 double CapPx(const gfx::PlacedText& p) { return p.sy * 21; }
 
-TEST_F(TextOverlay, AtEightyByTwentyFiveQuadrantsBothTextsAreEnlargedWrappedAndApart) {
+// At 80 x 25 quadrants the word is enlarged and the prompt is a line of the terminal's
+// characters, so the word stands many times as tall, as it does on the picture.
+TEST_F(TextOverlay, AtEightyByTwentyFiveQuadrantsTheWordIsEnlargedAndThePromptIsCharacters) {
   Celebration("CORRECT", kPrompt);
   gfx::GridPicture grid(160, 50, gfx::BlockPresenter::TextStyle());
   grid.Update(Scene());
@@ -60,12 +63,16 @@ TEST_F(TextOverlay, AtEightyByTwentyFiveQuadrantsBothTextsAreEnlargedWrappedAndA
   const auto& word = placed[0];
   const auto& prompt = placed[1];
   EXPECT_EQ(word.lines.size(), 1u);
-  ASSERT_EQ(prompt.lines.size(), 2u);  // wrapped at a blank
-  EXPECT_EQ(prompt.lines[0].text + " " + prompt.lines[1].text, kPrompt);
-  EXPECT_FALSE(prompt.original);
-  // Capitals at least seven quadrants tall, two of the prompt's lines in the space it has.
-  EXPECT_GE(CapPx(prompt), 7.0);
-  EXPECT_GE(CapPx(word), CapPx(prompt));
+  EXPECT_FALSE(word.characters);
+  ASSERT_TRUE(prompt.characters);
+  ASSERT_EQ(prompt.lines.size(), 1u);
+  EXPECT_EQ(prompt.lines[0].text, kPrompt);
+  // A character cell is 2 x 2 quadrants: the line on a row of cells, a cell a character.
+  EXPECT_EQ(static_cast<int>(prompt.lines[0].capTop) % 2, 0);
+  EXPECT_EQ(static_cast<int>(prompt.lines[0].left) % 2, 0);
+  EXPECT_EQ(prompt.lines[0].width, 2.0 * kPrompt.size());
+  EXPECT_GE(CapPx(word), 12.0);
+  EXPECT_GE(CapPx(word), 5 * (prompt.bottom - prompt.top)) << "the word clearly larger than the prompt";
   // The word above the prompt, apart, both inside the grid and clear of its edges.
   EXPECT_LT(word.bottom + 1, prompt.top);
   for (const auto* p : {&word, &prompt}) {
@@ -78,24 +85,60 @@ TEST_F(TextOverlay, AtEightyByTwentyFiveQuadrantsBothTextsAreEnlargedWrappedAndA
   // Centred across, as the picture has them.
   EXPECT_NEAR((word.left + word.right) / 2, 80, 1.5);
   EXPECT_NEAR((prompt.left + prompt.right) / 2, 80, 3);
-  // No dot shows on a line of text: with a dot everywhere else, a line's box is dark
-  // but for the strokes.
+  // No dot shows where the prompt's characters stand: with a dot everywhere else, its
+  // cells are dark (the presenter writes the characters there).
   for (int y = 0; y < 480; y += 2)
     for (int x = 0; x < 640; x += 2)
       if (!gfx::TextMask()[static_cast<std::size_t>(y * 640 + x)]) gfx::PutPixel(x, y, 9);
   grid.Update(Scene());
-  for (const auto& l : prompt.lines)
-    for (int y = static_cast<int>(l.capTop + l.inkTop); y <= static_cast<int>(l.capTop + l.inkBottom); ++y)
-      for (int x = static_cast<int>(l.left); x < static_cast<int>(l.left + l.width); ++x) {
-        const auto c = grid.Pixels()[static_cast<std::size_t>(y * 160 + x)];
-        ASSERT_TRUE(c == 0 || c == 14) << x << "," << y << " shows " << int(c);
-      }
-  // Beside the shorter second line, the dots show.
-  const auto& second = prompt.lines[1];
+  const auto& line = prompt.lines[0];
+  for (int y = static_cast<int>(line.capTop); y < static_cast<int>(line.capTop + line.inkBottom); ++y)
+    for (int x = static_cast<int>(line.left); x < static_cast<int>(line.left + line.width); ++x)
+      ASSERT_EQ(grid.Pixels()[static_cast<std::size_t>(y * 160 + x)], 0) << x << "," << y;
+  // Beside the line, the dots show.
   int beside = 0;
-  const int row = static_cast<int>(second.capTop + second.inkBottom / 2);
-  for (int x = 0; x < static_cast<int>(second.left) - 2; ++x) beside += grid.Pixels()[static_cast<std::size_t>(row * 160 + x)] == 9;
-  EXPECT_GT(beside, static_cast<int>(second.left) / 2 - 2);
+  const int row = static_cast<int>(line.capTop);
+  for (int x = 0; x < static_cast<int>(line.left) - 2; ++x) beside += grid.Pixels()[static_cast<std::size_t>(row * 160 + x)] == 9;
+  EXPECT_GT(beside, static_cast<int>(line.left) / 2 - 2);
+}
+
+// Each block method writes the prompt in the terminal's characters, in its set, on a row
+// below the word, which spans several rows; a set without block characters gets nothing
+// outside it.
+TEST_F(TextOverlay, BlockPresentersWriteThePromptInTheTerminalsCharacters) {
+  Celebration("CORRECT", "Dr\x81" "cke <ESC>");
+  const auto latin1 = console::Charset::Named("ISO-8859-1");
+  const auto ascii = console::Charset::Named("ANSI_X3.4-1968");
+  struct Case {
+    gfx::Method method;
+    const console::Charset* charset;
+    char32_t uUmlaut;
+  };
+  for (const Case& c : {Case{gfx::Method::Quadrants, nullptr, U'\u00FC'}, Case{gfx::Method::HalfBlocks, nullptr, U'\u00FC'},
+                        Case{gfx::Method::Cells, latin1.get(), 0xFC}, Case{gfx::Method::Cells, ascii.get(), U'u'}}) {
+    gfx::BlockPresenter p({.cols = 80, .rows = 25, .charset = c.charset}, c.method);
+    std::string out;
+    p.Begin(Scene(), out);
+    const std::u32string want = std::u32string(U"Dr") + c.uUmlaut + U"cke <ESC>";
+    int promptRow = 0;
+    for (int row = 1; row <= 25 && promptRow == 0; ++row) {
+      std::u32string text;
+      for (int col = 1; col <= 80; ++col) text += p.CellAt(col, row).glyph;
+      if (text.find(want) != std::u32string::npos) promptRow = row;
+    }
+    ASSERT_NE(promptRow, 0) << static_cast<int>(c.method);
+    // The word: lit cells on rows above the prompt, five rows of them or more.
+    int wordRows = 0;
+    for (int row = 1; row < promptRow; ++row) {
+      bool lit = false;
+      for (int col = 1; col <= 80; ++col) lit = lit || p.CellAt(col, row).glyph != U' ' || p.CellAt(col, row).bg == 14;
+      wordRows += lit;
+    }
+    EXPECT_GE(wordRows, 5) << static_cast<int>(c.method);
+    if (c.charset) {
+      for (unsigned char b : out) ASSERT_TRUE(b < 0x80 || (c.charset == latin1.get() && b >= 0xA0)) << int(b);
+    }
+  }
 }
 
 TEST_F(TextOverlay, WhereTheGridIsThePictureTheTextsAreTheirOwnPixels) {

@@ -14,11 +14,13 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "console/charset.h"
 #include "console/signal_cleanup.h"
 #include "console/terminal/terminal_backend.h"
 #include "console/terminal/tty.h"
@@ -148,6 +150,37 @@ TEST(TerminalBackend, FullScreenEntersAndLeavesTheAlternateScreen) {
   EXPECT_EQ(t.Drain(), "\x1b[0m\x1b[r\x1b[?1006l\x1b[?1000l\x1b[?2004l\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l");
 }
 
+// Inside GNU screen: no mouse reporting (screen holds a lone Esc back while it is on), and
+// the screen cleared in the terminal's colours before the alternate screen is left (screen
+// may only pretend to have one). In a locale other than UTF-8: the line-drawing set made
+// ready at the start and left at the end.
+TEST(TerminalBackend, InsideGnuScreenAndInAnotherCharacterSet) {
+  Pty t;
+  const auto latin1 = console::Charset::Named("ISO-8859-1");
+  TerminalOptions o = Options(t);
+  o.term = "screen";
+  o.insideScreen = true;
+  o.charset = latin1.get();
+  console::terminal::TermInfo screen;
+  screen.cursorAddress = true;
+  screen.smacs = "\x0e";
+  screen.rmacs = "\x0f";
+  screen.enacs = "\x1b(B\x1b)0";
+  screen.acsc = "jjkkllmmqqxx";
+  o.termInfo = screen;
+  auto b = MakeTerminalBackendOn(o);
+  ASSERT_NE(b, nullptr);
+  EXPECT_FALSE(b->HasMouse());
+  EXPECT_EQ(t.Drain(), "\x1b(B\x1b)0\x1b[?1049h\x1b[?2004h\x1b[?7l");
+  Screen s;
+  s.At(1, 1) = Cell{0xC9, 0x07};
+  s.At(2, 1) = Cell{0x82, 0x07};
+  Present(*b, s);
+  EXPECT_NE(t.Drain().find("\x0el\x0f\xe9"), std::string::npos);
+  b->Shutdown(false);
+  EXPECT_EQ(t.Drain(), "\x1b[0m\x1b[r\x0f\x1b[?2004l\x1b[0 q\x1b[?25h\x1b[?7h\x1b[H\x1b[2J\x1b[?1049l");
+}
+
 TEST(TerminalBackend, KeepScreenPrintsTheLastScreenAfterLeaving) {
   Pty t;
   auto b = MakeTerminalBackendOn(Options(t));
@@ -215,7 +248,10 @@ TEST(TerminalBackend, SizeFromTheTerminalAndResizeRedraws) {
   b->WaitUntil(b->NowMicros() + 100'000, false);
   const std::string repaint = t.Drain();
   EXPECT_NE(repaint.find("\x1b[2J"), std::string::npos);
-  EXPECT_GE(repaint.size(), 2000u);
+  // Every row painted again, its blanks erased in their colours.
+  const std::regex erase("\x1b\\[[0-9]*[KX]");
+  EXPECT_GE(std::distance(std::sregex_iterator(repaint.begin(), repaint.end(), erase), std::sregex_iterator()), 25)
+      << repaint;
   b->Shutdown(false);
 }
 

@@ -138,7 +138,7 @@ const KeyCase kKeyCases[] = {
     {"EscAlone", "\x1b", {key::kEsc}},
     {"EscTwice", "\x1b\x1b", {key::kEsc, key::kEsc}},
     {"EscThenUp", "\x1b\x1b[A", {key::kEsc, key::kUp}},
-    // Alt: ESC and a key gives the PC's Alt key word; no word, nothing.
+    // Alt: ESC and a key gives the PC's Alt key word; where there is none, Esc and the key.
     {"AltX", "\x1bx", {0x2D00}},
     {"AltShiftX", "\x1bX", {0x2D00}},
     {"AltA", "\x1b" "a", {0x1E00}},
@@ -148,8 +148,9 @@ const KeyCase kKeyCases[] = {
     {"AltPAlone", "\x1bP", {0x1900}},
     {"AltEnter", "\x1b\r", {0x1C00}},
     {"AltBackspace", "\x1b\x7f", {0x0E00}},
-    {"AltCtrlADropped", "\x1b\x01", {}},
-    {"AltNonAsciiDropped", "\x1b\xc3\xa9" "b", {'b'}},
+    {"EscThenCtrlA", "\x1b\x01", {key::kEsc, 1}},
+    {"EscThenCtrlC", "\x1b\x03", {key::kEsc, 3}},
+    {"EscThenNonAscii", "\x1b\xc3\xa9" "b", {key::kEsc, 0x82, 'b'}},
     // UTF-8 to code page 437; characters it lacks are dropped.
     {"EAcute", "\xc3\xa9", {0x82}},
     {"ADiaeresis", "\xc3\x84", {0x8E}},
@@ -204,12 +205,12 @@ const KeyCase kKeyCases[] = {
     {"ControlInsideCsi", "\x1b[1\x01z", {1}},
     {"EnterInsideCsi", "\x1b[1;\r5Az", {key::kEnter, key::kCtrlUp, 'z'}},
     {"CanAbandonsCsi", "\x1b[1;\x18" "5A", {0x18, '5', 'A'}},
-    {"SubAbandonsString", "\x1bPab\x1a" "c", {0x1A, 'c'}},
+    {"SubAbandonsString", "\x1bP1$r0\x1a" "c", {0x1A, 'c'}},
     {"DelInsideCsiIgnored", "\x1b[1;\x7f" "5A", {key::kCtrlUp}},
     {"CsiCutByEsc", "\x1b[1;5\x1b[B", {key::kDown}},
-    {"StringCutByEsc", "\x1bPabc\x1b[A", {key::kUp}},
+    {"StringCutByEsc", "\x1bP1$rabc\x1b[A", {key::kUp}},
     {"OverlongCsi", "\x1b[" + std::string(100, '1') + "Az", {'z'}},
-    {"OverlongString", "\x1b_" + std::string(5000, 'q') + "\x1b\\z", {'z'}},
+    {"OverlongString", "\x1b_G" + std::string(5000, 'q') + "\x1b\\z", {'z'}},
     {"WheelIsNothing", "\x1b[<64;3;4Mz", {'z'}},
     // Malformed sequences as terminals parse them: whatever the parameters, to the final byte.
     {"NegativeModifier", "\x1b[1;-1Az", {'z'}},
@@ -223,10 +224,17 @@ const KeyCase kKeyCases[] = {
     {"OverlongParameters", "\x1b[" + std::string(5000, ';') + "4cz", {'z'}},
     {"OverlongMouse", "\x1b[<" + std::string(200, '0') + ";1;1Mz", {'z'}},
     {"OscWithBel", "\x1b]0;title\x07z", {'z'}},
-    {"SosString", "\x1bXanything [A\x1b\\z", {'z'}},
-    {"PmString", "\x1b^private\x1b\\z", {'z'}},
-    {"ApcString", "\x1b_Gi=1;\x01\x02\x1b\\z", {'z'}},
-    {"DcsWithControls", "\x1bP1;2|\r\n\x03\x1b\\z", {'z'}},
+    // A string no reply could be was typed: the introducer with Alt, then the keys. One a
+    // reply could begin is abandoned by a control character (no reply holds one), which acts.
+    {"SosFromTheKeyboard", "\x1bXab", {0x2D00, 'a', 'b'}},
+    {"PmFromTheKeyboard", "\x1b^ab", {0x7D00, 'a', 'b'}},
+    {"OscFromTheKeyboard", "\x1b]x\x03", {0x1B00, 'x', 3}},
+    {"DcsFromTheKeyboard", "\x1bPx\x03", {0x1900, 'x', 3}},
+    {"ApcFromTheKeyboard", "\x1b_x\x03", {0x8200, 'x', 3}},
+    {"CtrlCRightAfterAnIntroducer", "\x1b]\x03", {0x1B00, 3}},
+    {"CtrlCInsideAReplyLikeOsc", "\x1b]1\x03" "z", {3, 'z'}},
+    {"ControlsAbandonAnApcString", "\x1b_Gi=1;\x01\x02\x1b\\z", {1, 2, 0x2B00, 'z'}},
+    {"ControlsAbandonADcsString", "\x1bP1;2|\r\n\x03\x1b\\z", {key::kEnter, '\n', 3, 0x2B00, 'z'}},
     {"EscInsideStringStartsAnew", "\x1b]11;rgb\x1b[Bz", {key::kDown, 'z'}},
 };
 
@@ -330,27 +338,134 @@ TEST(TerminalSlowLink, AnUnfinishedUtf8CharacterWaitsForItsNextByte) {
   EXPECT_EQ(Keys(p), std::vector<KeyWord>{0xC9});  // the box corner, whole
 }
 
-TEST(TerminalSlowLink, UnfinishedSequencesAndStringsStayPendingWithBoundedBytes) {
-  for (const std::string& start : {std::string("\x1b[1;5"), std::string("\x1bP1$r"), std::string("\x1b]11;rgb:"),
-                                   std::string("\x1b[") + std::string(1'000'000, '4'),
-                                   std::string("\x1b_") + std::string(1'000'000, 'G')}) {
+TEST(TerminalSlowLink, UnfinishedSequencesStayPendingWithBoundedBytes) {
+  for (const std::string& start : {std::string("\x1b[1;5"), std::string("\x1b[") + std::string(1'000'000, '4')}) {
     InputParser p;
     p.Feed(start, 0);
     p.Expire(10'000'000);
     EXPECT_TRUE(p.Pending());
     EXPECT_FALSE(p.HasEvents());
+    EXPECT_LE(p.HeldBytes(), InputParser::kMaxControlLength);
+  }
+}
+
+// A string is a reply, which comes whole: one that goes quiet before its end is dropped
+// once kStringTimeoutMicros pass without a byte, and nothing of it is typed.
+TEST(TerminalSlowLink, UnfinishedStringsAreDroppedAfterTheirSilence) {
+  constexpr std::int64_t kQuiet = InputParser::kStringTimeoutMicros;
+  for (const std::string& start : {std::string("\x1bP1$r"), std::string("\x1b]11;rgb:"),
+                                   std::string("\x1b_") + std::string(1'000'000, 'G')}) {
+    InputParser p;
+    p.Feed(start, 0);
     EXPECT_LE(p.HeldBytes(), InputParser::kMaxStringLength);
+    p.Feed("0", 100);
+    p.Expire(100 + kQuiet - 1);
+    EXPECT_TRUE(p.Pending());
+    p.Expire(100 + kQuiet);
+    EXPECT_FALSE(p.Pending());
+    p.Feed("k", 100 + kQuiet);
+    EXPECT_EQ(Keys(p), std::vector<KeyWord>{'k'});
   }
 }
 
 TEST(TerminalEscTimeout, SkippedLongStringEndsAtItsTerminatorAcrossFeeds) {
   InputParser p;
-  p.Feed("\x1bP" + std::string(InputParser::kMaxStringLength + 10, 'q'), 0);
+  p.Feed("\x1bP1$r" + std::string(InputParser::kMaxStringLength + 10, 'q'), 0);
   EXPECT_TRUE(p.Pending());
   p.Feed(std::string(100, 'q') + "\x1b", 10);
   p.Feed("\\k", 20);
   EXPECT_EQ(Keys(p), std::vector<KeyWord>{'k'});
   EXPECT_FALSE(p.HasReplies());
+}
+
+// ---- paste and reads ---------------------------------------------------------------------
+
+std::vector<InputEvent> Events(InputParser& p) {
+  std::vector<InputEvent> events;
+  while (auto e = p.TakeEvent()) events.push_back(*e);
+  return events;
+}
+
+TEST(TerminalPaste, APasteGoneQuietEndsAndWhatComesLaterIsTyped) {
+  InputParser p;
+  p.Feed("\x1b[200~ab", 0);
+  p.Feed("\x03", 1000 + InputParser::kPasteTimeoutMicros);  // no end marker came
+  const auto events = Events(p);
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_TRUE(events[0].pasted && events[1].pasted);
+  EXPECT_EQ(events[2].key, 3);
+  EXPECT_FALSE(events[2].pasted) << "a Ctrl-C after the paste is the user's";
+}
+
+// The silence that ends a paste counts from its start marker when no text has come yet.
+TEST(TerminalPaste, APasteBegunLateWaitsForItsTextFromItsStart) {
+  InputParser p;
+  p.Feed("x", 0);
+  p.Feed("\x1b[200~", 5'000'000);
+  p.Feed("ab\x1b[201~", 5'000'000 + InputParser::kPasteTimeoutMicros - 1);
+  const auto events = Events(p);
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_TRUE(events[1].pasted && events[2].pasted);
+}
+
+TEST(TerminalPaste, APasteBeyondTheBoundIsDroppedAsItComesAndWhatFollowsIsKept) {
+  InputParser p;
+  const std::string text(InputParser::kMaxPastedEvents + 5000, 'x');
+  p.Feed("\x1b[200~" + text.substr(0, 70000), 0);
+  p.Feed(text.substr(70000) + "\x1b[201~\x03", 10);
+  EXPECT_EQ(p.EventCount(), InputParser::kMaxPastedEvents + 1);
+  const auto events = Events(p);
+  EXPECT_EQ(events.back().key, 3);
+  EXPECT_FALSE(events.back().pasted);
+}
+
+TEST(TerminalReads, KeysThatCameInOneReadShareItsNumber) {
+  InputParser p;
+  p.Feed("\x1b\x1b[C", 0);  // Esc held back by a multiplexer, sent with the next key
+  p.Feed("x\x1b", 10);
+  p.Expire(10 + kEscTimeout);
+  const auto events = Events(p);
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].key, key::kEsc);
+  EXPECT_EQ(events[1].key, key::kRight);
+  EXPECT_EQ(events[0].read, events[1].read);
+  EXPECT_NE(events[2].read, events[1].read);
+  EXPECT_EQ(events[3].key, key::kEsc);
+  EXPECT_EQ(events[3].read, events[2].read) << "an Esc decided by time belongs to the read it came in";
+}
+
+// ---- typed text in the locale's set -------------------------------------------------------
+
+TEST(TerminalLocaleText, Latin1BytesAreReadAsLatin1TypedAndPasted) {
+  const auto latin1 = console::Charset::Named("ISO-8859-1");
+  InputParser p;
+  p.SetCharset(latin1.get());
+  p.Feed("caf\xE9 \xC9\xA4!\x1b[200~\xE9\r\x1b[201~", 0);
+  const auto events = Events(p);
+  std::vector<KeyWord> keys;
+  for (const auto& e : events) keys.push_back(e.key);
+  EXPECT_EQ(keys, (std::vector<KeyWord>{'c', 'a', 'f', 0x82, ' ', 0x90, '!', 0x82, key::kEnter}));
+  EXPECT_TRUE(events[7].pasted);
+}
+
+TEST(TerminalLocaleText, AMultiByteCharacterWaitsForItsOtherByte) {
+  const auto eucjp = console::Charset::Named("EUC-JP");
+  InputParser p;
+  p.SetCharset(eucjp.get());
+  p.Feed("a\xA4", 0);
+  EXPECT_TRUE(p.Pending());
+  p.Feed("\xA2", 1'000'000);  // a Japanese letter: code page 437 has none, so nothing
+  p.Feed("\xA4z\x03", 1'000'001);  // cut short: dropped, what follows is typed
+  EXPECT_EQ(Keys(p), (std::vector<KeyWord>{'a', 'z', 3}));
+  EXPECT_FALSE(p.Pending());
+}
+
+TEST(TerminalLocaleText, AnAsciiLocaleReadsUtf8) {
+  const auto ascii = console::Charset::Named("ANSI_X3.4-1968");
+  InputParser p;
+  p.SetCharset(ascii.get());
+  p.Feed("\xc3\xa9", 0);
+  EXPECT_EQ(Keys(p), std::vector<KeyWord>{0x82});
 }
 
 // ---- mouse ---------------------------------------------------------------------------

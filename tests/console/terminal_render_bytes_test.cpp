@@ -129,7 +129,7 @@ TEST(RendererBytes, AWindowScrollUsesARegionThatStaysSet) {
   e.Render();
   e.ScrollDown(2);
   const std::string first = e.Render();
-  EXPECT_EQ(first.rfind("\x1b[4;9r\x1b[S", 0), 0u) << first;
+  EXPECT_NE(first.find("\x1b[4;9r\x1b[S"), std::string::npos) << first;
   EXPECT_LE(first.size(), 120u) << first;
   e.ScrollDown(3);
   const std::string second = e.Render();
@@ -144,6 +144,31 @@ TEST(RendererBytes, AWindowScrollUsesARegionThatStaysSet) {
   handOver.clear();
   e.r.AppendWholeScreenRegion(handOver);
   EXPECT_EQ(handOver, "");
+}
+
+// The editor scrolled by one line, its status line changed with it, as a key moves the
+// cursor down past the window, over lines as short as an answer's ("19"): the row that
+// comes free is erased in the window's colours (or comes free in them), never padded.
+TEST(RendererBytes, AOneLineScrollOfTheEditorIsErasedNotPadded) {
+  Editor e(DetectTerminal("xterm-256color", "", false));
+  const auto lines = [&](int first) {
+    for (int row = 4; row <= 9; ++row) {
+      const std::string n = std::to_string(10 + (first + row - 4) * 37 % 90);  // unlike one another
+      for (int col = 2; col <= 79; ++col) e.screen.At(col, row) = Cell{' ', kText};
+      for (std::size_t i = 0; i < n.size(); ++i) e.screen.At(2 + static_cast<int>(i), row) = Cell{static_cast<std::uint8_t>(n[i]), kText};
+    }
+  };
+  lines(1);
+  e.frame.cursorRow = 9;
+  e.Render();
+  for (int first = 2; first <= 8; ++first) {
+    lines(first);
+    e.Status(first);
+    const std::string bytes = e.Render();
+    if (first == 2) continue;  // the first scroll sets the region, which then stays
+    EXPECT_LE(bytes.size(), 40u) << bytes;
+    EXPECT_EQ(bytes.find("    "), std::string::npos) << bytes;
+  }
 }
 
 TEST(RendererBytes, RowsThatDoNotMoveWholeAreRepaintedWithoutARegion) {

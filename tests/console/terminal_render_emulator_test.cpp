@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "console/charset.h"
 #include "console/cp437.h"
 #include "console/program.h"
 #include "console/terminal/renderer.h"
+#include "console/terminal/text_encoding.h"
 
 namespace {
 
@@ -74,12 +76,45 @@ std::ostream& operator<<(std::ostream& os, const Shown& s) {
 Colour Index(int i) { return {Colour::Indexed, i, {}}; }
 Colour Direct(int dos) { return {Colour::Direct, 0, kPc[dos]}; }
 
+// What the VT100 line-drawing set shows for a byte.
+char32_t LineDrawingGlyph(char c) {
+  switch (c) {
+    case 'j': return U'\u2518';
+    case 'k': return U'\u2510';
+    case 'l': return U'\u250C';
+    case 'm': return U'\u2514';
+    case 'n': return U'\u253C';
+    case 'q': return U'\u2500';
+    case 't': return U'\u251C';
+    case 'u': return U'\u2524';
+    case 'v': return U'\u2534';
+    case 'w': return U'\u252C';
+    case 'x': return U'\u2502';
+    case '`': return U'\u25C6';
+    case 'f': return U'\u00B0';
+    case 'g': return U'\u00B1';
+    case 'y': return U'\u2A7D';  // (this emulator's slanted forms)
+    case 'z': return U'\u2A7E';
+    case '{': return U'\u03C0';
+    case '}': return U'\u00A3';
+    case '~': return U'\u00B7';
+    default: return static_cast<char32_t>(c);
+  }
+}
+
 // What a cell of the model must look like on the terminal.
-Shown Expected(Cell c, ColourMode mode, bool teletype) {
+Shown Expected(Cell c, const TermCaps& caps, bool teletype) {
+  const ColourMode mode = caps.colour;
   Shown s;
   const int fg = c.attr & 0x0F, bg = (c.attr >> 4) & 0x07;
   s.blink = (c.attr & 0x80) != 0;
   s.glyph = console::Cp437ToUnicode(c.ch);
+  if (caps.encoding) {
+    // The byte the locale's set has for it, or the line-drawing set's glyph.
+    const char32_t sent = caps.encoding->glyph[c.ch];
+    s.glyph = (sent & console::terminal::TextEncoding::kLineDrawing) ? LineDrawingGlyph(static_cast<char>(sent & 0xFF))
+                                                                      : sent;
+  }
   switch (mode) {
     case ColourMode::Mono: {
       const bool invisible = (fg & 7) == 0 && bg == 0;
@@ -182,7 +217,7 @@ bool Matches(const Emulator& term, const Renderer& r, const Frame& f, const Mode
         want = f.screen->At(mc, mr);
         if (f.pointerShown && mc == f.pointerCol && mr == f.pointerRow) want = f.pointer;
       }
-      const Shown expected = Expected(want, mode.caps.colour, teletype), shown = term.At(col, row);
+      const Shown expected = Expected(want, mode.caps, teletype), shown = term.At(col, row);
       if (!(shown == expected) && ++bad <= 4)
         ADD_FAILURE() << "round " << round << ", terminal cell " << col << "," << row << " (byte " << int(want.ch)
                       << " attr " << int(want.attr) << "): shows " << shown << ", wanted " << expected;
@@ -219,6 +254,7 @@ class Session {
  public:
   Session(const Mode& mode) : teletype_(mode.kind == ProgramKind::Teletype), r_(mode.caps, mode.kind), term_(80, 25) {
     f_.screen = &s_;
+    if (mode.caps.encoding) term_.Write(mode.caps.encoding->enacs);  // as the backend's first bytes
   }
   Renderer& R() { return r_; }
   const Emulator& Term() const { return term_; }
@@ -358,6 +394,14 @@ TEST_P(RenderedThroughAnEmulator, MovesAcrossTheScrollRegionsEdgesLandWhereMeant
   ASSERT_TRUE(show(2, 12));
 }
 
+// In an ASCII locale, with the line-drawing set of an xterm (ESC ( 0) and of the Linux
+// console (SO / SI).
+TermCaps InAsciiLocale(TermCaps caps) {
+  static const auto ascii = console::Charset::Named("ANSI_X3.4-1968");
+  caps.encoding = console::terminal::MakeTextEncoding(*ascii, caps.family, std::nullopt);
+  return caps;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Modes, RenderedThroughAnEmulator,
     ::testing::Values(Mode{"Xterm16Colours", DetectTerminal("xterm-256color", "", false), ProgramKind::FullScreen},
@@ -369,7 +413,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Mode{"Vt220Mono", DetectTerminal("vt220", "", false), ProgramKind::FullScreen},
                       Mode{"TeletypeInTheTerminalsColours", DetectTerminal("xterm-256color", "", false),
                            ProgramKind::Teletype},
-                      Mode{"TeletypeOnTheLinuxConsole", DetectTerminal("linux", "", false), ProgramKind::Teletype}),
+                      Mode{"TeletypeOnTheLinuxConsole", DetectTerminal("linux", "", false), ProgramKind::Teletype},
+                      Mode{"AsciiLocaleXterm", InAsciiLocale(DetectTerminal("xterm-256color", "", false)),
+                           ProgramKind::FullScreen},
+                      Mode{"AsciiLocaleLinuxConsole", InAsciiLocale(DetectTerminal("linux", "", false)),
+                           ProgramKind::FullScreen},
+                      Mode{"AsciiLocaleTeletype", InAsciiLocale(DetectTerminal("xterm-256color", "", false)),
+                           ProgramKind::Teletype}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 }  // namespace

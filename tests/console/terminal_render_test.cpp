@@ -10,6 +10,12 @@
 
 namespace {
 
+int Occurrences(const std::string& s, std::string_view what) {
+  int n = 0;
+  for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + what.size())) ++n;
+  return n;
+}
+
 using console::Cell;
 using console::CursorShape;
 using console::Frame;
@@ -54,7 +60,9 @@ TEST(TerminalRender, FirstFrameRepaintsAllThenNothingWhenUnchanged) {
   r.Render(f, out);
   EXPECT_EQ(out.rfind("\x1b[0m\x1b[r\x1b[2J", 0), 0u);
   EXPECT_NE(out.find("\x1b[37;40m"), std::string::npos);
-  EXPECT_GE(std::count(out.begin(), out.end(), ' '), 2000);
+  // Every row of blanks erased in their colours, none sent as spaces.
+  EXPECT_EQ(Occurrences(out, "\x1b[K"), 25);
+  EXPECT_EQ(std::count(out.begin(), out.end(), ' '), 0);
   out.clear();
   r.Render(f, out);
   EXPECT_EQ(out, "");
@@ -79,7 +87,7 @@ const DiffCase kDiffCases[] = {
     {"AttributeOnce", {{1, 1, 'A', 0x1E}, {2, 1, 'B', 0x1E}}, "\x1b[H\x1b[93;44mAB"},
     {"AttributeBack", {{1, 1, 'A', 0x1E}, {2, 1, 'B', 0x07}}, "\x1b[H\x1b[93;44mA\x1b[37;40mB"},
     {"ClockSecond", {{76, 1, '7', 0x07}}, "\x1b[1;76H7"},
-    {"LastCell", {{80, 25, 'Z', 0x07}}, "\r\x1b[79CZ"},
+    {"LastCell", {{80, 25, 'Z', 0x07}}, "\x1b[79CZ"},
     {"BoxCorner", {{1, 1, 0xC9, 0x07}}, "\x1b[H\xe2\x95\x94"},
     {"Smiley", {{1, 2, 0x01, 0x07}}, "\x1b[2H\xe2\x98\xba"},
     {"AttributeOnlyChange", {{9, 9, ' ', 0x70}}, "\x1b[9;9H\x1b[30;47m "},
@@ -193,13 +201,38 @@ TEST(TerminalRender, SmallTerminalShowsNoticeUntilResized) {
   p.r.SetSize(100, 40);
   const std::string repaint = p.Render();
   EXPECT_EQ(repaint.rfind("\x1b[0m\x1b[r\x1b[2J", 0), 0u);
-  EXPECT_GE(std::count(repaint.begin(), repaint.end(), ' '), 2000);
+  EXPECT_EQ(Occurrences(repaint, "\x1b[K"), 40);  // every row of the terminal, in its colours
+}
+
+// The sizes are never split over two lines, at the sizes just short of 80 x 25 too, and
+// every line fits the terminal.
+TEST(TerminalRender, TheNoticeKeepsItsSizesWhole) {
+  const std::pair<int, int> sizes[] = {{80, 24}, {79, 25}, {79, 24}, {81, 24}, {60, 20}, {40, 12}, {30, 10}};
+  for (const auto& [cols, rows] : sizes) {
+    Painted p;
+    p.r.SetSize(cols, rows);
+    const std::string notice = p.Render();
+    EXPECT_NE(notice.find("80 x 25"), std::string::npos) << cols << " x " << rows << ": " << notice;
+    EXPECT_NE(notice.find(std::to_string(cols) + " x " + std::to_string(rows)), std::string::npos)
+        << cols << " x " << rows << ": " << notice;
+    // The lines: the text between one cursor placement and the next.
+    std::size_t at = notice.find("\x1b[2J");
+    while ((at = notice.find('H', at)) != std::string::npos) {
+      const std::size_t end = notice.find('\x1b', at);
+      const std::string line = notice.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+      EXPECT_LE(static_cast<int>(line.size()), cols) << line;
+      if (end == std::string::npos) break;
+      at = end;
+    }
+  }
 }
 
 TEST(TerminalRender, InvalidateRepaintsEverything) {
   Painted p;
   p.r.Invalidate();
-  EXPECT_GE(p.Render().size(), 2000u);
+  const std::string repaint = p.Render();
+  EXPECT_EQ(repaint.rfind("\x1b[0m\x1b[r\x1b[2J", 0), 0u);
+  EXPECT_EQ(Occurrences(repaint, "\x1b[K"), 25);
 }
 
 TEST(TerminalRender, FinalLinesKeepColoursDownToTheLastVisibleRow) {
@@ -236,7 +269,9 @@ class VTermScreenCheck {
         const char32_t glyph = console::Cp437ToUnicode(want.ch);
         const int fg = kAnsi[want.attr & 7] + ((want.attr & 8) ? 8 : 0);
         const int bg = kAnsi[(want.attr >> 4) & 7];
-        const bool ok = static_cast<char32_t>(cell.chars[0]) == glyph && cell.width == 1 &&
+        // An erased cell holds no character: it shows as a blank.
+        const char32_t shown = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
+        const bool ok = shown == glyph && cell.width == 1 &&
                         VTERM_COLOR_IS_INDEXED(&cell.fg) && cell.fg.indexed.idx == fg &&
                         VTERM_COLOR_IS_INDEXED(&cell.bg) && cell.bg.indexed.idx == bg &&
                         cell.attrs.blink == ((want.attr & 0x80) ? 1u : 0u);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -77,6 +78,35 @@ TEST(LazyLibraries, TheFirstToneLoadsTheAudioLibrary) {
   ASSERT_TRUE(t.WaitForText("UIT"));
   ASSERT_TRUE(t.WaitFor([&] { return Maps(t.Pid(), "libSDL2"); })) << MapsOf(t.Pid());
   EXPECT_FALSE(Maps(t.Pid(), "libz.so")) << "zlib is for one graphics protocol only";
+}
+
+int Threads(pid_t pid) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) n += !e.path().empty();
+  return n;
+}
+
+// A learner in a remote session without sound of its own: no tone can reach them, so the
+// audio library is never loaded and the program runs one thread, also on the wrong-answer
+// screen with its siren; the question's bell is the terminal's own.
+TEST(LazyLibraries, ARemoteSessionWithoutSoundNeverLoadsTheAudioLibrary) {
+  ScratchDir dir;
+  dir.PutDemo();
+  PtyTerminal t({.program = TORVA_BIN,
+                 .cwd = dir.Path(),
+                 .env = {"SDL_AUDIODRIVER", "AUDIODEV", "PULSE_SERVER", "PIPEWIRE_REMOTE",
+                         "SSH_CONNECTION=192.0.2.7 50122 192.0.2.1 22", "XDG_RUNTIME_DIR=" + dir.Path()}});
+  ASSERT_TRUE(t.WaitForText("UIT"));
+  t.SendKeys("<Enter>");
+  ASSERT_TRUE(t.WaitForText("What is 7 x 8?"));
+  EXPECT_NE(t.Output().find('\a'), std::string::npos) << "the bell";
+  t.SendKeys("A<Enter>");
+  ASSERT_TRUE(t.WaitForText("WRONG"));
+  ASSERT_TRUE(t.Settle());
+  EXPECT_FALSE(Maps(t.Pid(), "libSDL2")) << MapsOf(t.Pid());
+  EXPECT_EQ(Threads(t.Pid()), 1);
+  t.SendKeys("<Enter>");
+  ASSERT_TRUE(t.WaitForText("What is 7 x 8?"));
 }
 
 }  // namespace

@@ -211,15 +211,18 @@ INSTANTIATE_TEST_SUITE_P(Table, SignalsGiveTheTerminalBack,
                                            SignalCase{"QUIT", SIGQUIT, false}),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
-// A stop from outside gives the terminal back (paste and mouse off, the primary screen);
-// the continue takes it again and the program goes on.
+// A stop from outside gives the terminal back (paste and mouse off, auto-wrap on, the
+// primary screen); the continue takes it again and the program goes on. The stops of a
+// job that reads or writes its terminal from the background do the same.
 using StopAndContinue = DemoTorva;
 
-TEST_F(StopAndContinue, GivesTheTerminalBackThenTakesItAgain) {
+class StopSignals : public DemoTorva, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StopSignals, GiveTheTerminalBackThenTakeItAgain) {
   PtyTerminal& t = StartAtTheMenu();
   ASSERT_TRUE(t.Settle());
   const std::size_t mark = t.Output().size();
-  t.Signal(SIGTSTP);
+  t.Signal(GetParam());
   // (Sent at once, the continue would cancel the stop before it is delivered.)
   ASSERT_TRUE(t.WaitFor([&] { return t.Output().find("\x1b[?1049l", mark) != std::string::npos; }));
   t.Signal(SIGCONT);
@@ -229,12 +232,17 @@ TEST_F(StopAndContinue, GivesTheTerminalBackThenTakesItAgain) {
   ASSERT_NE(left, std::string::npos) << "the terminal was not given back on the stop";
   EXPECT_LT(after.find("\x1b[?2004l"), left);
   EXPECT_LT(after.find("\x1b[?1000l"), left);
+  EXPECT_LT(after.find("\x1b[?7h"), left);
   EXPECT_GT(back, left);
   EXPECT_GT(after.find("\x1b[?2004h"), back);
   ASSERT_TRUE(t.WaitFor([&] { return MenuShown(t); }));
   QuitThroughTheExitScreen(t);
   EXPECT_TRUE(GivenBack(t));
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, StopSignals, ::testing::Values(SIGTSTP, SIGTTIN, SIGTTOU), [](const auto& tc) {
+  return std::string(tc.param == SIGTSTP ? "TSTP" : tc.param == SIGTTIN ? "TTIN" : "TTOU");
+});
 
 // A stop the program cannot see (SIGSTOP), then a continue: the modes are taken again
 // without losing what the end must give back.

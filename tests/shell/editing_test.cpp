@@ -113,6 +113,39 @@ TEST_F(EditingTest, EscYSavesEvenAnUnchangedText) {
   EXPECT_EQ(dir.Get("GEO.BAK"), "Q\r\n\x1a");
 }
 
+// An Esc that reached the program together with the keys after it (a multiplexer held it
+// back): the question it raises waits for a key typed after it, whatever came along.
+TEST_F(EditingTest, KeysThatCameWithTheEscDoNotAnswerTheSaveQuestion) {
+  dir.Put("ART.DAT", "old\x1a");
+  for (const console::KeyWord second : {kEsc, console::KeyWord{'n'}, console::key::kRight}) {
+    hb->AddText("new ");
+    hb->AddKeysInOneRead({kEsc, second});
+    AtFirstWait([] {}, {'y'});
+    EXPECT_TRUE(EditTopic(5)) << second;
+    EXPECT_EQ(dir.Get("ART.DAT"), "new old\x1a") << second;
+    dir.Put("ART.DAT", "old\x1a");
+  }
+}
+
+// A second Esc hard on the heels of the first (GNU screen passes it on a third of a second
+// later) does not answer the question; one half a second later or more does.
+TEST_F(EditingTest, AnEscRightAfterTheOneThatAskedDoesNotAnswer) {
+  struct Case {
+    std::int64_t after;
+    const char* file;
+  };
+  for (const Case& c : {Case{300'000, "new old\x1a"}, Case{700'000, "old\x1a"}}) {
+    dir.Put("ART.DAT", "old\x1a");
+    const std::int64_t escAt = hb->NowMicros() + 10'000'000;
+    hb->AddText("new ");
+    hb->AddKey(kEsc, escAt);
+    hb->AddKey(kEsc, escAt + c.after);
+    hb->AddKey('y', escAt + 1'500'000);
+    EXPECT_TRUE(EditTopic(5)) << c.after;
+    EXPECT_EQ(dir.Get("ART.DAT"), c.file) << c.after;
+  }
+}
+
 TEST_F(EditingTest, F2TwiceThenEscYSavesThreeTimes) {
   dir.Put("BIO.DAT", "0\x1a");
   hb->AddText("1");

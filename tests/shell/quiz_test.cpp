@@ -110,6 +110,24 @@ TEST_F(Quiz, WrongAnswersAreShownAndTheQuestionAskedAgain) {
   EXPECT_GE(SirenSweeps(), 5);
 }
 
+// A paste of many lines at a question: each line is an answer, but while more of the
+// paste waits nothing sounds and no time passes, so it is taken in at once; the last
+// answer's screens are shown and heard as usual.
+TEST_F(Quiz, APasteOfManyWrongLinesTakesNoTimeAndNoBell) {
+  std::string paste;
+  for (int i = 0; i < 500; ++i) paste += "wrong\r";
+  hb->AddPaste(paste + "x\r");
+  hb->AddKey(key::kEnter, 5'000'000);  // typed: the last wrong answer's siren ends
+  EXPECT_FALSE(RunUntilStarved([&] { Run(0); }));
+  EXPECT_EQ(hb->PendingEvents(), 0u);
+  EXPECT_EQ(Bells(), 2) << "the question before the paste and after it";
+  const auto& tones = hb->Tones();
+  const auto firstSiren = std::find_if(tones.begin(), tones.end(), [](const auto& t) { return t.hz == 1700; });
+  ASSERT_NE(firstSiren, tones.end());
+  EXPECT_LT(firstSiren->micros, 1'000'000) << "the paste took no time";
+  EXPECT_EQ(shell::typedAnswer, "X") << "the last pasted line was the last answer";
+}
+
 TEST_F(Quiz, WrongAnswerScreen) {
   hb->AddText("X");
   EXPECT_FALSE(RunUntilStarved([] { shell::ShowWrongAnswerScreen("B "); }));

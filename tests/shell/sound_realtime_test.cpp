@@ -1,6 +1,7 @@
-// The sounds on the real machine's paths: the tune player driven by the real tick thread
-// (run this under ThreadSanitizer), and the siren through the real speaker into SDL's
-// disk driver, read back and measured.
+// The sounds on the real machine's paths: the tune player on the real tick, delivered by
+// the program's own wake-ups or by the audio device's thread (run this under
+// ThreadSanitizer), and the siren and a tune through the real speaker into SDL's disk
+// driver, read back and measured.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,8 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "console/audio/sound_output.h"
 #include "console/audio/speaker.h"
-#include "console/audio/tick_thread.h"
+#include "console/audio/square_voice.h"
+#include "console/audio/tick_clock.h"
 #include "console/console.h"
 #include "shell/sound/background_tune.h"
 #include "shell/sound/sound_tables.h"
@@ -30,13 +33,15 @@ std::int64_t SteadyMicros() {
       .count();
 }
 
-// A console backend on real time: the tick comes from the real tick thread, delays
-// really sleep, and tones are recorded (from whichever thread makes them) and passed
-// on to a speaker if there is one.
+// A console backend on real time: delays really sleep, the tick is the real one (its
+// ticks delivered when a wait ends, and by the audio device's thread where sound is
+// heard), and tones are recorded (from whichever thread makes them) and passed on to a
+// speaker if there is one, or to the sound output.
 class RealTimeBackend : public console::Backend {
  public:
-  explicit RealTimeBackend(console::Speaker* speaker = nullptr) : speaker_(speaker) {}
-  ~RealTimeBackend() override { tick_.SetRunning(false); }
+  explicit RealTimeBackend(console::Speaker* speaker = nullptr, bool heard = false)
+      : speaker_(speaker), sound_(heard) {}
+  ~RealTimeBackend() override { sound_.Close(); }
 
   bool IsColor() const override { return true; }
   bool HasMouse() const override { return false; }
@@ -49,15 +54,20 @@ class RealTimeBackend : public console::Backend {
   std::optional<console::InputEvent> PollEvent() override { return std::nullopt; }
   void WaitUntil(std::int64_t deadline, bool) override {
     std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::microseconds(deadline)));
+    sound_.Awake();
   }
   void Tone(int hz) override {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       tones_.push_back(hz);
     }
-    if (speaker_ != nullptr) speaker_->SetTone(hz);
+    if (speaker_ != nullptr) {
+      speaker_->SetTone(hz);
+    } else {
+      sound_.Tone(hz);
+    }
   }
-  void SetTicking(bool on) override { tick_.SetRunning(on); }
+  void SetTicking(bool on) override { sound_.SetTicking(on); }
 
   std::vector<int> Tones() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -66,15 +76,15 @@ class RealTimeBackend : public console::Backend {
 
  private:
   console::Speaker* speaker_;
-  console::TickThread tick_;
+  console::SoundOutput sound_;
   std::mutex mutex_;
   std::vector<int> tones_;
 };
 
 class RealTime : public ::testing::Test {
  public:
-  RealTimeBackend& Install(console::Speaker* speaker = nullptr) {
-    auto b = std::make_unique<RealTimeBackend>(speaker);
+  RealTimeBackend& Install(console::Speaker* speaker = nullptr, bool heard = false) {
+    auto b = std::make_unique<RealTimeBackend>(speaker, heard);
     RealTimeBackend& ref = *b;
     console::Init(std::move(b));
     return ref;
@@ -84,7 +94,7 @@ class RealTime : public ::testing::Test {
   void TearDown() override { console::Init(nullptr); }
 };
 
-TEST_F(RealTime, TunePlayerOnTheTickThread) {
+TEST_F(RealTime, TunePlayerOnTheProgramsWakeUps) {
   RealTimeBackend& rt = Install();
   shell::InitTunePlayer();
   static const shell::TuneNote kTune[] = {{1, 44}, {1, 0}, {2, 50}, {0, 0}};
@@ -92,7 +102,7 @@ TEST_F(RealTime, TunePlayerOnTheTickThread) {
   tune.Start(kTune, 2);
   // Two passes of four ticks: about half a second. The deadline only guards a hang.
   const auto giveUp = std::chrono::steady_clock::now() + 10s;
-  while (shell::tunePlayer.playing.load() && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(5ms);
+  while (shell::tunePlayer.playing.load() && std::chrono::steady_clock::now() < giveUp) console::Delay(5);
   EXPECT_FALSE(shell::tunePlayer.playing.load());
   tune.Stop();
   EXPECT_EQ(console::GetTickHandler(), nullptr);
@@ -152,6 +162,52 @@ TEST_F(RealTime, SirenThroughTheDiskDriverIsFifteenRisingTones) {
     const double hz = 300 + 100 * k;
     EXPECT_NEAR(runs[k].hz, hz, hz * 0.02) << "tone " << k;
   }
+}
+
+// A tune while the program sleeps without waking (the exit screen waiting for Enter):
+// the audio device's thread delivers the ticks, and each note starts on its tick.
+TEST_F(RealTime, TunePlayedByTheAudioDevicesThreadWhileTheProgramSleeps) {
+  testing_support::ScratchDir dir;
+  static const shell::TuneNote kTune[] = {{2, 0}, {3, 44}, {2, 66}, {3, 29}, {0, 0}};
+  const double hz[] = {440, 660, 290};
+  // Each note starts where its tick fell: three ticks, then two, after the one before.
+  // Its first crossing is half a period after its start; a note that follows a note is
+  // struck anew once the one before has faded out. SDL's disk driver runs up to 2 %
+  // fast (it sleeps whole milliseconds per buffer), which stretches the tune as heard.
+  const double tick = 48000 * console::TickClock::kPeriodMicros / 1e6;
+  const double fade = console::SquareVoice(48000).RampSamples();
+  const double expected[] = {3 * tick + fade, 2 * tick};
+  std::vector<audio_test::ToneRun> runs;
+  const auto start = [&](int k) { return runs[static_cast<std::size_t>(k)].start - 48000 / (2 * hz[k]); };
+  const auto onTime = [&](int k) { return std::abs(start(k + 1) - start(k) - expected[k]) <= 0.02 * expected[k] + 48; };
+  // Real time: a machine too busy to run the driver's thread for a tenth of a second moves
+  // the sound as a sound card would; such a capture is taken again (three at most).
+  for (int attempt = 0; attempt < 3 && !(runs.size() == 3 && onTime(0) && onTime(1)); ++attempt) {
+    const std::string file = dir.Path() + "/tune" + std::to_string(attempt) + ".raw";
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    ::setenv("SDL_AUDIO_DISK_FILE", file.c_str(), 1);
+    Install(nullptr, /*heard=*/true);
+    shell::InitTunePlayer();
+    {
+      shell::BackgroundTune tune;
+      tune.Start(kTune, 1);
+      const auto giveUp = std::chrono::steady_clock::now() + 10s;  // guards a hang only
+      while (shell::tunePlayer.playing.load() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(20ms);  // not the console's wait: no tick from here
+      EXPECT_FALSE(shell::tunePlayer.playing.load());
+      EXPECT_TRUE(audio_test::WaitForMoreAudio(file, 200));
+    }
+    console::Init(nullptr);  // closes the device: the file is complete
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("SDL_DISKAUDIOFILE");
+    ::unsetenv("SDL_AUDIO_DISK_FILE");
+    runs = audio_test::ToneRuns(audio_test::ZeroCrossings(audio_test::ReadRawFile(file)), 48000);
+  }
+  ASSERT_EQ(runs.size(), 3u);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(runs[static_cast<std::size_t>(k)].hz, hz[k], hz[k] * 0.02) << "note " << k;
+  EXPECT_NEAR(start(1) - start(0), expected[0], 0.02 * expected[0] + 48);
+  EXPECT_NEAR(start(2) - start(1), expected[1], 0.02 * expected[1] + 48);
 }
 
 }  // namespace

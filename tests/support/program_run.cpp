@@ -26,6 +26,19 @@ std::string MakeIoDir() {
   return tmpl;
 }
 
+// The caller's environment, but the character set fixed: what the programs write follows
+// the locale, and a test must not depend on the desk it runs at.
+std::vector<std::string> Environment() {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view v = *e;
+    if (v.rfind("LANG=", 0) == 0 || v.rfind("LC_ALL=", 0) == 0 || v.rfind("LC_CTYPE=", 0) == 0) continue;
+    env.emplace_back(v);
+  }
+  env.emplace_back("LANG=C.UTF-8");
+  return env;
+}
+
 ProgramRun RunIn(const std::string& io, const std::string& program, const std::vector<std::string>& args,
                  const std::string& inputFile) {
   const std::string out = io + "/out", err = io + "/err";
@@ -33,6 +46,10 @@ ProgramRun RunIn(const std::string& io, const std::string& program, const std::v
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<std::string> envStrings = Environment();
+  std::vector<char*> envp;
+  for (auto& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int in = ::open(inputFile.empty() ? "/dev/null" : inputFile.c_str(), O_RDONLY);
@@ -42,7 +59,7 @@ ProgramRun RunIn(const std::string& io, const std::string& program, const std::v
     ::dup2(in, 0);
     ::dup2(o, 1);
     ::dup2(e, 2);
-    ::execv(program.c_str(), argv.data());
+    ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
   ProgramRun r;

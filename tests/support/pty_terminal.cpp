@@ -221,7 +221,7 @@ milliseconds Remaining(Clock::time_point deadline) {
 
 PtyTerminal::PtyTerminal(Options o) : cols_(o.cols), rows_(o.rows) {
   vt_ = vterm_new(rows_, cols_);
-  vterm_set_utf8(vt_, 1);
+  vterm_set_utf8(vt_, o.utf8 ? 1 : 0);
   state_ = vterm_obtain_state(vt_);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_enable_altscreen(screen_, 1);

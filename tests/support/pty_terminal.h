@@ -130,6 +130,9 @@ class PtyTerminal {
     std::string cwd;                 // empty: the test's current directory
     std::vector<std::string> env;    // "NAME=value" sets or overrides, "NAME" removes
     int cols = 80, rows = 25;
+    // The emulator reads UTF-8; false: bytes of 8 bits (it then shows only ASCII and the
+    // line-drawing set as what they are), for a program in a locale of another set.
+    bool utf8 = true;
   };
 
   // WaitExit results besides 0..255: killed by signal s gives -s.

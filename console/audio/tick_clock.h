@@ -1,0 +1,44 @@
+// The timer tick on a real machine, without a thread of its own: 1193182 / 65536 ticks a
+// second, falling at exact multiples of the period from when the tick was switched on.
+// Whoever is awake delivers the ticks that are due (console::FireTick): the program when
+// one of its own waits ends, and the audio device's thread each time it asks for sound, so
+// a tune plays on while the program sleeps until a key, and where no tone can be heard
+// nothing wakes up for a tick at all.
+//
+// A tone set from within a tick belongs to the tick's own time (ToneMicros): the speaker
+// places it on the tick's sample however late the tick was delivered, so a tune keeps its
+// timing to the sample.
+//
+// After a stall (a stopped process, a starved machine) only the last two ticks that fell
+// due are delivered, as the timer chip keeps at most one interrupt pending: a tune pauses
+// instead of racing through its notes to catch up.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+namespace console {
+
+class TickClock {
+ public:
+  static constexpr double kPeriodMicros = 65536.0 * 1e6 / 1193182.0;
+
+  // Switching it off waits for a delivery under way: no tick comes after it returns.
+  void SetRunning(bool on, std::int64_t nowMicros);
+  bool Running() const { return running_.load(std::memory_order_acquire); }
+  // Delivers the ticks due by nowMicros. Any thread; one delivers at a time, in order.
+  void Deliver(std::int64_t nowMicros);
+
+ private:
+  std::mutex mutex_;
+  std::atomic<bool> running_{false};
+  std::int64_t start_ = 0;      // when it was switched on
+  std::int64_t delivered_ = 0;  // ticks delivered or dropped since
+};
+
+// The time a tone set now belongs to: inside a tick delivered by a TickClock the tick's
+// own, else the steady clock's now (microseconds).
+std::int64_t ToneMicros();
+
+}  // namespace console
