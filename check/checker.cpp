@@ -459,14 +459,14 @@ void CheckRecords(FileChecker& c, int slot) {
   }
 }
 
-void CheckTopicText(FileChecker& c, std::size_t size, int slot) {
+void CheckTopicText(FileChecker& c, std::size_t size, int slot, std::string_view name) {
   const std::string_view text = c.Scan().Bytes().substr(0, c.Scan().TextEnd());
   if (const auto format = LookForQuizFormat(text)) {
     c.Add(1,
           "looks like " + format->file + " (" + format->detail +
               "), not questions of six lines each: the quiz would take its lines one by one for questions, answers "
               "and letters; " +
-              std::string(kConvertHint),
+              ImportHint(name, *format),
           c.Shown(0));
     return;  // line by line, everything else would be a finding too
   }
@@ -539,7 +539,7 @@ void CheckTopicFile(const std::string& settingsFile, int settingsLine, int slot,
   }
   ++report.filesRead;
   FileChecker c(read.path, read.bytes, slot, report.findings);
-  CheckTopicText(c, read.bytes.size(), slot);
+  CheckTopicText(c, read.bytes.size(), slot, name);
 }
 
 }  // namespace

@@ -1,15 +1,11 @@
 #include "check/command.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <optional>
 #include <set>
 #include <string_view>
 
 #include "check/checker.h"
+#include "check/command_support.h"
 #include "check/cp437_conversion.h"
 #include "check/file_read.h"
 #include "check/fix_save.h"
@@ -24,58 +20,6 @@
 namespace check {
 namespace {
 
-void Say(std::FILE* to, const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), to);
-  std::fputc('\n', to);
-}
-
-// The programs open every file by its bare name in the current folder, and so does
-// the check: it works inside the folder for as long as it runs.
-class InFolder {
- public:
-  InFolder(const std::string& folder, std::FILE* err) {
-    previous_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (::chdir(folder.c_str()) != 0) {
-      Say(err, "torva: " + folder + ": " + std::strerror(errno));
-      return;
-    }
-    // Without the right to list it, names in another case could not be found.
-    if (::access(".", R_OK | X_OK) != 0) {
-      Say(err, "torva: " + folder + ": " + std::strerror(errno));
-      return;
-    }
-    entered_ = true;
-  }
-  ~InFolder() {
-    if (previous_ < 0) return;
-    if (::fchdir(previous_) != 0) { /* the process ends right after the check */
-    }
-    ::close(previous_);
-  }
-  InFolder(const InFolder&) = delete;
-  InFolder& operator=(const InFolder&) = delete;
-  bool Entered() const { return entered_; }
-
- private:
-  int previous_ = -1;
-  bool entered_ = false;
-};
-
-// How file names are shown: as seen from where torva was started.
-std::string Prefix(const std::string& folder) {
-  if (folder == ".") return {};
-  return folder.ends_with('/') ? folder : folder + "/";
-}
-
-// Standard output that could not take everything (a full disk, a reader that went
-// away): said on err, once, and the run ends with status 2.
-bool OutputFailed(std::FILE* out, std::FILE* err) {
-  errno = 0;
-  if (std::fflush(out) == 0 && !std::ferror(out)) return false;
-  Say(err, std::string("torva: standard output: ") + std::strerror(errno != 0 ? errno : EIO));
-  return true;
-}
-
 std::optional<Report> CheckOrSay(const std::string& prefix, std::FILE* err) {
   std::string problem;
   std::optional<Report> report = CheckCurrentFolder(problem);
@@ -87,15 +31,17 @@ class Fixer {
  public:
   Fixer(std::string prefix, std::FILE* out) : prefix_(std::move(prefix)), out_(out) {}
 
-  // dosName: the file's name as the programs name it.
-  void Fix(const std::string& dosName, bool topicFile) {
+  // dosName: the file's name as the programs name it; topicName: the topic it holds
+  // the questions of (for a topic file).
+  void Fix(const std::string& dosName, bool topicFile, std::string_view topicName = {}) {
     const FileRead read = ReadForCheck(dosName);
     if (read.state != FileRead::State::Ok) return;  // the check says why
     const std::string shown = prefix_ + read.path;
     if (topicFile) {
       const std::string_view bytes(read.bytes);
       if (const auto format = LookForQuizFormat(bytes.substr(0, TextScan(bytes).TextEnd()))) {
-        Say(out_, shown + ": looks like " + format->file + ", not questions of six lines each: left as it is");
+        Say(out_, shown + ": looks like " + format->file + ", not questions of six lines each: left as it is; " +
+                      ImportHint(topicName, *format));
         return;
       }
     }
@@ -176,7 +122,7 @@ int RunFix(const std::string& folder, std::FILE* out, std::FILE* err) {
       if (storage::ResolveName(file, path) != storage::kDosOk || !seen.insert(path).second) continue;
       // What was changed must reach the user before anything more is.
       if (OutputFailed(out, err)) return 2;
-      fixer.Fix(file, true);
+      fixer.Fix(file, true, name);
     }
   }
 

@@ -15,22 +15,19 @@ namespace {
 bool IsShown(unsigned char b) { return b >= 32 && b != 127; }
 
 // The C library's conversion of one character with transliteration. Which
-// transliterations it knows depends on the locale in force: C.UTF-8 holds the most
-// (letters with accents to plain ones), so the conversion runs under it.
+// transliterations it knows depends on the locale in force while it converts: C.UTF-8
+// holds the most (letters with accents to plain ones), so each conversion runs under
+// it. Setting the locale and the conversion up costs far more than converting (the
+// locale's files are mapped each time), so it is done once for each thread.
 class Transliterator {
  public:
-  Transliterator() {
-    locale_ = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    if (!locale_) locale_ = ::newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(nullptr));
-    if (locale_) previous_ = ::uselocale(locale_);
-    cd_ = ::iconv_open("CP437//TRANSLIT", "UTF-8");
+  static Transliterator& ForThisThread() {
+    thread_local Transliterator t;
+    return t;
   }
   ~Transliterator() {
     if (cd_ != reinterpret_cast<iconv_t>(-1)) ::iconv_close(cd_);
-    if (locale_) {
-      ::uselocale(previous_);
-      ::freelocale(locale_);
-    }
+    if (locale_) ::freelocale(locale_);
   }
   Transliterator(const Transliterator&) = delete;
   Transliterator& operator=(const Transliterator&) = delete;
@@ -38,23 +35,29 @@ class Transliterator {
   // The code page 437 bytes for one UTF-8 character, or nothing.
   std::optional<std::string> Convert(std::string_view character) {
     if (cd_ == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    const locale_t previous = locale_ ? ::uselocale(locale_) : nullptr;
     ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     std::string in(character);
     char out[64];
     char* inPtr = in.data();
     char* outPtr = out;
     std::size_t inLeft = in.size(), outLeft = sizeof out;
-    if (::iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0) {
-      return std::nullopt;
-    }
+    const bool done = ::iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
     // Finish any shift state (none for this charset, but the call is cheap).
-    ::iconv(cd_, nullptr, nullptr, &outPtr, &outLeft);
+    if (done) ::iconv(cd_, nullptr, nullptr, &outPtr, &outLeft);
+    if (locale_) ::uselocale(previous);
+    if (!done) return std::nullopt;
     return std::string(out, static_cast<std::size_t>(outPtr - out));
   }
 
  private:
+  Transliterator() {
+    locale_ = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (!locale_) locale_ = ::newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(nullptr));
+    cd_ = ::iconv_open("CP437//TRANSLIT", "UTF-8");
+  }
+
   locale_t locale_ = nullptr;
-  locale_t previous_ = nullptr;
   iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
 };
 
@@ -67,7 +70,6 @@ Cp437Conversion ConvertToCp437(std::string_view utf8) {
     out.byteOrderMark = true;
     i = kByteOrderMark.size();
   }
-  Transliterator transliterate;
   while (i < utf8.size()) {
     const console::Utf8Step c = console::DecodeUtf8(utf8.substr(i));
     if (c.kind != console::Utf8Step::Kind::Char || c.length == 1) {  // ASCII, or a byte that is no UTF-8: as it is
@@ -80,7 +82,7 @@ Cp437Conversion ConvertToCp437(std::string_view utf8) {
       out.text += static_cast<char>(*b);
     } else {
       Replacement r{i, std::string(character), "?", true};
-      if (auto bytes = transliterate.Convert(character)) {
+      if (auto bytes = Transliterator::ForThisThread().Convert(character)) {
         bool printable = true;
         for (char ch : *bytes) printable &= IsShown(static_cast<unsigned char>(ch));
         if (printable && *bytes != "?") {

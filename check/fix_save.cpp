@@ -40,7 +40,8 @@ std::string OtherFileNamed(const std::string& path) {
 
 FixSave SaveFixedFile(const std::string& dosName, const std::string& shown, const std::string& prefix,
                       const std::string& bytes, const storage::FileStamp& read, const std::string& described,
-                      std::set<std::string>& backupsThisRun) {
+                      std::set<std::string>& backupsThisRun, const SaveWords& words) {
+  const std::string retry(words.again);
   FixSave r;
   const std::string backupName = storage::BackupName(dosName);
   std::string backupPath;
@@ -48,7 +49,7 @@ FixSave SaveFixedFile(const std::string& dosName, const std::string& shown, cons
   const std::string bak = prefix + backupPath;
   if (backupsThisRun.contains(backupPath)) {
     r.line = shown + ": not changed now: " + bak +
-             " already keeps the old version of another file; move it away and run --fix again";
+             " already keeps the old version of another file; move it away and " + retry;
     return r;
   }
   storage::SaveOptions how;
@@ -58,8 +59,8 @@ FixSave SaveFixedFile(const std::string& dosName, const std::string& shown, cons
   how.onlyOwnBackup = true;
   const storage::SaveResult saved = storage::SaveFile(dosName, bytes, how);
   if (saved.step == storage::SaveStep::kChanged) {
-    r.line = shown + ": another program changed it while it was being fixed: the file is left as it is; run --fix "
-                     "again";
+    r.line = shown + ": another program changed it while it was being " + std::string(words.doing) +
+             ": the file is left as it is; " + retry;
     return r;
   }
   if (saved.foreignBackup) {
@@ -68,7 +69,7 @@ FixSave SaveFixedFile(const std::string& dosName, const std::string& shown, cons
     r.line = shown + ": not changed: " + bak +
              (saved.backupIsTheFile ? " is " + prefix + path + " itself (one is a link to the other)"
                                     : " is there and is not a backup made of " + prefix + path) +
-             ", so the old version could not be kept; move it away and run --fix again";
+             ", so the old version could not be kept; move it away and " + retry;
     return r;
   }
   if (!saved.ok()) {
@@ -81,7 +82,9 @@ FixSave SaveFixedFile(const std::string& dosName, const std::string& shown, cons
   }
   r.saved = true;
   backupsThisRun.insert(backupPath);
-  if (!saved.backupKept) {
+  if (!read.exists && !saved.changedMeanwhile) {
+    r.line = shown + ": " + described;
+  } else if (!saved.backupKept) {
     r.line = shown + ": " + described + "; another program saved it meanwhile, and that version could not be kept as " +
              bak;
   } else if (saved.changedMeanwhile) {

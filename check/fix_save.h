@@ -12,10 +12,16 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "storage/file_save.h"
 
 namespace check {
+
+struct SaveWords {
+  std::string_view doing = "fixed";         // "another program changed it while it was being fixed"
+  std::string_view again = "run --fix again";
+};
 
 struct FixSave {
   bool saved = false;  // the new text is in place
@@ -26,9 +32,12 @@ struct FixSave {
 // prefix and the name on the disk); prefix: the folder prefix for other names;
 // described: what was changed ("turned 3 line ends into CR LF"). backupsThisRun: the
 // backups made so far in this run, which another file of the run must not replace
-// (TORVA.CFG and a topic named TORVA share TORVA.BAK).
+// (TORVA.CFG and a topic named TORVA share TORVA.BAK). words: what is being done to
+// the file and what to do once the reason it was left is gone. A file that was not
+// there when it was read (read.exists false) is created, and has no old version to
+// keep.
 FixSave SaveFixedFile(const std::string& dosName, const std::string& shown, const std::string& prefix,
                       const std::string& bytes, const storage::FileStamp& read, const std::string& described,
-                      std::set<std::string>& backupsThisRun);
+                      std::set<std::string>& backupsThisRun, const SaveWords& words = {});
 
 }  // namespace check

@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#include "check/exchange/csv_reader.h"
+#include "check/exchange/csv_table.h"
+#include "console/cp437.h"
+
 namespace check {
 namespace {
 
@@ -19,36 +23,13 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return lines;
 }
 
-bool Blank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
-
-// Fields of a CSV line: separators inside double quotes do not count.
-int Fields(std::string_view line, char separator) {
-  int fields = 1;
-  bool quoted = false;
-  for (char c : line) {
-    if (c == '"') quoted = !quoted;
-    if (c == separator && !quoted) ++fields;
-  }
-  return fields;
-}
-
-// Every line that holds text has the same number of fields, three at least (a question
-// and two answers), and there are two such lines or one with six fields or more.
-std::optional<QuizFormat> LooksLikeCsv(const std::vector<std::string_view>& lines) {
-  for (const char separator : {',', ';', '\t'}) {
-    int fields = 0, rows = 0;
-    bool same = true;
-    for (std::string_view line : lines) {
-      if (Blank(line)) continue;
-      const int n = Fields(line, separator);
-      if (rows++ == 0) fields = n;
-      same &= n == fields;
-    }
-    if (!same || fields < 3 || (rows < 2 && fields < 6)) continue;
-    const std::string shown = separator == '\t' ? "tabs" : std::string("\"") + separator + "\"";
-    return QuizFormat{"CSV", "a CSV file", "fields separated by " + shown};
-  }
-  return std::nullopt;
+// Every row that holds text has the same number of fields, three at least (a question
+// and two answers), and there are two such rows or one with six fields or more.
+std::optional<QuizFormat> LooksLikeCsv(std::string_view text) {
+  char separator = ',';
+  if (!exchange::UniformCsv(text, separator)) return std::nullopt;
+  const std::string shown = separator == '\t' ? "tabs" : std::string("\"") + separator + "\"";
+  return QuizFormat{"CSV", "a CSV file", "fields separated by " + shown};
 }
 
 bool StartsWithOptionLabel(std::string_view line) {
@@ -74,7 +55,7 @@ std::optional<QuizFormat> LooksLikeGift(std::string_view text, const std::vector
       return QuizFormat{"GIFT", "a GIFT file", "questions titled with \"::\""};
     }
   }
-  for (std::size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', open + 1)) {
+  for (std::size_t open = text.find('{'); open != std::string_view::npos;) {
     const std::size_t close = text.find('}', open);
     if (close == std::string_view::npos) break;
     // A right answer and a wrong one, each at the start of a word.
@@ -86,6 +67,7 @@ std::optional<QuizFormat> LooksLikeGift(std::string_view text, const std::vector
       afterSpace = c == ' ' || c == '\t' || c == '\n' || c == '\r';
     }
     if (right && wrong) return QuizFormat{"GIFT", "a GIFT file", "answers in braces after \"=\" and \"~\""};
+    open = text.find('{', close + 1);
   }
   return std::nullopt;
 }
@@ -95,8 +77,21 @@ std::optional<QuizFormat> LooksLikeGift(std::string_view text, const std::vector
 std::optional<QuizFormat> LookForQuizFormat(std::string_view text) {
   const std::vector<std::string_view> lines = SplitLines(text);
   if (auto f = LooksLikeAiken(lines)) return f;
+  // A spreadsheet's rows under a header may hold braces, "=" and "~" in their texts.
+  auto csv = LooksLikeCsv(text);
+  if (csv && exchange::StartsWithCsvHeader(text)) return csv;
   if (auto f = LooksLikeGift(text, lines)) return f;
-  return LooksLikeCsv(lines);
+  return csv;
+}
+
+std::string ImportHint(std::string_view topicName, const QuizFormat& format) {
+  std::string name = console::Cp437ToUtf8(topicName);
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  const std::string other = (name.empty() ? "questions" : name) + (format.name == "CSV" ? ".csv" : ".txt");
+  return "retype it six lines a question, or give it another name (such as " + other +
+         ") and add its questions to the topic with torva --import " + other + " " + console::Cp437ToUtf8(topicName);
 }
 
 }  // namespace check

@@ -19,8 +19,9 @@ struct QuizFormat {
 // The format text looks like, or nothing when it may well be a topic file.
 std::optional<QuizFormat> LookForQuizFormat(std::string_view text);
 
-// Where to go from here, as a finding or --fix says it.
-inline constexpr std::string_view kConvertHint =
-    "retype it six lines a question, or convert it with torva --import where torva --help lists that option";
+// Where to go from here, as a finding or --fix says it: the file's questions can be
+// added to the topic (topicName, code page 437) with torva --import once the file has
+// another name.
+std::string ImportHint(std::string_view topicName, const QuizFormat& format);
 
 }  // namespace check

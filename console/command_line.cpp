@@ -28,6 +28,46 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, const Progr
   if (args.size() == 1 && first == "--version") {
     return exitWith(0, std::string(program.name) + " " + std::string(ProgramVersion()) + "\n", {});
   }
+  if (program.folderModes && (first == "--import" || first == "--export")) {
+    const bool import = first == "--import";
+    line.mode = import ? CommandLine::Mode::Import : CommandLine::Mode::Export;
+    std::vector<std::string_view> words;
+    bool formatGiven = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+      const std::string_view a = args[i];
+      if (a == "--format" || a.starts_with("--format=")) {
+        if (formatGiven) return usageError();
+        formatGiven = true;
+        if (a == "--format") {
+          if (++i == args.size()) return usageError();
+          line.format = std::string(args[i]);
+        } else {
+          line.format = std::string(a.substr(9));
+        }
+        std::string lower = line.format;
+        for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (lower != "aiken" && lower != "gift" && lower != "csv") {
+          return exitWith(2, {},
+                          std::string(program.name) + ": --format takes aiken, gift or csv, not \"" + line.format +
+                              "\"\n" + std::string(program.usage) + "\n");
+        }
+      } else if (import && a == "--dry-run" && !line.dryRun) {
+        line.dryRun = true;
+      } else if (a.empty() || (a.front() == '-' && !(import && words.empty() && a == "-"))) {
+        // A name that starts with "-" is written "./-name": a mistyped option is never
+        // taken for a file, a topic or a folder. FILE may be "-", standard input.
+        return usageError();
+      } else {
+        words.push_back(a);
+      }
+    }
+    const std::size_t least = import ? 2 : 1;
+    if (words.size() < least || words.size() > least + 1) return usageError();
+    if (import) line.file = std::string(words[0]);
+    line.topic = std::string(words[least - 1]);
+    if (words.size() > least) line.folder = std::string(words[least]);
+    return line;
+  }
   if (program.folderModes && (first == "--check" || first == "--fix") && args.size() <= 2) {
     line.mode = first == "--check" ? CommandLine::Mode::Check : CommandLine::Mode::Fix;
     if (args.size() == 2) {

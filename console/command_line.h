@@ -1,6 +1,9 @@
 // The command line both programs take. Without arguments each runs as it always has;
 // --help and --version answer on standard output and end with status 0; a program
-// that works on a folder (torva) also takes --check [FOLDER] and --fix [FOLDER].
+// that works on a folder (torva) also takes --check [FOLDER], --fix [FOLDER],
+// --import FILE TOPIC [FOLDER] [--format F] [--dry-run] and
+// --export TOPIC [FOLDER] [--format F] (the options after the command's name, in any
+// order among its words; --format F also as --format=F).
 // Anything else gets the one-line usage on standard error and status 2.
 #pragma once
 
@@ -15,13 +18,17 @@ struct ProgramDescription {
   std::string_view name;     // "torva"
   std::string_view usage;    // the one-line usage, without its line end
   std::string_view help;     // the whole --help text, ending in a line end
-  bool folderModes = false;  // takes --check [FOLDER] and --fix [FOLDER]
+  bool folderModes = false;  // takes --check, --fix, --import and --export
 };
 
 struct CommandLine {
-  enum class Mode { Run, Check, Fix, Exit };
+  enum class Mode { Run, Check, Fix, Import, Export, Exit };
   Mode mode = Mode::Run;
-  std::string folder = ".";  // Check and Fix
+  std::string folder = ".";  // Check, Fix, Import and Export
+  std::string file;          // Import: the file to read, "-" for standard input
+  std::string topic;         // Import and Export: the topic's name as typed
+  std::string format;        // Import and Export: "aiken", "gift" or "csv" as typed; empty when not given
+  bool dryRun = false;       // Import
   // Exit: write these and end with status, running nothing.
   int status = 0;
   std::string out, err;

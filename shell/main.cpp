@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "check/command.h"
+#include "check/exchange/exchange_command.h"
 #include "console/command_line.h"
 #include "console/program.h"
 #include "console/terminal/tty.h"
@@ -12,8 +13,9 @@ namespace {
 
 constexpr console::ProgramDescription kTorva{
     .name = "torva",
-    .usage = "Usage: torva [--check [FOLDER] | --fix [FOLDER] | --help | --version]",
-    .help = R"(Usage: torva [--check [FOLDER] | --fix [FOLDER] | --help | --version]
+    .usage = "Usage: torva [--check [FOLDER] | --fix [FOLDER] | --import FILE TOPIC [FOLDER] | --export TOPIC "
+             "[FOLDER] | --help | --version]",
+    .help = R"(Usage: torva [--check [FOLDER] | --fix [FOLDER] | --import FILE TOPIC [FOLDER] | --export TOPIC [FOLDER] | --help | --version]
 
 A study aid for the terminal: quizzes over up to six topics of multiple-choice
 questions, and a full-screen editor for the question files. Without an option,
@@ -37,6 +39,25 @@ writes.
                     file keeps its old version as NAME.BAK. Exit status 0 when
                     nothing is left for --check to find, else 1 (2 as for
                     --check)
+  --import FILE TOPIC [FOLDER] [--format aiken|gift|csv] [--dry-run]
+                    add the multiple-choice questions of FILE to the question
+                    file of TOPIC, after its own: FILE in the Aiken or GIFT
+                    format of learning platforms, or a spreadsheet saved as
+                    CSV (UTF-8 or code page 437; "-" reads standard input; the
+                    format is told from the content unless --format names
+                    it). A question with two or three answers gets the rest
+                    empty; anything else that cannot become a question of
+                    torva's is listed as FILE:LINE: message and skipped. The
+                    old version stays as NAME.BAK. --dry-run shows what would
+                    be imported and changes nothing. Exit status 0 when every
+                    question was imported, 1 when some were skipped, 2 when
+                    none could be
+  --export TOPIC [FOLDER] [--format aiken|gift|csv]
+                    write the questions of TOPIC to standard output in UTF-8,
+                    as Aiken (the default), GIFT or CSV, for a learning
+                    platform or a spreadsheet; --import reads them back the
+                    same. Exit status 0, 1 when a question had to be left out
+                    (named on standard error), 2 when nothing could be read
   --help            show this help
   --version         show the version
 
@@ -61,6 +82,17 @@ int main(int argc, char** argv) {
   switch (line.mode) {
     case console::CommandLine::Mode::Run: break;
     case console::CommandLine::Mode::Exit: return console::FinishCommandLine(line);
+    case console::CommandLine::Mode::Import:
+    case console::CommandLine::Mode::Export:
+      ::signal(SIGPIPE, SIG_IGN);
+      if (line.mode == console::CommandLine::Mode::Export) {
+        return check::exchange::RunExport(
+            {line.topic, line.folder, check::exchange::FormatNamed(line.format).value_or(check::exchange::Format::Aiken)},
+            stdout, stderr);
+      }
+      console::terminal::HandleEndSignals();
+      return check::exchange::RunImport(
+          {line.file, line.topic, line.folder, check::exchange::FormatNamed(line.format), line.dryRun}, stdout, stderr);
     case console::CommandLine::Mode::Check:
     case console::CommandLine::Mode::Fix:
       // A reader that goes away makes a write fail, which is reported, instead of

@@ -317,6 +317,25 @@ class Saver {
   int PrepareNew(Temporary& temp, bool allowUnnamed);
   int LinkBackup();
   int CopyBackup();
+  // The file changed while the backup was copied (EAGAIN): another program is writing
+  // it. When the caller wants only the version it read, that is the answer, whatever
+  // the version stamps say (two writes within one tick of the clock leave the same
+  // stamp); otherwise the copy is made again from the file as it is then, which
+  // becomes the backup.
+  int CopyBackupOfOneVersion() {
+    int err = CopyBackup();
+    for (int attempt = 0; err == EAGAIN && attempt < 3; ++attempt) {
+      if (options_.expected) result_.changedMeanwhile = true;
+      if (options_.onlyOverExpected) break;
+      err = CopyBackup();
+    }
+    return err;
+  }
+  SaveResult& ChangedWhileCopied() {
+    result_.changedMeanwhile = true;
+    result_.step = SaveStep::kChanged;
+    return result_;
+  }
   SaveResult& Replace(Temporary& temp);
   SaveResult& PutInPlace(Temporary& temp);
   SaveResult& WriteInPlace();
@@ -479,7 +498,8 @@ SaveResult& Saver::Replace(Temporary& temp) {
     backupIsLink_ = err == 0;
     if (err == EAGAIN && Changed()) return result_;
     if (err == EPERM || err == EXDEV || err == EMLINK || err == ENOSYS || err == EOPNOTSUPP || err == ENOTSUP) {
-      err = CopyBackup();
+      err = CopyBackupOfOneVersion();
+      if (err == EAGAIN && options_.onlyOverExpected) return ChangedWhileCopied();
     }
     if (err) return BackupFailed(err);
     result_.backupKept = true;
@@ -554,7 +574,9 @@ SaveResult& Saver::WriteInPlace() {
   result_.way = SaveWay::kInPlace;
   if (!bakPath_.empty()) {
     if (Changed()) return result_;
-    if (const int err = CopyBackup()) return BackupFailed(err);
+    if (const int err = CopyBackupOfOneVersion()) {
+      return err == EAGAIN && options_.onlyOverExpected ? ChangedWhileCopied() : BackupFailed(err);
+    }
     result_.backupKept = true;
   }
   if (Changed()) return result_;

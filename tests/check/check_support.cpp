@@ -62,4 +62,12 @@ Outcome RunFixIn(const std::string& folder) {
   return Capture([&](std::FILE* out, std::FILE* err) { return check::RunFix(folder, out, err); });
 }
 
+Outcome RunImportWith(const check::exchange::ImportRequest& request) {
+  return Capture([&](std::FILE* out, std::FILE* err) { return check::exchange::RunImport(request, out, err); });
+}
+
+Outcome RunExportWith(const check::exchange::ExportRequest& request) {
+  return Capture([&](std::FILE* out, std::FILE* err) { return check::exchange::RunExport(request, out, err); });
+}
+
 }  // namespace check_testing

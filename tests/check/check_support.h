@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "check/exchange/exchange_command.h"
 #include "tests/support/headless_fixture.h"
 
 namespace check_testing {
@@ -29,5 +30,8 @@ struct Outcome {
 };
 Outcome RunCheckIn(const std::string& folder);
 Outcome RunFixIn(const std::string& folder);
+// torva --import and --export with what they print.
+Outcome RunImportWith(const check::exchange::ImportRequest& request);
+Outcome RunExportWith(const check::exchange::ExportRequest& request);
 
 }  // namespace check_testing

@@ -154,22 +154,24 @@ const std::vector<FindingCase>& FindingCases() {
                     {{"MATH.DAT", "What is 7 x 8?,54,56,58,64,B\nWhat is 2 + 2?,3,4,5,6,B\n"}},
                     {"MATH.DAT:1: looks like a CSV file (fields separated by \",\"), not questions of six lines each: "
                      "the quiz would take its lines one by one for questions, answers and letters; retype it six lines "
-                     "a question, or convert it with torva --import where torva --help lists that option",
+                     "a question, or give it another name (such as math.csv) and add its questions to the topic with "
+                     "torva --import math.csv MATH",
                      "1 finding in 1 of 7 files."},
                     1},
         FindingCase{"Aiken",
                     {{"MATH.DAT", "What is 7 x 8?\nA. 54\nB. 56\nC. 58\nD. 64\nANSWER: B\n"}},
                     {"MATH.DAT:1: looks like an Aiken file (options as \"A.\" and an \"ANSWER:\" line), not questions "
                      "of six lines each: the quiz would take its lines one by one for questions, answers and letters; "
-                     "retype it six lines a question, or convert it with torva --import where torva --help lists that "
-                     "option",
+                     "retype it six lines a question, or give it another name (such as math.txt) and add its questions "
+                     "to the topic with torva --import math.txt MATH",
                      "1 finding in 1 of 7 files."},
                     1},
         FindingCase{"Gift",
                     {{"MATH.DAT", "::Product:: What is 7 x 8? {~54 =56 ~58 ~64}\n"}},
                     {"MATH.DAT:1: looks like a GIFT file (questions titled with \"::\"), not questions of six lines "
                      "each: the quiz would take its lines one by one for questions, answers and letters; retype it "
-                     "six lines a question, or convert it with torva --import where torva --help lists that option",
+                     "six lines a question, or give it another name (such as math.txt) and add its questions to the "
+                     "topic with torva --import math.txt MATH",
                      "1 finding in 1 of 7 files."},
                     1},
 

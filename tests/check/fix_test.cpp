@@ -386,7 +386,7 @@ TEST_P(FixRace, TheWritersLastVersionIsKeptAndTheMessageIsTrue) {
     const std::string last = Writer::Version(lastVersion);
     const std::string dat = dir.Get("MATH.DAT");
     const std::string bak = dir.Exists("MATH.BAK") ? dir.Get("MATH.BAK") : "";
-    ASSERT_TRUE(dat == last || dat == Writer::Fixed(last) || bak == last) << "run " << run << ": lost " << last;
+    ASSERT_TRUE(dat == last || dat == Writer::Fixed(last) || bak == last) << "run " << run << ": lost " << last << " said [" << (r.out.empty() ? "" : r.out[0]) << "] dat [" << dat << "] bak [" << bak << "]";
     const std::string line = r.out.empty() ? "" : r.out[0];
     if (line.ends_with("the old version is kept as MATH.BAK")) {
       ++said[0];

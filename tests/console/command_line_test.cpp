@@ -20,9 +20,12 @@ struct ArgsCase {
   bool folderModes;
   std::vector<std::string_view> args;
   CommandLine::Mode mode;
-  std::string folder;  // Check and Fix
+  std::string folder;  // Check, Fix, Import and Export
   int status;          // Exit
   std::string out, err;
+  // Import and Export.
+  std::string file = {}, topic = {}, format = {};
+  bool dryRun = false;
 };
 void PrintTo(const ArgsCase& c, std::ostream* os) { *os << c.name; }
 
@@ -32,8 +35,12 @@ TEST_P(Args, ModeStatusAndOutput) {
   const ArgsCase& c = GetParam();
   const CommandLine line = console::ParseCommandLine(c.args, c.folderModes ? kWithFolders : kPlain);
   EXPECT_EQ(line.mode, c.mode);
-  if (c.mode == CommandLine::Mode::Check || c.mode == CommandLine::Mode::Fix) {
+  if (c.mode != CommandLine::Mode::Exit && c.mode != CommandLine::Mode::Run) {
     EXPECT_EQ(line.folder, c.folder);
+    EXPECT_EQ(line.file, c.file);
+    EXPECT_EQ(line.topic, c.topic);
+    EXPECT_EQ(line.format, c.format);
+    EXPECT_EQ(line.dryRun, c.dryRun);
   }
   if (c.mode == CommandLine::Mode::Exit) {
     EXPECT_EQ(line.status, c.status);
@@ -61,6 +68,26 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{"AnOptionIsNoFolder", true, {"--check", "--fix"}, M::Exit, "", 2, "", "Usage: torva [...]\n"},
         ArgsCase{"EmptyFolderName", true, {"--fix", ""}, M::Exit, "", 2, "", "Usage: torva [...]\n"},
         ArgsCase{"NoFolderModesInTvset", false, {"--check"}, M::Exit, "", 2, "", "Usage: tvset [...]\n"},
+        ArgsCase{"Import", true, {"--import", "q.txt", "math"}, M::Import, ".", 0, "", "", "q.txt", "math"},
+        ArgsCase{"ImportAllOptionsAnywhere", true, {"--import", "--dry-run", "q.csv", "MATH", "--format=CSV", "class"},
+                 M::Import, "class", 0, "", "", "q.csv", "MATH", "CSV", true},
+        ArgsCase{"ImportFromStandardInput", true, {"--import", "-", "MATH", "--format", "gift"}, M::Import, ".", 0, "",
+                 "", "-", "MATH", "gift"},
+        ArgsCase{"Export", true, {"--export", "MATH", "--format", "aiken", "../class"}, M::Export, "../class", 0, "",
+                 "", "", "MATH", "aiken"},
+        ArgsCase{"ImportWithoutTopic", true, {"--import", "q.txt"}, M::Exit, "", 2, "", "Usage: torva [...]\n"},
+        ArgsCase{"ImportTooManyWords", true, {"--import", "q", "MATH", "dir", "x"}, M::Exit, "", 2, "",
+                 "Usage: torva [...]\n"},
+        ArgsCase{"ExportDryRun", true, {"--export", "MATH", "--dry-run"}, M::Exit, "", 2, "", "Usage: torva [...]\n"},
+        ArgsCase{"UnknownFormat", true, {"--export", "MATH", "--format", "xml"}, M::Exit, "", 2, "",
+                 "torva: --format takes aiken, gift or csv, not \"xml\"\nUsage: torva [...]\n"},
+        ArgsCase{"FormatWithoutAName", true, {"--export", "MATH", "--format"}, M::Exit, "", 2, "",
+                 "Usage: torva [...]\n"},
+        ArgsCase{"FormatTwice", true, {"--export", "MATH", "--format=csv", "--format=gift"}, M::Exit, "", 2, "",
+                 "Usage: torva [...]\n"},
+        ArgsCase{"AMistypedOption", true, {"--import", "q.txt", "MATH", "--dryrun"}, M::Exit, "", 2, "",
+                 "Usage: torva [...]\n"},
+        ArgsCase{"NoImportInTvset", false, {"--import", "q.txt", "MATH"}, M::Exit, "", 2, "", "Usage: tvset [...]\n"},
         ArgsCase{"TvsetHelp", false, {"--help"}, M::Exit, "", 0, "Other help.\n", ""}),
     [](const auto& p) { return std::string(p.param.name); });
 

@@ -1,0 +1,59 @@
+// From a file in another quiz format to torva's question records, the same way for
+// every format: the bytes are read as text, the format is told (or taken as given),
+// its reader finds the questions, and each question becomes a record when it can:
+// two to four answers (two or three leave the rest empty), exactly one right, a
+// question text, and texts that code page 437 can hold in at most 255 characters.
+// Anything else is reported with its line and skipped, never half-taken.
+//
+// Text: UTF-8 (a byte-order mark is dropped), UTF-16 with its byte-order mark (what a
+// spreadsheet saves as "Unicode text"), or else code page 437. It becomes code page
+// 437 as --fix converts it: characters code page 437 lacks are written as the C
+// library's conversion writes them (’ as ', œ as oe), each listed; a question holding
+// a character that has no such form at all is skipped. Blanks at either end of a
+// text are dropped.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/cp437_conversion.h"
+#include "check/exchange/csv_reader.h"
+#include "check/exchange/format.h"
+#include "check/exchange/read_result.h"
+#include "files/topic_file.h"
+
+namespace check::exchange {
+
+struct ImportedQuestion {
+  int line = 0;
+  files::QuestionRecord record;       // code page 437
+  int answers = 4;                    // how many the file gave
+  std::vector<Replacement> replaced;  // characters written another way
+};
+
+struct ImportPlan {
+  // Empty when the text could be read; else why nothing could be.
+  std::string unreadable;
+  Format format = Format::Aiken;
+  std::vector<ImportedQuestion> questions;
+  // Skipped questions, notes and the characters replaced, in line order.
+  std::vector<ReadReport> reports;
+  int skipped = 0;
+};
+
+ImportPlan PlanImport(std::string_view bytes, std::optional<Format> format, const HeaderWords& words = {});
+
+// The bytes of a file as UTF-8 text, by the rules above; nothing when they are
+// UTF-16 that cannot be converted.
+std::optional<std::string> InputAsUtf8(std::string_view bytes);
+
+// What a reader found, as a record: the record, or why not.
+struct RecordOrSkip {
+  std::optional<ImportedQuestion> question;
+  std::string skipped;  // the message, ending in "skipped"
+};
+RecordOrSkip MakeRecord(const ReadQuestion& found);
+
+}  // namespace check::exchange

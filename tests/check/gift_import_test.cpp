@@ -1,0 +1,88 @@
+// GIFT files as platforms export them and teachers write them: every shape that is
+// taken, and every kind of question that is skipped, with the line it is reported on.
+#include <gtest/gtest.h>
+
+#include "check/exchange/gift_reader.h"
+#include "tests/check/import_cases.h"
+
+namespace check::exchange {
+namespace {
+
+class GiftImport : public ::testing::TestWithParam<ImportCase> {};
+
+TEST_P(GiftImport, QuestionsAndReport) { ExpectImport(GetParam(), Format::Gift); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Check, GiftImport,
+    ::testing::Values(
+        // ---- taken ----
+        ImportCase{"OnOneLine", "Who's buried in Grant's tomb?{~Grant ~Jefferson =no one}\n",
+                   {"1: Who's buried in Grant's tomb? | Grant | Jefferson | no one |  | C"},
+                   {}},
+        ImportCase{"AsAPlatformExportsIt",
+                   "// question: 12  name: Capitals\n$CATEGORY: $course$/top/Geography\n\n"
+                   "// question: 13  name: France\n::France::[html]<p>What is the <b>capital</b> of France?</p>{\n"
+                   "\t~<p>Rome</p>#No\\: that is Italy.\n\t=Paris#Yes\\!\n\t~Oslo\n\t~Bonn\n"
+                   "\t####<p>Paris has been the capital since 987.</p>\n}\n",
+                   {"5: What is the capital of France? | Rome | Paris | Oslo | Bonn | B"},
+                   {}},
+        ImportCase{"AnswersOnLinesOfTheirOwnAndMissingWord",
+                   "The American holiday of Thanksgiving is celebrated on the {\n    ~second\n    ~third\n"
+                   "    =fourth\n} Thursday of November.\n\nGrant is {~buried =entombed ~living} in Grant's tomb.\n\n"
+                   "The answer is {=yes ~no}.\n",
+                   {"1: The American holiday of Thanksgiving is celebrated on the _____ Thursday of November. | second "
+                    "| third | fourth |  | C",
+                    "7: Grant is _____ in Grant's tomb. | buried | entombed | living |  | B",
+                    "9: The answer is _____. | yes | no |  |  | A"},
+                   {}},
+        ImportCase{"EscapesAndLineBreaks",
+                   "::T\\:1::a \\{b\\} \\= c\\~ \\# d\\: e\\\\ f\\nnext line{=x \\= y ~z\\#1 ~w}\n",
+                   {"1: a {b} = c~ # d: e\\ f next line | x = y | z#1 | w |  | A"},
+                   {}},
+        ImportCase{"WeightsAndFeedback",
+                   "Q?{~%50%half #partly ~%-100%wrong =%100%right #yes ~%0%none}\n\nR?{~%100%right ~wrong}\n",
+                   {"1: Q? | half | wrong | right | none | C", "3: R? | right | wrong |  |  | A"},
+                   {}},
+        ImportCase{"HtmlEntitiesAndOtherFormats",
+                   "[html]3 &lt; 4 &amp;&nbsp;&#233;t&#xE9;?<br>Yes{=<i>a</i> &quot;b&quot; ~c}\n\n"
+                   "[markdown]**bold** <b>{=x ~y}\n",
+                   {"1: 3 < 4 & été? Yes | a \"b\" | c |  |  | A", "3: **bold** <b> | x | y |  |  | A"},
+                   {}},
+        ImportCase{"TwoQuestionsWithoutABlankLine", "::A:: One? {=1 ~2}\n// a comment\n::B:: Two? {~1 =2}\n",
+                   {"1: One? | 1 | 2 |  |  | A", "3: Two? | 1 | 2 |  |  | B"},
+                   {}},
+
+        // ---- skipped ----
+        ImportCase{"TrueFalse", "Grant is buried in Grant's tomb.{FALSE}\n\nThe sun rises in the east.{T#yes#no}\n", {},
+                   {"1: a true/false question, not multiple choice: skipped",
+                    "3: a true/false question, not multiple choice: skipped"}},
+        ImportCase{"ShortAnswer", "Two plus two equals {=four =4}.\n", {},
+                   {"1: a short-answer question, not multiple choice: skipped"}},
+        ImportCase{"Matching", "Match them. {\n =Canada -> Ottawa\n =Italy -> Rome\n}\n", {},
+                   {"1: a matching question, not multiple choice: skipped"}},
+        ImportCase{"Numerical", "When was Grant born?{#1822:1}\n", {},
+                   {"1: a numerical question, not multiple choice: skipped"}},
+        ImportCase{"Essay", "Write about your summer.{}\n", {}, {"1: an essay question, not multiple choice: skipped"}},
+        ImportCase{"Description", "Questions on the solar system follow.\n\nQ?{=a ~b}\n", {"3: Q? | a | b |  |  | A"},
+                   {"1: text without answers in braces (a description), not a question: skipped"}},
+        ImportCase{"BraceNeverClosed", "First line\nQ? {=a ~b\n", {}, {"2: its \"{\" is never closed: skipped"}},
+        ImportCase{"TitleNeverClosed", "::Title Q? {=a ~b}\n", {}, {"1: its title's \"::\" is never closed: skipped"}},
+        ImportCase{"TwoSetsOfBraces", "A {=a ~b} and B {=c ~d}\n", {},
+                   {"1: more than one set of answers in braces: skipped"}},
+        ImportCase{"TextBeforeTheFirstAnswer", "Q? {\nmaybe\n=a ~b}\n", {},
+                   {"2: text before the first \"=\" or \"~\" in its braces: skipped"}},
+        ImportCase{"OnlyPartOfTheMarks", "Pick two {~%50%a ~%50%b ~%-50%c}\n", {},
+                   {"1: answers worth part of the marks and none worth all (several right answers): skipped"}},
+        ImportCase{"SeveralRight", "Q? {=a =b ~c}\n", {}, {"1: 2 right answers (A and B), not one: skipped"}},
+        ImportCase{"NoRight", "Q? {~a ~b}\n", {}, {"1: no right answer: skipped"}},
+        ImportCase{"FiveAnswers", "Q? {=a ~b ~c ~d ~e}\n", {}, {"1: 5 answers, more than four: skipped"}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(PlainFromHtml, TagsReferencesAndBlanks) {
+  EXPECT_EQ(PlainFromHtml("<p>a</p><p>b&#8217;s</p>"), "a b’s");
+  EXPECT_EQ(PlainFromHtml("x &unknown; &#0; &#xZZ; <unclosed"), "x &unknown; &#0; &#xZZ; <unclosed");
+  EXPECT_EQ(PlainFromHtml("  two   blanks\n\tand more  "), "two blanks and more");
+}
+
+}  // namespace
+}  // namespace check::exchange

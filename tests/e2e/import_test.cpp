@@ -1,0 +1,126 @@
+// torva --import and --export for real: an Aiken file and a spreadsheet's CSV added to
+// the demo's MATH topic, which --check then finds nothing in and the quiz asks after
+// its own questions; and every topic of the demo exported in each format and imported
+// into a fresh folder through standard input, question for question.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/headless_fixture.h"
+#include "tests/support/program_run.h"
+#include "tests/support/pty_terminal.h"
+
+namespace testing_support {
+namespace {
+
+bool Ink(const TermCell& c) { return c.ch >= "\u2580" && c.ch <= "\u259F"; }
+
+int InkCells(const ScreenShot& s) {
+  int n = 0;
+  for (int r = 1; r <= s.Rows(); ++r)
+    for (int c = 1; c <= s.Cols(); ++c) n += Ink(s.Cell(c, r));
+  return n;
+}
+
+// Answers the question on the screen with letter, waits for the celebration and goes on.
+void AnswerRight(PtyTerminal& t, const std::string& question, const std::string& letter) {
+  ASSERT_TRUE(t.WaitForText(question)) << t.Dump();
+  ASSERT_TRUE(t.Settle());
+  t.SendKeys(letter + "<Enter>");
+  ASSERT_TRUE(t.WaitFor([&] { return InkCells(t.Screen()) > 200; })) << t.Dump();
+  t.SendKeys("<Space>");
+}
+
+TEST(TorvaImport, AikenAndSpreadsheetIntoTheDemoThenCheckedAndAsked) {
+  ScratchDir dir;
+  dir.PutDemo();
+  const std::string math = dir.Get("MATH.DAT");
+  // Typed in a UTF-8 editor, LF line ends.
+  dir.Put("fractions.txt",
+          "What is ½ of 10?\nA) 2\nB) 5\nC) 20\nD) 50\nANSWER: B\n\n"
+          "Which is the café’s bill for 3 × 2 €?\nA. 5 €\nB. 6 €\nC. 7 €\nD. 8 €\nANSWER: B\n");
+  // Saved by a spreadsheet in a country that writes decimal commas.
+  dir.Put("sheet.csv",
+          "\xEF\xBB\xBFQuestion;Answer A;Answer B;Answer C;Answer D;Correct\r\n"
+          "\"What is 1,5 + 1,5?\";2;\"3,0\";\"3,5\";4;B\r\n"
+          "Which is largest?;\"0,9\";\"0,19\";\"0,099\";\"0,9\"\"\";A\r\n");
+
+  const ProgramRun aiken = RunProgram(TORVA_BIN, {"--import", "fractions.txt", "MATH"});
+  EXPECT_EQ(aiken.status, 0) << aiken.out << aiken.err;
+  EXPECT_EQ(aiken.out,
+            "fractions.txt:8: \"’\" became \"'\", \"×\" became \"x\", \"€\" became \"EUR\", \"€\" became \"EUR\", "
+            "\"€\" became \"EUR\", \"€\" became \"EUR\", \"€\" became \"EUR\"\n"
+            "MATH.DAT: added 2 questions after its 6; the old version is kept as MATH.BAK\n"
+            "2 questions imported.\n");
+  const ProgramRun csv = RunProgram(TORVA_BIN, {"--import", "sheet.csv", "math"});
+  EXPECT_EQ(csv.status, 0) << csv.out << csv.err;
+  EXPECT_EQ(csv.out, "MATH.DAT: added 2 questions after its 8; the old version is kept as MATH.BAK\n"
+                     "2 questions imported.\n");
+  EXPECT_EQ(dir.Get("MATH.DAT").substr(0, math.size() - 1), math.substr(0, math.size() - 1));
+  EXPECT_TRUE(dir.Get("MATH.DAT").ends_with("\r\nWhich is largest?\r\n0,9\r\n0,19\r\n0,099\r\n0,9\"\r\nA\x1A"));
+
+  const ProgramRun check = RunProgram(TORVA_BIN, {"--check"});
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.out, "No findings in 7 files.\n");
+
+  PtyTerminal t({.program = TORVA_BIN, .cwd = dir.Path()});
+  ASSERT_TRUE(t.WaitForText("Version 2.20")) << t.Dump();
+  ASSERT_TRUE(t.Settle());
+  t.SendKeys("<Enter>");
+  const std::vector<std::pair<std::string, std::string>> demo = {
+      {"What is 7 x 8?", "b"},          {"What is the square root of 144?", "b"},
+      {"Which of these numbers is prime?", "c"}, {"What is 15% of 200?", "c"},
+      {"How many degrees", "b"},        {"What is 2 to the power of 10?", "c"},
+      {"What is ½ of 10?", "b"}};
+  for (const auto& [question, letter] : demo) AnswerRight(t, question, letter);
+  ASSERT_TRUE(t.WaitForText("Which is the café's bill for 3 x 2 EUR?")) << t.Dump();
+  EXPECT_TRUE(t.WaitForText("A: 5 EUR"));
+  EXPECT_TRUE(t.WaitForText("B: 6 EUR"));
+  AnswerRight(t, "Which is the café's bill", "B");
+  ASSERT_TRUE(t.WaitForText("What is 1,5 + 1,5?")) << t.Dump();
+  EXPECT_TRUE(t.WaitForText("B: 3,0"));
+  EXPECT_TRUE(t.WaitForText("C: 3,5"));
+  AnswerRight(t, "What is 1,5 + 1,5?", "b");
+  ASSERT_TRUE(t.WaitForText("Which is largest?")) << t.Dump();
+  EXPECT_TRUE(t.WaitForText("D: 0,9\""));
+}
+
+// Each demo topic through each format and back, by the programs themselves: what
+// --export writes, --import reads from standard input into a new folder, and the new
+// topic files hold the same questions.
+TEST(TorvaImport, DemoExportedInEachFormatComesBackTheSame) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.Path() + "/demo");
+  std::filesystem::create_directory(dir.Path() + "/fresh");
+  for (const auto& e : std::filesystem::directory_iterator(std::string(TORVA_SOURCE_DIR) + "/demo")) {
+    std::filesystem::copy_file(e.path(), dir.Path() + "/demo/" + e.path().filename().string());
+  }
+  const std::vector<std::string> topics = {"MATH", "SPACE", "WORLD", "VOCAB", "HIST", "NATURE"};
+  for (const char* format : {"aiken", "gift", "csv"}) {
+    SCOPED_TRACE(format);
+    std::filesystem::copy_file(dir.Path() + "/demo/TORVA.CFG", dir.Path() + "/fresh/TORVA.CFG",
+                               std::filesystem::copy_options::overwrite_existing);
+    for (const std::string& topic : topics) {
+      std::filesystem::remove(dir.Path() + "/fresh/" + topic + ".DAT");
+      std::filesystem::remove(dir.Path() + "/fresh/" + topic + ".BAK");
+      const ProgramRun exported = RunProgram(TORVA_BIN, {"--export", topic, "--format", format, "demo"});
+      ASSERT_EQ(exported.status, 0) << exported.err;
+      EXPECT_EQ(exported.err, "");
+      const ProgramRun imported =
+          RunProgramWithInput(TORVA_BIN, {"--import", "-", topic, "fresh"}, exported.out);
+      ASSERT_EQ(imported.status, 0) << imported.out << imported.err;
+      // The demo's files end as the editor saves them; the new ones hold the same lines.
+      std::string demo = dir.Get("demo/" + topic + ".DAT");
+      if (demo.ends_with('\x1A')) demo.pop_back();
+      if (!demo.ends_with("\r\n")) demo += "\r\n";
+      EXPECT_EQ(dir.Get("fresh/" + topic + ".DAT"), demo) << topic;
+    }
+    const ProgramRun check = RunProgram(TORVA_BIN, {"--check", "fresh"});
+    EXPECT_EQ(check.status, 0) << check.out;
+  }
+}
+
+}  // namespace
+}  // namespace testing_support
