@@ -9,6 +9,7 @@
 #include "check/exchange/text_lines.h"
 #include "check/utf8.h"
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 namespace check::exchange {
 namespace {
@@ -21,9 +22,9 @@ bool ValidUtf8(std::string_view bytes) {
       ++i;
       continue;
     }
-    const auto c = DecodeUtf8(bytes.substr(i));
-    if (!c) return false;
-    i += c->length;
+    const console::Utf8Step c = console::DecodeUtf8(bytes.substr(i));
+    if (c.kind != console::Utf8Step::Kind::Char) return false;
+    i += c.length;
   }
   return true;
 }
@@ -99,8 +100,8 @@ RecordOrSkip MakeRecord(const ReadQuestion& found) {
   };
   for (const Replacement& r : converted.replaced) {
     if (r.noForm) {
-      const auto code = DecodeUtf8(r.from);
-      return skip("\"" + (code ? Printable(code->code) : r.from) + "\" in " + PartName(partAt(r.offset)) +
+      const console::Utf8Step code = console::DecodeUtf8(r.from);
+      return skip("\"" + (code.kind == console::Utf8Step::Kind::Char ? Printable(code.c) : r.from) + "\" in " + PartName(partAt(r.offset)) +
                   " has no code page 437 form");
     }
   }
