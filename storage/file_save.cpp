@@ -273,6 +273,27 @@ int CopyInto(const std::string& fromPath, Temporary& to, FileStamp& before) {
   return err ? err : to.Write(bytes);
 }
 
+// Whether two files hold the same bytes (false when either cannot be read).
+bool SameBytes(const std::string& a, const std::string& b) {
+  const auto read = [](const std::string& path, std::string& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buf[64 * 1024];
+    bool ok = true;
+    for (;;) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) ok = false;
+      if (n <= 0) break;
+      out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ok;
+  };
+  std::string x, y;
+  return read(a, x) && read(b, y) && x == y;
+}
+
 // One save: the steps share what they found out about the file.
 class Saver {
  public:
@@ -538,19 +559,26 @@ SaveResult& Saver::PutInPlace(Temporary& temp) {
       const bool gone = ::lstat(temp.Name().c_str(), &out) != 0;
       const FileStamp displaced = gone ? FileStamp{} : StampFromStat(out);
       if (options_.expected && displaced != *options_.expected) result_.changedMeanwhile = true;
-      // What came out is normally what the backup holds (a second name of it, or the
-      // very version copied): its name goes. Anything else is a version another
-      // program saved a moment ago: it becomes the backup.
+      // What came out is normally what the backup holds. A second name of it: that
+      // name goes (whatever was written into it meanwhile is the backup's). Otherwise
+      // the backup is a copy, or another program's save replaced the file a moment
+      // ago: what came out becomes the backup, as it is at least as new as the copy
+      // and another program may still be writing into it. Whether it is still the
+      // version copied only its bytes can tell: two writes of one size within one
+      // tick of the file system's clock leave the same stamp.
       const bool backupsInode =
           backupIsLink_ && displaced.device == backedUp_.device && displaced.inode == backedUp_.inode;
-      if (backupsInode || displaced == backedUp_) {
+      if (backupsInode) {
         if (displaced != backedUp_) result_.changedMeanwhile = true;  // written in place meanwhile
         ops_.Unlink(temp.Name());
       } else if (!gone) {
-        result_.changedMeanwhile = true;
+        const bool asCopied = displaced == backedUp_ && SameBytes(temp.Name(), bakPath_);
+        if (!asCopied) result_.changedMeanwhile = true;
         backupIsLink_ = true;
         if (ops_.Rename(temp.Name(), bakPath_) == 0) {
           MarkBackup();
+        } else if (asCopied) {
+          ops_.Unlink(temp.Name());  // the copy holds the same
         } else {
           result_.backupKept = false;  // it stays beside it
         }

@@ -467,4 +467,49 @@ TEST(Save, AVersionSavedMeanwhileBecomesTheBackup) {
   EXPECT_EQ(dir.Get("LATE.BAK"), "theirs\x1a");
 }
 
+
+// Another program writes the file in place just before the new text takes its name,
+// within one tick of the file system's clock: same size, same modification time, so
+// the stamps cannot tell. The backup here is a copy (its name was a second name of the
+// file), and what came out of the exchange still holds the other program's text.
+class WritesInPlaceBeforeExchange : public FileOps {
+ public:
+  explicit WritesInPlaceBeforeExchange(std::string text) : text_(std::move(text)) {}
+  int Exchange(const std::string& a, const std::string& b) override {
+    if (!text_.empty()) {
+      struct stat before{};
+      ::stat(b.c_str(), &before);
+      const int fd = ::open(b.c_str(), O_WRONLY | O_TRUNC);
+      (void)!::write(fd, text_.data(), text_.size());
+      const struct timespec times[2] = {before.st_atim, before.st_mtim};
+      ::futimens(fd, times);
+      ::close(fd);
+    }
+    return FileOps::Exchange(a, b);
+  }
+
+ private:
+  std::string text_;
+};
+
+TEST(Save, AVersionWrittenInPlaceWithinOneClockTickIsKeptAsTheBackup) {
+  for (const bool written : {true, false}) {
+    SCOPED_TRACE(written ? "written in place" : "left alone");
+    ScratchDir dir;
+    dir.Put("MATH.DAT", "loaded\x1a");
+    ASSERT_EQ(::link("MATH.DAT", "MATH.BAK"), 0);  // the backup must be a copy
+    const int fd = ::open("MATH.DAT", O_RDONLY);
+    const FileStamp loaded = StampOf(fd);
+    ::close(fd);
+    WritesInPlaceBeforeExchange ops(written ? "theirs\x1a" : "");
+    const SaveResult r = SaveFile("MATH.DAT", "mine\x1a", {.backupName = "MATH.BAK", .expected = loaded}, ops);
+    ASSERT_EQ(r.error, 0);
+    EXPECT_EQ(dir.Get("MATH.DAT"), "mine\x1a");
+    EXPECT_EQ(dir.Get("MATH.BAK"), written ? "theirs\x1a" : "loaded\x1a");
+    EXPECT_EQ(r.changedMeanwhile, written);
+    EXPECT_TRUE(r.backupKept);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"MATH.BAK", "MATH.DAT"}));
+  }
+}
+
 }  // namespace
