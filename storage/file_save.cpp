@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 #include "storage/backup.h"
@@ -275,23 +276,12 @@ int CopyInto(const std::string& fromPath, Temporary& to, FileStamp& before) {
 
 // Whether two files hold the same bytes (false when either cannot be read).
 bool SameBytes(const std::string& a, const std::string& b) {
-  const auto read = [](const std::string& path, std::string& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buf[64 * 1024];
-    bool ok = true;
-    for (;;) {
-      const ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) ok = false;
-      if (n <= 0) break;
-      out.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return ok;
-  };
-  std::string x, y;
-  return read(a, x) && read(b, y) && x == y;
+  const int fd = ::open(a.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st{};
+  const bool same = ::fstat(fd, &st) == 0 && storage::SameBytes(fd, st, b, std::numeric_limits<off_t>::max());
+  ::close(fd);
+  return same;
 }
 
 // One save: the steps share what they found out about the file.

@@ -19,6 +19,9 @@ namespace {
 
 constexpr std::string_view kSuffix = ".tvsave";
 constexpr std::size_t kTokenLength = 16;
+// A leftover is compared with the file or its backup only up to this size: no save of
+// these programs leaves a larger one.
+constexpr off_t kLargestCompared = 16 << 20;
 
 bool IsHex(std::string_view s) {
   for (char c : s) {
@@ -51,12 +54,16 @@ bool EndsWithTrailer(int fd, const struct stat& st, const std::string& token) {
   return n == static_cast<ssize_t>(tail.size()) && tail == trailer;
 }
 
-// The same bytes as the file at path (a complete copy of it). Large files are not
-// compared: no save of these programs leaves one.
-bool SameBytes(int fd, const struct stat& st, const std::string& path) {
-  constexpr off_t kLargest = 16 << 20;
+bool SameFile(const struct stat& st, const std::string& path) {
   struct stat other{};
-  if (path.empty() || st.st_size > kLargest || ::stat(path.c_str(), &other) != 0 || other.st_size != st.st_size) {
+  return !path.empty() && ::stat(path.c_str(), &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino;
+}
+
+}  // namespace
+
+bool SameBytes(int fd, const struct stat& st, const std::string& path, off_t largest) {
+  struct stat other{};
+  if (path.empty() || st.st_size > largest || ::stat(path.c_str(), &other) != 0 || other.st_size != st.st_size) {
     return false;
   }
   const int fd2 = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -67,13 +74,6 @@ bool SameBytes(int fd, const struct stat& st, const std::string& path) {
   ::close(fd2);
   return same;
 }
-
-bool SameFile(const struct stat& st, const std::string& path) {
-  struct stat other{};
-  return !path.empty() && ::stat(path.c_str(), &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino;
-}
-
-}  // namespace
 
 std::string NewTempToken() {
   unsigned char bytes[kTokenLength / 2];
@@ -132,8 +132,8 @@ int RemoveSaveLeftovers(const std::string& path, const std::string& relatedPath,
     // Unlocked: no running save holds it.
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       const bool provable = st.st_size == 0 || HasMark(fd, token) || EndsWithTrailer(fd, st, token) ||
-                            SameFile(st, path) || SameFile(st, relatedPath) || SameBytes(fd, st, path) ||
-                            SameBytes(fd, st, relatedPath);
+                            SameFile(st, path) || SameFile(st, relatedPath) ||
+                            SameBytes(fd, st, path, kLargestCompared) || SameBytes(fd, st, relatedPath, kLargestCompared);
       // Still the same file under that name: it was not replaced between looking and removing.
       struct stat now{};
       if (provable && ::lstat(leftover.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino &&

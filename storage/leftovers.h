@@ -18,6 +18,8 @@
 // only copy of something: it is never touched.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "storage/file_save.h"
@@ -39,6 +41,10 @@ std::string TempTrailer(const std::string& token);
 // file a backup is of) counts as a file that stays. Returns how many were removed.
 int RemoveSaveLeftovers(const std::string& path, const std::string& relatedPath = {},
                         FileOps& ops = SystemFileOps());
+
+// Whether the open file (st its stat) and the file at path hold the same bytes. Files
+// larger than largest are not compared: false.
+bool SameBytes(int fd, const struct stat& st, const std::string& path, off_t largest);
 
 // Path helpers shared by the save's parts.
 std::string DirOf(const std::string& path);

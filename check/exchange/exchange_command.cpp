@@ -70,6 +70,19 @@ std::optional<std::string> FindTopic(const files::StudySettings& settings, const
   return std::nullopt;
 }
 
+// The folder's TORVA.CFG and the topic's name as it holds it, or nothing (said on err).
+struct FolderTopic {
+  files::StudySettings settings;
+  std::string topic;
+};
+std::optional<FolderTopic> FindFolderTopic(const std::string& typed, const std::string& prefix, std::FILE* err) {
+  auto settings = ReadFolderSettings(prefix, err);
+  if (!settings) return std::nullopt;
+  auto topic = FindTopic(*settings, typed, prefix, err);
+  if (!topic) return std::nullopt;
+  return FolderTopic{std::move(*settings), std::move(*topic)};
+}
+
 // A topic's question file read for the commands, or nothing (said on err).
 std::optional<FileRead> ReadTopicFile(const std::string& dosName, const std::string& prefix, bool missingIsEmpty,
                                       std::FILE* err) {
@@ -122,17 +135,16 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
   InFolder in(request.folder, err);
   if (!in.Entered()) return 2;
   const std::string prefix = Prefix(request.folder);
-  const auto settings = ReadFolderSettings(prefix, err);
-  if (!settings) return 2;
-  const auto topic = FindTopic(*settings, request.topic, prefix, err);
-  if (!topic) return 2;
+  const auto found = FindFolderTopic(request.topic, prefix, err);
+  if (!found) return 2;
+  const auto& [settings, topic] = *found;
 
-  const ImportPlan plan = PlanImport(input.bytes, request.format, WordsOf(*settings));
+  const ImportPlan plan = PlanImport(input.bytes, request.format, WordsOf(settings));
   if (!plan.unreadable.empty()) {
     Say(err, "torva: " + shownFile + ": " + plan.unreadable);
     return 2;
   }
-  const std::string dosName = files::TopicFileName(*topic);
+  const std::string dosName = files::TopicFileName(topic);
   const auto existing = ReadTopicFile(dosName, prefix, true, err);
   if (!existing) return 2;
   const std::string shownTopic = prefix + existing->path;
@@ -220,11 +232,10 @@ int RunExport(const ExportRequest& request, std::FILE* out, std::FILE* err) {
   InFolder in(request.folder, err);
   if (!in.Entered()) return 2;
   const std::string prefix = Prefix(request.folder);
-  const auto settings = ReadFolderSettings(prefix, err);
-  if (!settings) return 2;
-  const auto topic = FindTopic(*settings, request.topic, prefix, err);
-  if (!topic) return 2;
-  const auto read = ReadTopicFile(files::TopicFileName(*topic), prefix, false, err);
+  const auto found = FindFolderTopic(request.topic, prefix, err);
+  if (!found) return 2;
+  const std::string& topic = found->topic;
+  const auto read = ReadTopicFile(files::TopicFileName(topic), prefix, false, err);
   if (!read) return 2;
   const std::string shown = prefix + read->path;
 
@@ -249,7 +260,7 @@ int RunExport(const ExportRequest& request, std::FILE* out, std::FILE* err) {
     }
     records.push_back(std::move(r));
   }
-  const std::string text = ExportText(records, request.format, *topic);
+  const std::string text = ExportText(records, request.format, topic);
   std::fwrite(text.data(), 1, text.size(), out);
   if (OutputFailed(out, err)) return 2;
   if (left == 0) return 0;

@@ -17,15 +17,6 @@
 namespace testing_support {
 namespace {
 
-bool Ink(const TermCell& c) { return c.ch >= "\u2580" && c.ch <= "\u259F"; }
-
-int InkCells(const ScreenShot& s) {
-  int n = 0;
-  for (int r = 1; r <= s.Rows(); ++r)
-    for (int c = 1; c <= s.Cols(); ++c) n += Ink(s.Cell(c, r));
-  return n;
-}
-
 // The right answer to the first question of the demo's MATH topic.
 void ToTheCelebration(PtyTerminal& t) {
   ASSERT_TRUE(t.WaitForText("Version 2.20"));

@@ -35,15 +35,6 @@ std::vector<std::string> ShellBlocks(const std::string& heading) {
   return blocks;
 }
 
-// Cells of the celebration's block-character picture.
-int InkCells(const ScreenShot& s) {
-  int n = 0;
-  for (int r = 1; r <= s.Rows(); ++r) {
-    for (int c = 1; c <= s.Cols(); ++c) n += s.Cell(c, r).ch >= "\u2580" && s.Cell(c, r).ch <= "\u259F";
-  }
-  return n;
-}
-
 struct User {
   const char* name;
   uid_t uid;

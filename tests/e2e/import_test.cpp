@@ -15,15 +15,6 @@
 namespace testing_support {
 namespace {
 
-bool Ink(const TermCell& c) { return c.ch >= "\u2580" && c.ch <= "\u259F"; }
-
-int InkCells(const ScreenShot& s) {
-  int n = 0;
-  for (int r = 1; r <= s.Rows(); ++r)
-    for (int c = 1; c <= s.Cols(); ++c) n += Ink(s.Cell(c, r));
-  return n;
-}
-
 // Answers the question on the screen with letter, waits for the celebration and goes on.
 void AnswerRight(PtyTerminal& t, const std::string& question, const std::string& letter) {
   ASSERT_TRUE(t.WaitForText(question)) << t.Dump();

@@ -743,6 +743,16 @@ std::string ScreenShot::Text(int col, int row, int count) const {
   return s;
 }
 
+bool Ink(const TermCell& c) { return c.ch >= "\u2580" && c.ch <= "\u259F"; }
+
+int InkCells(const ScreenShot& s) {
+  int n = 0;
+  for (int r = 1; r <= s.Rows(); ++r) {
+    for (int c = 1; c <= s.Cols(); ++c) n += Ink(s.Cell(c, r));
+  }
+  return n;
+}
+
 std::string ScreenShot::Row(int row) const { return Text(1, row, cols_); }
 
 std::string ScreenShot::ScreenText() const {

@@ -120,6 +120,11 @@ class ScreenShot {
   std::vector<TermCell> cells_;
 };
 
+// A cell of a picture drawn in block characters (U+2580..U+259F), and how many cells of
+// the screen are such: the celebration and the wrong-answer face.
+bool Ink(const TermCell& c);
+int InkCells(const ScreenShot& s);
+
 enum class MouseButton { Left = 0, Middle = 1, Right = 2, WheelUp = 64, WheelDown = 65 };
 
 class PtyTerminal {
