@@ -210,7 +210,7 @@ struct KeyBytes {
 
 constexpr KeyBytes BytesOf(const KeyBinding& binding) {
   KeyBytes k;
-  for (int i = 0; i < binding.keyCount; ++i) k.length += EncodeKey(binding.keys[static_cast<std::size_t>(i)], k.bytes + k.length);
+  for (std::size_t i = 0; i < binding.keyCount; ++i) k.length += EncodeKey(binding.keys[i], k.bytes + k.length);
   return k;
 }
 
