@@ -536,9 +536,12 @@ namespace {
 bool Leaving() { return std::uncaught_exceptions() > 0; }
 }  // namespace
 
-// Where no tone can be heard the speaker is not even asked.
+// Where no tone can be heard the speaker is not even asked. A tick's tone belongs to the
+// tune that is installed, whichever thread delivers the tick (the audio device's, or the
+// program's own as a wait ends): the tune stops when its owner takes it off the tick,
+// and whether a thread is unwinding is a question only the unwinding thread can answer.
 void Sound(int hz) {
-  if (hz <= 18 || Leaving() || PasteUnderway()) return;
+  if (hz <= 18 || (!t_inTick && Leaving()) || PasteUnderway()) return;
   if (S().backend && S().backend->TonesHeard()) S().backend->Tone(hz);
 }
 

@@ -23,6 +23,8 @@ constexpr KeyWord kCtrlLeft = 0x7300, kCtrlRight = 0x7400, kCtrlEnd = 0x7500, kC
 // Ctrl-Up / Ctrl-Down as the enhanced keyboard reports them.
 constexpr KeyWord kCtrlUp = 0x8D00, kCtrlDown = 0x9100;
 constexpr KeyWord kEsc = 27, kEnter = 13, kBackspace = 8, kTab = 9;
+// As the PC keyboard gives them; a terminal sends neither (Ctrl-Backspace comes as Backspace).
+constexpr KeyWord kCtrlBreak = 0x0000, kCtrlBackspace = 127;
 // Mouse buttons read as keys: the largest combination held, on release.
 constexpr KeyWord kMouseAll = 0xE900, kMouseRightMiddle = 0xEA00, kMouseLeftMiddle = 0xEB00,
                   kMouseMiddle = 0xEC00, kMouseLeftRight = 0xED00, kMouseRight = 0xEE00,

@@ -1,7 +1,6 @@
-// The command numbers the memo editor gives meaning to. They live in the command space
-// every window shares (ui/commands.h): the ones with a meaning in every window (cmdChar,
-// cmdSelect, cmdQuit, the movements, cmdHelp) are taken from there, and the editor's own
-// numbers sit beside them here.
+// The commands the memo editor acts on, and the warnings it shows. The command numbers
+// and their names are those of every window (ui/commands.h, where the editor's own sit
+// beside the shared ones); here is what ends the editor's loop.
 #pragma once
 
 #include <cstdint>
@@ -11,48 +10,7 @@
 namespace memo {
 
 using ui::Command;
-
-using ui::cmdNone;
-using ui::cmdChar;         // type the low byte of the last key
-using ui::cmdSelect;       // Enter: new line below
-using ui::cmdQuit;
-using ui::cmdError;
-using ui::cmdMouseSelect;  // never arrives: the editor's map reads no mouse
-using ui::cmdHome;
-using ui::cmdEnd;
-using ui::cmdLeft;
-using ui::cmdRight;
-using ui::cmdUp;
-using ui::cmdDown;
-using ui::cmdHelp;
-using ui::cmdUserFirst;    // from here on: end the loop, left to the caller
-
-inline constexpr Command cmdCtrlChar = 2;           // take the next key literally
-inline constexpr Command cmdRestoreLine = 7;
-inline constexpr Command cmdScrollUp = 14;
-inline constexpr Command cmdScrollDown = 15;
-inline constexpr Command cmdWordLeft = 16;
-inline constexpr Command cmdWordRight = 17;
-inline constexpr Command cmdPageUp = 18;
-inline constexpr Command cmdPageDown = 19;
-inline constexpr Command cmdWindowTop = 20;
-inline constexpr Command cmdWindowBottom = 21;
-inline constexpr Command cmdTextStart = 22;
-inline constexpr Command cmdTextEnd = 23;
-inline constexpr Command cmdBackspace = 24;
-inline constexpr Command cmdDeleteChar = 25;
-inline constexpr Command cmdDeleteToLineEnd = 26;
-inline constexpr Command cmdDeleteLine = 28;
-inline constexpr Command cmdDeleteWord = 29;
-inline constexpr Command cmdToggleInsert = 30;
-inline constexpr Command cmdTab = 32;
-inline constexpr Command cmdToggleIndent = 34;
-inline constexpr Command cmdToggleWrap = 35;
-inline constexpr Command cmdReformatParagraph = 36;
-inline constexpr Command cmdReformatAll = 37;
-inline constexpr Command cmdInsertLine = 101;       // Ctrl-N: split here, cursor stays
-inline constexpr Command cmdEndEdit112 = 112;       // ends the loop; bound to nothing here
-inline constexpr Command cmdSaveFile = 113;         // F2 in the question editing
+using namespace ui::commands;
 
 // Commands that end the editor loop (after the current line is stored).
 constexpr bool EndsEditLoop(Command c) {

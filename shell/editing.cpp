@@ -78,13 +78,13 @@ void EditTopicFile() {
     topicFlags[slot] = false;
     break;
   }
-  ui::MemoKeyMap.AddCommand(kSaveCommand, 1, console::key::kF2, 0);
+  ui::MemoKeyMap.AddBindings(ui::kQuestionEditingKeys);
 
   bool done = false;
   do {
     editor.Process();
     const ui::Command command = editor.LastCommand();
-    if (command == kSaveCommand) {
+    if (command == ui::cmdSaveFile) {
       editor.Save();
     } else if (command == ui::cmdQuit) {
       done = AskToSave(editor);

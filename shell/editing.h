@@ -2,14 +2,7 @@
 // F2 saves and editing goes on; Esc asks whether to save and leaves the editor.
 #pragma once
 
-#include <cstdint>
-
-#include "memo/memo_commands.h"
-
 namespace shell {
-
-// The command F2 gives in the editor: save and go on editing.
-inline constexpr std::uint16_t kSaveCommand = memo::cmdSaveFile;
 
 // The help text, then the editor on the topic whose flag the menu has set.
 // Returns with the screen frame drawn.

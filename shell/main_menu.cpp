@@ -12,35 +12,17 @@
 
 namespace shell {
 
-namespace {
-constexpr ui::FrameChars kBarFrame{213, 212, 184, 190, 205, 205, 179, 179};
-constexpr ui::FrameChars kPullDownFrame{209, 212, 209, 190, 205, 205, 179, 179};
-}  // namespace
+static_assert(ui::kMenuTopics == files::kTopicCount, "the menu has an item for every topic");
 
 std::uint16_t BuildMainMenu(ui::BarMenu& menu) {
   console::SetCursorShape(console::CursorShape::Hidden);
   DrawScreenFrame();
   DrawTitleBox();
-  if (!menu.Init(4, 3, 76, 3, ui::SharedColors, 0x101B, true)) return ui::InitStatus;
-  menu.SetMenuOptions(0x002B);
-  menu.ClearMenuOptions(0x08D4);
-  menu.SetFrameChars(kBarFrame);
-  menu.SetExplodeDelay(15);
-  menu.AddShadow(0, 0);
-  menu.AddHeader(" TORVA 2.2 ", 3, 0x4E, 0x07);
-  const auto& names = studySettings.topicNames;
-  for (int slot = 0; slot < 6; ++slot)
-    menu.AddItem(names[static_cast<std::size_t>(slot)], static_cast<std::uint8_t>(2 + 10 * slot), 1, slot);
-  menu.AddItem(studySettings.editWord, 60, 1, 6);
-  menu.AddSubMenu(62, 5, 69, 10, false, kPullDownFrame);
-  menu.SetExplodeDelay(15);
-  menu.AddShadow(0, 0);
-  for (int slot = 0; slot < 6; ++slot)
-    menu.AddItem(names[static_cast<std::size_t>(slot)], static_cast<std::uint8_t>(1 + slot), 1, 8 + slot);
-  menu.EndSubMenu();
-  menu.AddItem(studySettings.quitWord, 68, 1, 7);
-  menu.EndSubMenu();
-  return menu.GetLastError();
+  ui::TopicMenuTexts texts;
+  for (std::size_t slot = 0; slot < texts.topics.size(); ++slot) texts.topics[slot] = studySettings.topicNames[slot];
+  texts.edit = studySettings.editWord;
+  texts.quit = studySettings.quitWord;
+  return ui::BuildTopicMenu(menu, texts);
 }
 
 void RunMainMenu() {
@@ -51,7 +33,7 @@ void RunMainMenu() {
     console::HaltWithMessage(1, "Error initializing menu: " + std::to_string(status) + "\n");
   }
   if (console::MousePresent()) {
-    const auto pointer = ui::SharedColors.Pair(30);
+    const auto pointer = ui::SharedColors.Pair(ui::kPairMousePointer);
     console::SetMousePointer(4, pointer.Attr());
     console::ShowMouse();
     ui::MenuKeyMap.EnableOptions(ui::kmMouse);
@@ -63,14 +45,14 @@ void RunMainMenu() {
     menu.Process();
     menu.Erase();
     if (menu.LastCommand() == ui::cmdSelect) {
-      const std::int32_t key = menu.SelectedKey();
-      if (key >= 0 && key <= 5) {
-        topicFlags[static_cast<std::size_t>(key)] = true;
+      const std::int32_t item = menu.SelectedKey();
+      if (const auto slot = ui::QuizTopic(item)) {
+        topicFlags[static_cast<std::size_t>(*slot)] = true;
         RunQuiz();
-      } else if (key == 7) {
+      } else if (item == ui::kQuitItem) {
         ShowExitScreen();
-      } else if (key >= 8 && key <= 13) {
-        topicFlags[static_cast<std::size_t>(key - 8)] = true;
+      } else if (const auto edited = ui::EditTopic(item)) {
+        topicFlags[static_cast<std::size_t>(*edited)] = true;
         RunEditing();
       }
     }

@@ -9,9 +9,6 @@
 namespace console {
 namespace {
 
-// What a thread brings on itself; blocking these would only leave a fault unhandled.
-constexpr int kThreadOwnSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
-
 // As large as the main thread's: the handler gives the terminal back and writes a little.
 constexpr std::size_t kSignalStackBytes = 64 * 1024;
 
@@ -44,6 +41,7 @@ class SignalStack {
 SignalsHeldBack::SignalsHeldBack() {
   sigset_t held;
   ::sigfillset(&held);
+  // Blocking these would only leave a fault unhandled.
   for (const int sig : kThreadOwnSignals) ::sigdelset(&held, sig);
   ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
 }

@@ -22,6 +22,12 @@
 
 namespace console {
 
+// The signals a thread brings on itself: a fault, a trap, a refused system call, an abort.
+// Each is taken by the thread that caused it, so no thread holds them back, and the
+// terminal backend handles them as a crash, on the thread's alternate stack
+// (console/terminal/tty.cpp); every other signal is the main thread's.
+inline constexpr int kThreadOwnSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
+
 // Blocks every signal but the ones a thread causes itself in the calling thread while it
 // lives; the mask it found is back afterwards. A thread started meanwhile keeps the mask.
 class SignalsHeldBack {

@@ -12,16 +12,22 @@ namespace {
 // A sequence typed so far; two keys take at most four bytes.
 constexpr int kSequenceBytes = 6;
 
+// Writes the table bytes of one key to out: its character, or 0 and its scan code.
+// Returns how many.
+constexpr int EncodeKey(DosKey key, std::uint8_t* out) {
+  const auto low = static_cast<std::uint8_t>(key & 0xFF);
+  if (low != 0) {
+    out[0] = low;
+    return 1;
+  }
+  out[0] = 0;
+  out[1] = static_cast<std::uint8_t>(key >> 8);
+  return 2;
+}
+
 // Appends the bytes of one key; returns the new length.
 int AppendKey(std::uint8_t* seq, int length, KeyWord key) {
-  const auto low = static_cast<std::uint8_t>(key & 0xFF);
-  if (low == 0) {
-    seq[length++] = 0;
-    seq[length++] = static_cast<std::uint8_t>(key >> 8);
-  } else {
-    seq[length++] = low;
-  }
-  return length;
+  return length + EncodeKey(static_cast<DosKey>(key), seq + length);
 }
 
 bool IsRemoved(const std::uint8_t* entry) {
@@ -132,6 +138,10 @@ Command KeyCommandMap::GetCommand(KeyWord& key) {
   }
 }
 
+void KeyCommandMap::AddBindings(std::span<const KeyBinding> bindings) {
+  for (const KeyBinding& b : bindings) AddCommand(b.command, b.keyCount, b.keys[0], b.keys[1]);
+}
+
 void KeyCommandMap::AddCommand(Command command, std::uint8_t keyCount, KeyWord key1, KeyWord key2) {
   if (errorCode != 0 || !table) return;
   if (keyCount != 1 && keyCount != 2) {
@@ -189,83 +199,141 @@ void KeyCommandMap::AddCommand(Command command, std::uint8_t keyCount, KeyWord k
 
 namespace {
 
-// Up, Down, Left, Right, F1, Home, End; Ctrl-E, -W, -X, -Z, -S, -D; Esc, Enter;
-// Ctrl-Q Ctrl-R, Ctrl-Q Ctrl-C; the mouse buttons left, right, left + right.
-constexpr std::uint8_t kMenuKeys[] = {
-    3, 0, 72, cmdUp,   3, 0, 80, cmdDown, 3, 0, 75, cmdLeft, 3, 0, 77, cmdRight,
-    3, 0, 59, cmdHelp, 3, 0, 71, cmdHome, 3, 0, 79, cmdEnd,
-    2, 5, cmdUp,       2, 23, cmdUp,      2, 24, cmdDown,    2, 26, cmdDown,
-    2, 19, cmdLeft,    2, 4, cmdRight,
-    2, 27, cmdQuit,    2, 13, cmdSelect,
-    3, 17, 18, cmdHome, 3, 17, 3, cmdEnd,
-    3, 0, 239, cmdMouseSelect, 3, 0, 238, cmdQuit, 3, 0, 237, cmdHelp,
-};
-static_assert(sizeof(kMenuKeys) == 72);
+namespace key = console::key;
+using console::CtrlKey;
 
-constexpr std::uint8_t kMemoKeys[] = {
-    3, 0, 0, 4,      // Ctrl-Break: quit
-    3, 0, 59, 31,    // F1: help
-    3, 0, 71, 8,     // Home: line start
-    3, 0, 72, 12,    // Up
-    3, 0, 73, 18,    // PgUp
-    3, 0, 75, 10,    // Left
-    3, 0, 77, 11,    // Right
-    3, 0, 79, 9,     // End: line end
-    3, 0, 80, 13,    // Down
-    3, 0, 81, 19,    // PgDn
-    3, 0, 82, 30,    // Ins: insert / overwrite
-    3, 0, 83, 25,    // Del: delete at the cursor
-    3, 0, 115, 16,   // Ctrl-Left: word left
-    3, 0, 116, 17,   // Ctrl-Right: word right
-    3, 0, 117, 21,   // Ctrl-End: last line shown
-    3, 0, 118, 23,   // Ctrl-PgDn: end of text
-    3, 0, 119, 20,   // Ctrl-Home: first line shown
-    3, 0, 132, 22,   // Ctrl-PgUp: start of text
-    2, 1, 16,        // Ctrl-A: word left
-    2, 2, 36,        // Ctrl-B: reformat paragraph
-    2, 3, 19,        // Ctrl-C: page down
-    2, 4, 11,        // Ctrl-D: right
-    2, 5, 12,        // Ctrl-E: up
-    2, 6, 17,        // Ctrl-F: word right
-    2, 7, 25,        // Ctrl-G: delete at the cursor
-    2, 8, 24,        // Backspace
-    2, 9, 32,        // Tab
-    2, 13, 3,        // Enter: new line
-    2, 14, 101,      // Ctrl-N: insert line
-    2, 16, 2,        // Ctrl-P: literal key
-    2, 18, 18,       // Ctrl-R: page up
-    2, 19, 10,       // Ctrl-S: left
-    2, 20, 29,       // Ctrl-T: delete word
-    2, 22, 30,       // Ctrl-V: insert / overwrite
-    2, 23, 14,       // Ctrl-W: scroll up
-    2, 24, 13,       // Ctrl-X: down
-    2, 25, 28,       // Ctrl-Y: delete line
-    2, 26, 15,       // Ctrl-Z: scroll down
-    2, 27, 4,        // Esc: quit
-    2, 127, 24,      // Ctrl-Backspace
-    3, 11, 7, 37,    // Ctrl-K Ctrl-G: reformat all
-    3, 15, 9, 34,    // Ctrl-O Ctrl-I: auto-indent
-    3, 15, 23, 35,   // Ctrl-O Ctrl-W: word wrap
-    3, 17, 3, 23,    // Ctrl-Q Ctrl-C: end of text
-    3, 17, 4, 9,     // Ctrl-Q Ctrl-D: line end
-    3, 17, 5, 20,    // Ctrl-Q Ctrl-E: first line shown
-    3, 17, 12, 7,    // Ctrl-Q Ctrl-L: restore line
-    3, 17, 18, 22,   // Ctrl-Q Ctrl-R: start of text
-    3, 17, 19, 8,    // Ctrl-Q Ctrl-S: line start
-    3, 17, 24, 21,   // Ctrl-Q Ctrl-X: last line shown
-    3, 17, 25, 26,   // Ctrl-Q Ctrl-Y: delete to line end
-    3, 0, 239, 6,    // mouse buttons (never read by the editor's map)
-    3, 0, 238, 4,
-    3, 0, 237, 31,
+// The bytes of a binding's keys: two keys take at most four.
+struct KeyBytes {
+  std::uint8_t bytes[4]{};
+  int length = 0;
 };
-static_assert(sizeof(kMemoKeys) == 194);
 
-template <std::size_t N, std::size_t M>
-void Fill(std::array<std::uint8_t, N>& table, const std::uint8_t (&entries)[M]) {
-  static_assert(M < N);
-  table.fill(0);
-  std::memcpy(table.data(), entries, M);
+constexpr KeyBytes BytesOf(const KeyBinding& binding) {
+  KeyBytes k;
+  for (std::size_t i = 0; i < binding.keyCount; ++i) k.length += EncodeKey(binding.keys[i], k.bytes + k.length);
+  return k;
 }
+
+// True when one of the two is the beginning of the other (or both are the same keys).
+constexpr bool SharesItsBeginning(const KeyBytes& a, const KeyBytes& b) {
+  const int n = std::min(a.length, b.length);
+  for (int i = 0; i < n; ++i)
+    if (a.bytes[i] != b.bytes[i]) return false;
+  return true;
+}
+
+// The table of a map with room for Capacity bytes of entries, from its bindings in order,
+// in the format of KeyCommandMap. A mistake in the bindings stops the compilation (a
+// throw in a constant expression): a command that does not fit the entry's one byte, or
+// none at all; keys the map could never reach, because an earlier binding begins the same
+// way (the first entry that agrees decides); more than the room.
+template <std::size_t Capacity, std::size_t N>
+consteval std::array<std::uint8_t, Capacity + 1> BuildKeyTable(const KeyBinding (&bindings)[N]) {
+  std::array<std::uint8_t, Capacity + 1> table{};
+  std::size_t p = 0;
+  for (std::size_t i = 0; i < N; ++i) {
+    const KeyBinding& b = bindings[i];
+    if (b.command == cmdNone || b.command > 0xFF) throw "a key table holds commands 1 to 255";
+    if (b.keyCount != 1 && b.keyCount != 2) throw "a binding has one key or two";
+    const KeyBytes k = BytesOf(b);
+    for (std::size_t j = 0; j < i; ++j)
+      if (SharesItsBeginning(BytesOf(bindings[j]), k)) throw "keys that an earlier binding already takes";
+    const auto length = static_cast<std::size_t>(k.length);
+    if (p + length + 2 > Capacity) throw "more bindings than the table has room for";
+    table[p++] = static_cast<std::uint8_t>(length + 1);
+    for (std::size_t j = 0; j < length; ++j) table[p++] = k.bytes[j];
+    table[p++] = static_cast<std::uint8_t>(b.command);
+  }
+  return table;
+}
+
+// The menus': the arrows and the Ctrl letters beside them move, Home and End (Ctrl-Q R,
+// Ctrl-Q C) go to the first and last item; a right click leaves, both buttons ask for help.
+constexpr KeyBinding kMenuBindings[] = {
+    {key::kUp, cmdUp},
+    {key::kDown, cmdDown},
+    {key::kLeft, cmdLeft},
+    {key::kRight, cmdRight},
+    {key::kF1, cmdHelp},
+    {key::kHome, cmdHome},
+    {key::kEnd, cmdEnd},
+    {CtrlKey('E'), cmdUp},
+    {CtrlKey('W'), cmdUp},
+    {CtrlKey('X'), cmdDown},
+    {CtrlKey('Z'), cmdDown},
+    {CtrlKey('S'), cmdLeft},
+    {CtrlKey('D'), cmdRight},
+    {key::kEsc, cmdQuit},
+    {key::kEnter, cmdSelect},
+    {CtrlKey('Q'), CtrlKey('R'), cmdHome},
+    {CtrlKey('Q'), CtrlKey('C'), cmdEnd},
+    {key::kMouseLeft, cmdMouseSelect},
+    {key::kMouseRight, cmdQuit},
+    {key::kMouseLeftRight, cmdHelp},
+};
+
+// The memo editor's: the extended keys first, then the Ctrl letters, then the two-key
+// sequences (a second key may be typed with or without Ctrl).
+constexpr KeyBinding kMemoBindings[] = {
+    {key::kCtrlBreak, cmdQuit},
+    {key::kF1, cmdHelp},
+    {key::kHome, cmdHome},
+    {key::kUp, cmdUp},
+    {key::kPgUp, cmdPageUp},
+    {key::kLeft, cmdLeft},
+    {key::kRight, cmdRight},
+    {key::kEnd, cmdEnd},
+    {key::kDown, cmdDown},
+    {key::kPgDn, cmdPageDown},
+    {key::kIns, cmdToggleInsert},
+    {key::kDel, cmdDeleteChar},
+    {key::kCtrlLeft, cmdWordLeft},
+    {key::kCtrlRight, cmdWordRight},
+    {key::kCtrlEnd, cmdWindowBottom},
+    {key::kCtrlPgDn, cmdTextEnd},
+    {key::kCtrlHome, cmdWindowTop},
+    {key::kCtrlPgUp, cmdTextStart},
+    {CtrlKey('A'), cmdWordLeft},
+    {CtrlKey('B'), cmdReformatParagraph},
+    {CtrlKey('C'), cmdPageDown},
+    {CtrlKey('D'), cmdRight},
+    {CtrlKey('E'), cmdUp},
+    {CtrlKey('F'), cmdWordRight},
+    {CtrlKey('G'), cmdDeleteChar},
+    {key::kBackspace, cmdBackspace},
+    {key::kTab, cmdTab},
+    {key::kEnter, cmdSelect},
+    {CtrlKey('N'), cmdInsertLine},
+    {CtrlKey('P'), cmdCtrlChar},
+    {CtrlKey('R'), cmdPageUp},
+    {CtrlKey('S'), cmdLeft},
+    {CtrlKey('T'), cmdDeleteWord},
+    {CtrlKey('V'), cmdToggleInsert},
+    {CtrlKey('W'), cmdScrollUp},
+    {CtrlKey('X'), cmdDown},
+    {CtrlKey('Y'), cmdDeleteLine},
+    {CtrlKey('Z'), cmdScrollDown},
+    {key::kEsc, cmdQuit},
+    {key::kCtrlBackspace, cmdBackspace},
+    {CtrlKey('K'), CtrlKey('G'), cmdReformatAll},
+    {CtrlKey('O'), CtrlKey('I'), cmdToggleIndent},
+    {CtrlKey('O'), CtrlKey('W'), cmdToggleWrap},
+    {CtrlKey('Q'), CtrlKey('C'), cmdTextEnd},
+    {CtrlKey('Q'), CtrlKey('D'), cmdEnd},
+    {CtrlKey('Q'), CtrlKey('E'), cmdWindowTop},
+    {CtrlKey('Q'), CtrlKey('L'), cmdRestoreLine},
+    {CtrlKey('Q'), CtrlKey('R'), cmdTextStart},
+    {CtrlKey('Q'), CtrlKey('S'), cmdHome},
+    {CtrlKey('Q'), CtrlKey('X'), cmdWindowBottom},
+    {CtrlKey('Q'), CtrlKey('Y'), cmdDeleteToLineEnd},
+    // The mouse buttons, as in the menus; the editor's map reads no mouse, so they never come.
+    {key::kMouseLeft, cmdMouseSelect},
+    {key::kMouseRight, cmdQuit},
+    {key::kMouseLeftRight, cmdHelp},
+};
+
+constexpr auto kMenuKeyBytes = BuildKeyTable<kMenuKeyMapCapacity>(kMenuBindings);
+constexpr auto kMemoKeyBytes = BuildKeyTable<kMemoKeyMapCapacity>(kMemoBindings);
 
 }  // namespace
 
@@ -275,12 +343,12 @@ std::array<std::uint8_t, kMenuKeyMapCapacity + 1> MenuKeyTable{};
 std::array<std::uint8_t, kMemoKeyMapCapacity + 1> MemoKeyTable{};
 
 void InitMemoKeyMap() {
-  Fill(MemoKeyTable, kMemoKeys);
+  MemoKeyTable = kMemoKeyBytes;
   MemoKeyMap.Init(MemoKeyTable.data(), kMemoKeyMapCapacity);
 }
 
 void InitMenuKeyMap() {
-  Fill(MenuKeyTable, kMenuKeys);
+  MenuKeyTable = kMenuKeyBytes;
   MenuKeyMap.Init(MenuKeyTable.data(), kMenuKeyMapCapacity);
 }
 

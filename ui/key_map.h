@@ -7,14 +7,36 @@
 // a binding of one or two keys takes 1 to 4 key bytes. An entry whose key bytes are
 // all 255 and whose command is 0 is a removed binding; a new binding of exactly the
 // same length may take its place.
+//
+// The two tables of the program are written as bindings by name (a key, or two, and
+// the command they give) and turned into those bytes as the program is compiled; the
+// bytes, their order included, are what the maps behave by.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "ui/commands.h"
 
 namespace ui {
+
+// A key as the tables hold it: a DOS key word, the character in the low byte, or 0 and
+// the scan code in the high byte for an extended key (mouse buttons are the extended
+// codes 233 to 239). The tables keep this form whatever width the keys read from the
+// console take.
+using DosKey = std::uint16_t;
+
+// One binding of a key table: one or two keys and the command they give.
+struct KeyBinding {
+  constexpr KeyBinding(DosKey key, Command gives) : keys{key, 0}, keyCount(1), command(gives) {}
+  constexpr KeyBinding(DosKey first, DosKey second, Command gives)
+      : keys{first, second}, keyCount(2), command(gives) {}
+
+  std::array<DosKey, 2> keys;
+  std::uint8_t keyCount;
+  Command command;
+};
 
 class CommandWindow;
 
@@ -47,6 +69,8 @@ class KeyCommandMap {
   Command GetCommand(KeyWord& key);
   // Binds one or two keys to command (0 removes the binding). Failures go to errorCode.
   void AddCommand(Command command, std::uint8_t keyCount, KeyWord key1, KeyWord key2);
+  // AddCommand for each binding, in order.
+  void AddBindings(std::span<const KeyBinding> bindings);
 
   // Matches a key sequence against the table: 0 no entry begins with it, 1 it is
   // the beginning of a longer entry, 2 complete match (command set).
@@ -76,5 +100,9 @@ extern std::array<std::uint8_t, kMemoKeyMapCapacity + 1> MemoKeyTable;
 void InitMemoKeyMap();
 void InitMenuKeyMap();
 void InitKeyMaps();
+
+// What the question editing adds to MemoKeyMap as it starts, behind the editor's own
+// table: F2 saves.
+inline constexpr KeyBinding kQuestionEditingKeys[] = {{console::key::kF2, cmdSaveFile}};
 
 }  // namespace ui

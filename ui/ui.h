@@ -7,3 +7,4 @@
 #include "ui/commands.h"
 #include "ui/framed_window.h"
 #include "ui/key_map.h"
+#include "ui/topic_menu.h"

@@ -14,16 +14,19 @@
 
 #include "console/signal_cleanup.h"
 #include "console/terminal/term_caps.h"
+#include "system/threads.h"
 
 namespace console::terminal {
 namespace {
 
-// Every signal whose default is to end the process, apart from the faults below and the
+// Every signal whose default is to end the process, apart from the crashes below and the
 // two the programs ignore (SIGPIPE, SIGXFSZ: the write fails and is reported instead);
 // the real-time signals are added at run time.
-constexpr int kEndSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
-                               SIGPROF, SIGIO,   SIGPWR,    SIGSTKFLT, SIGXCPU, SIGSYS,  SIGTRAP};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kEndSignals[] = {SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM,
+                               SIGVTALRM, SIGPROF, SIGIO,  SIGPWR,  SIGSTKFLT, SIGXCPU};
+// The crashes: the signals a thread brings on itself, the same list the helper threads
+// leave unblocked.
+constexpr const auto& kCrashSignals = console::kThreadOwnSignals;
 constexpr int kOtherSignals[] = {SIGWINCH, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
 constexpr std::size_t kSignalCount = std::size(kEndSignals) + std::size(kCrashSignals) + std::size(kOtherSignals) + 64;
 
@@ -105,13 +108,22 @@ void OnEndSignal(int sig) {
   ::raise(sig);
 }
 
+// Whether returning from the handler runs the faulting instruction again, and so brings
+// the signal back: a fault of the processor's. A trap, a refused system call and an abort
+// go on past the point they were raised at, and a signal sent from outside was not
+// caused here at all.
+bool FaultRepeats(int sig, const siginfo_t* info) {
+  if (info == nullptr || info->si_code <= 0) return false;
+  return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
+}
+
 // A crash: terminal back, then the signal goes on to its previous handler (a fault
-// repeats when the handler returns; a sent signal is raised again).
+// repeats when the handler returns; any other is raised again).
 void OnCrash(int sig, siginfo_t* info, void*) {
   RestoreNow();
   RunSignalCleanup();
   if (const struct sigaction* prev = PreviousAction(sig)) ::sigaction(sig, prev, nullptr);
-  if (info == nullptr || info->si_code <= 0 || sig == SIGABRT) ::raise(sig);
+  if (!FaultRepeats(sig, info)) ::raise(sig);
 }
 
 void OnResize(int) {

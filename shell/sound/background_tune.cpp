@@ -14,6 +14,7 @@ void BackgroundTune::Stop() {
   if (!installed_) return;
   installed_ = false;
   console::SetTickHandler(savedTickVector_);
+  StopTune();  // a tune stopped midway is over: the next start finds the player idle
   console::NoSound();
 }
 

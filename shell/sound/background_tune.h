@@ -11,8 +11,9 @@ namespace shell {
 
 // Start keeps the tick handler that was in place, installs TuneTick and starts the tune at
 // tempo 1; the screen then does its work while the tune plays; Stop puts the kept handler
-// back and silences the speaker. A tune still running at Stop simply stops. Stop runs on
-// destruction too, so a screen left by an exception never leaves the player installed.
+// back, leaves the player idle and silences the speaker. A tune still running at Stop
+// simply stops. Stop runs on destruction too, so a screen left by an exception never
+// leaves the player installed.
 class BackgroundTune {
  public:
   BackgroundTune() = default;

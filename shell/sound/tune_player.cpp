@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <thread>
 
 #include "console/console.h"
 
@@ -9,19 +10,16 @@ namespace shell {
 
 TunePlayer tunePlayer;
 
-void InitTunePlayer() { tunePlayer.playing.store(false); }
-
-void StartTune(Tune tune, std::int16_t passes, std::uint8_t tempo) {
-  TunePlayer& p = tunePlayer;
-  p.tempo.store(tempo);
-  p.nextNote.store(0);
-  p.ticksLeft.store(1);
-  p.tune.store(tune);
-  p.playing.store(true);
-  p.passesLeft.store(passes);
-}
-
 namespace {
+
+// Takes the tune away from the tick: once this returns no tick is in the fields, and none
+// will be until playing is on again. Each side writes its flag and then reads the other's
+// (both sequentially consistent), so at least one of them sees the other: a tick that
+// found playing still on is waited for, and one that comes later finds it off.
+void HoldTheTickOff(TunePlayer& p) {
+  p.playing.store(false);
+  while (p.ticking.load()) std::this_thread::yield();
+}
 
 // A note's length on the 8-bit counter.
 std::uint8_t NoteTicks(const TuneNote& note, std::uint8_t tempo) {
@@ -32,11 +30,8 @@ void SoundPitch(const TuneNote& note) {
   if (note.pitch != 0) console::Sound(note.pitch * 10);
 }
 
-}  // namespace
-
-void TuneTick() {
-  TunePlayer& p = tunePlayer;
-  if (!p.playing.load()) return;
+// One tick of a playing tune.
+void Advance(TunePlayer& p) {
   const std::uint8_t left = static_cast<std::uint8_t>(p.ticksLeft.load() - 1);
   p.ticksLeft.store(left);
   if (left > 0) return;
@@ -70,6 +65,30 @@ void TuneTick() {
   } else {
     p.playing.store(false);
   }
+}
+
+}  // namespace
+
+void InitTunePlayer() { HoldTheTickOff(tunePlayer); }
+
+void StartTune(Tune tune, std::int16_t passes, std::uint8_t tempo) {
+  TunePlayer& p = tunePlayer;
+  HoldTheTickOff(p);
+  p.tempo.store(tempo);
+  p.nextNote.store(0);
+  p.ticksLeft.store(1);
+  p.tune.store(tune);
+  p.passesLeft.store(passes);
+  p.playing.store(true);  // last: the tick that sees it sees the whole tune
+}
+
+void StopTune() { HoldTheTickOff(tunePlayer); }
+
+void TuneTick() {
+  TunePlayer& p = tunePlayer;
+  p.ticking.store(true);
+  if (p.playing.load()) Advance(p);
+  p.ticking.store(false);
 }
 
 }  // namespace shell

@@ -25,7 +25,7 @@ const std::vector<SignalCase> kSignals = {
     {"Resize", SIGWINCH, true},    {"Stop", SIGTSTP, true},         {"Continue", SIGCONT, true},
     {"BrokenPipe", SIGPIPE, true}, {"RealTime", SIGRTMIN + 2, true}, {"Segfault", SIGSEGV, false},
     {"BusError", SIGBUS, false},   {"FloatingPoint", SIGFPE, false}, {"Illegal", SIGILL, false},
-    {"Abort", SIGABRT, false},
+    {"Abort", SIGABRT, false},     {"Trap", SIGTRAP, false},        {"BadSystemCall", SIGSYS, false},
 };
 
 TEST(HelperThread, TakesOnlyTheSignalsItCausesAndHasASignalStack) {

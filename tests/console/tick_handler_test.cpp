@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/forwarding_backend.h"
@@ -88,5 +89,33 @@ TEST_P(SelfRemovingTick, ItsTickIsItsLastAndTheNextHandlerTicks) {
 INSTANTIATE_TEST_SUITE_P(Sources, SelfRemovingTick,
                          ::testing::Values(Source{"HeadlessTicks", false}, Source{"RealTick", true}),
                          [](const ::testing::TestParamInfo<Source>& i) { return std::string(i.param.name); });
+
+// A tick's tone belongs to the tune on the tick, whichever thread delivers the tick: the
+// audio device's, or the program's own as a wait ends, which may be unwinding to the end
+// of the program at the time. The program's own tones are dropped on the way out.
+int g_tickHz = 0;
+void SoundsTheTickTone() { console::Sound(g_tickHz); }
+
+TEST(TickTone, IsHeardWhileTheDeliveringThreadUnwinds) {
+  auto* headless = new console::HeadlessBackend();
+  console::Init(std::unique_ptr<console::Backend>(headless));
+  console::SetTickHandler(&SoundsTheTickTone);
+  struct OnTheWayOut {
+    ~OnTheWayOut() {
+      g_tickHz = 440;
+      console::FireTick();
+      console::Sound(880);
+    }
+  };
+  try {
+    OnTheWayOut unwinding;
+    throw console::ProgramExit{130};
+  } catch (const console::ProgramExit&) {
+  }
+  std::vector<int> heard;
+  for (const auto& tone : headless->Tones()) heard.push_back(tone.hz);
+  EXPECT_EQ(heard, std::vector<int>{440});
+  console::Init(nullptr);
+}
 
 }  // namespace

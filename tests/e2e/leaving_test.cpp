@@ -208,7 +208,9 @@ INSTANTIATE_TEST_SUITE_P(Table, SignalsGiveTheTerminalBack,
                                            SignalCase{"ALRM", SIGALRM, false}, SignalCase{"PIPE", SIGPIPE, true},
                                            SignalCase{"XFSZ", SIGXFSZ, true}, SignalCase{"TERM", SIGTERM, false},
                                            SignalCase{"HUP", SIGHUP, false}, SignalCase{"INT", SIGINT, false},
-                                           SignalCase{"QUIT", SIGQUIT, false}),
+                                           SignalCase{"QUIT", SIGQUIT, false},
+                                           // Sent from outside, though a thread may bring them on itself.
+                                           SignalCase{"TRAP", SIGTRAP, false}, SignalCase{"SYS", SIGSYS, false}),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
 // A stop from outside gives the terminal back (paste and mouse off, auto-wrap on, the

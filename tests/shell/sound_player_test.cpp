@@ -201,7 +201,7 @@ TEST_F(TunePlayerTest, ATuneStoppedMidwayStartsAfreshNextTime) {
   tune.Start(shell::CelebrationTune, 1);
   RunTicks(100);
   tune.Stop();
-  EXPECT_TRUE(shell::tunePlayer.playing.load());  // frozen, not finished
+  EXPECT_FALSE(shell::tunePlayer.playing.load()) << "stopped, the player is idle";
   hb->ClearTones();
   const std::int64_t start = hb->Ticks();
   tune.Start(shell::CelebrationTune, 1);

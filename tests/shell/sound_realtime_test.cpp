@@ -4,11 +4,14 @@
 // driver, read back and measured.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,6 +112,93 @@ TEST_F(RealTime, TunePlayerOnTheProgramsWakeUps) {
   EXPECT_EQ(console::GetTickHandler(), nullptr);
   // Each note starts with the instant of silence; the last silence is Stop's own.
   EXPECT_EQ(rt.Tones(), (std::vector<int>{0, 440, 0, 0, 500, 0, 440, 0, 0, 500, 0, 0}));
+}
+
+// The audio device's thread as it is when a tune starts: it delivers a tick the moment the
+// tick is switched on, before the program has gone on to start the tune, and then tick
+// after tick, as often as it can. Tones are recorded from whichever thread makes them.
+class AudioThreadBackend : public console::Backend {
+ public:
+  AudioThreadBackend() : thread_([this](std::stop_token stop) { Run(stop); }) {}
+  ~AudioThreadBackend() override {
+    thread_.request_stop();
+    thread_.join();
+  }
+
+  bool IsColor() const override { return true; }
+  bool HasMouse() const override { return false; }
+  std::int64_t NowMicros() override { return SteadyMicros(); }
+  std::int64_t WallMicros() override { return SteadyMicros(); }
+  void Present(const console::Frame&) override {}
+  std::optional<console::InputEvent> PollEvent() override { return std::nullopt; }
+  void WaitUntil(std::int64_t, bool) override {}
+  void Tone(int hz) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tones_.push_back(hz);
+  }
+  // Returns once the thread has delivered a tick since the tick was switched on.
+  void SetTicking(bool on) override {
+    if (!on) return;
+    const std::uint64_t seen = delivered_.load();
+    const auto giveUp = std::chrono::steady_clock::now() + 10s;  // guards a hang only
+    while (delivered_.load() < seen + 2 && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+  }
+
+  std::vector<int> Tones() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return tones_;
+  }
+
+ private:
+  void Run(const std::stop_token& stop) {
+    while (!stop.stop_requested()) {
+      console::FireTick();
+      delivered_.fetch_add(1);
+      std::this_thread::sleep_for(20us);
+    }
+  }
+
+  std::mutex mutex_;
+  std::vector<int> tones_;
+  std::atomic<std::uint64_t> delivered_{0};
+  std::jthread thread_;
+};
+
+// Two tunes told apart by their pitches, stopped midway and started again in turn, with
+// the audio device's thread ticking all along: what is heard after a start is the tune
+// just started, from its first note, never a note of the tune before.
+TEST_F(RealTime, ATuneStartedAsTheAudioThreadTicksIsHeardFromItsOwnFirstNote) {
+  auto owned = std::make_unique<AudioThreadBackend>();
+  AudioThreadBackend& audio = *owned;
+  console::Init(std::move(owned));
+  shell::InitTunePlayer();
+  // One tick a note, so every tick of a playing tune sounds one.
+  static const shell::TuneNote kLow[] = {{1, 20}, {1, 21}, {1, 22}, {0, 0}};
+  static const shell::TuneNote kHigh[] = {{1, 50}, {1, 51}, {1, 52}, {0, 0}};
+  shell::BackgroundTune tune;
+  for (int round = 0; round < 6; ++round) {
+    const shell::TuneNote* notes = round % 2 == 0 ? kLow : kHigh;
+    const std::size_t from = audio.Tones().size();
+    tune.Start(notes, 1000);
+    // Some notes of it, then stopped in the middle of a pass.
+    std::vector<int> heard;
+    const auto giveUp = std::chrono::steady_clock::now() + 10s;  // guards a hang only
+    while (heard.size() < 8 && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(1ms);
+      heard.clear();
+      const std::vector<int> tones = audio.Tones();
+      for (std::size_t i = from; i < tones.size(); ++i)
+        if (tones[i] != 0) heard.push_back(tones[i]);
+    }
+    tune.Stop();
+    ASSERT_GE(heard.size(), 8u) << "round " << round;
+    EXPECT_EQ(heard.front(), notes[0].pitch * 10) << "round " << round << ": the first note heard";
+    for (const int hz : heard)
+      EXPECT_TRUE(hz == notes[0].pitch * 10 || hz == notes[1].pitch * 10 || hz == notes[2].pitch * 10)
+          << "round " << round << ": " << hz << " Hz is not of the tune started";
+    EXPECT_FALSE(shell::tunePlayer.playing.load()) << "a stopped tune leaves the player idle";
+  }
+  console::Init(nullptr);  // the tick off before the backend's thread ends
 }
 
 // The siren played once through the real speaker into SDL's disk driver, read back as

@@ -10,6 +10,7 @@
 
 #include "tests/ui/ui_test_support.h"
 #include "ui/bar_menu.h"
+#include "ui/topic_menu.h"
 
 namespace {
 
@@ -25,27 +26,11 @@ const KeyWord kEsc = key::kEsc, kEnter = key::kEnter, kUp = key::kUp, kDown = ke
 // "Chem" and "Civics" share their hot key.
 const std::array<std::string, 6> kTopics = {"Math", "Hist", "Chem", "Bio", "Civics", "Art"};
 
-// The menu exactly as the main menu builds it.
+// The study program's menu, built by its own builder.
 std::uint16_t BuildTorvaMenu(BarMenu& m) {
-  if (!m.Init(4, 3, 76, 3, SharedColors, 0x101B, true)) return InitStatus;
-  m.SetMenuOptions(0x002B);
-  m.ClearMenuOptions(0x08D4);
-  m.SetFrameChars(FrameChars{213, 212, 184, 190, 205, 205, 179, 179});
-  m.SetExplodeDelay(15);
-  m.AddShadow(0, 0);
-  m.AddHeader(" TORVA 2.2 ", 3, 0x4E, 0x07);
-  for (int slot = 0; slot < 6; ++slot)
-    m.AddItem(kTopics[static_cast<std::size_t>(slot)], static_cast<std::uint8_t>(2 + 10 * slot), 1, slot);
-  m.AddItem("Edit", 60, 1, 6);
-  m.AddSubMenu(62, 5, 69, 10, false, FrameChars{209, 212, 209, 190, 205, 205, 179, 179});
-  m.SetExplodeDelay(15);
-  m.AddShadow(0, 0);
-  for (int slot = 0; slot < 6; ++slot)
-    m.AddItem(kTopics[static_cast<std::size_t>(slot)], static_cast<std::uint8_t>(1 + slot), 1, 8 + slot);
-  m.EndSubMenu();
-  m.AddItem("Quit", 68, 1, 7);
-  m.EndSubMenu();
-  return m.GetLastError();
+  TopicMenuTexts texts{{}, "Edit", "Quit"};
+  for (std::size_t slot = 0; slot < kTopics.size(); ++slot) texts.topics[slot] = kTopics[slot];
+  return BuildTopicMenu(m, texts);
 }
 
 class BarMenuTest : public ui_test::RecordingTest {
@@ -86,6 +71,17 @@ TEST_F(BarMenuTest, BuiltAsTheMainMenuWantsIt) {
   EXPECT_EQ(pd->list.items.size(), 6u);
   EXPECT_EQ(pd->list.current, pd->list.items[0].get());
   EXPECT_EQ(pd->list.items[5]->key, 13);
+  // The items' numbers, as the program tells them apart.
+  for (std::size_t slot = 0; slot < 6; ++slot) {
+    EXPECT_EQ(QuizTopic(root.items[slot]->key), static_cast<int>(slot));
+    EXPECT_EQ(EditTopic(root.items[slot]->key), std::nullopt);
+    EXPECT_EQ(EditTopic(pd->list.items[slot]->key), static_cast<int>(slot));
+    EXPECT_EQ(QuizTopic(pd->list.items[slot]->key), std::nullopt);
+  }
+  EXPECT_EQ(root.items[6]->key, kEditItem);
+  EXPECT_EQ(root.items[7]->key, kQuitItem);
+  EXPECT_EQ(QuizTopic(kQuitItem), std::nullopt);
+  EXPECT_EQ(EditTopic(kQuitItem), std::nullopt);
   EXPECT_EQ(pd->Options() & 0xFFFF, 0x101Bu);
   EXPECT_EQ(pd->CursorType(), 3);
   EXPECT_EQ(pd->ExplodeDelay(), 15);

@@ -121,23 +121,25 @@ struct KeySection {
   const char* name;
   const char* from;
   const char* to;
-  const std::uint8_t* (*table)();
-  std::set<std::string> addedAtRunTime;
+  const std::uint8_t* (*table)();  // after the maps are built, as the program has it where the keys apply
   std::set<std::string> notDocumented;  // with the reason in the table below
   std::set<std::string> notKeys;        // rows of the manual that are no key
   std::set<std::string> beforeTheMap;   // keys the program acts on before any key map
 };
 
 const KeySection kSections[] = {
-    {"MainMenu", ".SS Main menu", ".SS ", []() -> const std::uint8_t* { return ui::MenuKeyTable.data(); }, {},
+    {"MainMenu", ".SS Main menu", ".SS ", []() -> const std::uint8_t* { return ui::MenuKeyTable.data(); },
      // F1 and both buttons ask for help, and torva has none to show.
      {"F1", "both buttons"},
      {"first letter"},
      // Ctrl-C ends torva as soon as it is read, outside the editor.
      {"Ctrl-C"}},
-    {"Editor", ".SS Editor", ".SH ", []() -> const std::uint8_t* { return ui::MemoKeyTable.data(); },
-     // The question editing binds F2 to its save when it starts.
-     {"F2"},
+    // With what the question editing adds as it starts (F2).
+    {"Editor", ".SS Editor", ".SH ",
+     []() -> const std::uint8_t* {
+       ui::MemoKeyMap.AddBindings(ui::kQuestionEditingKeys);
+       return ui::MemoKeyTable.data();
+     },
      // Terminals cannot send Ctrl-Break, and send Ctrl-Backspace as Backspace; the
      // editor reads no mouse; F1 asks for help, and torva has none to show.
      {"Ctrl-Break", "Ctrl-Backspace", "left click", "right click", "both buttons", "F1"},
@@ -153,7 +155,6 @@ TEST_P(DocumentedKeys, ManualAndKeyMapNameTheSameKeys) {
   const KeySection& s = GetParam();
   ui::InitKeyMaps();
   std::set<std::string> bound = BoundKeys(s.table());
-  bound.insert(s.addedAtRunTime.begin(), s.addedAtRunTime.end());
   bound.insert(s.beforeTheMap.begin(), s.beforeTheMap.end());
 
   std::set<std::string> documented;

@@ -101,19 +101,71 @@ TEST_F(KeyMapTest, MemoMapSequencesAndExtendedKeys) {
   }
 }
 
-TEST_F(KeyMapTest, TablesAreBuiltAsListed) {
-  EXPECT_EQ(Walk(MenuKeyTable.data()), std::make_pair(20, 72));
-  EXPECT_EQ(Walk(MemoKeyTable.data()), std::make_pair(54, 194));
-  const std::uint8_t menuStart[] = {3, 0, 72, 12, 3, 0, 80, 13};
-  const std::uint8_t menuEnd[] = {3, 0, 239, 6, 3, 0, 238, 4, 3, 0, 237, 31, 0};
-  EXPECT_TRUE(std::equal(std::begin(menuStart), std::end(menuStart), MenuKeyTable.begin()));
-  EXPECT_TRUE(std::equal(std::begin(menuEnd), std::end(menuEnd), MenuKeyTable.begin() + 60));
-  for (std::size_t i = 72; i < MenuKeyTable.size(); ++i) ASSERT_EQ(MenuKeyTable[i], 0) << i;
-  for (std::size_t i = 194; i < MemoKeyTable.size(); ++i) ASSERT_EQ(MemoKeyTable[i], 0) << i;
+// The tables the maps are built with, byte for byte as the programs have always had
+// them: the bindings by name must give exactly these, in this order, with the free room
+// zero up to the always-zero last byte.
+const std::vector<std::uint8_t> kMenuBytes = {
+    3, 0, 72, 12, 3, 0, 80, 13, 3, 0, 75, 10, 3, 0, 77, 11, 3, 0, 59, 31, 3, 0, 71, 8,  //
+    3, 0, 79, 9, 2, 5, 12, 2, 23, 12, 2, 24, 13, 2, 26, 13, 2, 19, 10, 2, 4, 11,        //
+    2, 27, 4, 2, 13, 3, 3, 17, 18, 8, 3, 17, 3, 9,                                     //
+    3, 0, 239, 6, 3, 0, 238, 4, 3, 0, 237, 31};
+const std::vector<std::uint8_t> kMemoBytes = {
+    3, 0, 0, 4, 3, 0, 59, 31, 3, 0, 71, 8, 3, 0, 72, 12, 3, 0, 73, 18, 3, 0, 75, 10,          //
+    3, 0, 77, 11, 3, 0, 79, 9, 3, 0, 80, 13, 3, 0, 81, 19, 3, 0, 82, 30, 3, 0, 83, 25,        //
+    3, 0, 115, 16, 3, 0, 116, 17, 3, 0, 117, 21, 3, 0, 118, 23, 3, 0, 119, 20, 3, 0, 132, 22,  //
+    2, 1, 16, 2, 2, 36, 2, 3, 19, 2, 4, 11, 2, 5, 12, 2, 6, 17, 2, 7, 25, 2, 8, 24,           //
+    2, 9, 32, 2, 13, 3, 2, 14, 101, 2, 16, 2, 2, 18, 18, 2, 19, 10, 2, 20, 29, 2, 22, 30,      //
+    2, 23, 14, 2, 24, 13, 2, 25, 28, 2, 26, 15, 2, 27, 4, 2, 127, 24,                          //
+    3, 11, 7, 37, 3, 15, 9, 34, 3, 15, 23, 35, 3, 17, 3, 23, 3, 17, 4, 9, 3, 17, 5, 20,        //
+    3, 17, 12, 7, 3, 17, 18, 22, 3, 17, 19, 8, 3, 17, 24, 21, 3, 17, 25, 26,                   //
+    3, 0, 239, 6, 3, 0, 238, 4, 3, 0, 237, 31};
+
+struct TableCase {
+  const char* name;
+  void (*build)();
+  KeyCommandMap* map;
+  std::vector<std::uint8_t> bytes;  // the entries; zeros follow
+  int entries;
+};
+
+std::vector<std::uint8_t> Plus(std::vector<std::uint8_t> bytes, std::initializer_list<std::uint8_t> more) {
+  bytes.insert(bytes.end(), more);
+  return bytes;
+}
+
+const TableCase kTables[] = {
+    {"Menu", InitMenuKeyMap, &MenuKeyMap, kMenuBytes, 20},
+    {"Memo", InitMemoKeyMap, &MemoKeyMap, kMemoBytes, 54},
+    // The question editing's F2 goes behind the editor's last entry.
+    {"MemoInTheQuestionEditing", [] {
+       InitMemoKeyMap();
+       MemoKeyMap.AddBindings(kQuestionEditingKeys);
+     }, &MemoKeyMap, Plus(kMemoBytes, {3, 0, 60, 113}), 55},
+};
+
+class KeyTableBytes : public KeyMapTest, public testing::WithParamInterface<TableCase> {};
+
+TEST_P(KeyTableBytes, AreTheTablesTheProgramsHaveAlwaysHad) {
+  const TableCase& c = GetParam();
+  c.build();
+  const KeyCommandMap& map = *c.map;
+  ASSERT_NE(map.table, nullptr);
+  std::vector<std::uint8_t> want = c.bytes;
+  want.resize(map.capacity + 1u, 0);
+  EXPECT_EQ(std::vector<std::uint8_t>(map.table, map.table + map.capacity + 1), want);
+  EXPECT_EQ(Walk(map.table), std::make_pair(c.entries, static_cast<int>(c.bytes.size())));
+  EXPECT_EQ(map.options, kmCtrlSecondKey);
+  EXPECT_EQ(map.errorCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeyTableBytes, testing::ValuesIn(kTables),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(KeyMapTest, CapacitiesAreTheProgramsOwn) {
   EXPECT_EQ(MenuKeyMap.capacity, 110);
   EXPECT_EQ(MemoKeyMap.capacity, 250);
-  EXPECT_EQ(MenuKeyMap.options, kmCtrlSecondKey);
-  EXPECT_EQ(MemoKeyMap.options, kmCtrlSecondKey);
+  EXPECT_EQ(MenuKeyMap.table, MenuKeyTable.data());
+  EXPECT_EQ(MemoKeyMap.table, MemoKeyTable.data());
 }
 
 TEST_F(KeyMapTest, CommandReadingFlagIsSetAroundTheReaderOnly) {

@@ -10,8 +10,6 @@
 
 namespace {
 
-const char* const kTopics[6] = {"Math", "Hist", "Chem", "Bio", "Civics", "Art"};
-
 int RunDemo() {
   ui::InitKeyMaps();
   console::SetCursorShape(console::CursorShape::Hidden);
@@ -20,23 +18,7 @@ int RunDemo() {
   console::WriteCentered(22, "Arrows, Enter, Esc, hot letters or the mouse", 0x1E);
 
   ui::BarMenu menu;
-  if (!menu.Init(4, 3, 76, 3, ui::SharedColors, 0x101B, true)) return 1;
-  menu.SetMenuOptions(0x002B);
-  menu.ClearMenuOptions(0x08D4);
-  menu.SetFrameChars(ui::FramedWindowChars);
-  menu.SetExplodeDelay(15);
-  menu.AddShadow(0, 0);
-  menu.AddHeader(" TORVA 2.2 ", 3, 0x4E, 0x07);
-  for (int slot = 0; slot < 6; ++slot) menu.AddItem(kTopics[slot], static_cast<std::uint8_t>(2 + 10 * slot), 1, slot);
-  menu.AddItem("Edit", 60, 1, 6);
-  menu.AddSubMenu(62, 5, 69, 10, false, ui::PullDownFrameChars);
-  menu.SetExplodeDelay(15);
-  menu.AddShadow(0, 0);
-  for (int slot = 0; slot < 6; ++slot) menu.AddItem(kTopics[slot], static_cast<std::uint8_t>(1 + slot), 1, 8 + slot);
-  menu.EndSubMenu();
-  menu.AddItem("Quit", 68, 1, 7);
-  menu.EndSubMenu();
-  if (menu.GetLastError() != 0) return 1;
+  if (ui::BuildTopicMenu(menu, {{"Math", "Hist", "Chem", "Bio", "Civics", "Art"}, "Edit", "Quit"}) != 0) return 1;
 
   if (console::MousePresent()) {
     console::SetMousePointer(4, ui::SharedColors.Pair(ui::kPairMousePointer).Attr());
@@ -49,11 +31,11 @@ int RunDemo() {
     menu.Erase();
     if (menu.LastCommand() != ui::cmdSelect) continue;
     const int key = menu.SelectedKey();
-    if (key == 7) break;
+    if (key == ui::kQuitItem) break;
     std::string line = "Chosen: key " + std::to_string(key);
     line.resize(30, ' ');
     console::WriteDirect(20, 26, line, 0x1F);
-    if (key >= 8 && key <= 13) {
+    if (ui::EditTopic(key)) {
       ui::FramedWindow prompt;
       if (!prompt.Init(30, 5, 51, 7, ui::SharedColors, 0x33)) return 1;
       prompt.SetExplodeDelay(20);
