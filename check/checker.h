@@ -57,6 +57,9 @@ struct Finding {
 
 struct Report {
   std::vector<Finding> findings;
+  // Question files with no text yet (as tvset creates them): no fault, but worth a
+  // note before the folder is handed out. Names on the disk, UTF-8, in topic order.
+  std::vector<std::string> emptyTopicFiles;
   int filesRead = 0;  // TORVA.CFG and the topic files that could be read
   int filesWithFindings = 0;
 };
@@ -67,6 +70,8 @@ std::optional<Report> CheckCurrentFolder(std::string& problem);
 
 // "FILE:LINE: message" (FILE after prefix, a folder with its "/").
 std::string FormatFinding(const std::string& prefix, const Finding& finding);
+// The note on topics without questions, or empty when there is none.
+std::string EmptyTopicsNote(const std::string& prefix, const Report& report);
 // The closing line: how many findings in how many files.
 std::string Summary(const Report& report);
 

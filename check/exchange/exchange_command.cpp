@@ -108,16 +108,25 @@ HeaderWords WordsOf(const files::StudySettings& settings) {
   return {{settings.questionWord}, {settings.answersWord}, {settings.correctWord}};
 }
 
-// A question as the quiz shows it, in short: its text, then its answers on one line.
+// A question as the quiz shows it, in short: its text, then its answers on one line;
+// where an answer is longer than the quiz's usual room for it, each answer whole on
+// a line of its own, as the quiz then shows them.
 std::vector<std::string> Preview(const std::string& where, const ImportedQuestion& q) {
-  std::string answers = "   ";
-  for (int i = 0; i < 4; ++i) {
-    const std::string& a = q.record.answers[static_cast<std::size_t>(i)];
-    answers += std::string(" ") + static_cast<char>('A' + i) + ": " + console::Cp437ToUtf8(files::ShownAnswer(a));
-    answers += "  ";
+  const auto answer = [&](int i) {
+    return std::string(1, static_cast<char>('A' + i)) + ": " +
+           console::Cp437ToUtf8(q.record.answers[static_cast<std::size_t>(i)]);
+  };
+  const std::string right = "(right: " + q.record.correctLetter + ")";
+  std::vector<std::string> lines = {where + console::Cp437ToUtf8(q.record.question)};
+  if (files::LayOutQuestionScreen(q.record).wrapped) {
+    for (int i = 0; i < 4; ++i) lines.push_back("    " + answer(i));
+    lines.push_back("    " + right);
+    return lines;
   }
-  answers += "(right: " + q.record.correctLetter + ")";
-  return {where + console::Cp437ToUtf8(q.record.question), answers};
+  std::string answers = "   ";
+  for (int i = 0; i < 4; ++i) answers += " " + answer(i) + "  ";
+  lines.push_back(answers + right);
+  return lines;
 }
 
 }  // namespace
