@@ -70,23 +70,29 @@ INSTANTIATE_TEST_SUITE_P(
                    {}},
 
         // ---- skipped ----
-        ImportCase{"NoRightAnswer", kHeader + "Q?,a,b,c,d,\n", {}, {"2: no right answer: skipped"}},
+        ImportCase{"NoRightAnswer", kHeader + "Q?,a,b,c,d,\n", {}, {"2: no right answer (column F is empty): skipped"}},
         ImportCase{"RightNamesNoAnswer", kHeader + "Q?,a,b,c,d,E\n", {},
-                   {"2: right answer \"E\" names no answer (the row has 4): skipped"}},
+                   {"2: right answer \"E\" in column F names no answer (the row has 4): skipped"}},
         ImportCase{"RightIsNothingKnown", kHeader + "Q?,a,b,c,d,maybe\n", {},
-                   {"2: right answer \"maybe\" is no letter A to D, no number 1 to 4 and no answer's text: skipped"}},
+                   {"2: right answer \"maybe\" in column F is no letter A to D, no number 1 to 4 and no answer's text: skipped"}},
         ImportCase{"SeveralRight", kHeader + "Q?,a,b,c,d,\"A, C\"\n", {},
                    {"2: 2 right answers (A and C), not one: skipped"}},
         ImportCase{"NumberOrText", kHeader + "Q1,10,12,14,16,12\nQ2,w,x,y,z,B\nQ3,2,4,6,8,2\n",
                    {"2: Q1 | 10 | 12 | 14 | 16 | B", "3: Q2 | w | x | y | z | B"},
-                   {"4: right answer \"2\" is both the number of answer B and the text of answer A: skipped"}},
+                   {"4: right answer \"2\" in column F is both the number of answer B and the text of answer A: skipped"}},
         ImportCase{"TextOfTwoAnswers", kHeader + "Q?,Paris,Rome,Paris,Oslo,Paris\n", {},
-                   {"2: right answer \"Paris\" is the text of answers A and C: skipped"}},
+                   {"2: right answer \"Paris\" in column F is the text of answers A and C: skipped"}},
         ImportCase{"QuoteNeverClosed", kHeader + "Q?,a,\"b,c,d,A\nQ2?,a,b,c,d,B\n", {},
                    {"2: a quote (\") on line 2 is never closed, so the rest of the file is one cell: skipped"}},
+        // Rows that cannot be read without a header get one message, not one a row.
         ImportCase{"OnlyTwoColumns", "Q?,A\nR?,B\n", {},
-                   {"1: only 2 columns (the question, its answers and the right one were expected): skipped",
-                    "2: only 2 columns (the question, its answers and the right one were expected): skipped"}},
+                   {"1: no header row torva knows (the first row: \"Q?\", \"A\"); name the columns Question, A, B, C, "
+                    "D and Correct (or Answer 1 to Answer 4, Option 1 to Option 4, Correct Answer), the right answer "
+                    "as a letter, a number or the answer's text, and import the file again",
+                    "1: lines 1 to 2 (2 rows) are not read without such a header; the first: only 2 columns (the "
+                    "question, its answers and the right one were expected): skipped"},
+                   {},
+                   2},
         ImportCase{"NoRightColumn", "Question,A,B,C,D\nQ?,a,b,c,d\n", {},
                    {"2: no column for the right answer in the header row: skipped"}},
         ImportCase{"NoQuestionText", kHeader + ",a,b,c,d,A\n", {}, {"2: no question text: skipped"}}),

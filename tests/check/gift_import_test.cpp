@@ -45,8 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {}},
         ImportCase{"HtmlEntitiesAndOtherFormats",
                    "[html]3 &lt; 4 &amp;&nbsp;&#233;t&#xE9;?<br>Yes{=<i>a</i> &quot;b&quot; ~c}\n\n"
-                   "[markdown]**bold** <b>{=x ~y}\n",
-                   {"1: 3 < 4 & été? Yes | a \"b\" | c |  |  | A", "3: **bold** <b> | x | y |  |  | A"},
+                   "[markdown]**bold** <b>{=x ~y}\n\n[plain]<b>bold</b> &amp;{=x ~y}\n",
+                   // Markdown holds HTML as it is; [plain] is text whatever it holds.
+                   {"1: 3 < 4 & été? Yes | a \"b\" | c |  |  | A", "3: **bold** | x | y |  |  | A",
+                    "5: <b>bold</b> &amp; | x | y |  |  | A"},
                    {}},
         ImportCase{"TwoQuestionsWithoutABlankLine", "::A:: One? {=1 ~2}\n// a comment\n::B:: Two? {~1 =2}\n",
                    {"1: One? | 1 | 2 |  |  | A", "3: Two? | 1 | 2 |  |  | B"},
