@@ -7,6 +7,7 @@
 
 #include "check/cp437_conversion.h"
 #include "check/exchange/csv_table.h"
+#include "check/exchange/question_import.h"
 #include "check/exchange/text_lines.h"
 #include "console/cp437.h"
 
@@ -335,7 +336,8 @@ class CsvReader {
       sink_.Report({firstLine,
                     (firstLine == lineBefore ? "line " + std::to_string(firstLine)
                                              : "lines " + std::to_string(firstLine) + " to " + std::to_string(lineBefore)) +
-                        ", above the header row on line " + std::to_string(headerLine) + ", are not read",
+                        ", above the header row on line " + std::to_string(headerLine) +
+                        (firstLine == lineBefore ? ", is not read" : ", are not read"),
                     false});
     }
     firstData_ = layout ? headerLine + 1 : 0;
@@ -528,8 +530,14 @@ class CsvReader {
       std::string why;
       if (row.unclosedQuoteLine > 0) {
         why = "a quote (\") on line " + std::to_string(row.unclosedQuoteLine) + " is never closed";
-      } else if (Question(row, why)) {
-        ++count.taken;
+      } else if (const auto q = Question(row, why)) {
+        // Taken only if it makes a question of torva's.
+        const RecordOrSkip made = MakeRecord(*q);
+        if (made.question) {
+          ++count.taken;
+        } else {
+          why = made.skipped.substr(0, made.skipped.rfind(": skipped"));
+        }
       }
       if (count.why.empty()) count.why = why;
       return true;

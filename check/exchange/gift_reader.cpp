@@ -101,12 +101,23 @@ class Block {
     for (std::size_t k = start; k < i; ++k) column += (static_cast<unsigned char>(text_[k]) & 0xC0) != 0x80;
     return column;
   }
-  std::string SourceAround(std::size_t from, std::size_t i) const {
-    std::size_t start = i;
-    while (start > from && !IsLineEndChar(text_[start - 1])) --start;
-    std::size_t end = i;
-    while (end < text_.size() && !IsLineEndChar(text_[end])) ++end;
-    return Shortened(Trimmed(text_.substr(start, end - start)));
+  // The source line around the byte at i: up to 24 characters either side, "..."
+  // where the line goes on.
+  std::string SourceAround(std::size_t i) const {
+    constexpr int kEitherSide = 24;
+    std::size_t from = i, to = i;
+    for (int n = 0; from > 0 && !IsLineEndChar(text_[from - 1]) && n <= kEitherSide;) {
+      --from;
+      n += (static_cast<unsigned char>(text_[from]) & 0xC0) != 0x80;
+    }
+    while (from < i && (static_cast<unsigned char>(text_[from]) & 0xC0) == 0x80) ++from;
+    for (int n = 0; to < text_.size() && !IsLineEndChar(text_[to]) && n <= kEitherSide;) {
+      ++to;
+      n += to < text_.size() && (static_cast<unsigned char>(text_[to]) & 0xC0) != 0x80;
+    }
+    const bool before = from > 0 && !IsLineEndChar(text_[from - 1]);
+    const bool after = to < text_.size() && !IsLineEndChar(text_[to]);
+    return (before ? "..." : "") + std::string(Trimmed(text_.substr(from, to - from))) + (after ? "..." : "");
   }
 
  private:
@@ -309,7 +320,7 @@ class GiftReader {
     }
     if (stray != kNone) {
       q.hint = "the \"=\" on line " + std::to_string(b.LineOf(stray)) + ", column " + std::to_string(b.ColumnOf(stray)) +
-               " (\"" + b.SourceAround(from, stray) + "\") starts an answer of its own; write it as \"\\=\" if it " +
+               " (\"" + b.SourceAround(stray) + "\") starts an answer of its own; write it as \"\\=\" if it " +
                "belongs to the text";
       // Where the answers come out right all the same, the text is still cut in two.
       if (q.answerCount <= 4 && q.rightCount == 1) sink_.Report({line, q.hint, false});
