@@ -90,8 +90,8 @@ Consequence TopicConsequence(int slot, const files::TopicProbe& probe) {
 // of a record.
 std::vector<ScreenText> ShownPart(const files::QuestionRecord& record, int part) {
   const files::QuestionScreen screen = files::LayOutQuestionScreen(record);
-  std::vector<ScreenText> shown;
   if (part == 0) {
+    std::vector<ScreenText> shown;
     const files::QuestionLayout& layout = screen.question;
     for (std::size_t i = 0; i < layout.rows.size(); ++i) {
       shown.push_back({layout.firstRow + static_cast<int>(i),
@@ -99,10 +99,7 @@ std::vector<ScreenText> ShownPart(const files::QuestionRecord& record, int part)
     }
     return shown;
   }
-  for (const files::PlacedText& row : screen.answers[static_cast<std::size_t>(part - 1)].rows) {
-    shown.push_back({row.row, row.column, row.text});
-  }
-  return shown;
+  return screen.answers[static_cast<std::size_t>(part - 1)].rows;
 }
 
 // The answer that counts as right for a letter line, as a consequence and in words.

@@ -7,16 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "files/question_layout.h"
+
 namespace check {
 
 // Text at a place of a screen, code page 437.
-struct ScreenText {
-  int row = 0;
-  int column = 0;
-  std::string text;
-
-  friend bool operator==(const ScreenText&, const ScreenText&) = default;
-};
+using ScreenText = files::PlacedText;
 
 // What the programs will do with what was found, worked out by the rules they run by
 // (files/quiz_rules.h, files/question_layout.h, the readers). The message says it in

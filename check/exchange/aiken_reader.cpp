@@ -148,9 +148,7 @@ class AikenReader {
 void ReadAiken(std::string_view text, ReadSink& sink) { AikenReader(sink).Read(text); }
 
 ReadResult ReadAiken(std::string_view text) {
-  CollectingSink sink;
-  ReadAiken(text, sink);
-  return std::move(sink.result);
+  return Collected([&](ReadSink& sink) { ReadAiken(text, sink); });
 }
 
 }  // namespace check::exchange

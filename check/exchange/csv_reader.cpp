@@ -564,9 +564,7 @@ class CsvReader {
 void ReadCsv(std::string_view text, ReadSink& sink, const HeaderWords& words) { CsvReader(words, sink).Read(text); }
 
 ReadResult ReadCsv(std::string_view text, const HeaderWords& words) {
-  CollectingSink sink;
-  ReadCsv(text, sink, words);
-  return std::move(sink.result);
+  return Collected([&](ReadSink& sink) { ReadCsv(text, sink, words); });
 }
 
 bool StartsWithCsvHeader(std::string_view text) {

@@ -443,9 +443,7 @@ std::string WithoutMarkup(std::string_view html, bool allTags) {
 void ReadGift(std::string_view text, ReadSink& sink) { GiftReader(sink).Read(text); }
 
 ReadResult ReadGift(std::string_view text) {
-  CollectingSink sink;
-  ReadGift(text, sink);
-  return std::move(sink.result);
+  return Collected([&](ReadSink& sink) { ReadGift(text, sink); });
 }
 
 std::string PlainFromHtml(std::string_view html) {

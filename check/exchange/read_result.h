@@ -77,4 +77,12 @@ class CollectingSink : public ReadSink {
   ReadResult result;
 };
 
+// What read (a reader given a sink) finds, kept.
+template <typename Read>
+ReadResult Collected(Read read) {
+  CollectingSink sink;
+  read(sink);
+  return std::move(sink.result);
+}
+
 }  // namespace check::exchange
