@@ -86,15 +86,20 @@ Consequence TopicConsequence(int slot, const files::TopicProbe& probe) {
   return c;
 }
 
-// The rows a question takes on the question screen.
-std::vector<ScreenText> QuestionRows(std::string_view question) {
-  const files::QuestionLayout layout = files::LayOutQuestion(question);
-  std::vector<ScreenText> rows;
-  for (std::size_t i = 0; i < layout.rows.size(); ++i) {
-    rows.push_back({layout.firstRow + static_cast<int>(i), console::CenteredColumn(layout.rows[i].size()),
-                    layout.rows[i]});
+// Where the question screen shows the question, or one of the answers (part 1 to 4),
+// of a record.
+std::vector<ScreenText> ShownPart(const files::QuestionRecord& record, int part) {
+  const files::QuestionScreen screen = files::LayOutQuestionScreen(record);
+  if (part == 0) {
+    std::vector<ScreenText> shown;
+    const files::QuestionLayout& layout = screen.question;
+    for (std::size_t i = 0; i < layout.rows.size(); ++i) {
+      shown.push_back({layout.firstRow + static_cast<int>(i),
+                       console::CenteredColumn(files::TextColumns(layout.rows[i])), layout.rows[i]});
+    }
+    return shown;
   }
-  return rows;
+  return screen.answers[static_cast<std::size_t>(part - 1)].rows;
 }
 
 // The answer that counts as right for a letter line, as a consequence and in words.
@@ -169,12 +174,17 @@ class FileChecker {
     const std::string text(Line(index).substr(0, files::kQuestionLineMax));
     if (k == 5) return AnswerFor(slot_, c.question, text);
     c.kind = Kind::QuestionScreen;
-    if (k == 0) {
-      c.shown = QuestionRows(text);
-    } else {
-      c.shown = {{9 + k, files::kAnswerColumn, files::ShownAnswer(text)}};
-    }
+    c.shown = ShownPart(Record(index - static_cast<std::size_t>(k)), k);
     return c;
+  }
+
+  // The record that starts at the line of that index, as the quiz reads it.
+  files::QuestionRecord Record(std::size_t first) const {
+    files::QuestionRecord r;
+    for (std::size_t k = 0; k < 6 && first + k < LineCount(); ++k) {
+      r.Line(static_cast<int>(k) + 1) = std::string(Line(first + k).substr(0, files::kQuestionLineMax));
+    }
+    return r;
   }
 
   // The line at offset as torva reads it: a setting, or what the quiz shows.
@@ -402,13 +412,17 @@ void CheckScreenFit(FileChecker& c, std::size_t index) {
                     "between: the quiz shows it whole on " + std::to_string(layout.rows.size()) +
                     " rows, but broken inside words",
                 c.Shown(index));
-  } else if (k <= 4 && text.size() > files::kAnswerRoom) {
+  } else if (k <= 4) {
+    // A long answer is shown whole on rows of its own; only one whose words are too
+    // long to break between is worth a word.
+    const files::QuestionScreen screen = files::LayOutQuestionScreen(c.Record(index - k));
+    const files::AnswerLayout& answer = screen.answers[k - 1];
+    if (!answer.brokenInWords) return;
     const char label = static_cast<char>('A' + k - 1);
     c.AddAtLine(index,
                 "answer " + std::string(1, label) + " is " + std::to_string(text.size()) +
-                    " characters long, more than the " + std::to_string(files::kAnswerRoom) +
-                    " that fit between \"" + label + ":\" and the frame: the quiz shows its first " +
-                    std::to_string(files::kAnswerRoom - 1) + " and " + Quoted(std::string(1, files::kCutMark)),
+                    " characters long, with words too long to break between: the quiz shows it whole on " +
+                    std::to_string(answer.rows.size()) + " rows, but broken inside words",
                 c.Shown(index));
   }
 }
@@ -539,6 +553,7 @@ void CheckTopicFile(const std::string& settingsFile, int settingsLine, int slot,
   }
   ++report.filesRead;
   FileChecker c(read.path, read.bytes, slot, report.findings);
+  if (c.LineCount() == 0 && c.Scan().BytesAfterCtrlZ() == 0) report.emptyTopicFiles.push_back(read.path);
   CheckTopicText(c, read.bytes.size(), slot, name);
 }
 
@@ -608,6 +623,17 @@ std::optional<Report> CheckCurrentFolder(std::string& problem) {
 
 std::string FormatFinding(const std::string& prefix, const Finding& finding) {
   return prefix + finding.file + ":" + std::to_string(finding.line) + ": " + finding.message;
+}
+
+std::string EmptyTopicsNote(const std::string& prefix, const Report& report) {
+  const std::vector<std::string>& empty = report.emptyTopicFiles;
+  if (empty.empty()) return {};
+  std::vector<std::string> named;
+  for (const std::string& file : empty) named.push_back(prefix + file);
+  const bool one = empty.size() == 1;
+  return "Note: no questions yet in " + Listed(named) + ": choosing " + (one ? "its topic" : "these topics") +
+         " in the menu shows \"THIS FILE MUST BE EDITED FIRST\" (not a fault; write questions with EDIT, or add "
+         "them with torva --import FILE TOPIC)";
 }
 
 std::string Summary(const Report& report) {

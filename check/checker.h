@@ -7,16 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "files/question_layout.h"
+
 namespace check {
 
 // Text at a place of a screen, code page 437.
-struct ScreenText {
-  int row = 0;
-  int column = 0;
-  std::string text;
-
-  friend bool operator==(const ScreenText&, const ScreenText&) = default;
-};
+using ScreenText = files::PlacedText;
 
 // What the programs will do with what was found, worked out by the rules they run by
 // (files/quiz_rules.h, files/question_layout.h, the readers). The message says it in
@@ -57,6 +53,9 @@ struct Finding {
 
 struct Report {
   std::vector<Finding> findings;
+  // Question files with no text yet (as tvset creates them): no fault, but worth a
+  // note before the folder is handed out. Names on the disk, UTF-8, in topic order.
+  std::vector<std::string> emptyTopicFiles;
   int filesRead = 0;  // TORVA.CFG and the topic files that could be read
   int filesWithFindings = 0;
 };
@@ -67,6 +66,8 @@ std::optional<Report> CheckCurrentFolder(std::string& problem);
 
 // "FILE:LINE: message" (FILE after prefix, a folder with its "/").
 std::string FormatFinding(const std::string& prefix, const Finding& finding);
+// The note on topics without questions, or empty when there is none.
+std::string EmptyTopicsNote(const std::string& prefix, const Report& report);
 // The closing line: how many findings in how many files.
 std::string Summary(const Report& report);
 

@@ -4,23 +4,20 @@
 
 #include "check/exchange/csv_reader.h"
 #include "check/exchange/csv_table.h"
+#include "check/exchange/text_lines.h"
 #include "console/cp437.h"
 
 namespace check {
 namespace {
 
-// The lines of a text, at LF, CR LF or a CR alone.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\n' && text[i] != '\r') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
+// Each line of a text (at LF, CR LF or a CR alone), one at a time: a text of many
+// lines costs no list of them.
+template <typename Fn>
+void EachLine(std::string_view text, Fn fn) {
+  exchange::LineReader lines(text);
+  for (exchange::NumberedLine l; lines.Next(l);) {
+    if (!fn(l.text)) return;
   }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
 }
 
 // Every row that holds text has the same number of fields, three at least (a question
@@ -37,33 +34,36 @@ bool StartsWithOptionLabel(std::string_view line) {
 }
 
 // Options "A. ..." or "A) ..." and an "ANSWER: B" line.
-std::optional<QuizFormat> LooksLikeAiken(const std::vector<std::string_view>& lines) {
+std::optional<QuizFormat> LooksLikeAiken(std::string_view text) {
   int options = 0;
   bool answer = false;
-  for (std::string_view line : lines) {
+  EachLine(text, [&](std::string_view line) {
     if (StartsWithOptionLabel(line)) ++options;
     if (line.starts_with("ANSWER:")) answer = true;
-  }
+    return !(answer && options >= 2);
+  });
   if (answer && options >= 2) return QuizFormat{"Aiken", "an Aiken file", "options as \"A.\" and an \"ANSWER:\" line"};
   return std::nullopt;
 }
 
 // Answers in braces, the right one after "=", the others after "~"; titles in "::".
-std::optional<QuizFormat> LooksLikeGift(std::string_view text, const std::vector<std::string_view>& lines) {
-  for (std::string_view line : lines) {
-    if (line.starts_with("::") && line.find("::", 2) != std::string_view::npos) {
-      return QuizFormat{"GIFT", "a GIFT file", "questions titled with \"::\""};
-    }
-  }
+std::optional<QuizFormat> LooksLikeGift(std::string_view text) {
+  bool titled = false;
+  EachLine(text, [&](std::string_view line) {
+    titled = line.starts_with("::") && line.find("::", 2) != std::string_view::npos;
+    return !titled;
+  });
+  if (titled) return QuizFormat{"GIFT", "a GIFT file", "questions titled with \"::\""};
   for (std::size_t open = text.find('{'); open != std::string_view::npos;) {
     const std::size_t close = text.find('}', open);
     if (close == std::string_view::npos) break;
-    // A right answer and a wrong one, each at the start of a word.
+    // A right answer and a wrong one, each at the start of a word (a right one also
+    // written "~=").
     bool afterSpace = true, right = false, wrong = false;
     for (std::size_t i = open + 1; i < close; ++i) {
       const char c = text[i];
-      right |= c == '=' && afterSpace;
-      wrong |= c == '~' && afterSpace;
+      right |= c == '=' && (afterSpace || text[i - 1] == '~');
+      wrong |= c == '~' && afterSpace && (i + 1 >= close || text[i + 1] != '=');
       afterSpace = c == ' ' || c == '\t' || c == '\n' || c == '\r';
     }
     if (right && wrong) return QuizFormat{"GIFT", "a GIFT file", "answers in braces after \"=\" and \"~\""};
@@ -75,12 +75,11 @@ std::optional<QuizFormat> LooksLikeGift(std::string_view text, const std::vector
 }  // namespace
 
 std::optional<QuizFormat> LookForQuizFormat(std::string_view text) {
-  const std::vector<std::string_view> lines = SplitLines(text);
-  if (auto f = LooksLikeAiken(lines)) return f;
+  if (auto f = LooksLikeAiken(text)) return f;
   // A spreadsheet's rows under a header may hold braces, "=" and "~" in their texts.
   auto csv = LooksLikeCsv(text);
   if (csv && exchange::StartsWithCsvHeader(text)) return csv;
-  if (auto f = LooksLikeGift(text, lines)) return f;
+  if (auto f = LooksLikeGift(text)) return f;
   return csv;
 }
 

@@ -62,9 +62,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, const Progr
       }
     }
     const std::size_t least = import ? 2 : 1;
-    if (words.size() < least || words.size() > least + 1) return usageError();
+    // --import FILE alone is taken, so that the import can say which topics there are.
+    if (words.size() < (import ? 1 : least) || words.size() > least + 1) return usageError();
     if (import) line.file = std::string(words[0]);
-    line.topic = std::string(words[least - 1]);
+    if (words.size() >= least) line.topic = std::string(words[least - 1]);
     if (words.size() > least) line.folder = std::string(words[least]);
     return line;
   }

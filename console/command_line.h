@@ -26,7 +26,7 @@ struct CommandLine {
   Mode mode = Mode::Run;
   std::string folder = ".";  // Check, Fix, Import and Export
   std::string file;          // Import: the file to read, "-" for standard input
-  std::string topic;         // Import and Export: the topic's name as typed
+  std::string topic;         // Import and Export: the topic's name as typed (Import: empty when not given)
   std::string format;        // Import and Export: "aiken", "gift" or "csv" as typed; empty when not given
   bool dryRun = false;       // Import
   // Exit: write these and end with status, running nothing.

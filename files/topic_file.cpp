@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "console/console.h"
 #include "console/run_error_sites.h"
 #include "storage/files.h"
 
@@ -47,6 +48,9 @@ bool TopicHasQuestions(std::string_view topicName) {
 
 void OpenTopicFile(storage::DosFile& file, std::string_view topicName) {
   console::CheckIo(file.OpenRead(TopicFileName(topicName)), console::site::kTopicOpen);
+  // A line of gigabytes takes its time to pass over: a key typed meanwhile is taken in,
+  // so that Ctrl-C ends the program at once.
+  file.SetLongReadHook([] { console::KeyPressed(); });
 }
 
 int ReadQuestionRecordFrom(storage::DosFile& file, QuestionRecord& record) {

@@ -47,6 +47,9 @@ void CreateTopicFile(std::string_view topicName);
 bool TopicHasQuestions(std::string_view topicName);
 
 // Opens the topic's file for reading from its start; a failure stops the program.
+// Reading it reads only what the quiz shows and the line ends between: the rest of a
+// line longer than the quiz keeps is passed over (holes of a sparse file without
+// reading them), and keys are taken in meanwhile, so Ctrl-C acts at once.
 void OpenTopicFile(storage::DosFile& file, std::string_view topicName);
 
 // Reads the next six lines into record. At the end of the readable text the

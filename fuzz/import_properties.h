@@ -3,7 +3,9 @@
 //   - every question is a record the quiz reads as it was made: lines of at most 255
 //     printable characters without blanks at either end, a question, the letter A to
 //     D;
-//   - every report names a line the file has (or the one after its last);
+//   - every report names a line the file has (or the one after its last), and the
+//     reports and questions come in the order of their lines (the import prints them
+//     as they come);
 //   - what was imported, exported in the same format and imported again, is the same
 //     records, with nothing skipped or replaced.
 #pragma once
@@ -32,6 +34,19 @@ inline void CheckImport(const std::uint8_t* data, std::size_t size, check::excha
   const auto lines = static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n') +
                                       std::count(bytes.begin(), bytes.end(), '\r'));
   for (const ReadReport& r : plan.reports) Check(r.line >= 1 && r.line <= lines + 1 && !r.message.empty());
+  {
+    // Questions and reports as the import hands them on, one sequence.
+    struct InOrder : ImportSink {
+      int last = 0;
+      void See(int line) {
+        Check(line >= last);
+        last = line;
+      }
+      void Question(ImportedQuestion&& q) override { See(q.line); }
+      void Report(ReadReport&& r) override { See(r.line); }
+    } inOrder;
+    ImportQuestions(ImportText(bytes, format), {}, inOrder);
+  }
 
   std::vector<files::QuestionRecord> records;
   for (const ImportedQuestion& q : plan.questions) {

@@ -66,21 +66,24 @@ void ShowQuestion(const files::QuestionRecord& r) {
   Bell();
   console::TextBackground(0);
   DrawScreenFrame();
-  console::WriteCentered(3, s.questionWord, console::ColorOrMono(0x1E, 0x70));
-  // The whole question, broken into rows where it is wider than the frame.
-  const files::QuestionLayout question = files::LayOutQuestion(r.question);
+  // The whole question and every answer whole: where each goes is the layout's.
+  const files::QuestionScreen screen = files::LayOutQuestionScreen(r);
+  if (screen.questionHeadingRow > 0) {
+    console::WriteCentered(screen.questionHeadingRow, s.questionWord, console::ColorOrMono(0x1E, 0x70));
+  }
+  const files::QuestionLayout& question = screen.question;
   for (std::size_t i = 0; i < question.rows.size(); ++i)
     console::WriteCentered(question.firstRow + static_cast<int>(i), question.rows[i], 0x1E);
-  console::WriteCentered(8, s.answersWord, console::ColorOrMono(0x1E, 0x70));
-  static const char* kLabels[] = {"A:", "B:", "C:", "D:"};
-  for (int i = 0; i < 4; ++i) {
-    console::WriteDirect(10 + i, 31, kLabels[i], 0x1F);
-    console::WriteDirect(10 + i, files::kAnswerColumn, files::ShownAnswer(r.answers[static_cast<std::size_t>(i)]),
-                         0x1F);
+  if (screen.answersHeadingRow > 0) {
+    console::WriteCentered(screen.answersHeadingRow, s.answersWord, console::ColorOrMono(0x1E, 0x70));
   }
-  console::WriteCentered(15, s.answerPrompt, 0x1F);
+  for (const files::AnswerLayout& answer : screen.answers) {
+    console::WriteDirect(answer.label.row, answer.label.column, answer.label.text, 0x1F);
+    for (const files::PlacedText& row : answer.rows) console::WriteDirect(row.row, row.column, row.text, 0x1F);
+  }
+  console::WriteCentered(screen.promptRow, s.answerPrompt, 0x1F);
   console::TextBackground(4);
-  console::GotoXY(40, 16);
+  console::GotoXY(screen.inputColumn, screen.inputRow);
 }
 
 void BackToFrame(storage::DosFile& f) {
@@ -112,8 +115,11 @@ void ShowWrongAnswerScreen(const std::string& typed) {
   for (std::size_t i = 0; i < kFaceRows.size(); ++i)
     console::WriteCentered(4 + static_cast<int>(i), Expand(kFaceRows[i]), faceAttr);
   console::WriteCentered(17, s.wrongWord, console::ColorOrMono(0x8F, 0x0F));
-  console::WriteCentered(22, s.youTypedLabel, console::ColorOrMono(0x1F, 0x0F));
-  console::WriteCentered(23, typed, console::ColorOrMono(0x1E, 0x0F));
+  const files::TypedAnswerLayout shown = files::LayOutTypedAnswer(typed);
+  console::WriteCentered(shown.labelRow, s.youTypedLabel, console::ColorOrMono(0x1F, 0x0F));
+  for (std::size_t i = 0; i < shown.rows.size(); ++i) {
+    console::WriteCentered(shown.firstRow + static_cast<int>(i), shown.rows[i], console::ColorOrMono(0x1E, 0x0F));
+  }
   console::WriteCentered(25, s.tryAgainPrompt, console::ColorOrMono(0x0E, 0x0F));
   PlaySweepEffectUntilKey(Siren);
   console::ReadLine();

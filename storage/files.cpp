@@ -219,11 +219,25 @@ int DosFile::Peek() {
 }
 
 // Passes over the rest of a line whose first part was taken: up to and including its
-// CR and one LF after it; a Ctrl-Z or the end stops it. Whole blocks at a time.
+// CR and one LF after it; a Ctrl-Z or the end stops it. Whole blocks at a time, and a
+// hole of a sparse file (which holds only NUL bytes, so neither a line end nor a
+// Ctrl-Z) without reading it: a huge file that is mostly holes is passed in no time.
 int DosFile::SkipRestOfLine() {
   skipPending_ = false;
-  for (;;) {
+  constexpr int kBlocksBetweenHooks = 64;  // 4 MiB
+  for (int blocks = 1;; ++blocks) {
+    if (longReadHook_ && blocks % kBlocksBetweenHooks == 0) longReadHook_();
     if (pos_ >= len_) {
+      const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+      if (at >= 0) {
+        const off_t data = ::lseek(fd_, at, SEEK_DATA);
+        if (data < 0 && errno == ENXIO) {  // nothing but a hole up to the end
+          ::lseek(fd_, 0, SEEK_END);
+          textEnded_ = true;
+          return kDosOk;
+        }
+        if (data < 0) ::lseek(fd_, at, SEEK_SET);  // the file system cannot tell: read on
+      }
       const int n = Fill();
       if (n < 0) return Fail(kDosDiskReadError, readErrno_);
       if (n == 0) {

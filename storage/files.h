@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,9 @@ class DosFile {
   int ReadLine(std::string& out, std::size_t maxLen = 255);
   // No byte left, or the next byte is Ctrl-Z.
   bool AtTextEnd();
+  // Called now and then while a long line's rest is passed over (every few megabytes),
+  // so that a program reading a huge file can still take a key (Ctrl-C) meanwhile.
+  void SetLongReadHook(std::function<void()> hook) { longReadHook_ = std::move(hook); }
 
   int Write(std::string_view bytes);
   int WriteLine(std::string_view bytes);  // bytes, CR, LF
@@ -92,6 +96,7 @@ class DosFile {
   bool textEnded_ = false;
   bool skipPending_ = false;  // a line was cut at its maximum: its rest is still ahead
   int readErrno_ = 0;
+  std::function<void()> longReadHook_;
 };
 
 // Replaces the whole file (or creates it) so that a failure part-way leaves the old

@@ -20,10 +20,12 @@ std::string Label(char letter) { return std::string(1, letter) + ")"; }
 
 class AikenReader {
  public:
-  ReadResult Read(std::string_view text) {
-    for (const NumberedLine& l : NumberedLines(text)) Take(l.number, Trimmed(l.text));
+  explicit AikenReader(ReadSink& sink) : sink_(sink) {}
+
+  void Read(std::string_view text) {
+    LineReader lines(text);
+    for (NumberedLine l; lines.Next(l);) Take(l.number, Trimmed(l.text));
     if (state_ != State::Idle) EndWithout(question_.line);
-    return std::move(result_);
   }
 
  private:
@@ -71,20 +73,21 @@ class AikenReader {
     if (label != expected) {
       Break(number, "option \"" + Label(label) + "\" where \"" + Label(expected) + "\" was expected");
     }
-    question_.answers.emplace_back(Trimmed(text));
+    question_.AddAnswer(std::string(Trimmed(text)), false);
     state_ = State::Options;
   }
 
   void Answer(int number, std::string_view rest) {
     state_ = State::Idle;
     if (broken_) return Skip(broken_->line, broken_->message);
-    if (question_.answers.empty()) {
+    if (question_.answerCount == 0) {
       return Skip(number, "no options (\"A) ...\" lines) before the \"ANSWER:\" line");
     }
     const std::string letters = AsciiUpper(Trimmed(rest));
     // One letter, maybe as "B)" or "B."; several letters separated by blanks, commas
     // or "and" name several right answers.
     std::vector<int> right;
+    int count = 0, beyond = -1;
     std::size_t i = 0;
     bool named = !letters.empty();
     while (i < letters.size() && named) {
@@ -92,7 +95,10 @@ class AikenReader {
         i += 3;
       } else if (letters[i] >= 'A' && letters[i] <= 'Z' &&
                  (i + 1 == letters.size() || letters.find_first_of(" ,;.)", i + 1) == i + 1)) {
-        right.push_back(letters[i] - 'A');
+        const int r = letters[i] - 'A';
+        if (r >= question_.answerCount && beyond < 0) beyond = r;
+        if (right.size() < kAnswersKept) right.push_back(r);
+        ++count;
         ++i;
       } else if (letters[i] == ' ' || letters[i] == ',' || letters[i] == ';' || letters[i] == '.' || letters[i] == ')') {
         ++i;
@@ -100,17 +106,16 @@ class AikenReader {
         named = false;
       }
     }
-    if (!named || right.empty()) {
-      return Skip(number, "\"ANSWER:" + std::string(rest) + "\" names no option letter");
+    if (!named || count == 0) {
+      return Skip(number, "\"ANSWER:" + Shortened(rest) + "\" names no option letter");
     }
-    for (const int r : right) {
-      if (r >= static_cast<int>(question_.answers.size())) {
-        return Skip(number, "\"ANSWER: " + std::string(1, static_cast<char>('A' + r)) +
-                                "\" names no option of this question");
-      }
+    if (beyond >= 0) {
+      return Skip(number, "\"ANSWER: " + std::string(1, static_cast<char>('A' + beyond)) +
+                              "\" names no option of this question");
     }
     question_.right = std::move(right);
-    result_.questions.push_back(std::move(question_));
+    question_.rightCount = count;
+    sink_.Question(std::move(question_));
   }
 
   // The question under way ended without its ANSWER line.
@@ -129,9 +134,9 @@ class AikenReader {
     if (!broken_) broken_ = ReadReport{number, std::move(message)};
   }
 
-  void Skip(int line, const std::string& message) { result_.reports.push_back({line, message + ": skipped"}); }
+  void Skip(int line, const std::string& message) { sink_.Report({line, message + ": skipped"}); }
 
-  ReadResult result_;
+  ReadSink& sink_;
   State state_ = State::Idle;
   ReadQuestion question_;
   std::optional<ReadReport> broken_;
@@ -140,6 +145,10 @@ class AikenReader {
 
 }  // namespace
 
-ReadResult ReadAiken(std::string_view text) { return AikenReader().Read(text); }
+void ReadAiken(std::string_view text, ReadSink& sink) { AikenReader(sink).Read(text); }
+
+ReadResult ReadAiken(std::string_view text) {
+  return Collected([&](ReadSink& sink) { ReadAiken(text, sink); });
+}
 
 }  // namespace check::exchange

@@ -20,7 +20,8 @@
 
 namespace check::exchange {
 
-// text: UTF-8 without a byte-order mark.
+// text: UTF-8 without a byte-order mark. What is found goes to sink, in line order.
+void ReadAiken(std::string_view text, ReadSink& sink);
 ReadResult ReadAiken(std::string_view text);
 
 }  // namespace check::exchange

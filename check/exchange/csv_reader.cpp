@@ -7,6 +7,7 @@
 
 #include "check/cp437_conversion.h"
 #include "check/exchange/csv_table.h"
+#include "check/exchange/question_import.h"
 #include "check/exchange/text_lines.h"
 #include "console/cp437.h"
 
@@ -22,9 +23,15 @@ constexpr int kMostColumns = 26;
 std::vector<std::string> WordsOfCp437(std::string_view cp437) {
   std::vector<std::string> words;
   std::string word;
+  const auto isDigit = [](std::uint8_t b) { return b >= '0' && b <= '9'; };
   for (char ch : cp437) {
     const auto b = console::UpCase(static_cast<std::uint8_t>(ch));
-    if ((b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b >= 0x80) {
+    if ((b >= 'A' && b <= 'Z') || isDigit(b) || b >= 0x80) {
+      // "ANSWER1" is two words, as "ANSWER 1" is.
+      if (!word.empty() && isDigit(static_cast<std::uint8_t>(word.back())) != isDigit(b)) {
+        words.push_back(std::move(word));
+        word.clear();
+      }
       word += static_cast<char>(b);
     } else if (!word.empty()) {
       words.push_back(std::move(word));
@@ -35,7 +42,16 @@ std::vector<std::string> WordsOfCp437(std::string_view cp437) {
   return words;
 }
 
-std::vector<std::string> Words(std::string_view utf8) { return WordsOfCp437(ConvertToCp437(utf8).text); }
+// The words of a heading or a cell, the first kMostWords of its start: a heading is a
+// few words, and a cell of thousands is no heading or answer letter at all.
+constexpr std::size_t kMostWords = 16;
+std::vector<std::string> Words(std::string_view utf8) {
+  std::size_t cut = std::min<std::size_t>(utf8.size(), 256);
+  while (cut < utf8.size() && cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
+  std::vector<std::string> words = WordsOfCp437(ConvertToCp437(utf8.substr(0, cut)).text);
+  if (words.size() > kMostWords) words.resize(kMostWords);
+  return words;
+}
 
 // The same word, or one with a short ending: ANSWER and ANSWERS, ANTWORT and ANTWORTEN.
 bool SameWord(std::string_view a, std::string_view b) {
@@ -102,7 +118,14 @@ class Headings {
     for (const std::string& word : w) {
       if (word == "TYPE") return {Role::Type};
     }
-    if (AnyOf(w[0], question_)) return {Role::Question};
+    if (AnyOf(w[0], question_)) {
+      // "Question #", "Question No." and the like number the questions.
+      if (cell.find('#') != std::string_view::npos) return {};
+      for (const std::string& word : w) {
+        if (word == "NO" || word == "NR" || word == "NUM" || SameWord(word, "NUMBER")) return {};
+      }
+      return {Role::Question};
+    }
     return {};
   }
 
@@ -121,11 +144,11 @@ struct Layout {
   int width = 0;  // without a header: the columns the sheet uses
 };
 
-std::optional<Layout> HeaderLayout(const CsvRow& row, const Headings& headings) {
+std::optional<Layout> HeaderLayout(const std::vector<std::string>& fields, const Headings& headings) {
   Layout layout;
   layout.question = -1;
-  for (std::size_t c = 0; c < row.fields.size() && c < kMostColumns; ++c) {
-    const Column column = headings.RoleOf(row.fields[c]);
+  for (std::size_t c = 0; c < fields.size() && c < kMostColumns; ++c) {
+    const Column column = headings.RoleOf(fields[c]);
     const int at = static_cast<int>(c);
     switch (column.role) {
       case Role::Question:
@@ -147,21 +170,21 @@ std::optional<Layout> HeaderLayout(const CsvRow& row, const Headings& headings) 
   // Two answer columns, and a right-answer column or a question column named by a
   // word: a row of data never has both.
   if (layout.answers.size() < 2) return std::nullopt;
-  const bool namedQuestion = layout.question >= 0 && Words(row.fields[static_cast<std::size_t>(layout.question)]).at(0).size() > 1;
+  const bool namedQuestion = layout.question >= 0 && Words(fields[static_cast<std::size_t>(layout.question)]).at(0).size() > 1;
   if (layout.right < 0 && !namedQuestion) return std::nullopt;
   if (layout.question < 0 && layout.right >= 0) {
     // A question column under a heading of another language: the first one unnamed.
-    for (std::size_t c = 0; c < row.fields.size() && c < kMostColumns && layout.question < 0; ++c) {
-      if (headings.RoleOf(row.fields[c]).role == Role::None && !IsBlank(row.fields[c])) layout.question = static_cast<int>(c);
+    for (std::size_t c = 0; c < fields.size() && c < kMostColumns && layout.question < 0; ++c) {
+      if (headings.RoleOf(fields[c]).role == Role::None && !IsBlank(fields[c])) layout.question = static_cast<int>(c);
     }
   }
   if (layout.question < 0) return std::nullopt;
   return layout;
 }
 
-std::string Cell(const CsvRow& row, int column) {
-  if (column < 0 || static_cast<std::size_t>(column) >= row.fields.size()) return {};
-  return OneLine(WithoutFormulaGuard(row.fields[static_cast<std::size_t>(column)]));
+std::string Cell(const std::vector<std::string>& fields, int column) {
+  if (column < 0 || static_cast<std::size_t>(column) >= fields.size()) return {};
+  return OneLine(WithoutFormulaGuard(fields[static_cast<std::size_t>(column)]));
 }
 
 std::string Letter(int index) { return std::string(1, static_cast<char>('A' + index)); }
@@ -170,7 +193,8 @@ bool IsMultipleChoice(std::string_view type) {
   std::string joined;
   for (const std::string& w : Words(type)) joined += (joined.empty() ? "" : " ") + w;
   static const std::set<std::string> kKinds = {"MULTIPLE CHOICE", "MULTIPLECHOICE", "MULTICHOICE", "MC", "MCQ",
-                                               "QUIZ", "SINGLE CHOICE", "SINGLE ANSWER", "MULTIPLE CHOICE QUESTION"};
+                                               "QUIZ", "SINGLE CHOICE", "SINGLE ANSWER", "MULTIPLE CHOICE QUESTION",
+                                               "RADIO", "DROPDOWN", "DROP DOWN"};
   return kKinds.contains(joined);
 }
 
@@ -210,22 +234,24 @@ RightCell ReadRightCell(const std::string& cell, const std::vector<std::string>&
 enum class Reading { Either, Label, Text };
 
 // The right answer a cell gives: its indexes, or why it names none.
-std::optional<std::string> ResolveRight(const RightCell& r, int count, Reading reading, std::vector<int>& right) {
+// where: the cell's column, as a message names it (" in column F").
+std::optional<std::string> ResolveRight(const RightCell& r, int count, Reading reading, std::vector<int>& right,
+                                        const std::string& where = {}) {
   const std::string& cell = r.cell;
   if (cell.empty()) return std::nullopt;
-  const std::string namesNone =
-      "right answer \"" + cell + "\" names no answer (the row has " + std::to_string(count) + ")";
+  const std::string quoted = "right answer \"" + Shortened(cell, 40) + "\"" + where;
+  const std::string namesNone = quoted + " names no answer (the row has " + std::to_string(count) + ")";
   const bool differ = r.label >= 0 && !r.byText.empty() && r.byText != std::vector<int>{r.label};
   if (r.label >= 0 && (!differ || reading == Reading::Label)) {
     right = {r.label};
     return std::nullopt;
   }
   if (differ && reading == Reading::Either) {
-    return "right answer \"" + cell + "\" is both the " + (r.letter ? "letter" : "number") + " of answer " +
+    return quoted + " is both the " + (r.letter ? "letter" : "number") + " of answer " +
            Letter(r.label) + " and the text of answer " + Letter(r.byText[0]);
   }
   if (r.byText.size() > 1) {
-    return "right answer \"" + cell + "\" is the text of answers " + Letter(r.byText[0]) + " and " +
+    return quoted + " is the text of answers " + Letter(r.byText[0]) + " and " +
            Letter(r.byText[1]);
   }
   if (r.byText.size() == 1) {
@@ -236,162 +262,314 @@ std::optional<std::string> ResolveRight(const RightCell& r, int count, Reading r
   // Several letters or numbers: "A, C", "1;3", "B and D".
   std::vector<int> several;
   bool all = true;
-  for (const std::string& w : Words(cell)) {
+  const std::vector<std::string> words = Words(cell);
+  for (const std::string& w : words) {
     if (w == "AND" || w == "ET" || w == "UND" || w == "Y") continue;
     const int i = LabelIndex(w, true);
     all &= i >= 0;
     several.push_back(i);
   }
-  if (all && several.size() >= 2) {
+  if (all && several.size() >= 2 && words.size() < kMostWords) {
     for (const int i : several) {
       if (i >= count) return namesNone;
     }
     right = several;
     return std::nullopt;
   }
-  return "right answer \"" + cell + "\" is no letter A to D, no number 1 to 4 and no answer's text";
+  return quoted + " is no letter A to D, no number 1 to 4 and no answer's text";
 }
 
+// A spreadsheet's column as it names it: A to Z, then AA.
+std::string ColumnName(int column) {
+  std::string name;
+  for (int c = column + 1; c > 0; c = (c - 1) / 26) name.insert(name.begin(), static_cast<char>('A' + (c - 1) % 26));
+  return name;
+}
+
+// The cells of a row, quoted, as a message shows them.
+std::string QuotedCells(const std::vector<std::string>& fields, std::size_t width) {
+  constexpr std::size_t kShown = 12;
+  std::string s;
+  for (std::size_t c = 0; c < width && c < fields.size() && c < kShown; ++c) {
+    s += (c == 0 ? "\"" : ", \"") + Shortened(OneLine(fields[c]), 30) + "\"";
+  }
+  if (width > kShown) s += ", ... (" + std::to_string(width) + " cells)";
+  return s;
+}
+
+// How the rows of a sheet become questions: the sheet is read row by row, more than
+// once (to find its header, how wide it is and how its right answers are written),
+// and only the row at hand is kept.
 class CsvReader {
  public:
-  explicit CsvReader(const HeaderWords& words) : headings_(words) {}
+  CsvReader(const HeaderWords& words, ReadSink& sink) : headings_(words), sink_(sink) {}
 
-  ReadResult Read(std::string_view text) {
+  void Read(std::string_view text) {
     const CsvLayout guess = GuessCsvLayout(text);
-    CsvTable table = SplitCsv(text.substr(guess.skip), guess.separator, guess.firstLine);
-    if (table.unclosedQuoteLine > 0 && !table.rows.empty()) {
-      Skip(table.rows.back().line, "a quote (\") on line " + std::to_string(table.unclosedQuoteLine) +
-                                       " is never closed, so the rest of the file is one cell");
-      table.rows.pop_back();
-    }
-    std::vector<const CsvRow*> rows;
-    for (const CsvRow& row : table.rows) {
-      if (!IsEmptyRow(row)) rows.push_back(&row);
-    }
+    text_ = text.substr(guess.skip);
+    separator_ = guess.separator;
+    firstLine_ = guess.firstLine;
 
-    std::size_t first = 0;
+    // The header: among the first rows with text (a template may put instructions first).
     std::optional<Layout> layout;
-    for (std::size_t r = 0; r < rows.size() && r < kRowsBeforeHeader && !layout; ++r) {
-      layout = HeaderLayout(*rows[r], headings_);
-      if (layout) first = r + 1;
+    std::size_t index = 0;
+    int firstLine = 0, lineBefore = 0, headerLine = 0;
+    std::vector<std::string> firstRow;
+    std::size_t firstWidth = 0;
+    Rows([&](const CsvRowView& row) {
+      if (index == kRowsBeforeHeader) return false;
+      if (index == 0) {
+        firstLine = row.line;
+        firstRow = row.fields;
+        firstWidth = row.width;
+      }
+      layout = HeaderLayout(row.fields, headings_);
+      if (layout) {
+        headerLine = row.line;
+        return false;
+      }
+      lineBefore = row.line;
+      ++index;
+      return true;
+    });
+    if (layout && index > 0) {
+      sink_.Report({firstLine,
+                    (firstLine == lineBefore ? "line " + std::to_string(firstLine)
+                                             : "lines " + std::to_string(firstLine) + " to " + std::to_string(lineBefore)) +
+                        ", above the header row on line " + std::to_string(headerLine) +
+                        (firstLine == lineBefore ? ", is not read" : ", are not read"),
+                    false});
     }
-    if (layout && first > 1) {
-      const int from = rows.front()->line, to = rows[first - 2]->line;
-      result_.reports.push_back(
-          {from,
-           (from == to ? "line " + std::to_string(from) : "lines " + std::to_string(from) + " to " + std::to_string(to)) +
-               ", above the header row on line " + std::to_string(rows[first - 1]->line) + ", are not read",
-           false});
+    firstData_ = layout ? headerLine + 1 : 0;
+    knownHeader_ = layout.has_value();
+    if (!layout) {
+      layout = PlainLayout();
+      // A first row whose right answer is no answer at all may be a header of names
+      // torva does not know.
+      headerLike_ = firstLine > 0 && LooksLikeHeader(firstRow, *layout);
+      if (headerLike_) firstData_ = firstLine + 1;
     }
-    if (!layout) layout = PlainLayout(rows);
+    layout_ = *layout;
+    reading_ = ReadingOfRows();
 
-    std::vector<Pending> pending;
-    for (std::size_t r = first; r < rows.size(); ++r) {
-      if (auto p = Row(*rows[r], *layout)) pending.push_back(std::move(*p));
-    }
-    const Reading reading = ReadingOf(pending);
-    for (Pending& p : pending) {
-      ReadQuestion& q = p.question;
-      if (const auto bad = ResolveRight(p.right, static_cast<int>(p.answers.size()), reading, q.right)) {
-        Skip(q.line, *bad);
-        continue;
+    if (!knownHeader_ && firstLine > 0) {
+      // Without a header torva knows, a sheet whose rows cannot be read at all gets one
+      // message, not one a row.
+      Count count = CountRows();
+      if (count.taken == 0) {
+        sink_.Report({firstLine,
+                      "no header row torva knows (the first row: " + QuotedCells(firstRow, firstWidth) +
+                          "); name the columns Question, A, B, C, D and Correct (or Answer 1 to Answer 4, "
+                          "Option 1 to Option 4, Correct Answer), the right answer as a letter, a number or the "
+                          "answer's text, and import the file again",
+                      false});
+        if (count.rows > 0) {
+          sink_.Report({count.first,
+                      (count.first == count.last ? "line " + std::to_string(count.first) + " is"
+                                                 : "lines " + std::to_string(count.first) + " to " +
+                                                       std::to_string(count.last) + " (" + std::to_string(count.rows) +
+                                                       " rows) are") +
+                          " not read without such a header; the first: " + count.why + ": skipped",
+                      true, count.rows});
+        }
+        return;
       }
-      // Answers past the last one with text (and the right one) are not there; the
-      // sheet's answer columns give two at least.
-      std::size_t used = std::min<std::size_t>(2, p.answers.size());
-      for (std::size_t i = 0; i < p.answers.size(); ++i) {
-        if (!p.answers[i].empty()) used = std::max(used, i + 1);
+      if (headerLike_) {
+        sink_.Report({firstLine,
+                      "not read as a question: the row " + QuotedCells(firstRow, firstWidth) +
+                          " looks like a header, but not one torva knows; the columns are read in order as the "
+                          "question, its answers and the right answer",
+                      false});
       }
-      for (const int r : q.right) used = std::max(used, static_cast<std::size_t>(r) + 1);
-      p.answers.resize(used);
-      q.answers = std::move(p.answers);
-      result_.questions.push_back(std::move(q));
     }
-    return std::move(result_);
+    Rows([&](const CsvRowView& row) {
+      if (row.line < firstData_) return true;
+      if (row.unclosedQuoteLine > 0) {
+        Skip(row.line, "a quote (\") on line " + std::to_string(row.unclosedQuoteLine) +
+                           " is never closed, so the rest of the file is one cell");
+        return true;
+      }
+      std::string why;
+      if (auto q = Question(row, why)) {
+        sink_.Question(std::move(*q));
+      } else {
+        Skip(row.line, why);
+      }
+      return true;
+    });
   }
 
  private:
+  // The rows with text, in order.
+  void Rows(const std::function<bool(const CsvRowView&)>& fn) const {
+    ForEachCsvRow(text_, separator_, firstLine_, [&](const CsvRowView& row) {
+      if (row.width == 0) return true;
+      return fn(row);
+    });
+  }
+
+  // Without a header: the question first, the right answer in the last column any
+  // row uses, the answers between.
+  Layout PlainLayout() const {
+    std::size_t width = 0;
+    Rows([&](const CsvRowView& row) {
+      if (row.unclosedQuoteLine == 0) width = std::max(width, row.width);
+      return true;
+    });
+    Layout layout;
+    layout.width = static_cast<int>(std::min(width, kCsvFieldsKept));
+    layout.right = layout.width - 1;
+    for (int c = 1; c + 1 < layout.width && c <= kMostColumns; ++c) layout.answers.emplace(c - 1, c);
+    if (layout.width < 3) layout.right = -1;
+    return layout;
+  }
+
+  // A row that would be skipped for its right answer, which names nothing by any
+  // reading: no letter or number, no answer's text.
+  static bool LooksLikeHeader(const std::vector<std::string>& fields, const Layout& layout) {
+    if (layout.right < 0) return false;
+    const Pending p = PendingOf(fields, 0, layout);
+    if (p.right.cell.empty() || p.right.labelLike || !p.right.byText.empty()) return false;
+    std::vector<int> right;
+    return ResolveRight(p.right, static_cast<int>(p.answers.size()), Reading::Either, right).has_value();
+  }
+
   struct Pending {
     ReadQuestion question;
     std::vector<std::string> answers;  // one for each answer column
     RightCell right;
   };
 
-  // Without a header: the question first, the right answer in the last column any
-  // row uses, the answers between.
-  static Layout PlainLayout(const std::vector<const CsvRow*>& rows) {
-    int width = 0;
-    for (const CsvRow* row : rows) {
-      for (std::size_t c = row->fields.size(); c > 0; --c) {
-        if (!IsBlank(row->fields[c - 1])) {
-          width = std::max(width, static_cast<int>(c));
-          break;
-        }
-      }
+  static Pending PendingOf(const std::vector<std::string>& fields, int line, const Layout& layout) {
+    Pending p;
+    p.question.line = line;
+    p.question.question = Cell(fields, layout.question);
+    const int columns = layout.answers.empty() ? 0 : layout.answers.rbegin()->first + 1;
+    p.answers.resize(static_cast<std::size_t>(columns));
+    for (const auto& [index, column] : layout.answers) p.answers[static_cast<std::size_t>(index)] = Cell(fields, column);
+    p.right = ReadRightCell(Cell(fields, layout.right), p.answers);
+    return p;
+  }
+
+  // Why a row is no question to read, before its right answer is looked at.
+  std::optional<std::string> NotAQuestion(const CsvRowView& row) const {
+    if (layout_.right < 0 && layout_.answers.empty()) {
+      return "only " + std::to_string(layout_.width) + (layout_.width == 1 ? " column" : " columns") +
+             " (the question, its answers and the right one were expected)";
     }
-    Layout layout;
-    layout.width = width;
-    layout.right = width - 1;
-    for (int c = 1; c + 1 < width && c <= kMostColumns; ++c) layout.answers.emplace(c - 1, c);
-    if (width < 3) layout.right = -1;
-    return layout;
+    if (layout_.type >= 0) {
+      const std::string type = Cell(row.fields, layout_.type);
+      if (!type.empty() && !IsMultipleChoice(type)) return "a \"" + Shortened(type, 30) + "\" question, not multiple choice";
+    }
+    if (layout_.right < 0) return "no column for the right answer in the header row";
+    return std::nullopt;
   }
 
   // A sheet whose right answers are all letters gives letters; otherwise rows that
   // can only be read one way decide for those that could be read both ways.
-  static Reading ReadingOf(const std::vector<Pending>& pending) {
+  Reading ReadingOfRows() const {
     bool letters = true, labelOnly = false, textOnly = false;
-    for (const Pending& p : pending) {
-      if (p.right.cell.empty()) continue;
+    Rows([&](const CsvRowView& row) {
+      if (row.line < firstData_ || row.unclosedQuoteLine > 0 || NotAQuestion(row)) return true;
+      const Pending p = PendingOf(row.fields, row.line, layout_);
+      if (p.right.cell.empty()) return true;
       letters &= p.right.letter;
       labelOnly |= p.right.label >= 0 && p.right.byText.empty();
       textOnly |= !p.right.byText.empty() && p.right.label < 0;
-    }
+      return true;
+    });
     if (letters) return Reading::Label;
     if (labelOnly != textOnly) return labelOnly ? Reading::Label : Reading::Text;
     return Reading::Either;
   }
 
-  std::optional<Pending> Row(const CsvRow& row, const Layout& layout) {
-    if (layout.right < 0 && layout.answers.empty()) {
-      Skip(row.line, "only " + std::to_string(layout.width) + (layout.width == 1 ? " column" : " columns") +
-                         " (the question, its answers and the right one were expected)");
+  // The question a row holds, or why it holds none.
+  std::optional<ReadQuestion> Question(const CsvRowView& row, std::string& why) const {
+    if (auto no = NotAQuestion(row)) {
+      why = *no;
       return std::nullopt;
     }
-    if (layout.type >= 0) {
-      const std::string type = Cell(row, layout.type);
-      if (!type.empty() && !IsMultipleChoice(type)) {
-        Skip(row.line, "a \"" + type + "\" question, not multiple choice");
-        return std::nullopt;
-      }
-    }
-    if (layout.right < 0) {
-      Skip(row.line, "no column for the right answer in the header row");
+    Pending p = PendingOf(row.fields, row.line, layout_);
+    ReadQuestion& q = p.question;
+    std::vector<int> right;
+    const std::string column = ColumnName(layout_.right);
+    if (const auto bad = ResolveRight(p.right, static_cast<int>(p.answers.size()), reading_, right, " in column " + column)) {
+      why = *bad;
       return std::nullopt;
     }
-    Pending p;
-    p.question.line = row.line;
-    p.question.question = Cell(row, layout.question);
-    const int columns = layout.answers.empty() ? 0 : layout.answers.rbegin()->first + 1;
-    p.answers.resize(static_cast<std::size_t>(columns));
-    for (const auto& [index, column] : layout.answers) p.answers[static_cast<std::size_t>(index)] = Cell(row, column);
-    p.right = ReadRightCell(Cell(row, layout.right), p.answers);
-    return p;
+    if (right.empty()) {
+      why = "no right answer (column " + column + " is empty)";
+      return std::nullopt;
+    }
+    // Answers past the last one with text (and the right one) are not there; the
+    // sheet's answer columns give two at least.
+    std::size_t used = std::min<std::size_t>(2, p.answers.size());
+    for (std::size_t i = 0; i < p.answers.size(); ++i) {
+      if (!p.answers[i].empty()) used = std::max(used, i + 1);
+    }
+    for (const int r : right) used = std::max(used, static_cast<std::size_t>(r) + 1);
+    p.answers.resize(used);
+    for (std::size_t i = 0; i < used; ++i) {
+      q.AddAnswer(std::move(p.answers[i]), std::find(right.begin(), right.end(), static_cast<int>(i)) != right.end());
+    }
+    return std::move(q);
   }
 
-  void Skip(int line, const std::string& message) { result_.reports.push_back({line, message + ": skipped"}); }
+  // How many rows a reading without a header takes and skips.
+  struct Count {
+    int rows = 0, taken = 0;
+    int first = 0, last = 0;
+    std::string why;  // the first row's reason
+  };
+  Count CountRows() const {
+    Count count;
+    Rows([&](const CsvRowView& row) {
+      if (row.line < firstData_) return true;
+      if (count.rows++ == 0) count.first = row.line;
+      count.last = row.line;
+      std::string why;
+      if (row.unclosedQuoteLine > 0) {
+        why = "a quote (\") on line " + std::to_string(row.unclosedQuoteLine) + " is never closed";
+      } else if (const auto q = Question(row, why)) {
+        // Taken only if it makes a question of torva's.
+        const RecordOrSkip made = MakeRecord(*q);
+        if (made.question) {
+          ++count.taken;
+        } else {
+          why = made.skipped.substr(0, made.skipped.rfind(": skipped"));
+        }
+      }
+      if (count.why.empty()) count.why = why;
+      return true;
+    });
+    return count;
+  }
+
+  void Skip(int line, const std::string& message) { sink_.Report({line, message + ": skipped"}); }
 
   Headings headings_;
-  ReadResult result_;
+  ReadSink& sink_;
+  std::string_view text_;
+  char separator_ = ',';
+  int firstLine_ = 1;
+  Layout layout_;
+  int firstData_ = 0;  // rows before this line are no questions (a header, the lines above it)
+  bool knownHeader_ = false;
+  bool headerLike_ = false;
+  Reading reading_ = Reading::Either;
 };
 
 }  // namespace
 
-ReadResult ReadCsv(std::string_view text, const HeaderWords& words) { return CsvReader(words).Read(text); }
+void ReadCsv(std::string_view text, ReadSink& sink, const HeaderWords& words) { CsvReader(words, sink).Read(text); }
+
+ReadResult ReadCsv(std::string_view text, const HeaderWords& words) {
+  return Collected([&](ReadSink& sink) { ReadCsv(text, sink, words); });
+}
 
 bool StartsWithCsvHeader(std::string_view text) {
   const std::optional<CsvRow> first = FirstRowWithText(text);
-  return first && HeaderLayout(*first, Headings(HeaderWords{})).has_value();
+  return first && HeaderLayout(first->fields, Headings(HeaderWords{})).has_value();
 }
 
 std::string WithoutFormulaGuard(std::string_view cell) {

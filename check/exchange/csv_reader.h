@@ -38,7 +38,8 @@ struct HeaderWords {
   std::vector<std::string> right;     // the word for a right answer
 };
 
-// text: UTF-8 without a byte-order mark.
+// text: UTF-8 without a byte-order mark. What is found goes to sink, in line order.
+void ReadCsv(std::string_view text, ReadSink& sink, const HeaderWords& words = {});
 ReadResult ReadCsv(std::string_view text, const HeaderWords& words = {});
 
 // Whether the first row with text is a header row (by its English words).

@@ -1,5 +1,6 @@
 #include "check/exchange/csv_table.h"
 
+#include <algorithm>
 #include <map>
 
 #include "check/exchange/text_lines.h"
@@ -103,6 +104,43 @@ CsvTable SplitCsv(std::string_view text, char separator, int firstLine) {
       },
       [&](int line) { table.unclosedQuoteLine = line; });
   return table;
+}
+
+void ForEachCsvRow(std::string_view text, char separator, int firstLine,
+                   const std::function<bool(const CsvRowView&)>& fn) {
+  CsvRowView row;
+  std::size_t field = 0;
+  bool hasText = false;
+  const auto current = [&]() -> std::string* {
+    if (field >= kCsvFieldsKept) return nullptr;
+    if (field >= row.fields.size()) row.fields.emplace_back();
+    return &row.fields[field];
+  };
+  if (std::string* f = current()) f->clear();
+  ScanCsv(
+      text, separator, firstLine,
+      [&](std::string_view piece) {
+        if (std::string* f = current()) *f += piece;
+        hasText = hasText || !IsBlank(piece);
+      },
+      [&] {
+        ++field;
+        if (hasText) row.width = field;
+        hasText = false;
+        if (std::string* f = current()) f->clear();
+      },
+      [&](int line) {
+        row.line = line;
+        row.fieldCount = field;
+        row.fields.resize(std::min(field, kCsvFieldsKept));
+        const bool goOn = fn(row);
+        row.width = 0;
+        row.unclosedQuoteLine = 0;
+        field = 0;
+        if (std::string* f = current()) f->clear();
+        return goOn;
+      },
+      [&](int line) { row.unclosedQuoteLine = line; });
 }
 
 std::optional<CsvRow> FirstRowWithText(std::string_view text) {

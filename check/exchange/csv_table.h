@@ -4,6 +4,7 @@
 // LF, CR LF or a CR alone outside quotes.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,23 @@ struct CsvTable {
 
 // firstLine: the number of the text's first line.
 CsvTable SplitCsv(std::string_view text, char separator, int firstLine = 1);
+
+// A row as ForEachCsvRow hands it on: its first fields (kCsvFieldsKept of them), and
+// how far its text goes.
+inline constexpr std::size_t kCsvFieldsKept = 64;
+struct CsvRowView {
+  int line = 0;
+  std::vector<std::string> fields;  // the first kCsvFieldsKept fields (buffers reused from row to row)
+  std::size_t fieldCount = 0;       // all its fields
+  std::size_t width = 0;            // the fields up to the last one with text
+  int unclosedQuoteLine = 0;        // a quote opened on that line runs to the end of the text, or 0
+};
+
+// Goes through the rows one by one, keeping only the row at hand, so that a sheet of
+// any length costs the memory of its longest row. fn(const CsvRowView&) returns false
+// to stop.
+void ForEachCsvRow(std::string_view text, char separator, int firstLine,
+                   const std::function<bool(const CsvRowView&)>& fn);
 
 // The first row that holds text, by the separator GuessCsvLayout finds.
 std::optional<CsvRow> FirstRowWithText(std::string_view text);

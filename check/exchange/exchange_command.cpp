@@ -55,18 +55,24 @@ std::optional<files::StudySettings> ReadFolderSettings(const std::string& prefix
   return settings;
 }
 
+// "MATH, SPACE, WORLD": the topics TORVA.CFG names, in UTF-8.
+std::string TopicList(const files::StudySettings& settings) {
+  std::string names;
+  for (const std::string& name : settings.topicNames) {
+    if (!name.empty()) names += (names.empty() ? "" : ", ") + console::Cp437ToUtf8(name);
+  }
+  return names;
+}
+
 // The topic's name as TORVA.CFG holds it, for a name typed in any case.
 std::optional<std::string> FindTopic(const files::StudySettings& settings, const std::string& typed,
                                      const std::string& prefix, std::FILE* err) {
   const std::string wanted = files::UpperCasedAnswer(ConvertToCp437(typed).text);
-  std::string names;
   for (const std::string& name : settings.topicNames) {
-    if (name.empty()) continue;
-    if (files::UpperCasedAnswer(name) == wanted) return name;
-    names += (names.empty() ? "" : ", ") + console::Cp437ToUtf8(name);
+    if (!name.empty() && files::UpperCasedAnswer(name) == wanted) return name;
   }
   Say(err, "torva: there is no topic \"" + typed + "\" in " + prefix + files::kSettingsFileName + " (its topics: " +
-               names + ")");
+               TopicList(settings) + ")");
   return std::nullopt;
 }
 
@@ -108,17 +114,58 @@ HeaderWords WordsOf(const files::StudySettings& settings) {
   return {{settings.questionWord}, {settings.answersWord}, {settings.correctWord}};
 }
 
-// A question as the quiz shows it, in short: its text, then its answers on one line.
+// A question as the quiz shows it, in short: its text, then its answers on one line;
+// where an answer is longer than the quiz's usual room for it, each answer whole on
+// a line of its own, as the quiz then shows them.
 std::vector<std::string> Preview(const std::string& where, const ImportedQuestion& q) {
-  std::string answers = "   ";
-  for (int i = 0; i < 4; ++i) {
-    const std::string& a = q.record.answers[static_cast<std::size_t>(i)];
-    answers += std::string(" ") + static_cast<char>('A' + i) + ": " + console::Cp437ToUtf8(files::ShownAnswer(a));
-    answers += "  ";
+  const auto answer = [&](int i) {
+    return std::string(1, static_cast<char>('A' + i)) + ": " +
+           console::Cp437ToUtf8(q.record.answers[static_cast<std::size_t>(i)]);
+  };
+  const std::string right = "(right: " + q.record.correctLetter + ")";
+  std::vector<std::string> lines = {where + console::Cp437ToUtf8(q.record.question)};
+  if (files::LayOutQuestionScreen(q.record).wrapped) {
+    for (int i = 0; i < 4; ++i) lines.push_back("    " + answer(i));
+    lines.push_back("    " + right);
+    return lines;
   }
-  answers += "(right: " + q.record.correctLetter + ")";
-  return {where + console::Cp437ToUtf8(q.record.question), answers};
+  std::string answers = "   ";
+  for (int i = 0; i < 4; ++i) answers += " " + answer(i) + "  ";
+  lines.push_back(answers + right);
+  return lines;
 }
+
+}  // namespace
+
+namespace {
+
+// The questions of an import as they come: each line of the report said at once (and
+// in a dry run each question as the quiz will show it), each question added to the
+// topic's new text, nothing else kept.
+class ImportReport : public ImportSink {
+ public:
+  ImportReport(std::string shownFile, bool dryRun, TopicAppender& appender, std::FILE* out)
+      : shownFile_(std::move(shownFile)), dryRun_(dryRun), appender_(appender), out_(out) {}
+
+  void Question(ImportedQuestion&& q) override {
+    appender_.Add(q.record);
+    ++imported;
+    fewerAnswers += q.answers < 4;
+    if (dryRun_) {
+      for (const std::string& line : Preview(shownFile_ + ":" + std::to_string(q.line) + ": ", q)) Say(out_, line);
+    }
+  }
+  void Report(ReadReport&& r) override { Say(out_, shownFile_ + ":" + std::to_string(r.line) + ": " + r.message); }
+
+  std::size_t imported = 0;
+  int fewerAnswers = 0;
+
+ private:
+  std::string shownFile_;
+  bool dryRun_;
+  TopicAppender& appender_;
+  std::FILE* out_;
+};
 
 }  // namespace
 
@@ -135,13 +182,23 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
   InFolder in(request.folder, err);
   if (!in.Entered()) return 2;
   const std::string prefix = Prefix(request.folder);
+  if (request.topic.empty()) {
+    // Which topic the questions go to cannot be guessed: say which there are.
+    const auto settings = ReadFolderSettings(prefix, err);
+    if (!settings) return 2;
+    Say(err, "torva: --import " + shownFile + " needs the topic to add the questions to, after the file: torva " +
+                 "--import " + (request.file == "-" ? "-" : request.file) + " TOPIC" +
+                 (request.folder == "." ? "" : " " + request.folder) + " (the topics of " + prefix +
+                 files::kSettingsFileName + ": " + TopicList(*settings) + ")");
+    return 2;
+  }
   const auto found = FindFolderTopic(request.topic, prefix, err);
   if (!found) return 2;
   const auto& [settings, topic] = *found;
 
-  const ImportPlan plan = PlanImport(input.bytes, request.format, WordsOf(settings));
-  if (!plan.unreadable.empty()) {
-    Say(err, "torva: " + shownFile + ": " + plan.unreadable);
+  const ImportText text(input.bytes, request.format);
+  if (!text.Unreadable().empty()) {
+    Say(err, "torva: " + shownFile + ": " + text.Unreadable());
     return 2;
   }
   const std::string dosName = files::TopicFileName(topic);
@@ -149,41 +206,29 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
   if (!existing) return 2;
   const std::string shownTopic = prefix + existing->path;
 
-  std::vector<files::QuestionRecord> records;
-  int fewerAnswers = 0;
-  for (const ImportedQuestion& q : plan.questions) {
-    records.push_back(q.record);
-    fewerAnswers += q.answers < 4;
-  }
-  const TopicAppend append = AppendToTopic(existing->bytes, records);
-
   // The report in the file's order; a dry run shows the questions among it.
-  std::vector<std::pair<int, std::vector<std::string>>> lines;
-  for (const ReadReport& r : plan.reports) lines.push_back({r.line, {shownFile + ":" + std::to_string(r.line) + ": " + r.message}});
-  if (request.dryRun) {
-    for (const ImportedQuestion& q : plan.questions) {
-      lines.push_back({q.line, Preview(shownFile + ":" + std::to_string(q.line) + ": ", q)});
-    }
-  }
-  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [line, texts] : lines) {
-    for (const std::string& t : texts) Say(out, t);
-  }
+  TopicAppender appender(existing->bytes);
+  // Six lines a question rarely take more than three times the bytes the file gave.
+  appender.Reserve(text.Text().size() * 3);
+  ImportReport report(shownFile, request.dryRun, appender, out);
+  const ImportCounts counts = ImportQuestions(text, WordsOf(settings), report);
+  const std::size_t imported = report.imported;
+  const int fewerAnswers = report.fewerAnswers;
 
-  const std::size_t imported = records.size();
-  const std::string skipped = plan.skipped > 0 ? ", " + std::to_string(plan.skipped) + " skipped" : "";
+  const std::string skipped = counts.skipped > 0 ? ", " + std::to_string(counts.skipped) + " skipped" : "";
   if (imported == 0) {
     Say(out, "No question of " + shownFile + " can be imported" +
-                 (plan.skipped > 0 ? " (" + std::to_string(plan.skipped) + " skipped)" : " (none found)") + ".");
+                 (counts.skipped > 0 ? " (" + std::to_string(counts.skipped) + " skipped)" : " (none found)") + ".");
     OutputFailed(out, err);
     return 2;
   }
-  if (!append.refused.empty()) {
-    Say(err, "torva: " + shownTopic + ": " + append.refused + ": nothing imported; torva --check" +
+  if (!appender.Refused().empty()) {
+    Say(err, "torva: " + shownTopic + ": " + appender.Refused() + ": nothing imported; torva --check" +
                  (request.folder == "." ? "" : " " + request.folder) + " tells what to put right");
     OutputFailed(out, err);
     return 2;
   }
+  const TopicAppend append = appender.Finish();
 
   // What is done to the topic file: "added 3 questions after its 6", or (dry) what would be.
   const bool created = existing->state == FileRead::State::Missing;
@@ -208,7 +253,7 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
     if (!tooLarge.empty()) Say(out, tooLarge);
     Say(out, Questions(imported) + " to import" + emptied + skipped + "; nothing was changed (--dry-run).");
     if (OutputFailed(out, err)) return 2;
-    return plan.skipped > 0 ? 1 : 0;
+    return counts.skipped > 0 ? 1 : 0;
   }
 
   // What was found must reach the user before anything is changed.
@@ -225,7 +270,7 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
   if (!tooLarge.empty()) Say(out, tooLarge);
   Say(out, Questions(imported) + " imported" + emptied + skipped + ".");
   if (OutputFailed(out, err)) return 2;
-  return plan.skipped > 0 ? 1 : 0;
+  return counts.skipped > 0 ? 1 : 0;
 }
 
 int RunExport(const ExportRequest& request, std::FILE* out, std::FILE* err) {

@@ -1,5 +1,6 @@
 #include "check/exchange/gift_reader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -11,68 +12,131 @@
 namespace check::exchange {
 namespace {
 
-// One character of a question's text, with whether a backslash made it plain text.
-struct Unit {
-  char c = 0;
-  bool escaped = false;
-  int line = 0;
-};
-using Units = std::vector<Unit>;
+constexpr std::size_t kNone = std::string::npos;
 
-bool Is(const Units& u, std::size_t i, char c) { return i < u.size() && u[i].c == c && !u[i].escaped; }
-bool IsSpace(const Unit& u) { return u.c == ' ' || u.c == '\t' || u.c == '\n' || u.c == '\r'; }
+bool IsLineEndChar(char c) { return c == '\r' || c == '\n'; }
 
-std::size_t Find(const Units& u, std::size_t from, std::size_t to, std::string_view what) {
-  for (std::size_t i = from; i + what.size() <= to; ++i) {
-    bool all = true;
-    for (std::size_t k = 0; k < what.size() && all; ++k) all = Is(u, i + k, what[k]);
-    if (all) return i;
-  }
-  return std::string::npos;
-}
-
-std::size_t SkipSpace(const Units& u, std::size_t i, std::size_t to) {
-  while (i < to && IsSpace(u[i])) ++i;
-  return i;
-}
-
-std::string Text(const Units& u, std::size_t from, std::size_t to) {
-  std::string s;
-  for (std::size_t i = from; i < to && i < u.size(); ++i) s += u[i].c;
-  return s;
-}
-
-// The lines of one question block joined by LF, with the escapes taken.
-Units Decode(const std::vector<NumberedLine>& lines) {
-  Units u;
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    const std::string_view t = lines[k].text;
-    const int line = lines[k].number;
-    for (std::size_t i = 0; i < t.size(); ++i) {
-      if (t[i] == '\\' && i + 1 < t.size()) {
-        const char next = t[i + 1];
-        if (std::string_view("~=#{}:\\").find(next) != std::string_view::npos) {
-          u.push_back({next, true, line});
-          ++i;
-          continue;
-        }
-        if (next == 'n') {
-          u.push_back({'\n', true, line});
-          ++i;
-          continue;
-        }
+// One question block of the file (lines without a blank one between them), read where
+// it lies: each byte either part of the text, text whatever it is (after a backslash),
+// or no part of it (the backslash itself, a comment line). Two bits a byte, so a block
+// of any size costs a quarter of its size.
+class Block {
+ public:
+  Block(std::string_view file, std::size_t from, std::size_t to, int firstLine)
+      : text_(file.substr(from, to - from)), firstLine_(firstLine), literal_(text_.size()), dropped_(text_.size()) {
+    line_ = firstLine_;
+    LineReader lines(text_);
+    for (NumberedLine l; lines.Next(l);) {
+      const std::string_view t = Trimmed(l.text);
+      if (t.starts_with("//") || AsciiUpper(t.substr(0, 10)) == "$CATEGORY:") {
+        for (std::size_t i = l.start; i < l.start + l.text.size(); ++i) dropped_[i] = true;
+        continue;
       }
-      u.push_back({t[i], false, line});
+      const std::size_t end = l.start + l.text.size();
+      for (std::size_t i = l.start; i + 1 < end; ++i) {
+        if (text_[i] != '\\') continue;
+        if (std::string_view("~=#{}:\\n").find(text_[i + 1]) == std::string_view::npos) continue;
+        dropped_[i] = true;
+        literal_[i + 1] = true;
+        ++i;
+      }
     }
-    if (k + 1 < lines.size()) u.push_back({'\n', false, line});
   }
-  return u;
-}
 
-enum class TextFormat { Plain, Html };
+  std::size_t Size() const { return text_.size(); }
+
+  // The character at i with its special meaning, if it has one.
+  bool Is(std::size_t i, char c) const { return i < text_.size() && text_[i] == c && !literal_[i] && !dropped_[i]; }
+  bool IsSpace(std::size_t i) const {
+    if (dropped_[i]) return true;
+    const char c = text_[i];
+    return c == ' ' || c == '\t' || c == '\r' || (c == '\n' && !literal_[i]) || (c == 'n' && literal_[i]);
+  }
+  bool IsLineEnd(std::size_t i) const { return IsLineEndChar(text_[i]) && !dropped_[i]; }
+
+  std::size_t Find(std::size_t from, std::size_t to, std::string_view what) const {
+    for (std::size_t i = from; i + what.size() <= to; ++i) {
+      bool all = true;
+      for (std::size_t k = 0; k < what.size() && all; ++k) all = Is(i + k, what[k]);
+      if (all) return i;
+    }
+    return kNone;
+  }
+
+  std::size_t SkipSpace(std::size_t i, std::size_t to) const {
+    while (i < to && IsSpace(i)) ++i;
+    return i;
+  }
+
+  // The text from `from` to `to`, the backslashes taken, "\n" as a line break.
+  std::string Text(std::size_t from, std::size_t to) const {
+    std::string s;
+    for (std::size_t i = from; i < to && i < text_.size(); ++i) {
+      if (dropped_[i]) continue;
+      s += text_[i] == 'n' && literal_[i] ? '\n' : text_[i];
+    }
+    return s;
+  }
+
+  // The line (as an editor numbers them) that holds the byte at i. Questions are read
+  // in order, so the count goes on from the last one asked for.
+  int LineOf(std::size_t i) const {
+    if (i < counted_) {
+      counted_ = 0;
+      line_ = firstLine_;
+    }
+    for (; counted_ < i && counted_ < text_.size(); ++counted_) {
+      const char c = text_[counted_];
+      if (c == '\n' || (c == '\r' && (counted_ + 1 >= text_.size() || text_[counted_ + 1] != '\n'))) ++line_;
+    }
+    return line_;
+  }
+
+  // The column (in characters, from 1) of the byte at i on its line, and the line's
+  // text around it: from `from` (or the line's start) to the line's end, shortened.
+  int ColumnOf(std::size_t i) const {
+    std::size_t start = i;
+    while (start > 0 && !IsLineEndChar(text_[start - 1])) --start;
+    int column = 1;
+    for (std::size_t k = start; k < i; ++k) column += (static_cast<unsigned char>(text_[k]) & 0xC0) != 0x80;
+    return column;
+  }
+  // The source line around the byte at i: up to 24 characters either side, "..."
+  // where the line goes on.
+  std::string SourceAround(std::size_t i) const {
+    constexpr int kEitherSide = 24;
+    std::size_t from = i, to = i;
+    for (int n = 0; from > 0 && !IsLineEndChar(text_[from - 1]) && n <= kEitherSide;) {
+      --from;
+      n += (static_cast<unsigned char>(text_[from]) & 0xC0) != 0x80;
+    }
+    while (from < i && (static_cast<unsigned char>(text_[from]) & 0xC0) == 0x80) ++from;
+    for (int n = 0; to < text_.size() && !IsLineEndChar(text_[to]) && n <= kEitherSide;) {
+      ++to;
+      n += to < text_.size() && (static_cast<unsigned char>(text_[to]) & 0xC0) != 0x80;
+    }
+    const bool before = from > 0 && !IsLineEndChar(text_[from - 1]);
+    const bool after = to < text_.size() && !IsLineEndChar(text_[to]);
+    return (before ? "..." : "") + std::string(Trimmed(text_.substr(from, to - from))) + (after ? "..." : "");
+  }
+
+ private:
+  std::string_view text_;
+  int firstLine_;
+  std::vector<bool> literal_, dropped_;
+  mutable std::size_t counted_ = 0;
+  mutable int line_ = 0;
+};
+
+enum class TextFormat { Plain, Html, Marked };
 
 std::string Finished(const std::string& raw, TextFormat format) {
-  return OneLine(format == TextFormat::Html ? PlainFromHtml(raw) : raw);
+  switch (format) {
+    case TextFormat::Plain: return OneLine(raw);
+    case TextFormat::Html: return OneLine(PlainFromHtml(raw));
+    case TextFormat::Marked: return OneLine(PlainFromMarkedText(raw));
+  }
+  return raw;
 }
 
 std::optional<double> Weight(std::string_view s) {
@@ -86,155 +150,201 @@ std::optional<double> Weight(std::string_view s) {
 
 class GiftReader {
  public:
-  ReadResult Read(std::string_view text) {
-    std::vector<NumberedLine> block;
-    for (const NumberedLine& l : NumberedLines(text)) {
+  explicit GiftReader(ReadSink& sink) : sink_(sink) {}
+
+  void Read(std::string_view text) {
+    LineReader lines(text);
+    std::size_t from = kNone, to = 0;
+    int first = 0;
+    for (NumberedLine l; lines.Next(l);) {
       const std::string_view t = Trimmed(l.text);
-      if (t.starts_with("//")) continue;
-      if (AsciiUpper(t.substr(0, 10)) == "$CATEGORY:") continue;
+      // Comments and categories neither start nor end a question.
+      if (t.starts_with("//") || AsciiUpper(t.substr(0, 10)) == "$CATEGORY:") continue;
       if (t.empty()) {
-        Block(block);
-        block.clear();
+        if (from != kNone) ReadBlock(Block(text, from, to, first));
+        from = kNone;
         continue;
       }
-      block.push_back(l);
+      if (from == kNone) {
+        from = l.start;
+        first = l.number;
+      }
+      to = l.start + l.text.size();
     }
-    Block(block);
-    return std::move(result_);
+    if (from != kNone) ReadBlock(Block(text, from, to, first));
   }
 
  private:
-  void Block(const std::vector<NumberedLine>& lines) {
-    if (lines.empty()) return;
-    const Units u = Decode(lines);
-    std::size_t at = SkipSpace(u, 0, u.size());
-    while (at < u.size()) at = SkipSpace(u, Question(u, at), u.size());
+  void ReadBlock(const Block& b) {
+    std::size_t at = b.SkipSpace(0, b.Size());
+    while (at < b.Size()) at = b.SkipSpace(Question(b, at), b.Size());
   }
 
-  void Skip(int line, const std::string& message) { result_.reports.push_back({line, message + ": skipped"}); }
+  void Skip(int line, const std::string& message) { sink_.Report({line, message + ": skipped"}); }
   void NotMultipleChoice(int line, std::string_view kind) {
     Skip(line, std::string(kind) + " question, not multiple choice");
   }
 
   // Reads the question that starts at `at`; returns where the next one may start.
-  std::size_t Question(const Units& u, std::size_t at) {
-    const int line = u[at].line;
+  std::size_t Question(const Block& b, std::size_t at) {
+    const std::size_t n = b.Size();
+    const int line = b.LineOf(at);
     std::size_t i = at;
-    if (Is(u, i, ':') && Is(u, i + 1, ':')) {
-      const std::size_t close = Find(u, i + 2, u.size(), "::");
-      if (close == std::string::npos) {
+    if (b.Is(i, ':') && b.Is(i + 1, ':')) {
+      const std::size_t close = b.Find(i + 2, n, "::");
+      if (close == kNone) {
         Skip(line, "its title's \"::\" is never closed");
-        return u.size();
+        return n;
       }
-      i = SkipSpace(u, close + 2, u.size());
+      i = b.SkipSpace(close + 2, n);
     }
-    TextFormat format = TextFormat::Plain;
-    if (Is(u, i, '[')) {
-      const std::size_t close = Find(u, i, std::min(u.size(), i + 12), "]");
-      if (close != std::string::npos) {
-        const std::string name = AsciiUpper(Text(u, i + 1, close));
+    TextFormat format = TextFormat::Marked;
+    if (b.Is(i, '[')) {
+      const std::size_t close = b.Find(i, std::min(n, i + 12), "]");
+      if (close != kNone) {
+        const std::string name = AsciiUpper(b.Text(i + 1, close));
         if (name == "HTML" || name == "MOODLE" || name == "PLAIN" || name == "MARKDOWN") {
           if (name == "HTML") format = TextFormat::Html;
+          if (name == "PLAIN") format = TextFormat::Plain;
           i = close + 1;
         }
       }
     }
-    const std::size_t open = Find(u, i, u.size(), "{");
-    if (open == std::string::npos) {
+    const std::size_t open = b.Find(i, n, "{");
+    if (open == kNone) {
       Skip(line, "text without answers in braces (a description), not a question");
-      return u.size();
+      return n;
     }
-    const std::size_t close = Find(u, open + 1, u.size(), "}");
-    if (close == std::string::npos) {
-      Skip(u[open].line, "its \"{\" is never closed");
-      return u.size();
+    const std::size_t close = b.Find(open + 1, n, "}");
+    if (close == kNone) {
+      Skip(b.LineOf(open), "its \"{\" is never closed");
+      return n;
     }
     // After the braces: the rest of the sentence on the same line, and on a later
     // line maybe the next question.
     std::size_t tailEnd = close + 1;
-    while (tailEnd < u.size() && !(u[tailEnd].c == '\n' && !u[tailEnd].escaped)) ++tailEnd;
-    const std::string tail = Finished(Text(u, close + 1, tailEnd), format);
+    while (tailEnd < n && !b.IsLineEnd(tailEnd)) ++tailEnd;
     const std::size_t next = tailEnd;
-    if (Find(u, close + 1, tailEnd, "{") != std::string::npos) {
+    if (b.Find(close + 1, tailEnd, "{") != kNone) {
       Skip(line, "more than one set of answers in braces");
       return next;
     }
+    const std::string tail = Finished(b.Text(close + 1, tailEnd), format);
 
-    std::string question = Finished(Text(u, i, open), format);
+    std::string question = Finished(b.Text(i, open), format);
     if (!tail.empty()) {
       const unsigned char first = static_cast<unsigned char>(tail[0]);
       const bool punctuation = first < 0x80 && std::string_view(".,;:!?)").find(tail[0]) != std::string_view::npos;
       question += (question.empty() ? "_____" : " _____") + std::string(punctuation ? "" : " ") + tail;
     }
-    Answers(u, open + 1, close, line, std::move(question), format);
+    Answers(b, open + 1, close, line, std::move(question), format);
     return next;
   }
 
-  void Answers(const Units& u, std::size_t from, std::size_t to, int line, std::string question, TextFormat format) {
-    const std::size_t first = SkipSpace(u, from, to);
+  void Answers(const Block& b, std::size_t from, std::size_t to, int line, std::string question, TextFormat format) {
+    const std::size_t first = b.SkipSpace(from, to);
     if (first == to) return NotMultipleChoice(line, "an essay");
-    if (Is(u, first, '#')) return NotMultipleChoice(line, "a numerical");
+    if (b.Is(first, '#')) return NotMultipleChoice(line, "a numerical");
     {
-      std::size_t end = Find(u, first, to, "#");
-      if (end == std::string::npos) end = to;
-      const std::string word = AsciiUpper(Trimmed(Text(u, first, end)));
-      if (word == "T" || word == "F" || word == "TRUE" || word == "FALSE") {
-        return NotMultipleChoice(line, "a true/false");
+      std::size_t end = b.Find(first, to, "#");
+      if (end == kNone) end = to;
+      // "T", "TRUE" and the like, with some blanks at most.
+      if (end - first <= 64) {
+        const std::string word = AsciiUpper(Trimmed(b.Text(first, end)));
+        if (word == "T" || word == "F" || word == "TRUE" || word == "FALSE") {
+          return NotMultipleChoice(line, "a true/false");
+        }
       }
     }
-    if (const std::size_t general = Find(u, first, to, "####"); general != std::string::npos) to = general;
+    if (const std::size_t general = b.Find(first, to, "####"); general != kNone) to = general;
 
-    struct Answer {
-      char marker;
-      std::size_t from, to;
-    };
-    std::vector<Answer> answers;
-    for (std::size_t i = first; i < to; ++i) {
-      if (Is(u, i, '=') || Is(u, i, '~')) {
-        if (!answers.empty()) answers.back().to = i;
-        answers.push_back({u[i].c, i + 1, to});
-      } else if (answers.empty() && !IsSpace(u[i])) {
-        return Skip(u[i].line, "text before the first \"=\" or \"~\" in its braces");
-      }
-    }
-    // Only right answers ("=") make a short-answer question, or a matching one when
-    // they pair items with "->"; a multiple-choice question has wrong ones too.
-    bool wrong = false, matching = false;
-    for (const Answer& a : answers) {
-      wrong |= a.marker == '~';
-      matching |= Find(u, a.from, a.to, "->") != std::string::npos;
-    }
-    if (!wrong) return NotMultipleChoice(line, matching ? "a matching" : "a short-answer");
-
+    // The answers one by one, each taken when the next one starts: only the first few
+    // keep their text, however many there are.
     ReadQuestion q;
     q.line = line;
     q.question = std::move(question);
-    bool partial = false;
-    for (const Answer& a : answers) {
-      std::size_t start = a.from;
-      double credit = a.marker == '=' ? 100 : 0;
-      if (Is(u, start, '%')) {
-        const std::size_t close = Find(u, start + 1, a.to, "%");
-        if (close != std::string::npos) {
-          if (const auto w = Weight(Text(u, start + 1, close))) {
+    bool wrong = false, matching = false, partial = false;
+    std::size_t stray = kNone;  // an "=" that most likely belongs to an answer's text
+    char marker = 0;
+    std::size_t start = 0;
+    const auto take = [&](std::size_t end) {
+      if (marker == 0) return;
+      matching |= b.Find(start, end, "->") != kNone;
+      double credit = marker == '=' ? 100 : 0;
+      std::size_t textFrom = start;
+      if (b.Is(textFrom, '%')) {
+        const std::size_t close = b.Find(textFrom + 1, end, "%");
+        if (close != kNone) {
+          if (const auto w = Weight(b.Text(textFrom + 1, close))) {
             credit = *w;
-            start = close + 1;
+            textFrom = close + 1;
           }
         }
       }
-      std::size_t end = Find(u, start, a.to, "#");
-      if (end == std::string::npos) end = a.to;
-      if (credit >= 100) q.right.push_back(static_cast<int>(q.answers.size()));
+      std::size_t textTo = b.Find(textFrom, end, "#");
+      if (textTo == kNone) textTo = end;
       partial |= credit > 0 && credit < 100;
-      q.answers.push_back(Finished(Text(u, start, end), format));
+      q.AddAnswer(q.answers.size() < kAnswersKept ? Finished(b.Text(textFrom, textTo), format) : std::string(),
+                  credit >= 100);
+    };
+    for (std::size_t i = first; i < to; ++i) {
+      const bool tilde = b.Is(i, '~'), equals = b.Is(i, '=');
+      if (!tilde && !equals) {
+        if (marker == 0 && !b.IsSpace(i)) return Skip(b.LineOf(i), "text before the first \"=\" or \"~\" in its braces");
+        continue;
+      }
+      std::size_t markerAt = i;
+      char kind = tilde ? '~' : '=';
+      if (tilde) {
+        // "~=": one right answer.
+        std::size_t j = i + 1;
+        while (j < to && (b.Is(j, ' ') || b.Is(j, '\t'))) ++j;
+        if (b.Is(j, '=')) {
+          kind = '=';
+          i = j;
+        }
+      } else if (marker != 0 && stray == kNone && StrayEquals(b, start, i)) {
+        stray = i;
+      }
+      take(markerAt);
+      wrong |= kind == '~';
+      marker = kind;
+      start = i + 1;
     }
-    if (q.right.empty() && partial) {
+    take(to);
+    // Only right answers ("=") make a short-answer question, or a matching one when
+    // they pair items with "->"; a multiple-choice question has wrong ones too.
+    if (!wrong) return NotMultipleChoice(line, matching ? "a matching" : "a short-answer");
+    if (q.rightCount == 0 && partial) {
       return Skip(line, "answers worth part of the marks and none worth all (several right answers)");
     }
-    result_.questions.push_back(std::move(q));
+    if (stray != kNone) {
+      q.hint = "the \"=\" on line " + std::to_string(b.LineOf(stray)) + ", column " + std::to_string(b.ColumnOf(stray)) +
+               " (\"" + b.SourceAround(stray) + "\") starts an answer of its own; write it as \"\\=\" if it " +
+               "belongs to the text";
+      // Where the answers come out right all the same, the text is still cut in two.
+      if (q.answerCount <= 4 && q.rightCount == 1) sink_.Report({line, q.hint, false});
+    }
+    sink_.Question(std::move(q));
   }
 
-  ReadResult result_;
+  // Whether the "=" at i, inside the answer that starts at `start`, is most likely
+  // part of its text: it follows a character of it directly ("2+2=4"), or stands
+  // between blanks after some of it on the same line ("x = 5"). A right answer of its
+  // own starts a line, or follows a blank and comes right before its text ("~b =c").
+  static bool StrayEquals(const Block& b, std::size_t start, std::size_t i) {
+    if (i == 0) return false;
+    const std::size_t before = i - 1;
+    if (!b.IsSpace(before)) return before >= start;
+    if (i + 1 < b.Size() && !b.IsSpace(i + 1)) return false;
+    for (std::size_t k = i; k > start; --k) {
+      if (b.IsLineEnd(k - 1)) return false;
+      if (!b.IsSpace(k - 1)) return true;
+    }
+    return false;
+  }
+
+  ReadSink& sink_;
 };
 
 // The character a reference such as "amp" or "#233" stands for.
@@ -260,27 +370,56 @@ std::optional<char32_t> Reference(std::string_view name) {
   return std::nullopt;
 }
 
-}  // namespace
+// HTML's own elements, whose tags a platform never shows as text.
+bool IsHtmlElement(std::string_view upper) {
+  static constexpr std::string_view kElements[] = {
+      "A",     "ABBR",   "B",      "BDI",   "BDO",     "BIG",   "BLOCKQUOTE", "BODY",   "BR",         "CAPTION",
+      "CENTER", "CITE",  "CODE",   "COL",   "COLGROUP", "DD",   "DEL",        "DFN",    "DIV",        "DL",
+      "DT",    "EM",     "FIGCAPTION", "FIGURE", "FONT", "H1",  "H2",         "H3",     "H4",         "H5",
+      "H6",    "HEAD",   "HR",     "HTML",  "I",       "IMG",   "INS",        "KBD",    "LI",         "MARK",
+      "META",  "NOBR",   "OL",     "P",     "PRE",     "Q",     "S",          "SAMP",   "SECTION",    "SMALL",
+      "SPAN",  "STRIKE", "STRONG", "STYLE", "SUB",     "SUP",   "TABLE",      "TBODY",  "TD",         "TFOOT",
+      "TH",    "THEAD",  "TITLE",  "TR",    "TT",      "U",     "UL",         "VAR"};
+  return std::find(std::begin(kElements), std::end(kElements), upper) != std::end(kElements);
+}
 
-ReadResult ReadGift(std::string_view text) { return GiftReader().Read(text); }
+bool BreaksALine(std::string_view upper) {
+  static constexpr std::string_view kBreaking[] = {"BR", "P", "DIV", "LI", "TR", "TD", "TH", "H1", "H2", "H3",
+                                                    "H4", "H5", "H6", "HR", "UL", "OL", "TABLE", "BLOCKQUOTE", "PRE"};
+  return std::find(std::begin(kBreaking), std::end(kBreaking), upper) != std::end(kBreaking);
+}
 
-std::string PlainFromHtml(std::string_view html) {
+// Tags dropped and references decoded; allTags: every "<...>" is a tag (HTML text),
+// else only the tags of HTML's own elements and comments.
+std::string WithoutMarkup(std::string_view html, bool allTags) {
   std::string out;
   for (std::size_t i = 0; i < html.size(); ++i) {
     const char c = html[i];
     if (c == '<') {
+      if (html.substr(i, 4) == "<!--") {
+        const std::size_t end = html.find("-->", i + 4);
+        if (end != std::string_view::npos) {
+          i = end + 2;
+          continue;
+        }
+      }
       const std::size_t close = html.find('>', i);
       if (close == std::string_view::npos) {
-        out += html.substr(i);
-        break;
+        if (allTags) {
+          out += html.substr(i);
+          break;
+        }
+        out += c;
+        continue;
       }
       std::string tag = AsciiUpper(html.substr(i + 1, close - i - 1));
       if (!tag.empty() && tag[0] == '/') tag.erase(0, 1);
       tag = tag.substr(0, tag.find_first_of(" \t\r\n/"));
-      if (tag == "BR" || tag == "P" || tag == "DIV" || tag == "LI" || tag == "TR" || tag == "TD" || tag == "H1" ||
-          tag == "H2" || tag == "H3") {
-        out += ' ';
+      if (!allTags && !IsHtmlElement(tag)) {
+        out += c;
+        continue;
       }
+      if (BreaksALine(tag)) out += ' ';
       i = close;
     } else if (c == '&') {
       const std::size_t semi = html.find(';', i);
@@ -296,6 +435,19 @@ std::string PlainFromHtml(std::string_view html) {
       out += c;
     }
   }
+  return out;
+}
+
+}  // namespace
+
+void ReadGift(std::string_view text, ReadSink& sink) { GiftReader(sink).Read(text); }
+
+ReadResult ReadGift(std::string_view text) {
+  return Collected([&](ReadSink& sink) { ReadGift(text, sink); });
+}
+
+std::string PlainFromHtml(std::string_view html) {
+  const std::string out = WithoutMarkup(html, true);
   // Blanks run together, as a browser shows them.
   std::string plain;
   for (char c : out) {
@@ -305,5 +457,7 @@ std::string PlainFromHtml(std::string_view html) {
   }
   return std::string(Trimmed(plain));
 }
+
+std::string PlainFromMarkedText(std::string_view text) { return WithoutMarkup(text, false); }
 
 }  // namespace check::exchange

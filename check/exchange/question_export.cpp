@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "check/exchange/gift_reader.h"
 #include "check/exchange/text_lines.h"
 #include "check/utf8.h"
 #include "console/cp437.h"
@@ -104,7 +105,13 @@ std::string ExportText(const std::vector<files::QuestionRecord>& records, Format
       case Format::Gift: {
         if (number > 1) out += '\n';
         out += "::" + GiftEscaped(Utf8(topicName) + " " + std::to_string(number)) + "::";
-        out += (StartsWithTextFormat(question) ? "[plain]" : "") + GiftEscaped(question) + " {\n";
+        // Text that a platform would take for HTML ("<i>", "&amp;") is marked plain.
+        bool plain = StartsWithTextFormat(question) || PlainFromMarkedText(question) != question;
+        for (int i = 0; i < AnswersWritten(r, right); ++i) {
+          const std::string answer = Utf8(r.answers[static_cast<std::size_t>(i)]);
+          plain |= PlainFromMarkedText(answer) != answer;
+        }
+        out += (plain ? "[plain]" : "") + GiftEscaped(question) + " {\n";
         for (int i = 0; i < AnswersWritten(r, right); ++i) {
           const std::string answer = Utf8(r.answers[static_cast<std::size_t>(i)]);
           out += std::string("\t") + (i == right ? '=' : '~') + (answer.starts_with('%') ? " " : "") +

@@ -7,7 +7,8 @@
 // - GIFT: "::TOPIC n::" as the title, the question, its answers in braces one a line
 //   ("=" before the right one, "~" before the others), a blank line after each
 //   question. ~ = # { } : and the backslash are escaped with a backslash; a question
-//   that starts like a text format ("[html]") gets "[plain]" before it, and an answer
+//   that starts like a text format ("[html]"), or whose texts hold what a platform
+//   would take for HTML ("<b>", "&amp;"), gets "[plain]" before it, and an answer
 //   that starts with "%" a blank, so neither is taken for more than text.
 // - CSV: a byte-order mark (so that spreadsheets know the text is UTF-8), the header
 //   row "Question,Answer A,Answer B,Answer C,Answer D,Correct", then a row for each

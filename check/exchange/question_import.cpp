@@ -32,9 +32,11 @@ bool ValidUtf8(std::string_view bytes) {
 std::optional<std::string> FromUtf16(std::string_view bytes) {
   const iconv_t cd = ::iconv_open("UTF-8", bytes.starts_with(kUtf16Le) ? "UTF-16LE" : "UTF-16BE");
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string in(bytes.substr(2));
-  std::string out(in.size() * 2 + 16, '\0');
-  char* inPtr = in.data();
+  // Two bytes of UTF-16 make at most three of UTF-8 (four make four). The input is
+  // only read, whatever iconv's declaration says.
+  const std::string_view in = bytes.substr(2);
+  std::string out(in.size() / 2 * 3 + 16, '\0');
+  char* inPtr = const_cast<char*>(in.data());
   char* outPtr = out.data();
   std::size_t inLeft = in.size(), outLeft = out.size();
   const std::size_t done = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
@@ -44,12 +46,15 @@ std::optional<std::string> FromUtf16(std::string_view bytes) {
   return out;
 }
 
-std::string Letters(const std::vector<int>& right) {
+// "A and C", "A, B, C and 4 more".
+std::string Letters(const std::vector<int>& right, int count) {
   std::string s;
-  for (std::size_t i = 0; i < right.size(); ++i) {
-    s += i == 0 ? "" : i + 1 == right.size() ? " and " : ", ";
+  const std::size_t shown = right.size() < static_cast<std::size_t>(count) ? right.size() - 1 : right.size();
+  for (std::size_t i = 0; i < shown; ++i) {
+    s += i == 0 ? "" : i + 1 == shown && shown == static_cast<std::size_t>(count) ? " and " : ", ";
     s += static_cast<char>('A' + std::clamp(right[i], 0, 25));
   }
+  if (shown < static_cast<std::size_t>(count)) s += " and " + std::to_string(count - static_cast<int>(shown)) + " more";
   return s;
 }
 
@@ -60,29 +65,20 @@ std::string PartName(std::size_t part) {
 
 }  // namespace
 
-std::optional<std::string> InputAsUtf8(std::string_view bytes) {
-  if (bytes.starts_with(kUtf16Le) || bytes.starts_with(kUtf16Be)) {
-    auto text = FromUtf16(bytes);
-    if (text && text->starts_with(kByteOrderMark)) text->erase(0, kByteOrderMark.size());
-    return text;
-  }
-  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-  if (ValidUtf8(bytes)) return std::string(bytes);
-  return console::Cp437TextToUtf8(bytes);
-}
-
 RecordOrSkip MakeRecord(const ReadQuestion& found) {
   RecordOrSkip out;
   const auto skip = [&](const std::string& message) {
     out.skipped = message + ": skipped";
     return out;
   };
-  const std::size_t answers = found.answers.size();
-  if (answers > 4) return skip(std::to_string(answers) + " answers, more than four");
+  const std::string hint = found.hint.empty() ? "" : " (" + found.hint + ")";
+  const std::size_t answers = static_cast<std::size_t>(found.answerCount);
+  if (answers > 4) return skip(std::to_string(answers) + " answers, more than four" + hint);
   if (answers < 2) return skip(answers == 0 ? "no answers" : "only 1 answer, not two or more");
-  if (found.right.empty()) return skip("no right answer");
-  if (found.right.size() > 1) {
-    return skip(std::to_string(found.right.size()) + " right answers (" + Letters(found.right) + "), not one");
+  if (found.rightCount == 0) return skip("no right answer");
+  if (found.rightCount > 1) {
+    return skip(std::to_string(found.rightCount) + " right answers (" + Letters(found.right, found.rightCount) +
+                "), not one" + hint);
   }
 
   // The five texts converted in one go, a line each: a conversion never writes a
@@ -129,8 +125,11 @@ RecordOrSkip MakeRecord(const ReadQuestion& found) {
     if (length > files::kQuestionLineMax) {
       std::string what = PartName(static_cast<std::size_t>(line - 1));
       if (line == 1) what = "question";
+      const std::size_t over = length - files::kQuestionLineMax;
       return skip(what + " is " + std::to_string(length) + " characters long in code page 437, more than the " +
-                  std::to_string(files::kQuestionLineMax) + " the quiz reads");
+                  std::to_string(files::kQuestionLineMax) + " the quiz reads: shorten it by " + std::to_string(over) +
+                  (over == 1 ? " character" : " characters") +
+                  (line == 1 ? ", or split it into two questions" : ", or move some of it into the question"));
     }
   }
   q.record.correctLetter = std::string(1, static_cast<char>('A' + found.right[0]));
@@ -138,44 +137,97 @@ RecordOrSkip MakeRecord(const ReadQuestion& found) {
   return out;
 }
 
-ImportPlan PlanImport(std::string_view bytes, std::optional<Format> format, const HeaderWords& words) {
-  ImportPlan plan;
-  const std::optional<std::string> text = InputAsUtf8(bytes);
-  if (!text) {
-    plan.unreadable = "starts as UTF-16 text but is not UTF-16 throughout";
-    return plan;
+ImportText::ImportText(std::string_view bytes, std::optional<Format> format) {
+  if (bytes.starts_with(kUtf16Le) || bytes.starts_with(kUtf16Be)) {
+    auto text = FromUtf16(bytes);
+    if (!text) {
+      unreadable_ = "starts as UTF-16 text but is not UTF-16 throughout";
+      return;
+    }
+    if (text->starts_with(kByteOrderMark)) text->erase(0, kByteOrderMark.size());
+    converted_ = std::move(*text);
+    text_ = converted_;
+  } else {
+    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+    if (ValidUtf8(bytes)) {
+      text_ = bytes;
+    } else {
+      converted_ = console::Cp437TextToUtf8(bytes);
+      text_ = converted_;
+    }
   }
-  if (!format) format = FormatOfText(*text);
+  if (!format) format = FormatOfText(text_);
   if (!format) {
-    plan.unreadable = "is in none of the formats torva reads, as far as can be told (Aiken, GIFT, CSV); name one "
-                      "with --format aiken, gift or csv";
-    return plan;
+    unreadable_ = "is in none of the formats torva reads, as far as can be told (Aiken, GIFT, CSV); name one "
+                  "with --format aiken, gift or csv";
+    return;
   }
-  plan.format = *format;
-  ReadResult read;
-  switch (*format) {
-    case Format::Aiken: read = ReadAiken(*text); break;
-    case Format::Gift: read = ReadGift(*text); break;
-    case Format::Csv: read = ReadCsv(*text, words); break;
-  }
-  plan.reports = std::move(read.reports);
-  for (const ReadQuestion& found : read.questions) {
+  format_ = *format;
+}
+
+namespace {
+
+// Each question a reader finds becomes a record (or is skipped) as it comes.
+class RecordMaker : public ReadSink {
+ public:
+  explicit RecordMaker(ImportSink& sink) : sink_(sink) {}
+
+  void Question(ReadQuestion&& found) override {
     RecordOrSkip made = MakeRecord(found);
     if (!made.question) {
-      plan.reports.push_back({found.line, std::move(made.skipped)});
-      continue;
+      Report({found.line, std::move(made.skipped)});
+      return;
     }
     if (!made.question->replaced.empty()) {
       std::string list;
       for (const Replacement& r : made.question->replaced) list += (list.empty() ? "" : ", ") + DescribeReplacement(r);
-      plan.reports.push_back({found.line, list, false});
+      Report({found.line, list, false});
     }
-    plan.questions.push_back(std::move(*made.question));
+    ++counts.questions;
+    sink_.Question(std::move(*made.question));
   }
-  std::stable_sort(plan.reports.begin(), plan.reports.end(),
-                   [](const ReadReport& a, const ReadReport& b) { return a.line < b.line; });
-  plan.skipped = static_cast<int>(std::count_if(plan.reports.begin(), plan.reports.end(),
-                                                [](const ReadReport& r) { return r.skipped; }));
+
+  void Report(ReadReport&& report) override {
+    if (report.skipped) counts.skipped += report.count;
+    sink_.Report(std::move(report));
+  }
+
+  ImportCounts counts;
+
+ private:
+  ImportSink& sink_;
+};
+
+class Collector : public ImportSink {
+ public:
+  explicit Collector(ImportPlan& plan) : plan_(plan) {}
+  void Question(ImportedQuestion&& question) override { plan_.questions.push_back(std::move(question)); }
+  void Report(ReadReport&& report) override { plan_.reports.push_back(std::move(report)); }
+
+ private:
+  ImportPlan& plan_;
+};
+
+}  // namespace
+
+ImportCounts ImportQuestions(const ImportText& text, const HeaderWords& words, ImportSink& sink) {
+  RecordMaker maker(sink);
+  switch (text.TheFormat()) {
+    case Format::Aiken: ReadAiken(text.Text(), maker); break;
+    case Format::Gift: ReadGift(text.Text(), maker); break;
+    case Format::Csv: ReadCsv(text.Text(), maker, words); break;
+  }
+  return maker.counts;
+}
+
+ImportPlan PlanImport(std::string_view bytes, std::optional<Format> format, const HeaderWords& words) {
+  ImportPlan plan;
+  const ImportText text(bytes, format);
+  plan.unreadable = text.Unreadable();
+  if (!plan.unreadable.empty()) return plan;
+  plan.format = text.TheFormat();
+  Collector collector(plan);
+  plan.skipped = ImportQuestions(text, words, collector).skipped;
   return plan;
 }
 

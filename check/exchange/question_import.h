@@ -33,6 +33,42 @@ struct ImportedQuestion {
   std::vector<Replacement> replaced;  // characters written another way
 };
 
+// Where an import hands on each question made and each line of its report, in the
+// order of the file's lines, as soon as it has them: nothing of the file is kept
+// that is not handed on.
+class ImportSink {
+ public:
+  virtual ~ImportSink() = default;
+  virtual void Question(ImportedQuestion&& question) = 0;
+  // A skipped question (report.count of them), a note on lines that are no question,
+  // or the characters of a question written another way.
+  virtual void Report(ReadReport&& report) = 0;
+};
+
+// A file's bytes as text to import: UTF-8 (the bytes themselves where they are), its
+// format, or why it cannot be read at all.
+class ImportText {
+ public:
+  ImportText(std::string_view bytes, std::optional<Format> format);
+  const std::string& Unreadable() const { return unreadable_; }
+  Format TheFormat() const { return format_; }
+  std::string_view Text() const { return text_; }
+
+ private:
+  std::string unreadable_;
+  Format format_ = Format::Aiken;
+  std::string converted_;  // when the bytes had to be converted
+  std::string_view text_;
+};
+
+struct ImportCounts {
+  int questions = 0;  // handed on
+  int skipped = 0;
+};
+// Reads the text's questions (it must be readable) into sink.
+ImportCounts ImportQuestions(const ImportText& text, const HeaderWords& words, ImportSink& sink);
+
+// Everything an import finds, kept: for tests and small files.
 struct ImportPlan {
   // Empty when the text could be read; else why nothing could be.
   std::string unreadable;
@@ -44,10 +80,6 @@ struct ImportPlan {
 };
 
 ImportPlan PlanImport(std::string_view bytes, std::optional<Format> format, const HeaderWords& words = {});
-
-// The bytes of a file as UTF-8 text, by the rules above; nothing when they are
-// UTF-16 that cannot be converted.
-std::optional<std::string> InputAsUtf8(std::string_view bytes);
 
 // What a reader found, as a record: the record, or why not.
 struct RecordOrSkip {

@@ -2,17 +2,26 @@
 
 namespace check::exchange {
 
+bool LineReader::Next(NumberedLine& line) {
+  if (at_ >= text_.size()) return false;
+  const std::size_t start = at_;
+  std::size_t i = start;
+  while (i < text_.size() && text_[i] != '\n' && text_[i] != '\r') ++i;
+  line.number = ++number_;
+  line.text = text_.substr(start, i - start);
+  line.start = start;
+  if (i < text_.size()) {
+    if (text_[i] == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n') ++i;
+    ++i;
+  }
+  line.end = at_ = i;
+  return true;
+}
+
 std::vector<NumberedLine> NumberedLines(std::string_view text) {
   std::vector<NumberedLine> lines;
-  std::size_t start = 0;
-  int number = 1;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\n' && text[i] != '\r') continue;
-    lines.push_back({number++, text.substr(start, i - start)});
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.push_back({number, text.substr(start)});
+  LineReader reader(text);
+  for (NumberedLine l; reader.Next(l);) lines.push_back(l);
   return lines;
 }
 
@@ -30,6 +39,15 @@ std::string AsciiUpper(std::string_view s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return out;
+}
+
+std::string Shortened(std::string_view utf8, std::size_t most) {
+  std::size_t characters = 0, i = 0;
+  for (; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;  // inside a character
+    if (characters++ == most) return std::string(utf8.substr(0, i)) + "...";
+  }
+  return std::string(utf8);
 }
 
 std::string OneLine(std::string_view s) {

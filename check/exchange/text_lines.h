@@ -11,6 +11,22 @@ namespace check::exchange {
 struct NumberedLine {
   int number = 0;  // from 1
   std::string_view text;
+  std::size_t start = 0;  // where the line starts in the whole text
+  std::size_t end = 0;    // where its line end (if any) ends: the next line's start
+};
+
+// Goes through a text line by line, keeping nothing but where it is: a file of many
+// lines costs no more memory than one of a few.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text) : text_(text) {}
+  // The next line, or false at the end of the text.
+  bool Next(NumberedLine& line);
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+  int number_ = 0;
 };
 
 std::vector<NumberedLine> NumberedLines(std::string_view text);
@@ -21,6 +37,10 @@ bool IsBlank(std::string_view s);
 
 // ASCII letters in upper case, every other byte as it is.
 std::string AsciiUpper(std::string_view s);
+
+// A text quoted in a message: at most `most` characters (UTF-8), and "..." where
+// more was cut off.
+std::string Shortened(std::string_view utf8, std::size_t most = 60);
 
 // A text as it can stand on one line of a question file: each line break with the
 // blanks around it becomes one blank, any other control character a blank, and the

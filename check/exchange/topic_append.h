@@ -25,6 +25,29 @@ struct TopicAppend {
   int blankLinesDropped = 0;
 };
 
+// Questions added one by one, so that only the new file is kept, not the records.
+class TopicAppender {
+ public:
+  explicit TopicAppender(std::string_view existing);
+  // Empty: the questions can go in; else why not.
+  const std::string& Refused() const { return out_.refused; }
+  void Add(const files::QuestionRecord& record);
+  // Room for that many more bytes: the new file then grows in place, never copied
+  // to a larger buffer while the old one is still held (room not written to costs
+  // no memory).
+  void Reserve(std::size_t more) { out_.bytes.reserve(out_.bytes.size() + more); }
+  // The new file, once every question is added.
+  TopicAppend Finish();
+
+ private:
+  std::string_view existing_;
+  std::size_t textEnd_ = 0;
+  bool endedWithLineEnd_ = false;
+  bool any_ = false;
+  bool lineEndDue_ = false;
+  TopicAppend out_;
+};
+
 TopicAppend AppendToTopic(std::string_view existing, const std::vector<files::QuestionRecord>& records);
 
 }  // namespace check::exchange

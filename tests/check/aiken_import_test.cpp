@@ -76,14 +76,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {"3: Q? | 1 | 2 |  |  | B"},
                    {"1: no options (\"A) ...\" lines) and no \"ANSWER:\" line: skipped"}},
         ImportCase{"QuestionLongerThanTheQuizReads", kLong + "\nA) 1\nB) 2\nANSWER: A\n", {},
-                   {"1: question is 300 characters long in code page 437, more than the 255 the quiz reads: skipped"}},
+                   {"1: question is 300 characters long in code page 437, more than the 255 the quiz reads: shorten it by 45 "
+                    "characters, or split it into two questions: skipped"}},
         ImportCase{"AnswerLongerOnceConverted", "Q?\nA) 1\nB) " + [] {
                      std::string s;
                      for (int i = 0; i < 128; ++i) s += "œ";
                      return s;
                    }() + "\nANSWER: A\n",
                    {},
-                   {"1: answer B is 256 characters long in code page 437, more than the 255 the quiz reads: skipped"}},
+                   {"1: answer B is 256 characters long in code page 437, more than the 255 the quiz reads: shorten it by 1 "
+                    "character, or move some of it into the question: skipped"}},
         ImportCase{"CharacterWithoutAnyForm", "Q?\nA) 1\nB) 2\nC) snow ☃\nANSWER: A\n", {},
                    {"1: \"☃\" in answer C has no code page 437 form: skipped"}},
         ImportCase{"NoQuestionTextOnceConverted", "\u200b\nA) 1\nB) 2\nANSWER: A\n", {},

@@ -12,6 +12,17 @@ std::string Settings(const std::vector<std::pair<int, std::string>>& replaced, c
 
 const std::string kQuestion = "What is 7 x 8?\r\n54\r\n56\r\n58\r\n64\r\n";
 
+std::vector<std::string> PrintedLines(const FindingCase& c) {
+  std::vector<std::string> lines = c.lines;
+  if (*c.emptyTopics != '\0' && !lines.empty()) {
+    lines.insert(lines.end() - 1, std::string("Note: no questions yet in ") + c.emptyTopics +
+                                      ": choosing these topics in the menu shows \"THIS FILE MUST BE EDITED FIRST\" "
+                                      "(not a fault; write questions with EDIT, or add them with torva --import FILE "
+                                      "TOPIC)");
+  }
+  return lines;
+}
+
 const std::vector<FindingCase>& FindingCases() {
   static const std::vector<FindingCase> cases = {
         FindingCase{"CleanFolder", {}, {"No findings in 7 files."}, 0},
@@ -23,7 +34,7 @@ const std::vector<FindingCase>& FindingCases() {
                      {"MATH.DAT", std::nullopt},
                      {"math.dat", kQuestion + "B\x1a"}},
                     {"No findings in 6 files."},
-                    0},
+                    0, "BLANK3.DAT, BLANK4.DAT, BLANK5.DAT and BLANK6.DAT"},
 
         // ---- the settings file ----
         FindingCase{"SettingsLfLineEnds",
@@ -41,7 +52,7 @@ const std::vector<FindingCase>& FindingCases() {
                      "TORVA.CFG:2: topic 2 has no name: its menu entry is blank, and choosing it in the menu shows "
                      "\"THIS FILE MUST BE EDITED FIRST\" (there is no question file .DAT)",
                      "5 findings in 1 of 1 file."},
-                    1},
+                    1, ""},
         FindingCase{"SettingsCrAlone",
                     {{"TORVA.CFG", Settings({}, "\r")}},
                     {"TORVA.CFG:1: line ends in CR alone, not CR LF (16 such line ends): torva reads them as line "
@@ -59,7 +70,7 @@ const std::vector<FindingCase>& FindingCases() {
                     {"TORVA.CFG:2: topic name 2 is 7 characters long, the most is 6: torva uses \"Biolog\" and its "
                      "question file Biolog.DAT",
                      "1 finding in 1 of 7 files."},
-                    1},
+                    1, "BIOLOG.DAT, BLANK3.DAT, BLANK4.DAT, BLANK5.DAT and BLANK6.DAT"},
         FindingCase{"SettingsWordTooLong",
                     {{"TORVA.CFG", Settings({{7, "EDITION"}})}},
                     {"TORVA.CFG:7: edit word is 7 characters long, the most is 6: torva uses \"EDITIO\"",
@@ -87,7 +98,7 @@ const std::vector<FindingCase>& FindingCases() {
                      "TORVA.CFG:1: topic 1 has no name: its menu entry is blank, and choosing it in the menu shows "
                      "\"THIS FILE MUST BE EDITED FIRST\" (there is no question file .DAT)",
                      "2 findings in 1 of 1 file."},
-                    1},
+                    1, ""},
         FindingCase{"SettingsExtraLines",
                     {{"TORVA.CFG", Settings({}) + "PHYSICS\r\n\r\n"}},
                     {"TORVA.CFG:17: 2 more lines after line 16: torva ignores them", "1 finding in 1 of 7 files."},
@@ -106,32 +117,39 @@ const std::vector<FindingCase>& FindingCases() {
                     {"TORVA.CFG:2: topic 2 (\"HIST\"): its question file HIST.DAT is missing: choosing it in the "
                      "menu shows \"THIS FILE MUST BE EDITED FIRST\", and the editor starts it empty",
                      "1 finding in 1 of 6 files."},
-                    1},
+                    1, "BLANK3.DAT, BLANK4.DAT, BLANK5.DAT and BLANK6.DAT"},
         FindingCase{"TopicFileIsAFolder",
                     {{"HIST.DAT", std::nullopt}, {"HIST.DAT/", ""}},
                     {"TORVA.CFG:2: topic 2 (\"HIST\"): its question file HIST.DAT is a folder, not a file: choosing "
                      "it in the menu stops torva with run-time error 005",
                      "1 finding in 1 of 6 files."},
-                    1},
+                    1, "BLANK3.DAT, BLANK4.DAT, BLANK5.DAT and BLANK6.DAT"},
         FindingCase{"TopicNameWithSlash",
                     {{"TORVA.CFG", Settings({{2, "A/B"}})}},
                     {"TORVA.CFG:2: topic 2 (\"A/B\") holds a \"/\": torva cannot open a question file by that name, "
                      "so choosing it in the menu stops torva with run-time error 003",
                      "1 finding in 1 of 6 files."},
-                    1},
+                    1, "BLANK3.DAT, BLANK4.DAT, BLANK5.DAT and BLANK6.DAT"},
         FindingCase{"TopicNameWithANulByte",
                     {{"TORVA.CFG", Settings({{2, std::string("A\0B", 3)}})}},
                     {"TORVA.CFG:2: topic 2 (\"A B\") holds a NUL byte: torva cannot open a question file by that "
                      "name, so choosing it in the menu stops torva with run-time error 003",
                      "1 finding in 1 of 6 files."},
-                    1},
+                    1, "BLANK3.DAT, BLANK4.DAT, BLANK5.DAT and BLANK6.DAT"},
 
         // ---- what the screen cannot show whole ----
-        FindingCase{"AnswerWiderThanItsRoom",
+        // A long answer is shown whole; one whose words are too long for its rows is
+        // broken inside them.
+        FindingCase{"LongAnswerShownWhole",
                     {{"MATH.DAT", "What is 7 x 8?\r\n54\r\n" + std::string(20, 'x') + " fifty-six, which is seven " +
                                       "times eight\r\n58\r\n64\r\nB\r\n"}},
-                    {"MATH.DAT:3: answer B is 58 characters long, more than the 46 that fit between \"B:\" and the "
-                     "frame: the quiz shows its first 45 and \"»\"",
+                    {"No findings in 7 files."},
+                    0},
+        FindingCase{"LongAnswerBrokenInsideWords",
+                    {{"MATH.DAT", "What is 7 x 8?\r\n54\r\n" + std::string(100, 'x') + " " + std::string(100, 'y') +
+                                      " " + std::string(40, 'z') + "\r\n58\r\n64\r\nB\r\n"}},
+                    {"MATH.DAT:3: answer B is 242 characters long, with words too long to break between: the quiz "
+                     "shows it whole on 4 rows, but broken inside words",
                      "1 finding in 1 of 7 files."},
                     1},
         FindingCase{"HeadingWiderThanTheScreen",

@@ -20,7 +20,7 @@ TEST_P(Findings, ExactLines) {
   ScratchDir dir;
   MakeFolder(dir, GetParam().files);
   const Outcome r = RunCheckIn(".");
-  EXPECT_EQ(r.out, GetParam().lines);
+  EXPECT_EQ(r.out, PrintedLines(GetParam()));
   EXPECT_EQ(r.status, GetParam().status);
   EXPECT_EQ(r.err, "");
 }
@@ -70,8 +70,9 @@ TEST(CheckFolder, NamesFilesAsSeenFromWhereItStarted) {
     dir.Put(std::string("class/") + f, "");
   }
   const Outcome r = RunCheckIn("class");
-  ASSERT_EQ(r.out.size(), 2u);
+  ASSERT_EQ(r.out.size(), 3u);
   EXPECT_EQ(r.out[0].substr(0, 17), "class/MATH.DAT:6:");
+  EXPECT_EQ(r.out[1].substr(0, 45), "Note: no questions yet in class/HIST.DAT, cla");
   // The check leaves the current folder as it was.
   EXPECT_EQ(std::filesystem::current_path().string(), dir.Path());
 }

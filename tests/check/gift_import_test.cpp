@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "check/exchange/gift_reader.h"
+#include "check/exchange/question_import.h"
 #include "tests/check/import_cases.h"
 
 namespace check::exchange {
@@ -45,14 +46,48 @@ INSTANTIATE_TEST_SUITE_P(
                    {}},
         ImportCase{"HtmlEntitiesAndOtherFormats",
                    "[html]3 &lt; 4 &amp;&nbsp;&#233;t&#xE9;?<br>Yes{=<i>a</i> &quot;b&quot; ~c}\n\n"
-                   "[markdown]**bold** <b>{=x ~y}\n",
-                   {"1: 3 < 4 & été? Yes | a \"b\" | c |  |  | A", "3: **bold** <b> | x | y |  |  | A"},
+                   "[markdown]**bold** <b>{=x ~y}\n\n[plain]<b>bold</b> &amp;{=x ~y}\n",
+                   // Markdown holds HTML as it is; [plain] is text whatever it holds.
+                   {"1: 3 < 4 & été? Yes | a \"b\" | c |  |  | A", "3: **bold** | x | y |  |  | A",
+                    "5: <b>bold</b> &amp; | x | y |  |  | A"},
                    {}},
         ImportCase{"TwoQuestionsWithoutABlankLine", "::A:: One? {=1 ~2}\n// a comment\n::B:: Two? {~1 =2}\n",
                    {"1: One? | 1 | 2 |  |  | A", "3: Two? | 1 | 2 |  |  | B"},
                    {}},
 
+        // Right answers written "~=", as several teachers write them: one right answer.
+        ImportCase{"TildeBeforeTheRightAnswer",
+                   "::Q1::Which shell is the default on Debian? {\n~=bash\n~zsh\n~fish\n~csh\n}\n\n"
+                   "Which command lists files? {~cd ~= ls ~pwd}\n",
+                   {"1: Which shell is the default on Debian? | bash | zsh | fish | csh | A",
+                    "8: Which command lists files? | cd | ls | pwd |  | B"},
+                   {}},
+        // Tags an editor left in text without "[html]": HTML's own elements and comments
+        // go, as a platform shows them; other "<...>" stays text.
+        ImportCase{"TagsWithoutTheHtmlMark",
+                   "What does <i>Bounce</i> mean?<div id=\"gtx-trans\" style=\"position: absolute\"></div>{\n"
+                   "=<!--StartFragment-->rebondir\n~sauter &amp; courir\n~tomber<br>\n}\n\n"
+                   "Which is a type: List<T> or a < b? {=List<T> ~a < b}\n",
+                   {"1: What does Bounce mean? | rebondir | sauter & courir | tomber |  | A",
+                    "7: Which is a type: List<T> or a < b? | List<T> | a < b |  |  | A"},
+                   {}},
+        // An "=" inside an answer's text starts an answer of its own: where it leaves
+        // the answers right all the same, a note says where it is.
+        ImportCase{"EqualsInsideAnAnswerNoted", "Which one holds? {\n~2+2=4\n~2+2 is 5\n}\n",
+                   {"1: Which one holds? | 2+2 | 4 | 2+2 is 5 |  | B"},
+                   {"1: the \"=\" on line 2, column 5 (\"~2+2=4\") starts an answer of its own; write it as \"\\=\" if "
+                    "it belongs to the text"}},
+
         // ---- skipped ----
+        // An "=" inside an answer's text makes too many answers, or too many right
+        // ones: the message says where it is and what to write.
+        ImportCase{"EqualsInsideAnAnswerMakesFive",
+                   "// from a teacher's bank\nSolve for x. {\n  ~x = 2\n  ~x=3\n  =x = 4\n}\n", {},
+                   {"2: 6 answers, more than four (the \"=\" on line 3, column 6 (\"~x = 2\") starts an answer of its "
+                    "own; write it as \"\\=\" if it belongs to the text): skipped"}},
+        ImportCase{"EqualsInsideAnAnswerMakesTwoRight", "Q? {=a ~b ~c=d}\n", {},
+                   {"1: 2 right answers (A and D), not one (the \"=\" on line 1, column 13 (\"Q? {=a ~b ~c=d}\") "
+                    "starts an answer of its own; write it as \"\\=\" if it belongs to the text): skipped"}},
         ImportCase{"TrueFalse", "Grant is buried in Grant's tomb.{FALSE}\n\nThe sun rises in the east.{T#yes#no}\n", {},
                    {"1: a true/false question, not multiple choice: skipped",
                     "3: a true/false question, not multiple choice: skipped"}},
@@ -77,6 +112,22 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"NoRight", "Q? {~a ~b}\n", {}, {"1: no right answer: skipped"}},
         ImportCase{"FiveAnswers", "Q? {=a ~b ~c ~d ~e}\n", {}, {"1: 5 answers, more than four: skipped"}}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A question of a million answers is skipped without keeping them: the reader keeps
+// the text of five, and counts the rest.
+TEST(GiftReader, KeepsTheTextOfFiveAnswersAndCountsTheRest) {
+  std::string text = "Q? {=a";
+  for (int i = 0; i < 1'000'000; ++i) text += " ~b";
+  text += " =c}\n";
+  const ReadResult read = ReadGift(text);
+  ASSERT_EQ(read.questions.size(), 1u);
+  const ReadQuestion& q = read.questions[0];
+  EXPECT_EQ(q.answers, (std::vector<std::string>{"a", "b", "b", "b", "b"}));
+  EXPECT_EQ(q.answerCount, 1'000'002);
+  EXPECT_EQ(q.right, (std::vector<int>{0, 1'000'001}));
+  EXPECT_EQ(q.rightCount, 2);
+  EXPECT_EQ(MakeRecord(q).skipped, "1000002 answers, more than four: skipped");
+}
 
 TEST(PlainFromHtml, TagsReferencesAndBlanks) {
   EXPECT_EQ(PlainFromHtml("<p>a</p><p>b&#8217;s</p>"), "a b’s");

@@ -34,7 +34,7 @@ void ExpectImport(const ImportCase& c, std::optional<Format> format) {
   EXPECT_EQ(ReportsOf(plan), c.reports);
   const auto skips = std::count_if(c.reports.begin(), c.reports.end(),
                                    [](const std::string& r) { return r.ends_with(": skipped"); });
-  EXPECT_EQ(plan.skipped, skips);
+  EXPECT_EQ(plan.skipped, c.skipped >= 0 ? c.skipped : skips);
 }
 
 }  // namespace check::exchange

@@ -19,6 +19,7 @@ struct ImportCase {
   // "LINE: message".
   std::vector<std::string> reports;
   HeaderWords words = {};
+  int skipped = -1;  // the questions skipped, when a line stands for more than one
 };
 inline void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.name; }
 inline void PrintTo(Format f, std::ostream* os) { *os << FormatName(f); }

@@ -73,14 +73,20 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- the round trip ----
 
 // A text of printable code page 437 characters, often with the characters the formats
-// treat specially, without blanks at either end.
+// treat specially and what a platform takes for HTML, without blanks at either end.
 std::string RandomText(std::mt19937& rng, std::size_t most) {
-  static const std::string kSpecial = " ,;\"'=+-@~#{}:\\%[]()./>ABCD";
+  static const std::string kSpecial = " ,;\"'=+-@~#{}:\\%[]()./<>&ABCD";
+  static const char* const kMarkup[] = {"<b>", "</i>", "&amp;", "&#233;", "<!-- x -->", "<br/>", "~=", "List<T>"};
   std::uniform_int_distribution<std::size_t> length(0, most);
-  std::uniform_int_distribution<int> pick(0, 9), byte(0, 222), special(0, static_cast<int>(kSpecial.size()) - 1);
+  std::uniform_int_distribution<int> pick(0, 29), byte(0, 222), special(0, static_cast<int>(kSpecial.size()) - 1),
+      markup(0, static_cast<int>(std::size(kMarkup)) - 1);
   std::string s;
   for (std::size_t n = length(rng); s.size() < n;) {
-    if (pick(rng) < 3) {
+    const int p = pick(rng);
+    if (p == 0) {
+      s += kMarkup[markup(rng)];
+      if (s.size() > n) s.resize(n);
+    } else if (p < 10) {
       s += kSpecial[static_cast<std::size_t>(special(rng))];
     } else {
       const int b = byte(rng);  // 32..126 and 128..255

@@ -33,6 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"Aiken", "Q?\nA) one\nB) two\nANSWER: A\n", "Aiken"},
         FormatCase{"GiftInBraces", "What is 7 x 8? {=56 ~54 ~58}\n", "GIFT"},
         FormatCase{"GiftTitle", "::Q1:: True? {T}\n", "GIFT"},
+        FormatCase{"GiftRightAnswersWrittenTildeEquals", "What is 7 x 8? {~=56 ~54 ~58}\n", "GIFT"},
         // Topic files.
         FormatCase{"SixLinesWithCommasInTheQuestion", "Paris, Rome, Berlin: which is in Italy?\nParis\nRome\nBerlin\n"
                                                      "Oslo\nB\n", ""},

@@ -75,7 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "", "-", "MATH", "gift"},
         ArgsCase{"Export", true, {"--export", "MATH", "--format", "aiken", "../class"}, M::Export, "../class", 0, "",
                  "", "", "MATH", "aiken"},
-        ArgsCase{"ImportWithoutTopic", true, {"--import", "q.txt"}, M::Exit, "", 2, "", "Usage: torva [...]\n"},
+        // The import itself says which topics there are.
+        ArgsCase{"ImportWithoutTopic", true, {"--import", "q.txt"}, M::Import, ".", 0, "", "", "q.txt", ""},
+        ArgsCase{"ImportWithoutFile", true, {"--import"}, M::Exit, "", 2, "", "Usage: torva [...]\n"},
         ArgsCase{"ImportTooManyWords", true, {"--import", "q", "MATH", "dir", "x"}, M::Exit, "", 2, "",
                  "Usage: torva [...]\n"},
         ArgsCase{"ExportDryRun", true, {"--export", "MATH", "--dry-run"}, M::Exit, "", 2, "", "Usage: torva [...]\n"},

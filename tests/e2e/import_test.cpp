@@ -113,5 +113,63 @@ TEST(TorvaImport, DemoExportedInEachFormatComesBackTheSame) {
   }
 }
 
+// A GIFT bank as teachers write them: answers of 200 characters, the right one written
+// "~=". Each answer's words are its own ("b17" is the 17th word of answer B).
+std::string LongAnswer(char letter) {
+  std::string s = std::string(1, static_cast<char>(letter - 'A' + 'a')) + "1";
+  for (int k = 2; s.size() < 200; ++k) s += " " + std::string(1, static_cast<char>(letter - 'A' + 'a')) + std::to_string(k);
+  return s.substr(0, s.find_last_of(' ', 200));
+}
+
+TEST(TorvaImport, FourLongAnswersImportedAndShownWholeAt80x25) {
+  ScratchDir dir;
+  dir.PutDemo();
+  std::string gift = "::Linux 1::¿Qué es Linux?{\n";
+  for (char letter : {'A', 'B', 'C', 'D'}) gift += std::string(letter == 'C' ? "~=" : "~") + LongAnswer(letter) + "\n";
+  gift += "}\n";
+  dir.Put("linux.gift", gift);
+
+  // Without a topic the import says which there are.
+  const ProgramRun noTopic = RunProgram(TORVA_BIN, {"--import", "linux.gift"});
+  EXPECT_EQ(noTopic.status, 2);
+  EXPECT_EQ(noTopic.err,
+            "torva: --import linux.gift needs the topic to add the questions to, after the file: torva --import "
+            "linux.gift TOPIC (the topics of TORVA.CFG: MATH, SPACE, WORLD, VOCAB, HIST, NATURE)\n");
+
+  const ProgramRun import = RunProgram(TORVA_BIN, {"--import", "linux.gift", "WORLD", "--dry-run"});
+  EXPECT_EQ(import.status, 0) << import.out << import.err;
+  EXPECT_NE(import.out.find("\n    C: " + LongAnswer('C') + "\n"), std::string::npos) << import.out;
+  ASSERT_EQ(RunProgram(TORVA_BIN, {"--import", "linux.gift", "WORLD"}).status, 0);
+  dir.Put("WORLD.DAT", dir.Get("WORLD.DAT").substr(dir.Get("WORLD.DAT").find("\xA8Qu\x82 es Linux?")));
+
+  PtyTerminal t({.program = TORVA_BIN, .cwd = dir.Path()});
+  ASSERT_TRUE(t.WaitForText("Version 2.20")) << t.Dump();
+  ASSERT_TRUE(t.Settle());
+  t.SendKeys("<Right><Right><Enter>");
+  ASSERT_TRUE(t.WaitForText("¿Qué es Linux?")) << t.Dump();
+  ASSERT_TRUE(t.Settle());
+  // Every word of every answer is on the screen, each whole.
+  std::string screen = " " + t.ScreenText() + " ";
+  for (char& c : screen) c = c == '\n' ? ' ' : c;
+  for (std::size_t at; (at = screen.find("║")) != std::string::npos;) screen.replace(at, std::string("║").size(), " ");
+  for (char letter : {'A', 'B', 'C', 'D'}) {
+    EXPECT_NE(screen.find(" " + std::string(1, letter) + ": "), std::string::npos) << letter;
+    const std::string answer = LongAnswer(letter);
+    for (std::size_t at = 0; at < answer.size();) {
+      const std::size_t end = std::min(answer.find(' ', at), answer.size());
+      const std::string word = answer.substr(at, end - at);
+      EXPECT_NE(screen.find(" " + word + " "), std::string::npos) << word << "\n" << t.Dump();
+      at = end + 1;
+    }
+  }
+  // The answer line is below the answers, on row 23 from column 40, and takes the
+  // right letter.
+  t.SendKeys("c");
+  ASSERT_TRUE(t.WaitFor([&] { return t.Cell(40, 23).ch == "c"; })) << t.Dump();
+  EXPECT_EQ(t.Cell(40, 23).DosAttr(), 0x4F);
+  t.SendKeys("<Enter>");
+  EXPECT_TRUE(t.WaitFor([&] { return InkCells(t.Screen()) > 200; })) << t.Dump();
+}
+
 }  // namespace
 }  // namespace testing_support

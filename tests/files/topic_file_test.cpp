@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
+#include "console/headless.h"
 #include "files/topic_file.h"
 #include "storage/files.h"
 #include "tests/support/headless_fixture.h"
@@ -136,3 +140,45 @@ TEST(TopicFile, RecordLinesInOrder) {
 }
 
 }  // namespace
+
+// A huge topic file: the quiz reads what it shows and the line ends between. The
+// holes of a sparse file hold no line end, so they are passed without being read: a
+// record of a 64 GiB file that is one line of holes (and a question after it) comes
+// at once (were the holes read, this test would run for minutes).
+TEST(TopicFile, HolesOfASparseFileArePassedWithoutReading) {
+  ScratchDir dir;
+  const std::uint64_t size = std::uint64_t{64} << 30;
+  {
+    std::FILE* f = std::fopen("MATH.DAT", "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_GE(std::fputs("Huge?", f), 0);
+    ASSERT_EQ(::fseeko(f, static_cast<off_t>(size), SEEK_SET), 0);
+    ASSERT_GE(std::fputs("\r\nA\r\nB\r\nC\r\nD\r\nB\r\n", f), 0);
+    ASSERT_EQ(std::fclose(f), 0);
+  }
+  storage::DosFile f;
+  files::OpenTopicFile(f, "MATH");
+  QuestionRecord r;
+  files::ReadQuestionRecord(f, r);
+  EXPECT_EQ(r.question, "Huge?" + std::string(250, '\0'));
+  EXPECT_EQ(r.answers, (std::array<std::string, 4>{"A", "B", "C", "D"}));
+  EXPECT_EQ(r.correctLetter, "B");
+  EXPECT_TRUE(files::AtTopicEnd(f));
+}
+
+// While a long line is passed over, keys are taken in: a Ctrl-C typed before the
+// quiz's first record is read ends the program there, before its screen is drawn.
+TEST(TopicFile, AKeyIsTakenInWhileALongLineIsPassed) {
+  ScratchDir dir;
+  dir.Put("MATH.DAT", std::string(12 << 20, 'x') + "\r\nA\r\nB\r\nC\r\nD\r\nB\r\n");
+  auto backend = std::make_unique<console::HeadlessBackend>(console::HeadlessBackend::Options{});
+  backend->AddKey(3);  // Ctrl-C
+  console::Init(std::move(backend));
+  console::SetCtrlCEndsProgram(true);
+  storage::DosFile f;
+  files::OpenTopicFile(f, "MATH");
+  QuestionRecord r;
+  EXPECT_EQ(ExitCodeOf([&] { files::ReadQuestionRecord(f, r); }), console::kInterruptExitCode);
+  console::SetCtrlCEndsProgram(false);
+  console::Init(nullptr);
+}

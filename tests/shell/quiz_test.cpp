@@ -219,9 +219,9 @@ TEST_F(Quiz, RecordsCutShortAndLongLinesStayOnTheScreen) {
 }
 
 // An 88-character question is broken between words over rows 5 and 6, each row
-// centred inside the frame; a 73-character answer shows its first 45 characters and
-// a mark in the last column inside the frame.
-TEST_F(Quiz, LongQuestionShownWholeAndLongAnswerKeptInsideTheFrame) {
+// centred inside the frame; a 73-character answer is too long for its room after
+// "B:", so every answer moves to column 6, where it is shown whole.
+TEST_F(Quiz, LongQuestionAndLongAnswerShownWhole) {
   const std::string question =
       "Which of these French words means heart, and is written with the letters o and e joined?";
   const std::string answerB = "choeur, which sounds much the same but means a choir that sings in church";
@@ -234,11 +234,49 @@ TEST_F(Quiz, LongQuestionShownWholeAndLongAnswerKeptInsideTheFrame) {
   EXPECT_EQ(RowBytes(7), side + blank + side);
   EXPECT_EQ(AttrAt(2, 5), 0x1E);
   EXPECT_EQ(AttrAt(37, 6), 0x1E);
-  EXPECT_EQ(RowBytes(10), side + std::string(29, ' ') + "A: coeur" + std::string(41, ' ') + side);
-  EXPECT_EQ(RowBytes(11),
-            side + std::string(29, ' ') + "B: choeur, which sounds much the same but means \xAF" + side);
-  EXPECT_EQ(AttrAt(79, 11), 0x1F);
-  EXPECT_EQ(RowBytes(12), side + std::string(29, ' ') + "C: cour" + std::string(42, ' ') + side);
+  EXPECT_EQ(RowBytes(10), side + " A: coeur" + std::string(69, ' ') + side);
+  EXPECT_EQ(RowBytes(11), side + " B: " + answerB + " " + side);
+  EXPECT_EQ(AttrAt(78, 11), 0x1F);
+  EXPECT_EQ(RowBytes(12), side + " C: cour" + std::string(70, ' ') + side);
+  EXPECT_EQ(RowBytes(15).substr(24, 33), "Please Enter the Correct Answer: ");
+  EXPECT_EQ(CursorCol(), 40);
+  EXPECT_EQ(CursorRow(), 16);
+}
+
+// Four answers of 200 characters, three rows each: the prompt and the answer line
+// move down to rows 22 and 23, and the answer typed there is taken as usual.
+TEST_F(Quiz, FourLongAnswersAndTheAnswerLineBelowThem) {
+  std::string answer;
+  for (int i = 0; answer.size() < 190; ++i) answer += "word" + std::to_string(i) + " ";
+  answer.resize(200, 'x');
+  dir.Put("HIST.DAT", "Q?\r\n" + answer + "\r\n" + answer + "\r\n" + answer + "\r\n" + answer + "\r\nD\r\n");
+  EXPECT_FALSE(RunUntilStarved([&] { Run(1); }));
+  EXPECT_EQ(RowBytes(10).substr(1, 4), " A: ");
+  EXPECT_EQ(RowBytes(19).substr(1, 4), " D: ");
+  EXPECT_EQ(RowBytes(22).substr(24, 33), "Please Enter the Correct Answer: ");
+  EXPECT_EQ(CursorCol(), 40);
+  EXPECT_EQ(CursorRow(), 23);
+  hb->AddText("d\r");
+  hb->AddKey('x');  // after the celebration: the end of the file
+  EXPECT_TRUE(RunUntilStarved([&] { Run(1); }));
+  EXPECT_EQ(SirenSweeps(), 0) << "typed on row 23, the answer was right";
+}
+
+// A typed answer wider than the frame's inside is shown whole on rows 22 and 23, its
+// label moved up to row 21.
+TEST_F(Quiz, WrongAnswerScreenShowsALongTypedAnswerWhole) {
+  std::string typed;
+  while (typed.size() < 120) typed += "NOT THE LETTER ";
+  typed.resize(120);
+  hb->AddText("X");  // the screen stays until Enter
+  EXPECT_FALSE(RunUntilStarved([&] { shell::ShowWrongAnswerScreen(typed); }));
+  EXPECT_EQ(RowBytes(21).substr(35, 10), "You Typed:");
+  std::string shown = RowBytes(22).substr(1, 78) + RowBytes(23).substr(1, 78);
+  std::erase(shown, ' ');
+  std::string expected = typed;
+  std::erase(expected, ' ');
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(RowBytes(24).substr(0, 2), "\xC8\xCD") << "the frame's foot stays";
 }
 
 TEST(AnswerMatching, Cases) {
