@@ -30,7 +30,15 @@ bool IsRegionalIndicator(char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
 bool CharacterReader::Next(Character& c) {
   if (at_ >= text_.size()) return false;
   const std::size_t start = at_;
-  const CodePoint first = CodePointAt(text_, start);
+  // ASCII followed by nothing that could join it: the commonest character, at once.
+  if (const auto b = static_cast<unsigned char>(text_[start]); b < 0x80 && nextLength_ == 0 &&
+      (start + 1 == text_.size() || static_cast<unsigned char>(text_[start + 1]) < kFirstJoiningLead)) {
+    c = {text_.substr(start, 1), b, false, true};
+    ++at_;
+    return true;
+  }
+  const CodePoint first = nextLength_ != 0 ? CodePoint{next_, nextLength_} : CodePointAt(text_, start);
+  nextLength_ = 0;
   if (first.length == 0) {
     c = {text_.substr(start, 1), first.c, true, true};
     ++at_;
@@ -43,8 +51,12 @@ bool CharacterReader::Next(Character& c) {
   while (end < text_.size()) {
     if (prev < kFirstLibraryCodePoint && static_cast<unsigned char>(text_[end]) < kFirstJoiningLead) break;
     const CodePoint next = CodePointAt(text_, end);
-    if (next.length == 0 || end + next.length - start > kLongestCluster) break;
-    if (breaks.Between(prev, next.c)) break;
+    if (next.length == 0) break;
+    if (end + next.length - start > kLongestCluster || breaks.Between(prev, next.c)) {
+      next_ = next.c;
+      nextLength_ = next.length;
+      break;
+    }
     prev = next.c;
     end += next.length;
     single = false;

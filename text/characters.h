@@ -38,6 +38,9 @@ class CharacterReader {
  private:
   std::string_view text_;
   std::size_t at_ = 0;
+  // The code point at at_ when the last character ended on it (decoded once, not twice).
+  char32_t next_ = 0;
+  std::size_t nextLength_ = 0;
 };
 
 // The cells a character takes: 1 or 2 (a zero-width code point alone still takes one).

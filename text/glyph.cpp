@@ -2,6 +2,7 @@
 
 #include "text/clusters.h"
 #include "text/cp437.h"
+#include "text/unicode.h"
 #include "text/utf8.h"
 
 namespace text {
@@ -9,6 +10,7 @@ namespace text {
 Glyph GlyphOf(char32_t c) {
   if (c < 0x80) return c;
   if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+  if (!KnownWithoutLibrary(c)) return kUnicodeTag + c;  // no character of code page 437
   if (const auto b = UnicodeToCp437(c)) return *b;
   return kUnicodeTag + c;
 }

@@ -95,6 +95,19 @@ constexpr CharClass L = CharClass::Letter, N = CharClass::Number, P = CharClass:
                     S = CharClass::Symbol, Z = CharClass::Separator, C = CharClass::Other;
 #include "text/unicode_table.inc"
 
+// Code page 437's characters past U+02FF as a bitmap from U+0300, so that whether a code
+// point needs the library is known at once (it is asked for every character of a text).
+constexpr char32_t kBitmapEnd = kCp437Beyond.back().c + 1;
+using Bitmap = std::array<std::uint64_t, (kBitmapEnd - kFirstLibraryCodePoint + 63) / 64>;
+constexpr Bitmap kCp437BeyondBits = [] {
+  Bitmap bits{};
+  for (const Cp437CaseAndClass& e : kCp437Beyond) {
+    const char32_t i = e.c - kFirstLibraryCodePoint;
+    bits[i / 64] |= std::uint64_t{1} << (i % 64);
+  }
+  return bits;
+}();
+
 // The built-in entry of a code point, if it has one.
 const CaseAndClass* BuiltIn(char32_t c) {
   static_assert(kBelowLimit.size() == kFirstLibraryCodePoint);
@@ -138,7 +151,12 @@ bool Decompose(const Api& a, std::string_view valid, utf8proc_option_t options, 
 
 }  // namespace
 
-bool KnownWithoutLibrary(char32_t c) { return BuiltIn(c) != nullptr; }
+bool KnownWithoutLibrary(char32_t c) {
+  if (c < kFirstLibraryCodePoint) return true;
+  if (c >= kBitmapEnd) return false;
+  const char32_t i = c - kFirstLibraryCodePoint;
+  return (kCp437BeyondBits[i / 64] >> (i % 64)) & 1;
+}
 
 int CharWidth(char32_t c) {
   if (KnownWithoutLibrary(c)) return 1;

@@ -33,6 +33,10 @@ bool AppendCells(std::string_view utf8, std::u32string& out) {
   CharacterReader reader(utf8);
   Character c;
   while (reader.Next(c)) {
+    if (c.single && c.first < 0x80) {
+      out.push_back(c.first);
+      continue;
+    }
     std::optional<Glyph> g = InternCharacter(c);
     if (!g) {
       whole = false;
@@ -55,7 +59,7 @@ std::size_t Columns(std::string_view utf8) {
   std::size_t cells = 0;
   CharacterReader reader(utf8);
   Character c;
-  while (reader.Next(c)) cells += static_cast<std::size_t>(WidthOf(c));
+  while (reader.Next(c)) cells += c.single && c.first < kFirstLibraryCodePoint ? 1 : static_cast<std::size_t>(WidthOf(c));
   return cells;
 }
 
