@@ -22,17 +22,15 @@ namespace {
 using text::CharClass;
 using text::LibraryState;
 
-CharClass ClassOfCategory(utf8proc_category_t c) {
-  switch (c) {
-    case UTF8PROC_CATEGORY_LU: case UTF8PROC_CATEGORY_LL: case UTF8PROC_CATEGORY_LT: case UTF8PROC_CATEGORY_LM:
-    case UTF8PROC_CATEGORY_LO: return CharClass::Letter;
-    case UTF8PROC_CATEGORY_MN: case UTF8PROC_CATEGORY_MC: case UTF8PROC_CATEGORY_ME: return CharClass::Mark;
-    case UTF8PROC_CATEGORY_ND: case UTF8PROC_CATEGORY_NL: case UTF8PROC_CATEGORY_NO: return CharClass::Number;
-    case UTF8PROC_CATEGORY_PC: case UTF8PROC_CATEGORY_PD: case UTF8PROC_CATEGORY_PS: case UTF8PROC_CATEGORY_PE:
-    case UTF8PROC_CATEGORY_PI: case UTF8PROC_CATEGORY_PF: case UTF8PROC_CATEGORY_PO: return CharClass::Punctuation;
-    case UTF8PROC_CATEGORY_SM: case UTF8PROC_CATEGORY_SC: case UTF8PROC_CATEGORY_SK: case UTF8PROC_CATEGORY_SO:
-      return CharClass::Symbol;
-    case UTF8PROC_CATEGORY_ZS: case UTF8PROC_CATEGORY_ZL: case UTF8PROC_CATEGORY_ZP: return CharClass::Separator;
+// The class the library gives, by the first letter of its two-letter category name.
+CharClass LibraryClass(char32_t c) {
+  switch (utf8proc_category_string(static_cast<utf8proc_int32_t>(c))[0]) {
+    case 'L': return CharClass::Letter;
+    case 'M': return CharClass::Mark;
+    case 'N': return CharClass::Number;
+    case 'P': return CharClass::Punctuation;
+    case 'S': return CharClass::Symbol;
+    case 'Z': return CharClass::Separator;
     default: return CharClass::Other;
   }
 }
@@ -61,7 +59,7 @@ TEST(UnicodeWithoutLibrary, BuiltInRulesAreTheLibrarys) {
     const auto hex = static_cast<unsigned>(c);
     EXPECT_EQ(text::UpperOf(c), c == U'ß' ? c : static_cast<char32_t>(utf8proc_toupper(i))) << std::hex << hex;
     EXPECT_EQ(text::LowerOf(c), static_cast<char32_t>(utf8proc_tolower(i))) << std::hex << hex;
-    EXPECT_EQ(text::ClassOf(c), ClassOfCategory(utf8proc_category(i))) << std::hex << hex;
+    EXPECT_EQ(text::ClassOf(c), LibraryClass(c)) << std::hex << hex;
     if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) {
       EXPECT_EQ(utf8proc_charwidth(i), 1) << std::hex << hex;
     }
@@ -134,6 +132,12 @@ TEST_F(UnicodeFallback, TheCLibraryStandsIn) {
   // Nor does a mark join a control, nor an invisible separator a letter.
   EXPECT_EQ(text::CellsOf("\r\u0301").size(), 2u);
   EXPECT_EQ(text::CellsOf("a\u200B").size(), 2u);
+}
+
+TEST(UnicodeLibrary, ClassesPastTheTable) {
+  for (const char32_t c : {U'ж', U'中', U'ا'}) EXPECT_EQ(LibraryClass(c), CharClass::Letter);
+  for (const char32_t c : {U'ж', U'中', U'ا', U'\u0301', U'٣', U'。', U'€', U'\u3000', U'\u200B'})
+    EXPECT_EQ(text::ClassOf(c), LibraryClass(c)) << std::hex << static_cast<unsigned>(c);
 }
 
 TEST(UnicodeLibrary, DecomposesOneLetterForTheFonts) {
