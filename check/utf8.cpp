@@ -10,23 +10,6 @@ namespace check {
 using console::DecodeUtf8;
 using console::Utf8Step;
 
-Utf8Look LookForUtf8(std::string_view text) {
-  Utf8Look look;
-  look.byteOrderMark = text.starts_with(kByteOrderMark);
-  for (std::size_t i = look.byteOrderMark ? kByteOrderMark.size() : 0; i < text.size();) {
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    const Utf8Step c = DecodeUtf8(text.substr(i));
-    if (c.kind != Utf8Step::Kind::Char) return {};
-    if (look.characters++ == 0) look.first = i;
-    i += c.length;
-  }
-  look.utf8 = look.byteOrderMark || look.characters > 0;
-  return look;
-}
-
 Cp437Text ConvertUtf8(std::string_view text) {
   Cp437Text out;
   std::size_t i = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;

@@ -1,6 +1,6 @@
-// Telling a file written in UTF-8 from one in code page 437: a code page 437 text with
-// national letters or frame characters is almost never valid UTF-8 (as the programs'
-// one strict decoder, console/utf8.h, reads it), while a UTF-8 text always is.
+// UTF-8 in the checker: converting a UTF-8 text to code page 437, and characters quoted in
+// messages. Telling a UTF-8 file from a code page 437 one is the file rule's
+// (text/codec.h); these names keep the checker's spelling.
 #pragma once
 
 #include <cstddef>
@@ -8,19 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "text/codec.h"
+
 namespace check {
 
-inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// Whether a text looks like UTF-8: it holds at least one multi-byte character (a
-// byte-order mark counts) and every byte from 128 up belongs to a valid one.
-struct Utf8Look {
-  bool utf8 = false;
-  bool byteOrderMark = false;  // the text starts with one
-  int characters = 0;          // multi-byte characters, the mark not counted
-  std::size_t first = 0;       // offset of the first of them
-};
-Utf8Look LookForUtf8(std::string_view text);
+using text::kByteOrderMark, text::LookForUtf8, text::Utf8Look;
 
 // UTF-8 text converted to code page 437. A character is taken only when its code page
 // 437 byte is a printable one: a control code (a CR, a Ctrl-Z...) would change the

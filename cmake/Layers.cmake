@@ -27,12 +27,15 @@ set(TORVA_LAYERS "")
 # The operating system's plain services: the machine's clocks, libraries loaded when
 # first needed.
 torva_layer(system)
+# Text: the glyph of a cell, a key and the editor's text; UTF-8 and code page 437; widths,
+# grapheme clusters, case and normalisation; which encoding a file is read and written in.
+torva_layer(text USES system)
 # The sound device: the speaker's square wave on the audio device, and whether a tone
 # can be heard at all.
 torva_layer(speaker USES system)
 # The terminal platform: the screen model and its services, keys, mouse, the clock and
 # the timer tick, the backends (terminal, plain streams, headless), the shared entry.
-torva_layer(console USES speaker system)
+torva_layer(console USES text speaker system)
 # The pictures: the graphics layer, its stroked fonts, the presenters.
 torva_layer(graphics USES console system)
 # Every file-system call on the user's files.
@@ -46,7 +49,7 @@ torva_layer(memo_messages FILES memo/memo_messages.h)
 # The memo editor.
 torva_layer(memo USES memo_messages ui storage console)
 # torva --check and --fix.
-torva_layer(check USES memo_messages files storage console)
+torva_layer(check USES memo_messages files storage console text)
 # torva's screens.
 torva_layer(shell USES memo ui files graphics storage console)
 # tvset.

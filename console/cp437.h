@@ -1,30 +1,10 @@
-// Code page 437 <-> Unicode (and UTF-8, whose decoder and encoder are utf8.h's).
+// Code page 437 lives in the text layer (text/cp437.h); these names keep the console's spelling.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
-
 #include "console/utf8.h"
+#include "text/cp437.h"
 
 namespace console {
-
-// The glyph a cell shows for a byte (control codes show their PC glyphs: 1 is a smiling face).
-char32_t Cp437ToUnicode(std::uint8_t b);
-// The byte for a typed or stored Unicode character, if code page 437 has it.
-// Control characters map to themselves.
-std::optional<std::uint8_t> UnicodeToCp437(char32_t c);
-
-// Every byte as its glyph, encoded in UTF-8.
-std::string Cp437ToUtf8(std::string_view bytes);
-// Text as plain output: bytes below 32 and 127 stay themselves, the rest become glyphs.
-std::string Cp437TextToUtf8(std::string_view bytes);
-// UTF-8 text to code page 437; characters code page 437 lacks are dropped.
-std::string Utf8ToCp437(std::string_view utf8);
-
-// The console's upper-case rule: a..z, and the national letters that have a
-// capital in code page 437.
-std::uint8_t UpCase(std::uint8_t b);
-
+using text::Cp437TextToUtf8, text::Cp437ToUnicode, text::Cp437ToUtf8, text::UnicodeToCp437, text::UpCase,
+    text::Utf8ToCp437;
 }  // namespace console

@@ -6,7 +6,7 @@ set -euo pipefail
 
 programs=(
   cmake ninja-build g++ pkg-config
-  libsdl2-dev zlib1g-dev hershey-fonts-data
+  libsdl2-dev zlib1g-dev hershey-fonts-data libutf8proc-dev
 )
 # python3 runs the benchmark scripts; man-db renders the manual pages for their check;
 # clang with its runtime libraries (libFuzzer, the sanitizers) builds the fuzz targets;

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes console/cp437_table.inc: the glyph of every code page 437 byte as a Unicode code point.
+"""Writes text/cp437_table.inc: the glyph of every code page 437 byte as a Unicode code point.
 
 Bytes 32..126 and 128..255 come from Python's cp437 codec; the control codes show the
 glyphs a PC text screen shows for them.
@@ -20,7 +20,7 @@ def glyph(b):
         return 0x2302
     return ord(bytes([b]).decode("cp437"))
 
-out = pathlib.Path(__file__).resolve().parent.parent / "console" / "cp437_table.inc"
+out = pathlib.Path(__file__).resolve().parent.parent / "text" / "cp437_table.inc"
 rows = []
 for base in range(0, 256, 8):
     rows.append("    " + ", ".join(f"0x{glyph(b):04X}" for b in range(base, base + 8)) + ",")

@@ -1,5 +1,7 @@
-// The audio library and zlib are loaded when a run first needs them: a run that has made
-// no sound has neither in its memory, and the first tone brings the audio library in.
+// The audio library, zlib and the Unicode library are loaded when a run first needs them:
+// a run that has made no sound has no audio library in its memory, and the first tone
+// brings it in; text in Western letters and code page 437's screens never need the
+// Unicode library.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -61,6 +63,7 @@ TEST(LazyLibraries, APipedTvsetWaitingForAnAnswerHasLoadedNeither) {
   EXPECT_NE(maps.find("tvset"), std::string::npos) << "not the program's own map";
   EXPECT_EQ(maps.find("libSDL2"), std::string::npos) << maps;
   EXPECT_EQ(maps.find("libz.so"), std::string::npos) << maps;
+  EXPECT_EQ(maps.find("libutf8proc"), std::string::npos) << maps;
   ::close(in[1]);  // the answers end: tvset says so and stops
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -104,6 +107,7 @@ TEST(LazyLibraries, ARemoteSessionWithoutSoundNeverLoadsTheAudioLibrary) {
   ASSERT_TRUE(t.WaitForText("WRONG"));
   ASSERT_TRUE(t.Settle());
   EXPECT_FALSE(Maps(t.Pid(), "libSDL2")) << MapsOf(t.Pid());
+  EXPECT_FALSE(Maps(t.Pid(), "libutf8proc")) << "the demo's Western text and frames need no Unicode library";
   EXPECT_EQ(Threads(t.Pid()), 1);
   t.SendKeys("<Enter>");
   ASSERT_TRUE(t.WaitForText("What is 7 x 8?"));

@@ -1,6 +1,6 @@
-#include "console/utf8.h"
+#include "text/utf8.h"
 
-namespace console {
+namespace text {
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -69,4 +69,4 @@ Utf8Step DecodeUtf8(std::string_view s) {
   }
 }
 
-}  // namespace console
+}  // namespace text

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/utf8.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace {
 
-using console::DecodeUtf8;
-using console::Utf8Decoder;
-using Kind = console::Utf8Step::Kind;
+using text::DecodeUtf8;
+using text::Utf8Decoder;
+using Kind = text::Utf8Step::Kind;
 
 struct Utf8Case {
   const char* name;
@@ -66,7 +66,7 @@ class Utf8Decoding : public ::testing::TestWithParam<Utf8Case> {};
 
 TEST_P(Utf8Decoding, WholeAndByteByByteAgree) {
   const Utf8Case& t = GetParam();
-  const console::Utf8Step step = DecodeUtf8(t.bytes);
+  const text::Utf8Step step = DecodeUtf8(t.bytes);
   ASSERT_EQ(step.kind, t.kind);
   if (t.kind == Kind::Char) {
     EXPECT_EQ(step.c, t.c);
@@ -107,7 +107,7 @@ TEST_P(Utf8Decoding, RejectedFormsLeaveNothingInText) {
   std::string expected;
   for (char b : t.bytes)
     if (static_cast<unsigned char>(b) < 0x80) expected += b;
-  EXPECT_EQ(console::Utf8ToCp437(t.bytes + "ATH"), expected + "ATH");
+  EXPECT_EQ(text::Utf8ToCp437(t.bytes + "ATH"), expected + "ATH");
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Utf8Decoding, ::testing::ValuesIn(kCases),

@@ -1,14 +1,14 @@
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-namespace console {
+namespace text {
 namespace {
 
 constexpr std::array<char32_t, 256> kGlyphs = {
-#include "console/cp437_table.inc"
+#include "text/cp437_table.inc"
 };
 
 // Unicode -> byte, sorted by code point, built once.
@@ -82,4 +82,4 @@ std::uint8_t UpCase(std::uint8_t b) {
   }
 }
 
-}  // namespace console
+}  // namespace text
