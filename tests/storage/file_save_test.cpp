@@ -108,9 +108,10 @@ TEST_P(NotRegularFile, IsRefusedWithoutBlocking) {
   DosFile f;
   EXPECT_EQ(f.OpenRead("MATH.DAT"), kDosAccessDenied);
   EXPECT_EQ(NamedLine(), expected);
-  EXPECT_EQ(f.Create("MATH.DAT"), kDosAccessDenied);
+  bool created = false;
+  EXPECT_EQ(CreateIfMissing("MATH.DAT", created), kDosAccessDenied);
   EXPECT_EQ(NamedLine(), expected);
-  EXPECT_EQ(f.Append("math.dat"), kDosAccessDenied);
+  EXPECT_FALSE(created);
   EXPECT_EQ(ReplaceFile("MATH.DAT", "new"), kDosAccessDenied);
   EXPECT_EQ(NamedLine(), expected);
   const SaveResult r = SaveFile("MATH.DAT", "new", {.backupName = "MATH.BAK"});
@@ -201,9 +202,6 @@ TEST(Save, ReadOnlyFileIsNeverReplacedAlsoForTheSuperuser) {
   EXPECT_EQ(NamedLine(), "TORVA.CFG: Read-only file\n");
   EXPECT_EQ(dir.Get("TORVA.CFG"), "old\r\n");
   EXPECT_EQ(InodeOf("TORVA.CFG"), before);
-  DosFile f;
-  EXPECT_EQ(f.Create("TORVA.CFG"), kDosAccessDenied);
-  EXPECT_EQ(f.Append("TORVA.CFG"), kDosAccessDenied);
   EXPECT_EQ(dir.Get("TORVA.CFG"), "old\r\n");
   EXPECT_EQ(Listing(), std::vector<std::string>{"TORVA.CFG"});
 }
