@@ -87,6 +87,7 @@ TEST_F(ChangeSettings, RenamingTopicThreeReplacesItsFile) {
   EXPECT_EQ(dir.Get("TORVA.CFG"), AsLines(lines));
   EXPECT_NE(rb->transcript.find("\aHIST  Change this Subject? [Y/N] \fCurrent Study area is: HIST\r\n"
                                 "Please enter the name of the Third Topic of Study.\r\nMaximum of 6 letters..\r\n"
+                                "The questions of HIST.DAT are kept in HIST.BAK.\r\n"
                                 "\aBLANK4  Change this Subject? [Y/N] "),
             std::string::npos);
 }
