@@ -215,7 +215,7 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
   if (OutputFailed(out, err)) return 2;
   std::set<std::string> backups;
   const FixSave saved = SaveFixedFile(dosName, shownTopic, prefix, append.bytes, existing->stamp, described, backups,
-                                      {"added to", "run the import again"});
+                                      {"added to", "run the import again"}, &existing->bytes);
   Say(out, saved.line);
   if (!saved.saved) {
     Say(out, "No question imported.");
@@ -224,7 +224,12 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
   }
   if (!tooLarge.empty()) Say(out, tooLarge);
   Say(out, Questions(imported) + " imported" + emptied + skipped + ".");
-  if (OutputFailed(out, err)) return 2;
+  // The questions are in the file: a report that could not be written must not read
+  // as "nothing imported", or a retry would import them twice.
+  if (OutputFailed(out, err)) {
+    Say(err, "torva: " + shownTopic + " was saved with " + Questions(imported) + " imported; do not import them again");
+    return kStatusChangedButNotReported;
+  }
   return plan.skipped > 0 ? 1 : 0;
 }
 

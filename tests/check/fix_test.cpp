@@ -160,7 +160,7 @@ TEST(FixFolder, ReadOnlyFileIsLeftAndSaid) {
                                                              std::filesystem::perms::group_read);
   const Outcome r = RunFixIn(".");
   EXPECT_EQ(r.out, (std::vector<std::string>{
-                       "HIST.DAT: cannot be saved (access denied): the file is left as it is",
+                       "HIST.DAT: cannot be saved (access denied: Read-only file): the file is left as it is",
                        "1 file could not be changed. 2 findings need a hand edit: torva --check lists them."}));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(dir.Get("HIST.DAT"), "Q\nA\nB\nC\nD\nA\n");

@@ -253,7 +253,7 @@ TEST_F(FileTest, FailedSaveLeavesTheFilesAsTheyWere) {
       // write in place instead: tested on its own.)
       {FailingOps::kMakeTemp, ENOSPC, 10101, "Unable to open file"},
       {FailingOps::kWrite, ENOSPC, 10101, "Error writing to file"},
-      {FailingOps::kSync, EIO, 10100, "Error writing to file"},
+      {FailingOps::kSync, EIO, 10101, "Error writing to file"},  // a write error, not a read error
       {FailingOps::kClose, ENOSPC, 10101, "Error closing file"},
       {FailingOps::kLinkAndRename, EACCES, 10005, "Unable to open file"},
       {FailingOps::kBackupMakeTemp, EACCES, 10005, "Unable to open file"},
@@ -275,9 +275,7 @@ TEST_F(FileTest, FailedSaveLeavesTheFilesAsTheyWere) {
     EXPECT_EQ(g_messages[0], std::make_pair(c.code, std::string(c.message)));
     EXPECT_EQ(dir.Get("Q.DAT"), "old\x1a");
     EXPECT_EQ(Listing(), (std::vector<std::string>{"Q.BAK", "Q.DAT"}));  // no temporary file left
-    if (c.call != FailingOps::kRenameIntoPlace) {
-      EXPECT_EQ(dir.Get("Q.BAK"), "older\x1a");
-    }
+    EXPECT_EQ(dir.Get("Q.BAK"), "older\x1a");  // also when only the last step failed
     EXPECT_TRUE(ed.IsModified()) << "SAVE stays shown";
     EXPECT_EQ(ed.Text().StoredText(), "new old");
     EXPECT_EQ(ed.ErrorCode(), 0) << "a save error does not stop the editor";
