@@ -21,7 +21,7 @@ std::string ChangedMeanwhileMessage(std::string_view keptAs) {
 
 std::string DamagedFileMessage(std::string_view fileName, std::string_view backupName) {
   return std::string(fileName) + " holds part of the new text" +
-         (backupName.empty() ? "" : "; the old is in " + std::string(backupName));
+         (backupName.empty() ? "" : "; old text in " + std::string(backupName));
 }
 
 bool MemoFile::Init(int x1, int y1, int x2, int y2, const ui::ColorSet& colors, ui::WindowOptions windowOptions,

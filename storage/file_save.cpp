@@ -282,8 +282,67 @@ bool SameFolder(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
+// The step a failure to put the new text under the file's name counts as: a write
+// where the disk failed or is full, else a refusal to open.
+SaveStep PlacingStep(int err) {
+  return err == EIO || err == ENOSPC || err == EDQUOT || err == EFBIG ? SaveStep::kWrite : SaveStep::kOpen;
+}
+
 bool LinksUnsupported(int err) {
   return err == EPERM || err == EXDEV || err == EMLINK || err == ENOSYS || err == EOPNOTSUPP || err == ENOTSUP;
+}
+
+// A shared lock on the file a name holds, for as long as this save keeps a second name
+// of it: another save's leftover removal takes the exclusive lock before it removes
+// anything (leftovers.h), so it never takes a name this save still needs. Best effort:
+// a file this user may not read goes unlocked.
+class InodeLock {
+ public:
+  InodeLock() = default;
+  ~InodeLock() { Release(); }
+  InodeLock(const InodeLock&) = delete;
+  InodeLock& operator=(const InodeLock&) = delete;
+  void Take(const std::string& path) {
+    Release();
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) return;
+    // Without waiting: a save that holds the file's exclusive lock (the one that just
+    // put it in place) keeps it from removal just as well.
+    if (::fstat(fd_, &st_) != 0) Release();
+    if (fd_ >= 0) (void)::flock(fd_, LOCK_SH | LOCK_NB);
+  }
+  // Holds the file the name holds (or nothing is locked at all).
+  bool Covers(const std::string& path) const {
+    struct stat st{};
+    return fd_ < 0 || (::lstat(path.c_str(), &st) == 0 && st.st_dev == st_.st_dev && st.st_ino == st_.st_ino);
+  }
+  void Release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+  struct stat st_{};
+};
+
+// A second name `to` for the file `from` holds, under lock. A link to a name that
+// another program is replacing at that moment fails as if it were missing, and may
+// link a file other than the one locked: then it is made again. 0 or an errno.
+int LinkLocked(FileOps& ops, const std::string& from, const std::string& to, InodeLock& lock) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    lock.Take(from);
+    errno = 0;
+    if (ops.Link(from, to) == 0) {
+      if (lock.Covers(to)) return 0;
+      ops.Unlink(to);
+      continue;
+    }
+    const int err = ErrnoOr(EIO);
+    struct stat st{};
+    if (err != ENOENT || ::lstat(from.c_str(), &st) != 0) return err;
+  }
+  return EAGAIN;
 }
 
 // Renames from over to. Where both name one file, a rename does nothing at all and
@@ -325,8 +384,12 @@ class PreviousBackup {
     }
     const std::string token = NewTempToken();
     name_ = TempName(DirOf(bak_), BaseOf(bak_), token);
-    errno = 0;
-    if (ops_.Link(bak_, name_) == 0) {
+    const int linked = LinkLocked(ops_, bak_, name_, lock_);
+    if (linked == ENOENT) {
+      taken_ = true;  // gone meanwhile: nothing to keep
+      return 0;
+    }
+    if (linked == 0) {
       // A second name, marked as a piece of this save: nothing is lost if a signal
       // removes it, and a later save knows it for what it is.
       guard_.emplace(name_);
@@ -335,7 +398,8 @@ class PreviousBackup {
       taken_ = true;
       return 0;
     }
-    const int err = ErrnoOr(EIO);
+    lock_.Release();
+    const int err = linked;
     if (!LinksUnsupported(err)) return err;
     if (!S_ISREG(st.st_mode)) {  // a link under the backup's name: nothing to keep
       taken_ = true;
@@ -410,8 +474,10 @@ class PreviousBackup {
     how_ = How::kNone;
     guard_.reset();
     copy_.reset();
+    lock_.Release();
   }
   FileOps& ops_;
+  InodeLock lock_;
   std::string bak_, name_;
   bool taken_ = false;
   bool marked_ = false;
@@ -471,6 +537,7 @@ class Saver {
     return result_;
   }
   int CheckWritable();
+  bool HasOtherNames() const;
   bool PlanBackup();
   int PrepareNew(Temporary& temp, bool allowUnnamed);
   int LinkBackup();
@@ -522,6 +589,22 @@ class Saver {
   bool displacedIsBackup_ = false;  // another program's version became the backup
   PreviousBackup previous_;
 };
+
+// Whether the file has names besides its own, its backup's and the temporary names
+// other saves of it give it for a moment. Those come and go while they are counted, so
+// it is counted a few times: the user's own hard links are there every time. A file
+// replaced meanwhile by another save has none: it is replaced again.
+bool Saver::HasOtherNames() const {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    struct stat now{}, bak{};
+    if (::lstat(target_.c_str(), &now) != 0 || now.st_dev != st_.st_dev || now.st_ino != st_.st_ino) return false;
+    const bool bakShares = !bakPath_.empty() && ::lstat(bakPath_.c_str(), &bak) == 0 && bak.st_dev == now.st_dev &&
+                           bak.st_ino == now.st_ino;
+    const int others = static_cast<int>(now.st_nlink) - 1 - (bakShares ? 1 : 0) - SaveNamesOf(now, target_, bakPath_);
+    if (others <= 0) return false;
+  }
+  return true;
+}
 
 int Saver::CheckWritable() {
   if (const int e = CheckFileKind(st_, path_, true)) return e;
@@ -597,35 +680,27 @@ int Saver::PrepareNew(Temporary& temp, bool allowUnnamed) {
 // older backup set aside first). 0, an errno, or one of the errors of a file system
 // without links (then a copy is made).
 int Saver::LinkBackup() {
-  // A link to a file that another program is replacing at that moment fails as if it
-  // were missing: then the file's new version is linked.
-  const auto link = [&](const std::string& to) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      errno = 0;
-      if (ops_.Link(target_, to) == 0) {
-        backedUp_ = StampOfName(to);  // what was linked, whichever version that was
-        return 0;
-      }
-      if (errno != ENOENT || !StampOfName(target_).exists) return ErrnoOr(EIO);
+  for (int attempt = 0;; ++attempt) {
+    InodeLock lock;
+    const std::string name = TempName(DirOf(bakPath_), BaseOf(bakPath_), NewTempToken());
+    if (const int err = LinkLocked(ops_, target_, name, lock)) return err;
+    backedUp_ = StampOfName(name);  // what was linked, whichever version that was
+    TempFileGuard guard(name);      // another name of the old file: nothing is lost if a signal removes it
+    // Only the version the caller read replaces the older backup.
+    if (options_.onlyOverExpected && options_.expected && backedUp_ != *options_.expected) {
+      ops_.Unlink(name);
+      return EAGAIN;
     }
-    return EAGAIN;
-  };
-  const std::string name = TempName(DirOf(bakPath_), BaseOf(bakPath_), NewTempToken());
-  if (const int err = link(name)) return err;
-  TempFileGuard guard(name);  // another name of the old file: nothing is lost if a signal removes it
-  // Only the version the caller read replaces the older backup.
-  if (options_.onlyOverExpected && options_.expected && StampOfName(name) != *options_.expected) {
+    int err = previous_.SetAside(bakPath_, allowUnnamed_);
+    if (!err) err = RenameOver(ops_, name, bakPath_);
+    if (!err) {
+      madeBackup_ = backedUp_;
+      return 0;
+    }
     ops_.Unlink(name);
-    return EAGAIN;
+    // The name was taken away meanwhile (it was unlocked for a moment): made again.
+    if (err != ENOENT || attempt == 2) return err;
   }
-  int err = previous_.SetAside(bakPath_, allowUnnamed_);
-  if (!err) err = RenameOver(ops_, name, bakPath_);
-  if (err) {
-    ops_.Unlink(name);
-    return err;
-  }
-  madeBackup_ = backedUp_;
-  return 0;
 }
 
 // The backup as a complete copy of the file at from, on the disk before it takes the
@@ -702,6 +777,9 @@ SaveResult& Saver::PutInPlace(Temporary& temp) {
   } else {
     if (Changed()) return result_;
     bool exchanged = false;
+    // What the exchange takes the name from stays locked until it is looked at.
+    InodeLock displacedLock;
+    if (!bakPath_.empty()) displacedLock.Take(target_);
     if (!bakPath_.empty()) {
       // From here the temporary's name may hold the only copy of another program's
       // version: a signal must not remove it.
@@ -714,7 +792,7 @@ SaveResult& Saver::PutInPlace(Temporary& temp) {
       } else {
         const int err = ErrnoOr(EIO);
         temp.RemoveOnSignals();
-        return FailErrno(SaveStep::kOpen, err);
+        return FailErrno(PlacingStep(err), err);
       }
     }
     if (exchanged) {
@@ -729,7 +807,10 @@ SaveResult& Saver::PutInPlace(Temporary& temp) {
       TakeDisplaced(temp.Name());
     } else {
       errno = 0;
-      if (ops_.Rename(temp.Name(), target_) != 0) return FailErrno(SaveStep::kOpen, ErrnoOr(EIO));
+      if (ops_.Rename(temp.Name(), target_) != 0) {
+        const int err = ErrnoOr(EIO);
+        return FailErrno(PlacingStep(err), err);
+      }
       temp.Placed();
     }
   }
@@ -802,6 +883,9 @@ void Saver::TakeDisplaced(const std::string& displacedName) {
     MarkBackup();
     return;
   }
+  // Taken away meanwhile by another save as a provable second name or copy of what the
+  // file or its backup hold: nothing of it is lost.
+  if (!StampOfName(displacedName).exists) return;
   // It stays beside the file, under that name: said, never removed.
   result_.backupKept = false;
   result_.displacedKeptAs = displacedName;
@@ -952,9 +1036,9 @@ SaveResult Saver::Run() {
   // An unnamed file gets its name through /proc; without it, a named one.
   allowUnnamed_ = ::access("/proc/self/fd", X_OK) == 0;
 
-  // More than one name (besides the backup's): a replace would leave the others with
-  // the old text.
-  bool inPlace = existed_ && st_.st_nlink - (bakSharesFile_ ? 1 : 0) > 1;
+  // More than one name (besides the backup's, and the names other saves give it for a
+  // moment): a replace would leave the others with the old text.
+  bool inPlace = existed_ && st_.st_nlink > 1 && HasOtherNames();
   if (!inPlace) {
     result_.way = existed_ ? SaveWay::kReplaced : SaveWay::kNew;
     // An unnamed file gets its name through /proc; without it, a named one.

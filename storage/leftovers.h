@@ -42,6 +42,11 @@ std::string TempTrailer(const std::string& token);
 int RemoveSaveLeftovers(const std::string& path, const std::string& relatedPath = {},
                         FileOps& ops = SystemFileOps());
 
+// How many names of the file `file` (its stat) are temporary names of a save of path
+// or of relatedPath: second names that saves give a file for a moment, never the
+// user's own hard links.
+int SaveNamesOf(const struct stat& file, const std::string& path, const std::string& relatedPath);
+
 // Whether the open file (st its stat) and the file at path hold the same bytes. Files
 // larger than largest are not compared: false.
 bool SameBytes(int fd, const struct stat& st, const std::string& path, off_t largest);

@@ -183,3 +183,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
+
+namespace {
+
+// torva --import q.aiken MATH > /dev/full: the questions are saved, and then the report
+// cannot be written. The status says the files were changed (3, not "nothing was
+// imported"), standard error says what was saved, and a script that retries on status
+// 2 does not import the questions twice.
+TEST(ClosedOutput, ImportOnAFullDiskSavesOnceAndSaysSo) {
+  ScratchDir dir;
+  dir.Put("TORVA.CFG", "MATH\r\n");
+  dir.Put("MATH.DAT", "");
+  dir.Put("q.aiken", "What is 7 x 8?\nA. 54\nB. 56\nC. 58\nD. 64\nANSWER: B\n");
+  const int full = ::open("/dev/full", O_WRONLY);
+  if (full < 0) GTEST_SKIP() << "no /dev/full here";
+  Child torva(TORVA_BIN, {"--import", "q.aiken", "MATH"}, full);
+  ::close(full);
+  torva.CloseInput();
+  EXPECT_EQ(torva.Wait(), 3);
+  EXPECT_EQ(torva.Err(), "torva: standard output: No space left on device\n"
+                         "torva: MATH.DAT was saved with 1 question imported; do not import it again\n");
+  EXPECT_EQ(dir.Get("MATH.DAT"), "What is 7 x 8?\r\n54\r\n56\r\n58\r\n64\r\nB\r\n");
+}
+
+}  // namespace

@@ -364,6 +364,54 @@ TEST_F(FileTest, TwoEditorsSavingOneAfterTheOtherKeepTheOtherVersionAsBackup) {
   EXPECT_LE(ChangedMeanwhileMessage("PHYSIC.BAK").size() + std::string(". Press any key...").size(), 80u);
 }
 
+// A save in place (the file has another name) on a file system without fallocate, whose
+// disk fails after the first bytes and again when the old text is written back: the
+// editor says the write failed, and then what the file holds now and where the old
+// text is, on a row of its own.
+TEST_F(FileTest, AWriteInPlaceThatCannotBeUndoneSaysWhatTheFileHolds) {
+  struct FailsAfterTwoBytes : FileOps {
+    int inPlace = -1;
+    int OpenForWriting(const std::string& path) override { return inPlace = FileOps::OpenForWriting(path); }
+    int Reserve(int, off_t) override {
+      errno = EOPNOTSUPP;
+      return -1;
+    }
+    ssize_t Write(int fd, const void* d, std::size_t n) override {
+      if (fd != inPlace) return FileOps::Write(fd, d, n);
+      if (!wrote) {
+        wrote = true;
+        return FileOps::Write(fd, d, 2);
+      }
+      errno = EIO;
+      return -1;
+    }
+    bool wrote = false;
+  } ops;
+  dir.Put("Q.DAT", "old\x1a");
+  ASSERT_EQ(::link("Q.DAT", "LINK.DAT"), 0);
+  Load("Q.DAT");
+  Type("new ");
+  ed.SetFileOps(&ops);
+  EXPECT_FALSE(ed.Save());
+  ed.SetFileOps(nullptr);
+  ASSERT_EQ(g_messages.size(), 2u);
+  EXPECT_EQ(g_messages[0], std::make_pair(std::uint16_t{10101}, std::string("Error writing to file")));
+  EXPECT_EQ(g_messages[1].first, kErrSaveDamaged);
+  EXPECT_EQ(g_messages[1].second, "Q.DAT holds part of the new text; old text in Q.BAK");
+  EXPECT_EQ(dir.Get("Q.DAT"), "ned\x1a");
+  EXPECT_EQ(dir.Get("Q.BAK"), "old\x1a");
+  EXPECT_TRUE(ed.IsModified()) << "the text stays in the editor, to be saved again";
+  EXPECT_LE(DamagedFileMessage("PHYSIC.DAT", "PHYSIC.BAK").size() + std::string(". Press any key...").size(), 80u);
+}
+
+// A version another program saved meanwhile that could not become the backup is never
+// said to be there.
+TEST_F(FileTest, AVersionSavedMeanwhileIsSaidWhereItIs) {
+  EXPECT_EQ(ChangedMeanwhileMessage(""), "Saved. The version changed meanwhile could not be kept");
+  EXPECT_EQ(ChangedMeanwhileMessage(".MATH.DAT.0123456789abcdef.tvsave"),
+            "Saved. The version changed meanwhile is kept as .MATH.DAT.0123456789abcdef.tvsave");
+}
+
 TEST_F(FileTest, NamedPipeIsNotOpenedAndDoesNotBlock) {
   ASSERT_EQ(::mkfifo("MATH.DAT", 0644), 0);
   Load("MATH.DAT");

@@ -511,3 +511,32 @@ TEST(Save, AVersionWrittenInPlaceWithinOneClockTickIsKeptAsTheBackup) {
 }
 
 }  // namespace
+
+namespace {
+
+// The careful save of --fix and --import, which gives the bytes it read: a version
+// written in place in that same tick, right before the exchange, is put back under
+// the file's name, nothing is saved, and the older backup stays.
+TEST(Save, OnlyOverWhatWasReadPutsAVersionWrittenMeanwhileBack) {
+  for (const bool written : {true, false}) {
+    SCOPED_TRACE(written ? "written in place" : "left alone");
+    ScratchDir dir;
+    const std::string read = "loaded\x1a";
+    dir.Put("MATH.DAT", read);
+    dir.Put("MATH.BAK", "older\x1a");
+    const int fd = ::open("MATH.DAT", O_RDONLY);
+    const FileStamp loaded = StampOf(fd);
+    ::close(fd);
+    WritesInPlaceBeforeExchange ops(written ? "theirs\x1a" : "");  // the same size as what was read
+    const SaveResult r = SaveFile(
+        "MATH.DAT", "fixed\x1a",
+        {.backupName = "MATH.BAK", .expected = loaded, .expectedBytes = read, .onlyOverExpected = true}, ops);
+    EXPECT_EQ(r.step == SaveStep::kChanged, written);
+    EXPECT_EQ(r.changedMeanwhile, written);
+    EXPECT_EQ(dir.Get("MATH.DAT"), written ? "theirs\x1a" : "fixed\x1a");
+    EXPECT_EQ(dir.Get("MATH.BAK"), written ? "older\x1a" : read);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"MATH.BAK", "MATH.DAT"}));
+  }
+}
+
+}  // namespace
