@@ -65,8 +65,8 @@ FixSave SaveFixedFile(const std::string& dosName, const std::string& shown, cons
     return r;
   }
   if (saved.step == storage::SaveStep::kChanged) {
-    r.line = shown + ": another program changed it while it was being " + std::string(words.doing) +
-             ": the file is left as it is; " + retry;
+    r.line = shown + (saved.writerOpen ? ": another program had it open for writing" : ": another program changed it") +
+             " while it was being " + std::string(words.doing) + ": the file is left as it is; " + retry;
     return r;
   }
   if (saved.foreignBackup) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -324,6 +325,53 @@ class InodeLock {
  private:
   int fd_ = -1;
   struct stat st_{};
+};
+
+// A read lease on the file a name holds, while a careful save replaces it: it can be
+// had only while no program has the file open for writing, and the kernel holds back
+// any program that opens it for writing meanwhile (and tells the holder, who can then
+// give the file its name back before that program writes). Where leases cannot be had
+// (another user's file, a network file system) the save goes on without one.
+class WriterLease {
+ public:
+  WriterLease() = default;
+  ~WriterLease() { Release(); }
+  WriterLease(const WriterLease&) = delete;
+  WriterLease& operator=(const WriterLease&) = delete;
+  // 0 (held, or leases cannot be had here), or EAGAIN: a program has the file open for
+  // writing.
+  int Take(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) return 0;
+    // The kernel tells the holder of a lease that is being broken with SIGIO, which
+    // would end the program: it is ignored while the lease is held.
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGIO, &ignore, &previous_);
+    if (::fcntl(fd_, F_SETLEASE, F_RDLCK) == 0) {
+      held_ = true;
+      return 0;
+    }
+    const int err = errno;
+    Release();
+    return err == EAGAIN ? EAGAIN : 0;
+  }
+  // A program is opening the file for writing at this moment (and waits for the lease).
+  bool Breaking() const { return held_ && ::fcntl(fd_, F_GETLEASE) != F_RDLCK; }
+  void Release() {
+    if (fd_ < 0) return;
+    if (held_) (void)::fcntl(fd_, F_SETLEASE, F_UNLCK);
+    ::close(fd_);
+    fd_ = -1;
+    held_ = false;
+    ::sigaction(SIGIO, &previous_, nullptr);
+  }
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+  struct sigaction previous_{};
 };
 
 // A second name `to` for the file `from` holds, under lock. A link to a name that
@@ -775,6 +823,15 @@ SaveResult& Saver::PutInPlace(Temporary& temp) {
   if (placed) {
     temp.Placed();
   } else {
+    // The careful save replaces only a file no program has open for writing, and gives
+    // the name back to a program that opens it for writing while it is replaced.
+    WriterLease lease;
+    if (options_.onlyOverExpected && !bakPath_.empty() && lease.Take(target_) == EAGAIN) {
+      result_.changedMeanwhile = true;
+      result_.writerOpen = true;
+      result_.step = SaveStep::kChanged;
+      return result_;
+    }
     if (Changed()) return result_;
     bool exchanged = false;
     // What the exchange takes the name from stays locked until it is looked at.
@@ -804,7 +861,18 @@ SaveResult& Saver::PutInPlace(Temporary& temp) {
           SwapBack(temp, ours)) {
         return result_;
       }
+      if (lease.Breaking() && SwapBack(temp, ours)) {
+        result_.writerOpen = true;
+        return result_;
+      }
       TakeDisplaced(temp.Name());
+      // A program that writes the file where it is may have had it open, and written
+      // into the old file after it gave up its name: what the backup holds then is
+      // that program's version, not the one read, and the result says so.
+      if (options_.expectedBytes && result_.backupKept && !result_.changedMeanwhile &&
+          !FileHolds(bakPath_, *options_.expectedBytes)) {
+        result_.changedMeanwhile = true;
+      }
     } else {
       errno = 0;
       if (ops_.Rename(temp.Name(), target_) != 0) {

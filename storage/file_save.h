@@ -123,6 +123,9 @@ struct SaveResult {
   // ahead, that version is the backup (when one was asked for). With onlyOverExpected
   // nothing was written (step kChanged, error 0).
   bool changedMeanwhile = false;
+  // With onlyOverExpected: a program had the file open for writing, or opened it for
+  // writing while it was being replaced (its name was given back): nothing was written.
+  bool writerOpen = false;
   // The backup holds the version this save replaced.
   bool backupKept = false;
   // A version another program saved meanwhile could not become the backup: it stays
@@ -154,7 +157,9 @@ struct SaveOptions {
   // writes of one size within one tick of the clock leave the same stamp.
   std::optional<std::string_view> expectedBytes;
   // Write nothing when the file is not the expected version (checked right before the
-  // backup is made and again right before the text is put in place).
+  // backup is made and again right before the text is put in place), and nothing while
+  // a program has it open for writing (a read lease is held on it while it is
+  // replaced, where leases can be had: the user's own files on a local file system).
   bool onlyOverExpected = false;
   // The save fails (step kBackup) unless the old version can be kept: an existing
   // backup is replaced only when a save made it for this same file, and a backup name

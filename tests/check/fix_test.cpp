@@ -397,7 +397,8 @@ TEST_P(FixRace, TheWritersLastVersionIsKeptAndTheMessageIsTrue) {
     } else if (line.ends_with("and that version is kept as MATH.BAK")) {
       ++said[1];
       EXPECT_TRUE(Writer::IsVersion(bak)) << bak;
-    } else if (line.starts_with("MATH.DAT: another program changed it while it was being fixed")) {
+    } else if (line.starts_with("MATH.DAT: another program changed it while it was being fixed") ||
+               line.starts_with("MATH.DAT: another program had it open for writing while it was being fixed")) {
       ++said[2];
       EXPECT_TRUE(Writer::IsVersion(dat)) << dat;
       // The backup is as it was, or (caught at the very last moment) the version read.
