@@ -378,11 +378,15 @@ class WriterLease {
 // another program is replacing at that moment fails as if it were missing, and may
 // link a file other than the one locked: then it is made again. 0 or an errno.
 int LinkLocked(FileOps& ops, const std::string& from, const std::string& to, InodeLock& lock) {
-  for (int attempt = 0; attempt < 4; ++attempt) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
     lock.Take(from);
     errno = 0;
     if (ops.Link(from, to) == 0) {
       if (lock.Covers(to)) return 0;
+      // Another save put a new file under the name in between: the one linked is
+      // locked through its new name, if it is still there.
+      lock.Take(to);
+      if (lock.Covers(to) && StampOfPath(to).exists) return 0;
       ops.Unlink(to);
       continue;
     }
@@ -747,7 +751,7 @@ int Saver::LinkBackup() {
     }
     ops_.Unlink(name);
     // The name was taken away meanwhile (it was unlocked for a moment): made again.
-    if (err != ENOENT || attempt == 2) return err;
+    if (err != ENOENT || attempt == 7) return err;
   }
 }
 
