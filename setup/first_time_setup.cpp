@@ -192,7 +192,7 @@ void AskText(KeyboardStream& in, const TextOffer& offer, files::StudySettings& s
   SaveLines(settled, offer.line, log);
 }
 
-void ShowClosingScreen(KeyboardStream& in) {
+void ShowClosingScreen(KeyboardStream& in, const FileLog& log) {
   console::ClearScreen();
   console::WriteLine();
   console::WriteLine();
@@ -200,6 +200,13 @@ void ShowClosingScreen(KeyboardStream& in) {
   console::WriteLine("Once you start TORVA, go to the EDITOR Section and");
   console::WriteLine("ADD IN YOUR QUESTIONS AND ANSWERS for each section");
   console::WriteLine();
+  // Said again where it stays on the screen: the question files that were there.
+  if (!log.KeptFiles().empty()) {
+    std::string kept;
+    for (const std::string& name : log.KeptFiles()) kept += (kept.empty() ? "" : ", ") + name;
+    console::WriteLine("These question files were there already and keep their questions: " + kept);
+    console::WriteLine();
+  }
   console::Write("Press <ENTER> to return to DOS");
   in.DiscardLastLine();
 }
@@ -219,7 +226,7 @@ void FirstTimeSetup(KeyboardStream& in, FileLog& log) {
   AskMenuWord(in, settled, MenuBarVariant::EditWord, "EDIT", log);
   AskMenuWord(in, settled, MenuBarVariant::QuitWord, "QUIT", log);
   for (const auto& offer : TextOffers()) AskText(in, offer, settled, log);
-  ShowClosingScreen(in);
+  ShowClosingScreen(in, log);
 }
 
 }  // namespace setup

@@ -56,6 +56,7 @@ void CreateTopicFile(std::string_view name, FileLog& log) {
   std::string path;
   storage::ResolveName(file, path);
   console::WriteLine(console::Utf8ToCp437(path) + " is there already: its questions are kept.");
+  log.Kept(file);
 }
 
 }  // namespace setup

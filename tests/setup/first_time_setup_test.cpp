@@ -257,6 +257,10 @@ TEST_F(FirstTimeSetup, ExistingTopicFileKeepsItsQuestionsAndSaysSo) {
   EXPECT_EQ(dir.Get("math.dat"), "Q\r\nA\r\nB\r\nC\r\nD\r\nA\r\n");
   EXPECT_FALSE(dir.Exists("MATH.DAT"));
   EXPECT_NE(rb->transcript.find("math.dat is there already: its questions are kept.\r\n"), std::string::npos);
+  // And again on the closing screen, which stays until Enter.
+  EXPECT_NE(rb->transcript.find("These question files were there already and keep their questions: math.dat\r\n"
+                                "\r\nPress <ENTER> to return to DOS"),
+            std::string::npos);
   EXPECT_EQ(dir.Get("TORVA.CFG"), CrLfFile(kDefaultLines));
 }
 
