@@ -21,6 +21,9 @@ namespace testing_support {
 namespace {
 
 constexpr char kStrace[] = "/usr/bin/strace";
+// The leak checker of a sanitizer build cannot work under a tracer: it would end the
+// program with a status of its own.
+constexpr char kNoLeakCheck[] = "ASAN_OPTIONS=detect_leaks=0";
 const std::string kOld = "What is 7 x 8?\n54\n56\n58\n64\nB\n";
 const std::string kFixed = "What is 7 x 8?\r\n54\r\n56\r\n58\r\n64\r\nB\r\n";
 
@@ -45,6 +48,11 @@ class InjectedFault : public ::testing::TestWithParam<Injection> {};
 TEST_P(InjectedFault, GivesAStatusAScriptCanTrust) {
   const Injection& c = GetParam();
   if (::access(kStrace, X_OK) != 0) GTEST_SKIP() << "needs strace to make one system call fail";
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's runtime makes writes of its own as the program starts, and stops
+  // the program when one of them fails.
+  if (c.call == "write") GTEST_SKIP() << "the sanitizer's own writes would be made to fail";
+#endif
   int injected = 0;
   for (int n = 1; n < 200; ++n) {
     SCOPED_TRACE(c.call + " number " + std::to_string(n) + " fails with " + c.err);
@@ -52,7 +60,7 @@ TEST_P(InjectedFault, GivesAStatusAScriptCanTrust) {
     dir.Put("TORVA.CFG", "MATH\r\n");
     dir.Put("MATH.DAT", kOld);
     const std::string log = dir.Path() + ".strace";
-    std::vector<std::string> args = {"-qq", "-f", "-o", log};
+    std::vector<std::string> args = {"-qq", "-f", "-o", log, "-E", kNoLeakCheck};
     args.insert(args.end(), c.filter.begin(), c.filter.end());
     args.insert(args.end(), {"-e", "inject=" + c.call + ":error=" + c.err + ":when=" + std::to_string(n), TORVA_BIN,
                              "--fix"});
@@ -100,7 +108,8 @@ TEST(InjectedFaultReason, TheSettingsFileUnreadableIsSaid) {
     ScratchDir dir;
     dir.Put("TORVA.CFG", "MATH\r\n");
     dir.Put("MATH.DAT", kFixed);
-    const ProgramRun r = RunProgram(kStrace, {"-qq", "-f", "-o", "/dev/null", "-P", "TORVA.CFG", "-e", "trace=read",
+    const ProgramRun r = RunProgram(kStrace, {"-qq", "-f", "-o", "/dev/null", "-E", kNoLeakCheck, "-P", "TORVA.CFG",
+                                              "-e", "trace=read",
                                               "-e", "inject=read:error=EIO:when=" + std::to_string(n), TORVA_BIN,
                                               "--fix"});
     EXPECT_EQ(r.status, 2) << r.out << r.err;
