@@ -4,7 +4,9 @@
 // A temporary file of a save of NAME is named ".NAME.<16 hex digits>.tvsave", the
 // digits random. A file of that form beside NAME is removed by a later save of NAME
 // only when all of this holds:
-// - it is a regular file (not a link), and no running save holds its lock (flock);
+// - it is a regular file (not a link), and no running save holds a lock on it (flock:
+//   a save locks its temporary files, and the files it keeps a second name of while it
+//   needs that name);
 // - and it is provably a piece of an unfinished save that holds nothing the user
 //   would lose:
 //   - it carries the extended attribute user.torva.save with the digits of its name
