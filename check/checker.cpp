@@ -52,6 +52,13 @@ constexpr std::array<CentredSetting, 6> kCentred = {{{9, 3, Kind::QuestionScreen
 
 std::string Quoted(std::string_view cp437) { return "\"" + console::Cp437ToUtf8(cp437) + "\""; }
 
+// The system's reason for the file operation that failed last, as " (reason)".
+std::string NotedReason() {
+  const std::string note = storage::FileFailureText();
+  const std::size_t colon = note.rfind(": ");
+  return colon == std::string::npos ? std::string() : " (" + note.substr(colon + 2) + ")";
+}
+
 std::string Count(std::size_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
@@ -583,7 +590,7 @@ std::optional<Report> CheckCurrentFolder(std::string& problem) {
   files::StudySettings values;
   storage::DosFile f;
   if (f.OpenRead(files::kSettingsFileName) != 0 || files::ReadSettingsFrom(f, values) != 0) {
-    problem = settings.path + ": cannot be read";
+    problem = settings.path + ": cannot be read" + NotedReason();
     return std::nullopt;
   }
 

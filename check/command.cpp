@@ -13,6 +13,7 @@
 #include "check/quiz_formats.h"
 #include "check/text_scan.h"
 #include "check/utf8.h"
+#include "console/cp437.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
 #include "storage/files.h"
@@ -29,20 +30,26 @@ std::optional<Report> CheckOrSay(const std::string& prefix, std::FILE* err) {
 
 class Fixer {
  public:
-  Fixer(std::string prefix, std::FILE* out) : prefix_(std::move(prefix)), out_(out) {}
+  Fixer(std::string prefix, std::FILE* out, std::FILE* err) : prefix_(std::move(prefix)), out_(out), err_(err) {}
 
   // dosName: the file's name as the programs name it; topicName: the topic it holds
-  // the questions of (for a topic file).
-  void Fix(const std::string& dosName, bool topicFile, std::string_view topicName = {}) {
+  // the questions of (for a topic file). False when the file could not be read for
+  // it (said on err; a missing file, a folder and the like the check lists).
+  bool Fix(const std::string& dosName, bool topicFile, std::string_view topicName = {}) {
     const FileRead read = ReadForCheck(dosName);
-    if (read.state != FileRead::State::Ok) return;  // the check says why
+    if (read.state == FileRead::State::Unreadable) {
+      Say(err_, "torva: " + prefix_ + read.path + ": " + read.detail + ": not fixed");
+      ++failed_;
+      return false;
+    }
+    if (read.state != FileRead::State::Ok) return true;  // the check says why
     const std::string shown = prefix_ + read.path;
     if (topicFile) {
       const std::string_view bytes(read.bytes);
       if (const auto format = LookForQuizFormat(bytes.substr(0, TextScan(bytes).TextEnd()))) {
         Say(out_, shown + ": looks like " + format->file + ", not questions of six lines each: left as it is; " +
                       ImportHint(topicName, *format));
-        return;
+        return true;
       }
     }
     const FixPlan plan = PlanFix(read.bytes, topicFile);
@@ -50,22 +57,29 @@ class Fixer {
       Say(out_, shown +
                     ": in code page 437 its text would read as UTF-8 again, so which was meant cannot be told: "
                     "the file is left as it is");
-      return;
+      return true;
     }
     if (!plan.mixedLineEnds.empty()) {
       Say(out_, shown + ":" + std::to_string(plan.mixedFirstLine) + ": line ends are " + plan.mixedLineEnds +
                     ": they are left as they are (and the answer letters with them), since which were meant "
                     "cannot be told");
     }
-    if (!plan.Changes()) return;
+    if (!plan.Changes()) return true;
 
-    const FixSave saved = SaveFixedFile(dosName, shown, prefix_, plan.bytes, read.stamp, plan.Describe(), backups_);
-    if (saved.saved) ListReplacements(shown, read.bytes, plan.replaced);
+    const FixSave saved =
+        SaveFixedFile(dosName, shown, prefix_, plan.bytes, read.stamp, plan.Describe(), backups_, {}, &read.bytes);
+    if (saved.saved) {
+      ListReplacements(shown, read.bytes, plan.replaced);
+      changedNames_ += (changedNames_.empty() ? "" : ", ") + shown;
+    }
     Say(out_, saved.line);
     ++(saved.saved ? changed_ : failed_);
+    return true;
   }
 
   int Changed() const { return changed_; }
+  // The files changed so far, for a report that could not be written.
+  const std::string& ChangedNames() const { return changedNames_; }
   int Failed() const { return failed_; }
 
  private:
@@ -84,7 +98,9 @@ class Fixer {
 
   std::string prefix_;
   std::FILE* out_;
+  std::FILE* err_;
   std::set<std::string> backups_;
+  std::string changedNames_;
   int changed_ = 0;
   int failed_ = 0;
 };
@@ -110,25 +126,35 @@ int RunFix(const std::string& folder, std::FILE* out, std::FILE* err) {
   const std::string prefix = Prefix(folder);
   if (!CheckOrSay(prefix, err)) return 2;
 
-  Fixer fixer(prefix, out);
-  fixer.Fix(files::kSettingsFileName, false);
+  Fixer fixer(prefix, out, err);
+  // Once a file is changed, a status of 2 ("nothing could be read") would be untrue:
+  // a report that could not be written after a change has its own status.
+  const auto cannotGoOn = [&] {
+    if (fixer.Changed() == 0) return 2;
+    Say(err, "torva: changed " + fixer.ChangedNames() + " (the old versions are kept as NAME.BAK); only the report "
+             "of it could not be written");
+    return kStatusChangedButNotReported;
+  };
+  if (!fixer.Fix(files::kSettingsFileName, false)) return cannotGoOn();
   // The topic files the settings name once they are put right.
   files::StudySettings settings;
   storage::DosFile f;
-  if (f.OpenRead(files::kSettingsFileName) == 0 && files::ReadSettingsFrom(f, settings) == 0) {
-    std::set<std::string> seen;
-    for (const std::string& name : settings.topicNames) {
-      const std::string file = files::TopicFileName(name);
-      std::string path;
-      if (storage::ResolveName(file, path) != storage::kDosOk || !seen.insert(path).second) continue;
-      // What was changed must reach the user before anything more is.
-      if (OutputFailed(out, err)) return 2;
-      fixer.Fix(file, true, name);
-    }
+  if (f.OpenRead(files::kSettingsFileName) != 0 || files::ReadSettingsFrom(f, settings) != 0) {
+    Say(err, "torva: " + prefix + console::Cp437ToUtf8(storage::FileFailureText()));
+    return cannotGoOn();
+  }
+  std::set<std::string> seen;
+  for (const std::string& name : settings.topicNames) {
+    const std::string file = files::TopicFileName(name);
+    std::string path;
+    if (storage::ResolveName(file, path) != storage::kDosOk || !seen.insert(path).second) continue;
+    // What was changed must reach the user before anything more is.
+    if (OutputFailed(out, err)) return cannotGoOn();
+    fixer.Fix(file, true, name);
   }
 
   const std::optional<Report> after = CheckOrSay(prefix, err);
-  if (!after) return 2;
+  if (!after) return cannotGoOn();
   const auto files = [](int n) { return std::to_string(n) + (n == 1 ? " file" : " files"); };
   std::string summary;
   if (fixer.Changed() > 0) summary = "Changed " + files(fixer.Changed()) + ".";
@@ -141,7 +167,7 @@ int RunFix(const std::string& folder, std::FILE* out, std::FILE* err) {
                (left == 1 ? "it." : "them.");
   }
   Say(out, summary);
-  if (OutputFailed(out, err)) return 2;
+  if (OutputFailed(out, err)) return cannotGoOn();
   return left == 0 && fixer.Failed() == 0 ? 0 : 1;
 }
 

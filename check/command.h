@@ -8,10 +8,12 @@
 // --fix puts right what needs no guessing (see fixer.h), saving each changed file the
 // way the editor saves, so its old version stays as NAME.BAK; it prints what it
 // changed and a summary. Status 0 when nothing is left for --check to find, 1 when
-// something is (or a file could not be saved), 2 as for --check.
+// something is (or a file could not be read or saved), 2 as for --check (also when
+// TORVA.CFG cannot be read for the fix itself).
 //
 // Output that cannot be written (a full disk, a reader gone) is said on err and ends
-// the run with status 2; --fix then changes no further file.
+// the run with status 2; --fix then changes no further file. When it had changed a
+// file already, the status is 3 instead (kStatusChangedButNotReported).
 #pragma once
 
 #include <cstdio>

@@ -6,10 +6,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/visible_text.h"
+
 namespace check {
 
 void Say(std::FILE* to, const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), to);
+  // Quotes of files, names and arguments are in it: their control bytes are shown.
+  const std::string shown = console::VisibleText(line);
+  std::fwrite(shown.data(), 1, shown.size(), to);
   std::fputc('\n', to);
 }
 

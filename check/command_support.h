@@ -8,7 +8,13 @@
 
 namespace check {
 
-// One line and its line end.
+// The exit status of --fix and --import when files were changed but standard output
+// could not take the report of it: neither "nothing changed" (2) nor a success, so
+// that a script does not simply run it again (and import the same questions twice).
+inline constexpr int kStatusChangedButNotReported = 3;
+
+// One line of a message and its line end. Control characters in it (from a file, a
+// name, an argument) are shown, never sent (console/visible_text.h).
 void Say(std::FILE* to, const std::string& line);
 
 // The programs open every file by its bare name in the current folder, and so do the

@@ -1,5 +1,6 @@
 #include "check/fix_save.h"
 
+#include "console/cp437.h"
 #include "storage/backup.h"
 #include "storage/files.h"
 
@@ -19,28 +20,25 @@ std::string DosErrorText(int error) {
     case console::kDosDiskReadError:
       return "disk read error";
     case console::kDosDiskWriteError:
-      return "disk write error (is the disk full?)";
+      return "disk write error";
     default:
       return "error " + std::to_string(error);
   }
 }
 
-// The noted failure as "NAME: reason", when it names another file than this one.
-std::string OtherFileNamed(const std::string& path) {
-  std::string line = storage::FileFailureLine();
-  const std::size_t colon = line.find(": ");
-  if (colon == std::string::npos) return {};
-  line = line.substr(colon + 2);
-  if (!line.empty() && line.back() == '\n') line.pop_back();
-  if (line.starts_with(storage::NameOfPath(path) + ": ")) return {};
-  return line;
+// The noted failure in UTF-8: "NAME: reason", or only the reason when it names the
+// file at path itself.
+std::string NotedFailure(const std::string& path) {
+  const std::string note = console::Cp437ToUtf8(storage::FileFailureText());
+  const std::string own = console::Cp437ToUtf8(storage::NameOfPath(path)) + ": ";
+  return note.starts_with(own) ? note.substr(own.size()) : note;
 }
 
 }  // namespace
 
 FixSave SaveFixedFile(const std::string& dosName, const std::string& shown, const std::string& prefix,
                       const std::string& bytes, const storage::FileStamp& read, const std::string& described,
-                      std::set<std::string>& backupsThisRun, const SaveWords& words) {
+                      std::set<std::string>& backupsThisRun, const SaveWords& words, const std::string* readBytes) {
   const std::string retry(words.again);
   FixSave r;
   const std::string backupName = storage::BackupName(dosName);
@@ -55,12 +53,20 @@ FixSave SaveFixedFile(const std::string& dosName, const std::string& shown, cons
   storage::SaveOptions how;
   how.backupName = backupName;
   how.expected = read;
+  if (readBytes != nullptr) how.expectedBytes = *readBytes;
   how.onlyOverExpected = true;
   how.onlyOwnBackup = true;
   const storage::SaveResult saved = storage::SaveFile(dosName, bytes, how);
+  if (!saved.refusedLink.empty()) {
+    const std::string link = console::Cp437ToUtf8(saved.refusedLink);
+    r.line = shown + ": not changed: " + (link.starts_with('/') ? link : prefix + link) + " is a symbolic link of " +
+             console::Cp437ToUtf8(saved.refusedLinkOwner) +
+             "'s, in a folder others may write to, so it is not followed (see SAVING FILES in torva(1))";
+    return r;
+  }
   if (saved.step == storage::SaveStep::kChanged) {
-    r.line = shown + ": another program changed it while it was being " + std::string(words.doing) +
-             ": the file is left as it is; " + retry;
+    r.line = shown + (saved.writerOpen ? ": another program had it open for writing" : ": another program changed it") +
+             " while it was being " + std::string(words.doing) + ": the file is left as it is; " + retry;
     return r;
   }
   if (saved.foreignBackup) {
@@ -75,9 +81,9 @@ FixSave SaveFixedFile(const std::string& dosName, const std::string& shown, cons
   if (!saved.ok()) {
     std::string path;
     storage::ResolveName(dosName, path);
-    const std::string other = OtherFileNamed(path);
-    r.line = shown + ": cannot be saved (" + DosErrorText(saved.error) + (other.empty() ? "" : ": " + other) +
-             "): the file is left as it is";
+    const std::string why = NotedFailure(path);
+    r.line = shown + ": cannot be saved (" + DosErrorText(saved.error) + (why.empty() ? "" : ": " + why) + ")" +
+             (saved.damaged ? "" : ": the file is left as it is");
     return r;
   }
   r.saved = true;
@@ -86,7 +92,7 @@ FixSave SaveFixedFile(const std::string& dosName, const std::string& shown, cons
     r.line = shown + ": " + described;
   } else if (!saved.backupKept) {
     r.line = shown + ": " + described + "; another program saved it meanwhile, and that version could not be kept as " +
-             bak;
+             bak + (saved.displacedKeptAs.empty() ? "" : ": it is in " + prefix + saved.displacedKeptAs);
   } else if (saved.changedMeanwhile) {
     r.line = shown + ": " + described + "; another program saved it meanwhile, and that version is kept as " + bak;
   } else {

@@ -7,7 +7,9 @@
 //   program saved in the moment between is kept as the backup, and said so;
 // - an existing NAME.BAK is replaced only when it is a backup a save made of this same
 //   file (it carries that mark); any other is never overwritten, and the file is left;
-// - a backup that would be the file itself (one a link to the other) is refused.
+// - a backup that would be the file itself (one a link to the other) is refused;
+// - a write in place that failed and could not be undone is said as it is: what the
+//   file holds now, and where its old text is.
 #pragma once
 
 #include <set>
@@ -35,9 +37,14 @@ struct FixSave {
 // (TORVA.CFG and a topic named TORVA share TORVA.BAK). words: what is being done to
 // the file and what to do once the reason it was left is gone. A file that was not
 // there when it was read (read.exists false) is created, and has no old version to
-// keep.
+// keep. readBytes: what was read, compared with the file right before it is replaced
+// and with what the replace took its name from (a same-size write within one tick of
+// the clock leaves the stamp as it was); a version written meanwhile goes back under
+// the file's name, and the file is left as it is. A link under the name that the rule
+// of storage/link_rule.h does not follow is said with its owner.
 FixSave SaveFixedFile(const std::string& dosName, const std::string& shown, const std::string& prefix,
                       const std::string& bytes, const storage::FileStamp& read, const std::string& described,
-                      std::set<std::string>& backupsThisRun, const SaveWords& words = {});
+                      std::set<std::string>& backupsThisRun, const SaveWords& words = {},
+                      const std::string* readBytes = nullptr);
 
 }  // namespace check

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "console/visible_text.h"
+
 #ifndef TORVA_VERSION
 #error "TORVA_VERSION comes from the project's version in CMakeLists.txt"
 #endif
@@ -90,7 +92,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const ProgramDes
 
 int FinishCommandLine(const CommandLine& line) {
   std::fwrite(line.out.data(), 1, line.out.size(), stdout);
-  std::fwrite(line.err.data(), 1, line.err.size(), stderr);
+  // The usage quotes what was typed: its control bytes are shown, never sent.
+  const std::string err = VisibleText(line.err, true);
+  std::fwrite(err.data(), 1, err.size(), stderr);
   // A --help piped into a closed reader, or a full disk, is a failure to say so.
   if (std::fflush(stdout) != 0 && line.status == 0) return 1;
   return line.status;

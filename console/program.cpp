@@ -12,6 +12,7 @@
 #include "console/stream_backend.h"
 #include "console/terminal/terminal_backend.h"
 #include "console/terminal/tty.h"
+#include "console/visible_text.h"
 
 namespace console {
 
@@ -25,7 +26,7 @@ int RunProgram(ProgramKind kind, const std::function<int()>& body) {
   // before anything is drawn.
   if (kind == ProgramKind::FullScreen) {
     if (const std::string why = TerminalTooPlain(program_invocation_short_name); !why.empty()) {
-      std::fputs(why.c_str(), stderr);
+      std::fputs(VisibleText(why, true).c_str(), stderr);
       return 1;
     }
   }
@@ -56,7 +57,8 @@ int RunProgram(ProgramKind kind, const std::function<int()>& body) {
     if (end.message.empty()) end = e;
   }
   if (!end.message.empty()) {
-    std::string text = Charset::Locale().Text(end.message);
+    // Names from files and folders are in it: their control bytes are shown, never sent.
+    std::string text = Charset::Locale().Text(VisibleCp437(end.message));
     // Without a terminal, standard error is where a person (or a log) will look.
     std::FILE* out = end.toStderr || noTerminal ? stderr : stdout;
     std::fwrite(text.data(), 1, text.size(), out);

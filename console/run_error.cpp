@@ -29,6 +29,8 @@ int DosErrorFromErrno(int err) {
   }
 }
 
+int DosWriteErrorFromErrno(int err) { return err == EIO ? kDosDiskWriteError : DosErrorFromErrno(err); }
+
 void SetRunErrorDetail(RunErrorDetail detail) { g_detail = detail; }
 
 std::string RunErrorText(int code, std::uint32_t site) {

@@ -24,6 +24,8 @@ enum DosError : int {
 
 // The DOS error number for an errno value.
 int DosErrorFromErrno(int err);
+// The same for a failure while writing: an I/O error there is a write error (101).
+int DosWriteErrorFromErrno(int err);
 
 // Where the line naming the failed file comes from: it returns that line with its line
 // end, or an empty text when nothing failed.

@@ -17,16 +17,10 @@
   SITE(kSettingsReadOpen, 0x0002'0001)                                                \
   SITE(kSettingsRead, 0x0002'0002)                                                    \
   SITE(kSettingsReadClose, 0x0002'0003)                                               \
-  SITE(kSettingsCreate, 0x0002'0011)                                                  \
-  SITE(kSettingsCreateWrite, 0x0002'0012)                                             \
-  SITE(kSettingsCreateClose, 0x0002'0013)                                             \
-  SITE(kSettingsAppend, 0x0002'0021)                                                  \
-  SITE(kSettingsAppendWrite, 0x0002'0022)                                             \
-  SITE(kSettingsAppendClose, 0x0002'0023)                                             \
+  SITE(kSettingsSaveLines, 0x0002'0011)                                               \
   SITE(kSettingsReplace, 0x0002'0031)                                                 \
   /* topic files: creating one, the strict has-questions test, reading questions */   \
   SITE(kTopicCreate, 0x0003'0001)                                                     \
-  SITE(kTopicCreateClose, 0x0003'0002)                                                \
   SITE(kTopicTestOpen, 0x0003'0011)                                                   \
   SITE(kTopicTestRead, 0x0003'0012)                                                   \
   SITE(kTopicTestClose, 0x0003'0013)                                                  \
@@ -38,11 +32,13 @@
   SITE(kQuizTestClose, 0x0004'0003)                                                   \
   SITE(kQuizCloseOnEsc, 0x0004'0011)                                                  \
   SITE(kQuizCloseAtEnd, 0x0004'0012)                                                  \
-  /* tvset: closing TORVA.CFG after "no changes"; a renamed topic's file: TORVA.CFG */ \
-  /* found writable first, the new file made, the old one kept as its backup */       \
+  /* tvset: TORVA.CFG found writable before a first setup; closing TORVA.CFG after */ \
+  /* "no changes"; TORVA.CFG found writable before the change dialogue and before a */ \
+  /* topic is renamed; a renamed topic's old file kept as its backup */               \
+  SITE(kSetupFirstSettingsCheck, 0x0005'0001)                                         \
   SITE(kSetupCloseSettings, 0x0005'0002)                                              \
+  SITE(kSetupChangeSettingsCheck, 0x0005'0010)                                        \
   SITE(kSetupSettingsCheck, 0x0005'0011)                                              \
-  SITE(kSetupRenameCreate, 0x0005'0012)                                               \
   SITE(kSetupRenameKeep, 0x0005'0013)                                                 \
   /* standard output: a reader gone or a full disk */                                 \
   SITE(kOutputWrite, 0x0006'0001)                                                     \

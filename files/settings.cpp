@@ -27,15 +27,6 @@ auto& LineOf(Settings& s, int line) {
   }
 }
 
-// Creates the file anew and writes the given lines; stops on any failure.
-void WriteFreshFile(std::string_view firstLine, std::uint32_t siteOpen, std::uint32_t siteWrite,
-                    std::uint32_t siteClose) {
-  storage::DosFile f;
-  console::CheckIo(f.Create(kSettingsFileName), siteOpen);
-  console::CheckIo(f.WriteLine(firstLine), siteWrite);
-  console::CheckIo(f.Close(), siteClose);
-}
-
 }  // namespace
 
 std::string& StudySettings::Line(int line) { return LineOf(*this, line); }
@@ -57,26 +48,24 @@ void ReadSettings(StudySettings& settings) {
   console::CheckIo(f.Close(), console::site::kSettingsReadClose);
 }
 
-void CreateSettingsFile(std::string_view firstLine) {
-  WriteFreshFile(firstLine, console::site::kSettingsCreate, console::site::kSettingsCreateWrite, console::site::kSettingsCreateClose);
+std::string SettingsBytes(const StudySettings& settings, int lines) {
+  std::string bytes;
+  for (int line = 1; line <= lines; ++line) {
+    bytes += settings.Line(line);
+    bytes += "\r\n";
+  }
+  return bytes;
 }
 
-void AppendSettingsLine(std::string_view text) {
-  storage::DosFile f;
-  console::CheckIo(f.Append(kSettingsFileName), console::site::kSettingsAppend);
-  console::CheckIo(f.WriteLine(text), console::site::kSettingsAppendWrite);
-  console::CheckIo(f.Close(), console::site::kSettingsAppendClose);
+void SaveSettingsLines(const StudySettings& settings, int lines) {
+  console::CheckIo(storage::ReplaceFile(kSettingsFileName, SettingsBytes(settings, lines)),
+                   console::site::kSettingsSaveLines);
 }
 
 void WriteSettings(const StudySettings& settings) {
   // The old file stays whole until the new one is complete on the disk, so a full
   // disk or a write error cannot leave the program without its settings.
-  std::string bytes;
-  for (int line = 1; line <= kSettingsLines; ++line) {
-    bytes += settings.Line(line);
-    bytes += "\r\n";
-  }
-  console::CheckIo(storage::ReplaceFile(kSettingsFileName, bytes), console::site::kSettingsReplace);
+  console::CheckIo(storage::ReplaceFile(kSettingsFileName, SettingsBytes(settings)), console::site::kSettingsReplace);
 }
 
 }  // namespace files

@@ -60,11 +60,15 @@ int ReadSettingsFrom(storage::DosFile& file, StudySettings& settings);
 // program with the run-time I/O error report.
 void ReadSettings(StudySettings& settings);
 
-// Creates the settings file anew (an existing one is truncated) holding line 1.
-void CreateSettingsFile(std::string_view firstLine);
-// Adds one line (the text and CR LF) at the end of the existing settings file.
-void AppendSettingsLine(std::string_view text);
-// Creates the settings file anew with all sixteen lines.
+// The settings file's bytes: lines 1 to `lines` of settings, each with CR LF.
+std::string SettingsBytes(const StudySettings& settings, int lines = kSettingsLines);
+// Saves the settings file holding lines 1 to `lines` of settings: the first-time
+// setup's file as it grows by one line each time a value is settled. The whole file
+// goes through the one safe save each time, so no existing file is ever truncated or
+// written through a link (storage/file_save.h). Any failure stops the program with
+// the run-time I/O error report.
+void SaveSettingsLines(const StudySettings& settings, int lines);
+// Replaces the settings file with all sixteen lines, the same way.
 void WriteSettings(const StudySettings& settings);
 
 }  // namespace files

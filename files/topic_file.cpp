@@ -31,10 +31,10 @@ std::string TopicFileName(std::string_view topicName) {
   return name;
 }
 
-void CreateTopicFile(std::string_view topicName) {
-  storage::DosFile f;
-  console::CheckIo(f.Create(TopicFileName(topicName)), console::site::kTopicCreate);
-  console::CheckIo(f.Close(), console::site::kTopicCreateClose);
+bool CreateTopicFile(std::string_view topicName) {
+  bool created = false;
+  console::CheckIo(storage::CreateIfMissing(TopicFileName(topicName), created), console::site::kTopicCreate);
+  return created;
 }
 
 bool TopicHasQuestions(std::string_view topicName) {

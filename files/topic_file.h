@@ -37,9 +37,11 @@ struct QuestionRecord {
 // upper case, so every program names one file.
 std::string TopicFileName(std::string_view topicName);
 
-// Creates the topic's file empty (an existing file is truncated). A failure stops
-// the program with the run-time I/O error report.
-void CreateTopicFile(std::string_view topicName);
+// Creates the topic's file empty, unless a file of that name is there already: it is
+// kept with its questions (false is returned). Never through a link another user put
+// there (storage/link_rule.h). A failure stops the program with the run-time I/O
+// error report.
+bool CreateTopicFile(std::string_view topicName);
 
 // Opens the topic's file, reads its first line and closes it: the topic has
 // questions exactly when that line holds at least one character. A failure (the

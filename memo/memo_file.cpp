@@ -7,14 +7,21 @@
 #include <utility>
 
 #include "console/run_error.h"
+#include "storage/files.h"
 #include "storage/whole_file.h"
 #include "ui/command_window.h"
 #include "ui/framed_window.h"
 
 namespace memo {
 
-std::string ChangedMeanwhileMessage(std::string_view backupName) {
-  return "Saved. The version changed meanwhile is kept as " + std::string(backupName);
+std::string ChangedMeanwhileMessage(std::string_view keptAs) {
+  if (keptAs.empty()) return "Saved. The version changed meanwhile could not be kept";
+  return "Saved. The version changed meanwhile is kept as " + std::string(keptAs);
+}
+
+std::string DamagedFileMessage(std::string_view fileName, std::string_view backupName) {
+  return std::string(fileName) + " holds part of the new text" +
+         (backupName.empty() ? "" : "; old text in " + std::string(backupName));
 }
 
 bool MemoFile::Init(int x1, int y1, int x2, int y2, const ui::ColorSet& colors, ui::WindowOptions windowOptions,
@@ -96,13 +103,19 @@ bool MemoFile::Save() {
     if (r.step == SaveStep::kWrite) message = kMsgWriteError;
     if (r.step == SaveStep::kClose) message = kMsgCloseError;
     ReportError(ui::AdvisoryCode(r.error), message);
+    // A write in place that failed and could not be undone: what the file holds now.
+    if (r.damaged) {
+      ReportError(kErrSaveDamaged, DamagedFileMessage(fileName, r.backupKept ? how.backupName : std::string()));
+    }
     return false;
   }
   stamp_ = r.saved;
   text.options &= ~moModified;
   text.modifiedByte = false;
+  // Said as it is: the backup's name only when that version went there.
   if (r.changedMeanwhile && !how.backupName.empty()) {
-    ReportError(kErrChangedMeanwhile, ChangedMeanwhileMessage(how.backupName));
+    const std::string keptAs = r.backupKept ? how.backupName : storage::NameOfPath(r.displacedKeptAs);
+    ReportError(kErrChangedMeanwhile, ChangedMeanwhileMessage(keptAs));
   }
   return true;
 }

@@ -12,7 +12,10 @@
 //
 // A save notices when the file on the disk is no longer the version that was loaded
 // (or last saved): another program saved it meanwhile. The save still goes ahead,
-// that other version becomes the backup, and the message line says so.
+// that other version becomes the backup, and the message line says so (and says
+// where it went when it could not become the backup). A save that failed while
+// writing the file in place puts its old text back; where even that failed, a second
+// message says what the file holds now and where its old text is.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +31,12 @@ namespace memo {
 
 inline constexpr int kFileNameMax = 79;
 
-// The message of kErrChangedMeanwhile, naming the backup that holds the other version.
-std::string ChangedMeanwhileMessage(std::string_view backupName);
+// The message of kErrChangedMeanwhile, naming the file that holds the other version
+// (empty: it could not be kept).
+std::string ChangedMeanwhileMessage(std::string_view keptAs);
+// The message of kErrSaveDamaged: the file holds part of the new text, the old one is
+// in the backup (when one was kept).
+std::string DamagedFileMessage(std::string_view fileName, std::string_view backupName);
 
 class MemoFile : public MemoEditor {
  public:

@@ -21,5 +21,7 @@ inline constexpr const char* kMsgFileTooLarge = "File too large to edit";
 inline constexpr const char* kMsgFileTruncated = "File truncated";
 // Advisory: the save went ahead over a version another program had saved.
 inline constexpr std::uint16_t kErrChangedMeanwhile = 27120;
+// Advisory: a write in place failed and its old text could not be put back.
+inline constexpr std::uint16_t kErrSaveDamaged = 27121;
 
 }  // namespace memo

@@ -14,10 +14,11 @@ programs=(
 # one torva runs inside in the end-to-end tests; locales has what localedef needs to make
 # the Latin-1 locale those tests run torva in; dosfstools, exfatprogs and exfat-fuse make
 # and mount the FAT and exFAT images that saves are tested on (skipped where the machine
-# cannot mount them).
+# cannot mount them); strace makes one system call of a save fail at a time, as a failing
+# or full disk would.
 tests=(
   python3 googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev man-db tmux screen locales
-  clang libclang-rt-14-dev dosfstools exfatprogs exfat-fuse
+  clang libclang-rt-14-dev dosfstools exfatprogs exfat-fuse strace
 )
 
 case "${1:-all}" in

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/run_error_sites.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
 #include "setup/topic_names.h"
@@ -20,7 +21,7 @@ void ChangeTopic(KeyboardStream& in, files::StudySettings& s, files::TopicSlot s
   Bell();
   if (!IsYes(AskYesNo(in, name + "  Change this Subject? [Y/N] "))) return;
   // Nothing is given up unless the new names can be stored at the end.
-  CheckSettingsCanBeWritten();
+  CheckSettingsCanBeWritten(console::site::kSetupSettingsCheck);
   const std::string oldName = name;
   console::ClearScreen();
   console::WriteLine("Current Study area is: " + name);
@@ -81,6 +82,8 @@ void ChangeSettings(KeyboardStream& in, FileLog& log) {
   console::ClearScreen();
   files::ReadSettings(s);
   log.SettingsKept();
+  // No question is asked in vain: the answers could not be stored.
+  CheckSettingsCanBeWritten(console::site::kSetupChangeSettingsCheck);
   console::ClearScreen();
 
   for (files::TopicSlot slot = 0; slot < files::kTopicCount; ++slot) ChangeTopic(in, s, slot, log);

@@ -30,6 +30,8 @@ std::string Joined(const std::vector<std::string>& names) {
 
 void FileLog::Created(std::string_view name) { AddOnce(created_, OnDisk(name)); }
 
+void FileLog::Kept(std::string_view name) { AddOnce(kept_, OnDisk(name)); }
+
 void FileLog::Renamed(std::string_view from, std::string_view to) {
   AddOnce(renamed_, std::string(from) + " to " + std::string(to));
 }

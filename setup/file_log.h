@@ -15,6 +15,9 @@ class FileLog {
   void Created(std::string_view name);
   // A file kept under another name (names as on the disk, code page 437).
   void Renamed(std::string_view from, std::string_view to);
+  // A topic file that was there already and keeps its questions (its name on the disk).
+  void Kept(std::string_view name);
+  const std::vector<std::string>& KeptFiles() const { return kept_; }
   // The first-time setup has written this many lines of the settings file.
   void SettingsLines(int lines);
   // The change dialogue has read the settings file; until it is written anew at the
@@ -26,7 +29,7 @@ class FileLog {
   std::string Report(std::string_view why) const;
 
  private:
-  std::vector<std::string> created_, renamed_;
+  std::vector<std::string> created_, renamed_, kept_;
   std::string settingsName_;
   int settingsLines_ = 0;
   bool settingsKept_ = false;

@@ -6,15 +6,23 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/run_error_sites.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
 #include "setup/examples.h"
 #include "setup/topic_names.h"
+#include "setup/topic_rename.h"
 
 namespace setup {
 namespace {
 
 constexpr std::string_view kChangeQuestion = "Do you want to change this? [Y/N] ";
+
+// The settings file as settled so far: its first `lines` lines, saved whole.
+void SaveLines(const files::StudySettings& settled, int lines, FileLog& log) {
+  files::SaveSettingsLines(settled, lines);
+  log.SettingsLines(lines);
+}
 
 void WritePadded(std::string_view text, std::size_t width) {
   std::string line(text);
@@ -28,9 +36,9 @@ bool ShowIntro(KeyboardStream& in) {
   static constexpr std::array<std::string_view, 7> kWarning = {
       "This is the configuration program for TORVA2.1 and",
       "any newer versions of TORVA.",
-      "It will overwrite any existing .DAT files from any",
-      "previous versions of TORVA. If you do not want them",
-      "erased please exit the program now and move them.",
+      "It keeps any existing .DAT files from any previous",
+      "versions of TORVA: a topic whose question file is",
+      "there already keeps its questions.",
       "If you have any problems with this configuration",
       "just delete the \"TORVA.CFG\" file and start over.",
   };
@@ -65,9 +73,8 @@ bool AskFirstTopic(KeyboardStream& in, files::StudySettings& settled, FileLog& l
   }
   UpperCaseAscii(name);
   CreateTopicFile(name, log);
-  files::CreateSettingsFile(name);
-  log.SettingsLines(1);
   settled.topicNames[0] = name;
+  SaveLines(settled, 1, log);
   return true;
 }
 
@@ -87,14 +94,13 @@ void AskOtherTopic(KeyboardStream& in, files::StudySettings& settled, int k, Fil
   if (name.empty()) name = "BLANK" + std::to_string(k);
   UpperCaseAscii(name);
   CreateTopicFile(name, log);
-  files::AppendSettingsLine(name);
-  log.SettingsLines(k);
   settled.topicNames[static_cast<std::size_t>(k - 1)] = name;
+  SaveLines(settled, k, log);
 }
 
-// Steps 8 and 9: the edit and quit words of the menu bar.
-std::string AskMenuWord(KeyboardStream& in, const files::StudySettings& settled, MenuBarVariant variant,
-                        const std::string& defaultWord, FileLog& log) {
+// Steps 8 and 9: the edit and quit words of the menu bar (lines 7 and 8).
+void AskMenuWord(KeyboardStream& in, files::StudySettings& settled, MenuBarVariant variant,
+                 const std::string& defaultWord, FileLog& log) {
   const std::string offer = "Default word is: \"" + defaultWord + "\"";
   console::ClearScreen();
   Bell();
@@ -111,9 +117,9 @@ std::string AskMenuWord(KeyboardStream& in, const files::StudySettings& settled,
     word = ReadTextLine(in, files::kShortTextMax);
     UpperCaseAscii(word);
   }
-  files::AppendSettingsLine(word);
-  log.SettingsLines(variant == MenuBarVariant::EditWord ? 7 : 8);
-  return word;
+  const int line = variant == MenuBarVariant::EditWord ? 7 : 8;
+  settled.Line(line) = word;
+  SaveLines(settled, line, log);
 }
 
 enum class Picture { QuestionScreen, ErrorScreen, MorePrompts, None };
@@ -157,7 +163,7 @@ const std::array<TextOffer, 8>& TextOffers() {
   return offers;
 }
 
-void AskText(KeyboardStream& in, const TextOffer& offer, FileLog& log) {
+void AskText(KeyboardStream& in, const TextOffer& offer, files::StudySettings& settled, FileLog& log) {
   switch (offer.picture) {
     case Picture::QuestionScreen: ShowQuestionScreenExample(); break;
     case Picture::ErrorScreen: ShowErrorScreenExample(); break;
@@ -182,11 +188,11 @@ void AskText(KeyboardStream& in, const TextOffer& offer, FileLog& log) {
     text = ReadTextLine(in, files::kLongTextMax);
     if (offer.upperCased) UpperCaseAscii(text);
   }
-  files::AppendSettingsLine(text);
-  log.SettingsLines(offer.line);
+  settled.Line(offer.line) = text;
+  SaveLines(settled, offer.line, log);
 }
 
-void ShowClosingScreen(KeyboardStream& in) {
+void ShowClosingScreen(KeyboardStream& in, const FileLog& log) {
   console::ClearScreen();
   console::WriteLine();
   console::WriteLine();
@@ -194,6 +200,13 @@ void ShowClosingScreen(KeyboardStream& in) {
   console::WriteLine("Once you start TORVA, go to the EDITOR Section and");
   console::WriteLine("ADD IN YOUR QUESTIONS AND ANSWERS for each section");
   console::WriteLine();
+  // Said again where it stays on the screen: the question files that were there.
+  if (!log.KeptFiles().empty()) {
+    std::string kept;
+    for (const std::string& name : log.KeptFiles()) kept += (kept.empty() ? "" : ", ") + name;
+    console::WriteLine("These question files were there already and keep their questions: " + kept);
+    console::WriteLine();
+  }
   console::Write("Press <ENTER> to return to DOS");
   in.DiscardLastLine();
 }
@@ -202,15 +215,18 @@ void ShowClosingScreen(KeyboardStream& in) {
 
 void FirstTimeSetup(KeyboardStream& in, FileLog& log) {
   files::StudySettings settled;
-  for (;;) {
+  for (bool checked = false;; checked = true) {
     if (!ShowIntro(in)) return;
+    // Nothing is created unless the settings file can be written (a read-only folder,
+    // another user's link under its name).
+    if (!checked) CheckSettingsCanBeWritten(console::site::kSetupFirstSettingsCheck);
     if (AskFirstTopic(in, settled, log)) break;
   }
   for (int k = 2; k <= files::kTopicCount; ++k) AskOtherTopic(in, settled, k, log);
-  settled.editWord = AskMenuWord(in, settled, MenuBarVariant::EditWord, "EDIT", log);
-  settled.quitWord = AskMenuWord(in, settled, MenuBarVariant::QuitWord, "QUIT", log);
-  for (const auto& offer : TextOffers()) AskText(in, offer, log);
-  ShowClosingScreen(in);
+  AskMenuWord(in, settled, MenuBarVariant::EditWord, "EDIT", log);
+  AskMenuWord(in, settled, MenuBarVariant::QuitWord, "QUIT", log);
+  for (const auto& offer : TextOffers()) AskText(in, offer, settled, log);
+  ShowClosingScreen(in, log);
 }
 
 }  // namespace setup

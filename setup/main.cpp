@@ -22,11 +22,11 @@ per line, and writes its screens as plain text.
   --version  show the version
 
 Files, in the current folder:
-  TORVA.CFG  written: line by line during the first run, all at once at the
-             end of a change
+  TORVA.CFG  written: saved whole as each answer of the first run is given,
+             all at once at the end of a change
   NAME.DAT   the question file of the topic NAME: created empty for each new
-             topic (an existing one is emptied), deleted when its topic is
-             given a new name
+             topic (one that is there already keeps its questions), kept as
+             NAME.BAK when its topic is given a new name
 
 Keys: Enter ends an answer, Backspace and Esc correct it; Ctrl-C, or Ctrl-D on
 an empty line, stops tvset and lists the files it has already written or

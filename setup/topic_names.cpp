@@ -1,8 +1,10 @@
 #include "setup/topic_names.h"
 
 #include "console/console.h"
+#include "console/cp437.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
+#include "storage/files.h"
 
 namespace setup {
 
@@ -46,8 +48,15 @@ std::string ReadTopicName(KeyboardStream& in) {
 }
 
 void CreateTopicFile(std::string_view name, FileLog& log) {
-  files::CreateTopicFile(name);
-  log.Created(files::TopicFileName(name));
+  const std::string file = files::TopicFileName(name);
+  if (files::CreateTopicFile(name)) {
+    log.Created(file);
+    return;
+  }
+  std::string path;
+  storage::ResolveName(file, path);
+  console::WriteLine(console::Utf8ToCp437(path) + " is there already: its questions are kept.");
+  log.Kept(file);
 }
 
 }  // namespace setup

@@ -28,7 +28,8 @@ std::optional<std::string> NameRefusal(std::string_view name);
 // the next row, as often as needed.
 std::string ReadTopicName(KeyboardStream& in);
 
-// Creates the topic's file empty and notes it in the log.
+// Creates the topic's file empty and notes it in the log; a file of that name that is
+// there already keeps its questions, and the screen says so.
 void CreateTopicFile(std::string_view name, FileLog& log);
 
 }  // namespace setup

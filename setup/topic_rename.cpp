@@ -25,8 +25,8 @@ std::string PathOf(std::string_view topicName) {
 
 }  // namespace
 
-void CheckSettingsCanBeWritten() {
-  console::CheckIo(storage::CheckCanSave(files::kSettingsFileName), console::site::kSetupSettingsCheck);
+void CheckSettingsCanBeWritten(std::uint32_t site) {
+  console::CheckIo(storage::CheckCanSave(files::kSettingsFileName), site);
 }
 
 void RenameTopicFile(std::string_view oldName, const files::StudySettings& s, files::TopicSlot slot, FileLog& log) {
@@ -36,14 +36,7 @@ void RenameTopicFile(std::string_view oldName, const files::StudySettings& s, fi
   // The same file under either name: nothing to change.
   if (!oldPath.empty() && oldPath == newPath && storage::FileExists(files::TopicFileName(oldName))) return;
 
-  const std::string newFile = files::TopicFileName(newName);
-  bool created = false;
-  console::CheckIo(storage::CreateIfMissing(newFile, created), console::site::kSetupRenameCreate);
-  if (created) {
-    log.Created(newFile);
-  } else {
-    console::WriteLine(console::Utf8ToCp437(newPath) + " is there already: its questions are kept.");
-  }
+  CreateTopicFile(newName, log);
 
   // The old file, unless it is gone already or another topic still names it.
   if (oldPath.empty() || !storage::FileExists(files::TopicFileName(oldName))) return;
@@ -52,10 +45,18 @@ void RenameTopicFile(std::string_view oldName, const files::StudySettings& s, fi
   }
   const std::string oldFile = files::TopicFileName(oldName);
   const std::string backup = storage::BackupName(oldFile);
-  console::CheckIo(storage::MoveToBackup(oldFile, backup), console::site::kSetupRenameKeep);
+  bool leftInPlace = false;
+  console::CheckIo(storage::MoveToBackup(oldFile, backup, leftInPlace), console::site::kSetupRenameKeep);
   std::string backupPath;
   storage::ResolveName(backup, backupPath);
-  log.Renamed(console::Utf8ToCp437(oldPath), console::Utf8ToCp437(backupPath));
+  const std::string oldShown = console::Utf8ToCp437(oldPath), backupShown = console::Utf8ToCp437(backupPath);
+  if (leftInPlace) {
+    // Another file has the backup's name: neither is touched.
+    console::WriteLine(oldShown + " is kept as it is (" + storage::FileFailureText() + ").");
+    return;
+  }
+  log.Renamed(oldShown, backupShown);
+  console::WriteLine("The questions of " + oldShown + " are kept in " + backupShown + ".");
 }
 
 }  // namespace setup

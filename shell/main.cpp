@@ -38,7 +38,8 @@ writes.
                     lower-case answer letters become upper case. Each changed
                     file keeps its old version as NAME.BAK. Exit status 0 when
                     nothing is left for --check to find, else 1 (2 as for
-                    --check)
+                    --check; 3 when files were changed but the report could
+                    not be written)
   --import FILE TOPIC [FOLDER] [--format aiken|gift|csv] [--dry-run]
                     add the multiple-choice questions of FILE to the question
                     file of TOPIC, after its own: FILE in the Aiken or GIFT
@@ -51,7 +52,8 @@ writes.
                     old version stays as NAME.BAK. --dry-run shows what would
                     be imported and changes nothing. Exit status 0 when every
                     question was imported, 1 when some were skipped, 2 when
-                    none could be
+                    none could be, 3 when they were saved but the report could
+                    not be written (do not import them again)
   --export TOPIC [FOLDER] [--format aiken|gift|csv]
                     write the questions of TOPIC to standard output in UTF-8,
                     as Aiken (the default), GIFT or CSV, for a learning

@@ -1,6 +1,7 @@
 #include "storage/backup.h"
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <stdio.h>
 
 #include <cerrno>
@@ -35,7 +36,8 @@ bool IsOwnBackup(const std::string& bakPath, std::string_view fileBase) {
   return ReadAttribute(bakPath, kBackupMark, value) && Upper(value) == Upper(fileBase);
 }
 
-int MoveToBackup(std::string_view name, std::string_view backupName) {
+int MoveToBackup(std::string_view name, std::string_view backupName, bool& leftInPlace) {
+  leftInPlace = false;
   ClearFileFailure();
   std::string path, bak;
   if (const int e = ResolveName(name, path)) return e;
@@ -43,20 +45,42 @@ int MoveToBackup(std::string_view name, std::string_view backupName) {
     NoteFileFailure(name, ENOENT);
     return kDosFileNotFound;
   }
+  // The name itself is moved: a link stays a link, and nothing is written through it.
   struct stat st{};
-  if (::stat(path.c_str(), &st) != 0) {
+  if (::lstat(path.c_str(), &st) != 0) {
     NoteFileFailure(NameOfPath(path), errno);
     return DosErrorFromErrno(errno);
   }
-  if (const int e = CheckFileKind(st, path, false)) return e;
+  if (!S_ISLNK(st.st_mode)) {
+    if (const int e = CheckFileKind(st, path, false)) return e;
+  }
   if (const int e = ResolveName(backupName, bak)) return e;
-  if (::lstat(bak.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-    return CheckFileKind(st, bak, false);
+  struct stat old{};
+  if (::lstat(bak.c_str(), &old) == 0) {
+    // Only an older backup of this same file is replaced; anything else under the
+    // backup's name (the user's own file, a link, the file itself) stays, and so does
+    // the file.
+    const bool itself = old.st_dev == st.st_dev && old.st_ino == st.st_ino;
+    if (itself || !S_ISREG(old.st_mode) || !IsOwnBackup(bak, BaseOf(path))) {
+      if (S_ISDIR(old.st_mode) || (!S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))) {
+        return CheckFileKind(old, bak, false);
+      }
+      NoteFileFailure(NameOfPath(bak), itself ? "Is " + NameOfPath(path) + " itself"
+                                               : "Not a backup made by a save of " + NameOfPath(path));
+      leftInPlace = true;
+      return kDosOk;
+    }
+  } else if (errno != ENOENT) {
+    NoteFileFailure(NameOfPath(bak), errno);
+    return DosErrorFromErrno(errno);
   }
   if (::rename(path.c_str(), bak.c_str()) != 0) {
     NoteFileFailure(NameOfPath(path), errno);
     return DosErrorFromErrno(errno);
   }
+  // Known as this file's backup from now on (where the file system keeps such marks).
+  const std::string base = BaseOf(path);
+  (void)::lsetxattr(bak.c_str(), kBackupMark, base.data(), base.size(), 0);
   return kDosOk;
 }
 

@@ -18,9 +18,13 @@ std::string BackupName(std::string_view name);
 bool IsOwnBackup(const std::string& bakPath, std::string_view fileBase);
 
 // Keeps the file `name` (looked up case-insensitively) under `backupName` instead of
-// deleting it: one rename, replacing an older file of that name when it is a regular
-// file. 0, or the DOS error, noted under the name that failed (the backup's when it is
-// a folder or other non-file). A missing file gives 2.
-int MoveToBackup(std::string_view name, std::string_view backupName);
+// deleting it: one rename of the name (a link is moved as the link it is), replacing
+// an older file of that name only when it is a backup a save made of this same file;
+// the moved file is marked as that backup. When something else has the backup's name
+// (the user's own file, a link, the file itself), nothing is moved: leftInPlace, with
+// the reason noted under the backup's name, and 0. Else 0, or the DOS error, noted
+// under the name that failed (the backup's when it is a folder or other non-file). A
+// missing file gives 2.
+int MoveToBackup(std::string_view name, std::string_view backupName, bool& leftInPlace);
 
 }  // namespace storage

@@ -13,21 +13,32 @@
 //   showing the old text), the new file could not be given the old owner or group, the
 //   exact permissions, or every extended attribute, or the folder takes no new file.
 //   Its backup, when one is kept, is a complete copy on the disk before the first
-//   byte of the file changes; the file itself is then written in one pass.
+//   byte of the file changes; the file itself is then written in one pass, and a write
+//   that fails part-way (a full disk, an I/O error) puts the old text back, or, when
+//   even that fails, the failure note says what the file holds now.
 // Either way the permissions are never widened and a file without any write
 // permission bit is read-only, also for the superuser (error 5).
 //
 // The backup (NAME.BAK, when asked for) holds the version the save replaces: a second
 // name for the old file where the file system has hard links, else a copy, put in
-// place by one rename before the file itself changes. Where the file system can
-// exchange two names in one step, the new text is exchanged with whatever the name
-// holds at that moment, so a version another program saved a moment before is not
-// overwritten unseen: it becomes the backup instead, and the result says so.
-// Backups made by a save carry the extended attribute user.torva.backup naming the
-// file they are the backup of, where the file system keeps such attributes.
+// place by one rename before the file itself changes. The backup that was there
+// before is kept aside until the new text is in place: a save that fails leaves
+// NAME.BAK as it was. Where the file system can exchange two names in one step, the
+// new text is exchanged with whatever the name holds at that moment, so a version
+// another program saved a moment before is not overwritten unseen: it becomes the
+// backup instead, and the result says so (with onlyOverExpected and the bytes read, it
+// goes back under the file's name and nothing is saved). Backups made by a save carry
+// the extended attribute user.torva.backup naming the file they are the backup of,
+// where the file system keeps such attributes.
 //
-// Symbolic links stay links: the text goes to the file the link ends at, in that
-// file's folder, and the backup is made beside the link.
+// Symbolic links are followed by the rule of link_rule.h (the user's own, or any in a
+// folder only the user may write; any other is refused, naming it and its owner) and
+// stay links: the text goes to the file the link ends at, in that file's folder, and
+// the backup is made beside the link, as a copy when the file lies in another folder
+// (so no second name of a file from elsewhere appears beside the link), readable by
+// its owner alone (that other folder may keep others out where this one does not). What is
+// written in place is opened without following links, and only while it is still the
+// file that was looked at.
 //
 // Temporary files: an unnamed file (O_TMPFILE) wherever the file system offers one,
 // so a killed save leaves nothing; it gets a name only for the moment of the final
@@ -58,7 +69,7 @@ class FileOps {
   virtual int OpenUnnamed(const std::string& dir, mode_t mode);
   // A new file under path, which must not exist yet: a descriptor.
   virtual int CreateNew(const std::string& path, mode_t mode);
-  // An existing regular file, for writing in place: a descriptor.
+  // An existing regular file, for writing in place (never through a link): a descriptor.
   virtual int OpenForWriting(const std::string& path);
   virtual ssize_t Write(int fd, const void* data, std::size_t size);
   // Reserves size bytes on the disk without changing the file's size.
@@ -85,6 +96,8 @@ FileOps& SystemFileOps();
 // Writes all of bytes to fd, going on after short writes and interruptions: 0, or the
 // errno of the failure (ENOSPC for a write that took nothing).
 int WriteAll(FileOps& ops, int fd, std::string_view bytes);
+// The same, telling how many bytes were written.
+int WriteAllCounted(FileOps& ops, int fd, std::string_view bytes, std::size_t& done);
 
 // Which version of a file was seen: enough to tell that someone else saved it since
 // (a save by renaming makes a new file; one in place changes the time or the size).
@@ -110,8 +123,20 @@ struct SaveResult {
   // ahead, that version is the backup (when one was asked for). With onlyOverExpected
   // nothing was written (step kChanged, error 0).
   bool changedMeanwhile = false;
+  // With onlyOverExpected: a program had the file open for writing, or opened it for
+  // writing while it was being replaced (its name was given back): nothing was written.
+  bool writerOpen = false;
   // The backup holds the version this save replaced.
   bool backupKept = false;
+  // A version another program saved meanwhile could not become the backup: it stays
+  // beside the file under this name.
+  std::string displacedKeptAs;
+  // A write in place failed and its old text could not be put back: the failure note
+  // says what the file holds now (the old text is in the backup, when one was kept).
+  bool damaged = false;
+  // A symbolic link on the way to the file was refused (link_rule.h): its name (code
+  // page 437) and its owner.
+  std::string refusedLink, refusedLinkOwner;
   std::string backupPath;  // the backup's name on the disk, when one was asked for
   // kBackup with onlyOwnBackup: the backup's name holds a file that no save made for
   // this file, or (backupIsTheFile) the file itself.
@@ -128,8 +153,13 @@ struct SaveOptions {
   // The version the caller read, when it read one. If the file on the disk is another
   // version at the moment it is replaced, changedMeanwhile says so.
   std::optional<FileStamp> expected;
+  // The bytes of that version, when the caller has them: compared as well, since two
+  // writes of one size within one tick of the clock leave the same stamp.
+  std::optional<std::string_view> expectedBytes;
   // Write nothing when the file is not the expected version (checked right before the
-  // backup is made and again right before the text is put in place).
+  // backup is made and again right before the text is put in place), and nothing while
+  // a program has it open for writing (a read lease is held on it while it is
+  // replaced, where leases can be had: the user's own files on a local file system).
   bool onlyOverExpected = false;
   // The save fails (step kBackup) unless the old version can be kept: an existing
   // backup is replaced only when a save made it for this same file, and a backup name

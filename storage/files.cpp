@@ -13,6 +13,7 @@
 
 #include "console/cp437.h"
 #include "storage/file_save.h"
+#include "storage/link_rule.h"
 
 namespace storage {
 
@@ -153,7 +154,7 @@ int DosFile::Fail(int dosError, int err) {
   return dosError;
 }
 
-int DosFile::Open(std::string_view name, int flags, bool mustExist, bool forWriting) {
+int DosFile::OpenRead(std::string_view name) {
   if (fd_ >= 0) Close();
   ClearFileFailure();
   textEnded_ = false;
@@ -163,14 +164,14 @@ int DosFile::Open(std::string_view name, int flags, bool mustExist, bool forWrit
   bool exists = false;
   if (int e = Resolve(name, path, exists)) return e;
   path_ = path;
-  if (mustExist && !exists) return Fail(kDosFileNotFound, ENOENT);
+  if (!exists) return Fail(kDosFileNotFound, ENOENT);
   // Looked at before opening: opening a pipe can block, and a device can be endless.
   struct stat st{};
   if (::stat(path.c_str(), &st) == 0) {
-    if (const int e = CheckFileKind(st, path, forWriting)) return e;
+    if (const int e = CheckFileKind(st, path, false)) return e;
   }
   // Without blocking, should the name have become a pipe meanwhile; checked again below.
-  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return Fail(console::DosErrorFromErrno(errno), errno);
   if (::fstat(fd, &st) != 0 || CheckFileKind(st, path, false) != 0) {
     ::close(fd);
@@ -179,10 +180,6 @@ int DosFile::Open(std::string_view name, int flags, bool mustExist, bool forWrit
   fd_ = fd;
   return kDosOk;
 }
-
-int DosFile::OpenRead(std::string_view name) { return Open(name, O_RDONLY, true, false); }
-int DosFile::Create(std::string_view name) { return Open(name, O_WRONLY | O_CREAT | O_TRUNC, false, true); }
-int DosFile::Append(std::string_view name) { return Open(name, O_WRONLY | O_APPEND, true, true); }
 
 int DosFile::Close() {
   ClearFileFailure();
@@ -305,19 +302,6 @@ bool DosFile::AtTextEnd() {
   return c < 0 || c == kCtrlZ;
 }
 
-int DosFile::Write(std::string_view bytes) {
-  ClearFileFailure();
-  if (fd_ < 0) return kDosFileNotOpen;
-  if (const int err = WriteAll(SystemFileOps(), fd_, bytes)) return Fail(console::DosErrorFromErrno(err), err);
-  return kDosOk;
-}
-
-int DosFile::WriteLine(std::string_view bytes) {
-  std::string line(bytes);
-  line += "\r\n";
-  return Write(line);
-}
-
 int DosFile::ReadBlock(std::string& out, std::size_t maxBytes) {
   out.clear();
   ClearFileFailure();
@@ -341,13 +325,6 @@ int DosFile::Size(std::int64_t& size) {
   struct stat st{};
   if (::fstat(fd_, &st) != 0) return Fail(console::DosErrorFromErrno(errno), errno);
   size = st.st_size;
-  return kDosOk;
-}
-
-int DosFile::Flush() {
-  ClearFileFailure();
-  if (fd_ < 0) return kDosFileNotOpen;
-  if (::fsync(fd_) != 0) return Fail(console::DosErrorFromErrno(errno), errno);
   return kDosOk;
 }
 
@@ -376,25 +353,37 @@ int CreateIfMissing(std::string_view name, bool& created) {
   std::string path;
   bool exists = false;
   if (int e = Resolve(name, path, exists)) return e;
-  struct stat st{};
-  if (exists) {
-    if (::stat(path.c_str(), &st) != 0) {
+  // Where a new file goes: the name itself, or the end of a link the rule follows.
+  LinkEnd end;
+  if (const int err = FollowLinksForWriting(path, end)) {
+    if (!end.refusedLink.empty()) {
+      NoteFileFailure(NameOfPath(end.refusedLink), RefusedLinkReason(end.refusedOwner));
+    } else {
+      NoteFileFailure(NameOfPath(path), err);
+    }
+    return DosErrorFromErrno(err);
+  }
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    struct stat st{};
+    if (::lstat(end.target.c_str(), &st) == 0) {
+      if (S_ISLNK(st.st_mode)) break;  // put there this moment: refused below
+      return CheckFileKind(st, path, false);
+    }
+    const int fd = ::open(end.target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;  // made by someone else this moment: it is there
       NoteFileFailure(NameOfPath(path), errno);
       return DosErrorFromErrno(errno);
     }
-    return CheckFileKind(st, path, false);
+    created = true;
+    if (::close(fd) != 0) {
+      NoteFileFailure(NameOfPath(path), errno);
+      return DosErrorFromErrno(errno);
+    }
+    return kDosOk;
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    NoteFileFailure(NameOfPath(path), errno);
-    return DosErrorFromErrno(errno);
-  }
-  created = true;
-  if (::close(fd) != 0) {
-    NoteFileFailure(NameOfPath(path), errno);
-    return DosErrorFromErrno(errno);
-  }
-  return kDosOk;
+  NoteFileFailure(NameOfPath(path), EAGAIN);
+  return kDosAccessDenied;
 }
 
 int RenameFile(std::string_view from, std::string_view to) {

@@ -9,7 +9,10 @@
 // Only regular files are opened (a symbolic link is followed to one): a directory,
 // pipe, socket or device fails with error 5 without being opened, so nothing can
 // block or read for ever. A file without any write permission bit is read-only, also
-// for the superuser: opening it for writing fails with error 5.
+// for the superuser: opening it for writing fails with error 5. Files are written only
+// through the one save (file_save.h) or created empty without following a link
+// (CreateIfMissing); a link met on the way to a file that is to be written is followed
+// only by the rule of link_rule.h, else refused with error 5.
 //
 // Every failure is noted with the file's name and the system's reason, and the
 // run-time error report names them on a line of its own.
@@ -58,8 +61,6 @@ class DosFile {
   DosFile& operator=(const DosFile&) = delete;
 
   int OpenRead(std::string_view name);   // existing file, read only
-  int Create(std::string_view name);     // create or truncate
-  int Append(std::string_view name);     // existing file, write at its end
   int Close();                           // 103 when not open
   bool IsOpen() const { return fd_ >= 0; }
 
@@ -74,15 +75,11 @@ class DosFile {
   // so that a program reading a huge file can still take a key (Ctrl-C) meanwhile.
   void SetLongReadHook(std::function<void()> hook) { longReadHook_ = std::move(hook); }
 
-  int Write(std::string_view bytes);
-  int WriteLine(std::string_view bytes);  // bytes, CR, LF
   int ReadBlock(std::string& out, std::size_t maxBytes);
   int Size(std::int64_t& size);
-  int Flush();                            // to the disk (fsync)
   const std::string& Path() const { return path_; }
 
  private:
-  int Open(std::string_view name, int flags, bool mustExist, bool forWriting);
   // The next byte without taking it, or -1 at the end (-2 on a read error).
   int Peek();
   int Fill();
@@ -105,7 +102,9 @@ int ReplaceFile(std::string_view name, std::string_view bytes);
 
 int EraseFile(std::string_view name);
 // Creates the file empty unless a file of that name is there already, which is kept as
-// it is (created says which). 0, or the DOS error: 5 when the name is no regular file.
+// it is (created says which). Never through a link: a link under the name counts as a
+// file that is there when the link rule lets it be followed to one, else it is refused.
+// 0, or the DOS error: 5 when the name is no regular file or a refused link.
 int CreateIfMissing(std::string_view name, bool& created);
 int RenameFile(std::string_view from, std::string_view to);
 bool FileExists(std::string_view name);

@@ -116,6 +116,25 @@ std::string Join(const std::string& dir, const std::string& base) {
   return dir == "/" ? "/" + base : dir + "/" + base;
 }
 
+int SaveNamesOf(const struct stat& file, const std::string& path, const std::string& relatedPath) {
+  int names = 0;
+  for (const std::string& of : {path, relatedPath}) {
+    if (of.empty()) continue;
+    const std::string dir = DirOf(of);
+    const std::string base = BaseOf(of);
+    std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(dir.c_str()), ::closedir);
+    if (!folder) continue;
+    while (dirent* e = ::readdir(folder.get())) {
+      if (TokenOf(e->d_name, base).empty()) continue;
+      struct stat st{};
+      if (::lstat(Join(dir, e->d_name).c_str(), &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino) {
+        ++names;
+      }
+    }
+  }
+  return names;
+}
+
 int RemoveSaveLeftovers(const std::string& path, const std::string& relatedPath, FileOps& ops) {
   const std::string dir = DirOf(path);
   const std::string base = BaseOf(path);

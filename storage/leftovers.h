@@ -4,7 +4,9 @@
 // A temporary file of a save of NAME is named ".NAME.<16 hex digits>.tvsave", the
 // digits random. A file of that form beside NAME is removed by a later save of NAME
 // only when all of this holds:
-// - it is a regular file (not a link), and no running save holds its lock (flock);
+// - it is a regular file (not a link), and no running save holds a lock on it (flock:
+//   a save locks its temporary files, and the files it keeps a second name of while it
+//   needs that name);
 // - and it is provably a piece of an unfinished save that holds nothing the user
 //   would lose:
 //   - it carries the extended attribute user.torva.save with the digits of its name
@@ -41,6 +43,11 @@ std::string TempTrailer(const std::string& token);
 // file a backup is of) counts as a file that stays. Returns how many were removed.
 int RemoveSaveLeftovers(const std::string& path, const std::string& relatedPath = {},
                         FileOps& ops = SystemFileOps());
+
+// How many names of the file `file` (its stat) are temporary names of a save of path
+// or of relatedPath: second names that saves give a file for a moment, never the
+// user's own hard links.
+int SaveNamesOf(const struct stat& file, const std::string& path, const std::string& relatedPath);
 
 // Whether the open file (st its stat) and the file at path hold the same bytes. Files
 // larger than largest are not compared: false.

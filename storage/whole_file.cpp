@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "storage/files.h"
+#include "storage/link_rule.h"
 
 namespace storage {
 
@@ -24,6 +25,18 @@ WholeFile ReadWholeFile(std::string_view name, const ReadRules& rules) {
   if (!FileExists(name)) {
     NoteFileFailure(name, ENOENT);
     return fail(WholeFile::Step::kOpen, kDosFileNotFound, ENOENT);
+  }
+  // Opened to be written later: a link on the way must be one the rule follows.
+  if (rules.forWriting) {
+    LinkEnd end;
+    if (const int err = FollowLinksForWriting(w.path, end)) {
+      if (!end.refusedLink.empty()) {
+        NoteFileFailure(NameOfPath(end.refusedLink), RefusedLinkReason(end.refusedOwner));
+      } else {
+        NoteFileFailure(NameOfPath(w.path), err);
+      }
+      return fail(WholeFile::Step::kOpen, DosErrorFromErrno(err), err);
+    }
   }
   // Looked at before opening: opening a pipe would block until a writer came.
   struct stat st{};

@@ -30,7 +30,8 @@ struct WholeFile {
 
 struct ReadRules {
   // Open as a DOS read-write open does: a read-only file (no write permission bit,
-  // also for the superuser) or one this user may not write fails with 5.
+  // also for the superuser) or one this user may not write fails with 5, and so does a
+  // link the rule of link_rule.h does not follow for writing.
   bool forWriting = false;
   // A larger file is not read (kTooLarge, error 0).
   std::size_t largest = SIZE_MAX;

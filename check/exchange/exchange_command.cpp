@@ -46,7 +46,8 @@ std::optional<files::StudySettings> ReadFolderSettings(const std::string& prefix
   files::StudySettings settings;
   storage::DosFile f;
   if (problem.empty() && (f.OpenRead(files::kSettingsFileName) != 0 || files::ReadSettingsFrom(f, settings) != 0)) {
-    problem = "cannot be read";
+    const std::string note = storage::FileFailureText();
+    problem = "cannot be read" + (note.empty() ? "" : " (" + note.substr(note.rfind(": ") + 2) + ")");
   }
   if (!problem.empty()) {
     Say(err, "torva: " + prefix + read.path + ": " + problem);
@@ -260,7 +261,7 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
   if (OutputFailed(out, err)) return 2;
   std::set<std::string> backups;
   const FixSave saved = SaveFixedFile(dosName, shownTopic, prefix, append.bytes, existing->stamp, described, backups,
-                                      {"added to", "run the import again"});
+                                      {"added to", "run the import again"}, &existing->bytes);
   Say(out, saved.line);
   if (!saved.saved) {
     Say(out, "No question imported.");
@@ -269,7 +270,13 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
   }
   if (!tooLarge.empty()) Say(out, tooLarge);
   Say(out, Questions(imported) + " imported" + emptied + skipped + ".");
-  if (OutputFailed(out, err)) return 2;
+  // The questions are in the file: a report that could not be written must not read
+  // as "nothing imported", or a retry would import them twice.
+  if (OutputFailed(out, err)) {
+    Say(err, "torva: " + shownTopic + " was saved with " + Questions(imported) + " imported; do not import " +
+                 (imported == 1 ? "it" : "them") + " again");
+    return kStatusChangedButNotReported;
+  }
   return counts.skipped > 0 ? 1 : 0;
 }
 

@@ -9,7 +9,9 @@
 // question found was imported, 1 when some were skipped, 2 when none could be
 // imported: FILE, the folder, TORVA.CFG or the topic file cannot be read, FILE's
 // format cannot be told, no question in it can be imported, the topic file cannot
-// take questions after its own or cannot be saved, or the output cannot be written.
+// take questions after its own or cannot be saved, or the output cannot be written
+// before anything was saved; 3 when the questions were saved and only the report of
+// it could not be written (a retry would import them twice).
 // With dryRun it prints the questions as the quiz would show them and changes
 // nothing.
 //

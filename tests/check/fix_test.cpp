@@ -161,7 +161,7 @@ TEST(FixFolder, ReadOnlyFileIsLeftAndSaid) {
                                                              std::filesystem::perms::group_read);
   const Outcome r = RunFixIn(".");
   EXPECT_EQ(r.out, (std::vector<std::string>{
-                       "HIST.DAT: cannot be saved (access denied): the file is left as it is",
+                       "HIST.DAT: cannot be saved (access denied: Read-only file): the file is left as it is",
                        "1 file could not be changed. 2 findings need a hand edit: torva --check lists them."}));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(dir.Get("HIST.DAT"), "Q\nA\nB\nC\nD\nA\n");
@@ -398,7 +398,8 @@ TEST_P(FixRace, TheWritersLastVersionIsKeptAndTheMessageIsTrue) {
     } else if (line.ends_with("and that version is kept as MATH.BAK")) {
       ++said[1];
       EXPECT_TRUE(Writer::IsVersion(bak)) << bak;
-    } else if (line.starts_with("MATH.DAT: another program changed it while it was being fixed")) {
+    } else if (line.starts_with("MATH.DAT: another program changed it while it was being fixed") ||
+               line.starts_with("MATH.DAT: another program had it open for writing while it was being fixed")) {
       ++said[2];
       EXPECT_TRUE(Writer::IsVersion(dat)) << dat;
       // The backup is as it was, or (caught at the very last moment) the version read.

@@ -132,8 +132,9 @@ TEST(ClosedOutput, TvsetWithoutAReaderSaysWhatFailed) {
   EXPECT_FALSE(dir.Exists("TORVA.CFG"));
 }
 
-// torva --check and --fix on a full disk or a reader gone: status 2 and the reason. --fix
-// changes no file after the report of a change could not be written.
+// torva --check and --fix on a full disk or a reader gone: the reason, and status 2 --
+// or 3 for --fix, which had changed TORVA.CFG before its report could not be written
+// (said on standard error); it changes no file after that.
 struct CommandCase {
   const char* name;
   const char* option;
@@ -144,7 +145,7 @@ void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
 class ClosedOutputCommands : public ::testing::TestWithParam<CommandCase> {};
 
-TEST_P(ClosedOutputCommands, StatusTwoAndTheReason) {
+TEST_P(ClosedOutputCommands, StatusAndTheReason) {
   const CommandCase& c = GetParam();
   ScratchDir dir;
   dir.Put("TORVA.CFG", "MATH\n");  // something to say, and to fix
@@ -161,9 +162,13 @@ TEST_P(ClosedOutputCommands, StatusTwoAndTheReason) {
   Child torva(TORVA_BIN, {c.option, "."}, out[1]);
   ::close(out[1]);
   torva.CloseInput();
-  EXPECT_EQ(torva.Wait(), 2);
-  EXPECT_EQ(torva.Err(), c.err);
-  if (std::string(c.option) == "--fix") {
+  const bool fix = std::string(c.option) == "--fix";
+  EXPECT_EQ(torva.Wait(), fix ? 3 : 2);
+  EXPECT_EQ(torva.Err(), std::string(c.err) + (fix ? "torva: changed TORVA.CFG (the old versions are kept as NAME.BAK); "
+                                                      "only the report of it could not be written\n"
+                                                    : ""));
+  if (fix) {
+    EXPECT_EQ(dir.Get("TORVA.CFG"), "MATH\r\n");
     EXPECT_EQ(dir.Get("MATH.DAT"), math);
   }
 }
@@ -176,5 +181,29 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"FixOnAFullDisk", "--fix", true, "torva: standard output: No space left on device\n"},
         CommandCase{"FixWithoutAReader", "--fix", false, "torva: standard output: Broken pipe\n"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+
+namespace {
+
+// torva --import q.aiken MATH > /dev/full: the questions are saved, and then the report
+// cannot be written. The status says the files were changed (3, not "nothing was
+// imported"), standard error says what was saved, and a script that retries on status
+// 2 does not import the questions twice.
+TEST(ClosedOutput, ImportOnAFullDiskSavesOnceAndSaysSo) {
+  ScratchDir dir;
+  dir.Put("TORVA.CFG", "MATH\r\n");
+  dir.Put("MATH.DAT", "");
+  dir.Put("q.aiken", "What is 7 x 8?\nA. 54\nB. 56\nC. 58\nD. 64\nANSWER: B\n");
+  const int full = ::open("/dev/full", O_WRONLY);
+  if (full < 0) GTEST_SKIP() << "no /dev/full here";
+  Child torva(TORVA_BIN, {"--import", "q.aiken", "MATH"}, full);
+  ::close(full);
+  torva.CloseInput();
+  EXPECT_EQ(torva.Wait(), 3);
+  EXPECT_EQ(torva.Err(), "torva: standard output: No space left on device\n"
+                         "torva: MATH.DAT was saved with 1 question imported; do not import it again\n");
+  EXPECT_EQ(dir.Get("MATH.DAT"), "What is 7 x 8?\r\n54\r\n56\r\n58\r\n64\r\nB\r\n");
+}
 
 }  // namespace

@@ -128,8 +128,8 @@ TEST(TvsetSettingsFile, ReadOnlySettingsAreKept) {
   ::chmod("TORVA.CFG", 0444);
   const PipeRun r = RunTvsetPiped(RenameSecondTopic());
   EXPECT_EQ(r.exitCode, 5);
-  // Found before the topic's file is given up: nothing is changed.
-  EXPECT_EQ(r.err, "Runtime error 005 at 0005:0011.\ntvset: TORVA.CFG: Read-only file\n");
+  // Found before any question of the change dialogue is asked: nothing is changed.
+  EXPECT_EQ(r.err, "Runtime error 005 at 0005:0010.\ntvset: TORVA.CFG: Read-only file\n");
   EXPECT_EQ(dir.Get("TORVA.CFG"), CrLf(kLines));
   EXPECT_TRUE(dir.Exists("BLANK2.DAT"));
   EXPECT_FALSE(dir.Exists("PHYSIC.DAT"));

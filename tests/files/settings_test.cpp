@@ -121,9 +121,9 @@ TEST(SettingsFile, LineByLineAndWholeWritesGiveTheSameBytes) {
   s.answersWord = "";
 
   ScratchDir dir;
-  files::CreateSettingsFile(s.Line(1));
+  files::SaveSettingsLines(s, 1);
   EXPECT_EQ(dir.Get("TORVA.CFG"), "MATH\r\n");
-  for (int line = 2; line <= 16; ++line) files::AppendSettingsLine(s.Line(line));
+  for (int line = 2; line <= 16; ++line) files::SaveSettingsLines(s, line);
   const std::string appended = dir.Get("TORVA.CFG");
 
   files::WriteSettings(s);
@@ -136,10 +136,12 @@ TEST(SettingsFile, LineByLineAndWholeWritesGiveTheSameBytes) {
   EXPECT_EQ(back, s);
 }
 
-TEST(SettingsFile, CreatingTruncatesAndWritesIntoAFileOfAnotherCase) {
+TEST(SettingsFile, SavingTheFirstLinesReplacesAFileOfAnotherCase) {
   ScratchDir dir;
   dir.Put("torva.cfg", CrLfFile(kExampleLines));
-  files::CreateSettingsFile("GEO");
+  StudySettings s;
+  s.topicNames[0] = "GEO";
+  files::SaveSettingsLines(s, 1);
   EXPECT_EQ(dir.Get("torva.cfg"), "GEO\r\n");
   EXPECT_FALSE(dir.Exists("TORVA.CFG"));
 }
@@ -148,7 +150,6 @@ TEST(SettingsFile, FailuresStopWithTheRunTimeErrorReport) {
   ScratchDir dir;
   StudySettings s;
   EXPECT_EQ(ExitCodeOf([&] { files::ReadSettings(s); }), 2);
-  EXPECT_EQ(ExitCodeOf([] { files::AppendSettingsLine("x"); }), 2);
   EXPECT_FALSE(dir.Exists("TORVA.CFG"));
 
   std::filesystem::create_directory(dir.Path() + "/TORVA.CFG");

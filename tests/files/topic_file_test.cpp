@@ -106,16 +106,16 @@ TEST(TopicFile, NameIsTheTopicAndDat) {
   EXPECT_EQ(files::TopicFileName(""), ".DAT");
 }
 
-TEST(TopicFile, CreateMakesAnEmptyFileAndTruncatesAnExistingOne) {
+TEST(TopicFile, CreateMakesAnEmptyFileAndKeepsAnExistingOne) {
   ScratchDir dir;
-  files::CreateTopicFile("MATH");
+  EXPECT_TRUE(files::CreateTopicFile("MATH"));
   EXPECT_TRUE(dir.Exists("MATH.DAT"));
   EXPECT_EQ(dir.Get("MATH.DAT"), "");
   EXPECT_FALSE(files::TopicHasQuestions("MATH"));
 
   dir.Put("hist.dat", kCapitalLines);
-  files::CreateTopicFile("HIST");
-  EXPECT_EQ(dir.Get("hist.dat"), "");
+  EXPECT_FALSE(files::CreateTopicFile("HIST"));
+  EXPECT_EQ(dir.Get("hist.dat"), kCapitalLines);
   EXPECT_FALSE(dir.Exists("HIST.DAT"));
 }
 

@@ -253,7 +253,7 @@ TEST_F(FileTest, FailedSaveLeavesTheFilesAsTheyWere) {
       // write in place instead: tested on its own.)
       {FailingOps::kMakeTemp, ENOSPC, 10101, "Unable to open file"},
       {FailingOps::kWrite, ENOSPC, 10101, "Error writing to file"},
-      {FailingOps::kSync, EIO, 10100, "Error writing to file"},
+      {FailingOps::kSync, EIO, 10101, "Error writing to file"},  // a write error, not a read error
       {FailingOps::kClose, ENOSPC, 10101, "Error closing file"},
       {FailingOps::kLinkAndRename, EACCES, 10005, "Unable to open file"},
       {FailingOps::kBackupMakeTemp, EACCES, 10005, "Unable to open file"},
@@ -275,9 +275,7 @@ TEST_F(FileTest, FailedSaveLeavesTheFilesAsTheyWere) {
     EXPECT_EQ(g_messages[0], std::make_pair(c.code, std::string(c.message)));
     EXPECT_EQ(dir.Get("Q.DAT"), "old\x1a");
     EXPECT_EQ(Listing(), (std::vector<std::string>{"Q.BAK", "Q.DAT"}));  // no temporary file left
-    if (c.call != FailingOps::kRenameIntoPlace) {
-      EXPECT_EQ(dir.Get("Q.BAK"), "older\x1a");
-    }
+    EXPECT_EQ(dir.Get("Q.BAK"), "older\x1a");  // also when only the last step failed
     EXPECT_TRUE(ed.IsModified()) << "SAVE stays shown";
     EXPECT_EQ(ed.Text().StoredText(), "new old");
     EXPECT_EQ(ed.ErrorCode(), 0) << "a save error does not stop the editor";
@@ -364,6 +362,54 @@ TEST_F(FileTest, TwoEditorsSavingOneAfterTheOtherKeepTheOtherVersionAsBackup) {
   EXPECT_EQ(dir.Get("MATH.BAK"), "mine original\x1a");
   // The longest backup name still leaves room on the message row for its prompt.
   EXPECT_LE(ChangedMeanwhileMessage("PHYSIC.BAK").size() + std::string(". Press any key...").size(), 80u);
+}
+
+// A save in place (the file has another name) on a file system without fallocate, whose
+// disk fails after the first bytes and again when the old text is written back: the
+// editor says the write failed, and then what the file holds now and where the old
+// text is, on a row of its own.
+TEST_F(FileTest, AWriteInPlaceThatCannotBeUndoneSaysWhatTheFileHolds) {
+  struct FailsAfterTwoBytes : FileOps {
+    int inPlace = -1;
+    int OpenForWriting(const std::string& path) override { return inPlace = FileOps::OpenForWriting(path); }
+    int Reserve(int, off_t) override {
+      errno = EOPNOTSUPP;
+      return -1;
+    }
+    ssize_t Write(int fd, const void* d, std::size_t n) override {
+      if (fd != inPlace) return FileOps::Write(fd, d, n);
+      if (!wrote) {
+        wrote = true;
+        return FileOps::Write(fd, d, 2);
+      }
+      errno = EIO;
+      return -1;
+    }
+    bool wrote = false;
+  } ops;
+  dir.Put("Q.DAT", "old\x1a");
+  ASSERT_EQ(::link("Q.DAT", "LINK.DAT"), 0);
+  Load("Q.DAT");
+  Type("new ");
+  ed.SetFileOps(&ops);
+  EXPECT_FALSE(ed.Save());
+  ed.SetFileOps(nullptr);
+  ASSERT_EQ(g_messages.size(), 2u);
+  EXPECT_EQ(g_messages[0], std::make_pair(std::uint16_t{10101}, std::string("Error writing to file")));
+  EXPECT_EQ(g_messages[1].first, kErrSaveDamaged);
+  EXPECT_EQ(g_messages[1].second, "Q.DAT holds part of the new text; old text in Q.BAK");
+  EXPECT_EQ(dir.Get("Q.DAT"), "ned\x1a");
+  EXPECT_EQ(dir.Get("Q.BAK"), "old\x1a");
+  EXPECT_TRUE(ed.IsModified()) << "the text stays in the editor, to be saved again";
+  EXPECT_LE(DamagedFileMessage("PHYSIC.DAT", "PHYSIC.BAK").size() + std::string(". Press any key...").size(), 80u);
+}
+
+// A version another program saved meanwhile that could not become the backup is never
+// said to be there.
+TEST_F(FileTest, AVersionSavedMeanwhileIsSaidWhereItIs) {
+  EXPECT_EQ(ChangedMeanwhileMessage(""), "Saved. The version changed meanwhile could not be kept");
+  EXPECT_EQ(ChangedMeanwhileMessage(".MATH.DAT.0123456789abcdef.tvsave"),
+            "Saved. The version changed meanwhile is kept as .MATH.DAT.0123456789abcdef.tvsave");
 }
 
 TEST_F(FileTest, NamedPipeIsNotOpenedAndDoesNotBlock) {

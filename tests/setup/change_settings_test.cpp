@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
 
 #include <sys/stat.h>
 
@@ -87,8 +88,42 @@ TEST_F(ChangeSettings, RenamingTopicThreeReplacesItsFile) {
   EXPECT_EQ(dir.Get("TORVA.CFG"), AsLines(lines));
   EXPECT_NE(rb->transcript.find("\aHIST  Change this Subject? [Y/N] \fCurrent Study area is: HIST\r\n"
                                 "Please enter the name of the Third Topic of Study.\r\nMaximum of 6 letters..\r\n"
+                                "The questions of HIST.DAT are kept in HIST.BAK.\r\n"
                                 "\aBLANK4  Change this Subject? [Y/N] "),
             std::string::npos);
+}
+
+// A HIST.BAK that is no backup of HIST.DAT (the user's own notes) is never replaced: the
+// old file stays as it is, and the screen says why. One that a save made of HIST.DAT is
+// an older backup, and the questions take its place.
+TEST_F(ChangeSettings, RenameReplacesOnlyTheOldFilesOwnBackup) {
+  for (const bool ownBackup : {false, true}) {
+    SCOPED_TRACE(ownBackup ? "an older backup" : "the user's own file");
+    dir.Put("HIST.DAT", "Q\r\nA\r\nB\r\nC\r\nD\r\nA\r\n");
+    dir.Put("HIST.BAK", "my own notes\r\n");
+    std::filesystem::remove(dir.Path() + "/GEO.DAT");
+    dir.Put("TORVA.CFG", AsLines(kStored));
+    if (ownBackup && ::setxattr("HIST.BAK", "user.torva.backup", "HIST.DAT", 8, 0) != 0) {
+      GTEST_SKIP() << "this file system keeps no extended attributes";
+    }
+    rb->transcript.clear();
+    Answer({"Y", "N", "n", "y", "geo"});
+    NoTimes(13);
+    ASSERT_EQ(RunTvset(), 0);
+    EXPECT_EQ(dir.Get("GEO.DAT"), "");
+    if (ownBackup) {
+      EXPECT_FALSE(dir.Exists("HIST.DAT"));
+      EXPECT_EQ(dir.Get("HIST.BAK"), "Q\r\nA\r\nB\r\nC\r\nD\r\nA\r\n");
+      EXPECT_NE(rb->transcript.find("The questions of HIST.DAT are kept in HIST.BAK.\r\n"), std::string::npos);
+    } else {
+      EXPECT_EQ(dir.Get("HIST.DAT"), "Q\r\nA\r\nB\r\nC\r\nD\r\nA\r\n");
+      EXPECT_EQ(dir.Get("HIST.BAK"), "my own notes\r\n");
+      EXPECT_NE(rb->transcript.find(
+                    "HIST.DAT is kept as it is (HIST.BAK: Not a backup made by a save of HIST.DAT).\r\n"),
+                std::string::npos)
+          << rb->transcript;
+    }
+  }
 }
 
 // The old file of a renamed topic may already be gone (deleted by the user, or the

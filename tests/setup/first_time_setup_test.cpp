@@ -47,9 +47,9 @@ std::string ExpectedAllDefaultsTranscript() {
 
   t += kClear;
   for (const char* s : {"This is the configuration program for TORVA2.1 and", "any newer versions of TORVA.",
-                        "It will overwrite any existing .DAT files from any",
-                        "previous versions of TORVA. If you do not want them",
-                        "erased please exit the program now and move them.",
+                        "It keeps any existing .DAT files from any previous",
+                        "versions of TORVA: a topic whose question file is",
+                        "there already keeps its questions.",
                         "If you have any problems with this configuration",
                         "just delete the \"TORVA.CFG\" file and start over."})
     line(Pad(s, 51));
@@ -248,12 +248,20 @@ TEST_F(FirstTimeSetup, SameNameTwiceGivesOneFileListedTwice) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 6);
 }
 
-TEST_F(FirstTimeSetup, ExistingTopicFileIsEmptiedAndLowerCaseFileReused) {
+// A colleague's question file copied in before the setup keeps its questions, under
+// the name it has, and the screen says so.
+TEST_F(FirstTimeSetup, ExistingTopicFileKeepsItsQuestionsAndSaysSo) {
   dir.Put("math.dat", "Q\r\nA\r\nB\r\nC\r\nD\r\nA\r\n");
   AllDefaults();
   ASSERT_EQ(RunTvset(), 0);
-  EXPECT_EQ(dir.Get("math.dat"), "");
+  EXPECT_EQ(dir.Get("math.dat"), "Q\r\nA\r\nB\r\nC\r\nD\r\nA\r\n");
   EXPECT_FALSE(dir.Exists("MATH.DAT"));
+  EXPECT_NE(rb->transcript.find("math.dat is there already: its questions are kept.\r\n"), std::string::npos);
+  // And again on the closing screen, which stays until Enter.
+  EXPECT_NE(rb->transcript.find("These question files were there already and keep their questions: math.dat\r\n"
+                                "\r\nPress <ENTER> to return to DOS"),
+            std::string::npos);
+  EXPECT_EQ(dir.Get("TORVA.CFG"), CrLfFile(kDefaultLines));
 }
 
 // A name holding "/" would name a file in another directory: it is refused on the

@@ -115,14 +115,16 @@ TEST_F(SetupTest, CtrlDAfterTypingIsNoEnd) {
   console::SetCtrlCEndsProgram(false);
 }
 
-// A file that exists under another case is named as it is on the disk.
+// A file that exists under another case is named as it is on the disk (and one that
+// was there already is kept, not created).
 TEST_F(SetupTest, NoteNamesFilesAsOnTheDisk) {
   console::SetCtrlCEndsProgram(true);
-  dir.Put("math.dat", "old questions");
-  Answer({"y", "math"});
+  dir.Put("hist.dat", "old questions");
+  Answer({"y", "math", "hist"});
   LeaveWhenWaiting(*rb, "", 3);
   EXPECT_EQ(RunToTheEnd().message,
-            "tvset: interrupted.\nCreated empty: math.dat\nWritten: TORVA.CFG (1 of its 16 lines)\n");
+            "tvset: interrupted.\nCreated empty: MATH.DAT\nWritten: TORVA.CFG (2 of its 16 lines)\n");
+  EXPECT_EQ(dir.Get("hist.dat"), "old questions");
   console::SetCtrlCEndsProgram(false);
 }
 

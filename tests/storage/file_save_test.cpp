@@ -108,9 +108,10 @@ TEST_P(NotRegularFile, IsRefusedWithoutBlocking) {
   DosFile f;
   EXPECT_EQ(f.OpenRead("MATH.DAT"), kDosAccessDenied);
   EXPECT_EQ(NamedLine(), expected);
-  EXPECT_EQ(f.Create("MATH.DAT"), kDosAccessDenied);
+  bool created = false;
+  EXPECT_EQ(CreateIfMissing("MATH.DAT", created), kDosAccessDenied);
   EXPECT_EQ(NamedLine(), expected);
-  EXPECT_EQ(f.Append("math.dat"), kDosAccessDenied);
+  EXPECT_FALSE(created);
   EXPECT_EQ(ReplaceFile("MATH.DAT", "new"), kDosAccessDenied);
   EXPECT_EQ(NamedLine(), expected);
   const SaveResult r = SaveFile("MATH.DAT", "new", {.backupName = "MATH.BAK"});
@@ -201,9 +202,6 @@ TEST(Save, ReadOnlyFileIsNeverReplacedAlsoForTheSuperuser) {
   EXPECT_EQ(NamedLine(), "TORVA.CFG: Read-only file\n");
   EXPECT_EQ(dir.Get("TORVA.CFG"), "old\r\n");
   EXPECT_EQ(InodeOf("TORVA.CFG"), before);
-  DosFile f;
-  EXPECT_EQ(f.Create("TORVA.CFG"), kDosAccessDenied);
-  EXPECT_EQ(f.Append("TORVA.CFG"), kDosAccessDenied);
   EXPECT_EQ(dir.Get("TORVA.CFG"), "old\r\n");
   EXPECT_EQ(Listing(), std::vector<std::string>{"TORVA.CFG"});
 }
@@ -508,6 +506,35 @@ TEST(Save, AVersionWrittenInPlaceWithinOneClockTickIsKeptAsTheBackup) {
     EXPECT_EQ(dir.Get("MATH.BAK"), written ? "theirs\x1a" : "loaded\x1a");
     EXPECT_EQ(r.changedMeanwhile, written);
     EXPECT_TRUE(r.backupKept);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"MATH.BAK", "MATH.DAT"}));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The careful save of --fix and --import, which gives the bytes it read: a version
+// written in place in that same tick, right before the exchange, is put back under
+// the file's name, nothing is saved, and the older backup stays.
+TEST(Save, OnlyOverWhatWasReadPutsAVersionWrittenMeanwhileBack) {
+  for (const bool written : {true, false}) {
+    SCOPED_TRACE(written ? "written in place" : "left alone");
+    ScratchDir dir;
+    const std::string read = "loaded\x1a";
+    dir.Put("MATH.DAT", read);
+    dir.Put("MATH.BAK", "older\x1a");
+    const int fd = ::open("MATH.DAT", O_RDONLY);
+    const FileStamp loaded = StampOf(fd);
+    ::close(fd);
+    WritesInPlaceBeforeExchange ops(written ? "theirs\x1a" : "");  // the same size as what was read
+    const SaveResult r = SaveFile(
+        "MATH.DAT", "fixed\x1a",
+        {.backupName = "MATH.BAK", .expected = loaded, .expectedBytes = read, .onlyOverExpected = true}, ops);
+    EXPECT_EQ(r.step == SaveStep::kChanged, written);
+    EXPECT_EQ(r.changedMeanwhile, written);
+    EXPECT_EQ(dir.Get("MATH.DAT"), written ? "theirs\x1a" : "fixed\x1a");
+    EXPECT_EQ(dir.Get("MATH.BAK"), written ? "older\x1a" : read);
     EXPECT_EQ(Listing(), (std::vector<std::string>{"MATH.BAK", "MATH.DAT"}));
   }
 }

@@ -85,11 +85,12 @@ TEST(Files, NamesIgnoreCaseAndNewFilesAreUpperCase) {
   f.ReadLine(s);
   EXPECT_EQ(s, "lower");
   f.Close();
-  ASSERT_EQ(f.Create("math.Dat"), 0);
-  f.Close();
+  bool created = false;
+  ASSERT_EQ(CreateIfMissing("math.Dat", created), 0);
+  EXPECT_TRUE(created);
   EXPECT_TRUE(dir.Exists("MATH.DAT"));
-  ASSERT_EQ(f.Create("MATH.dat"), 0);  // the same file again, not a second one
-  f.Close();
+  ASSERT_EQ(CreateIfMissing("MATH.dat", created), 0);  // the same file again, not a second one
+  EXPECT_FALSE(created);
   EXPECT_FALSE(dir.Exists("MATH.dat"));
   // An exact match wins over a case-insensitive one.
   dir.Put("Mixed.DAT", "exact");
@@ -99,8 +100,7 @@ TEST(Files, NamesIgnoreCaseAndNewFilesAreUpperCase) {
   EXPECT_EQ(s, "exact");
   f.Close();
   // A code page 437 name crosses to the file system as UTF-8.
-  ASSERT_EQ(f.Create("\x84\x42.DAT"), 0);
-  f.Close();
+  ASSERT_EQ(CreateIfMissing("\x84\x42.DAT", created), 0);
   EXPECT_TRUE(dir.Exists("\xC3\x84" "B.DAT"));  // upper-cased a diaeresis
 }
 
@@ -109,8 +109,9 @@ TEST(Files, DosErrorNumbers) {
   DosFile f;
   EXPECT_EQ(f.OpenRead("NONE.DAT"), kDosFileNotFound);
   EXPECT_EQ(f.OpenRead("../TORVA.CFG"), kDosPathNotFound);
-  EXPECT_EQ(f.Create("a/b.DAT"), kDosPathNotFound);
-  EXPECT_EQ(f.Create(std::string("x\0y", 3)), kDosPathNotFound);
+  bool created = false;
+  EXPECT_EQ(CreateIfMissing("a/b.DAT", created), kDosPathNotFound);
+  EXPECT_EQ(ReplaceFile(std::string("x\0y", 3), "x"), kDosPathNotFound);
   EXPECT_EQ(EraseFile("NONE.DAT"), kDosFileNotFound);
   EXPECT_EQ(EraseFile("/etc/passwd"), kDosPathNotFound);
   EXPECT_EQ(f.Close(), kDosFileNotOpen);
@@ -121,7 +122,7 @@ TEST(Files, DosErrorNumbers) {
   if (::geteuid() != 0) {
     dir.Put("RO.DAT", "x");
     ::chmod("RO.DAT", 0444);
-    EXPECT_EQ(f.Create("RO.DAT"), kDosAccessDenied);
+    EXPECT_EQ(ReplaceFile("RO.DAT", "y"), kDosAccessDenied);
   }
   EXPECT_EQ(DosErrorFromErrno(ENOENT), 2);
   EXPECT_EQ(DosErrorFromErrno(ENOTDIR), 3);
@@ -131,17 +132,11 @@ TEST(Files, DosErrorNumbers) {
   EXPECT_EQ(DosErrorFromErrno(ENOSPC), 101);
 }
 
-TEST(Files, WriteAppendRenameErase) {
+TEST(Files, ReplaceRenameErase) {
   ScratchDir dir;
-  DosFile f;
-  ASSERT_EQ(f.Create("X.CFG"), 0);
-  EXPECT_EQ(f.WriteLine("one"), 0);
-  EXPECT_EQ(f.Close(), 0);
-  ASSERT_EQ(f.Append("x.cfg"), 0);
-  EXPECT_EQ(f.WriteLine("two"), 0);
-  EXPECT_EQ(f.Close(), 0);
+  ASSERT_EQ(ReplaceFile("X.CFG", "one\r\n"), 0);
+  ASSERT_EQ(ReplaceFile("x.cfg", "one\r\ntwo\r\n"), 0);
   EXPECT_EQ(dir.Get("X.CFG"), "one\r\ntwo\r\n");
-  EXPECT_EQ(f.Append("NEW.CFG"), kDosFileNotFound);
   EXPECT_EQ(RenameFile("x.cfg", "y.cfg"), 0);
   EXPECT_TRUE(dir.Exists("Y.CFG"));
   EXPECT_EQ(EraseFile("Y.CFG"), 0);
