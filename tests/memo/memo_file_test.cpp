@@ -80,6 +80,22 @@ TEST(MemoBackupName, Rule) {
   for (const auto& [name, bak] : cases) EXPECT_EQ(BackupName(name), bak) << name;
 }
 
+// The smallest buffer holds the empty text and the room for one line break; a smaller
+// one is refused before the window is made.
+TEST_F(FileTest, BufferTooSmallForTheEmptyTextIsRefused) {
+  MemoFile small;
+  ui::InitStatus = 0;
+  EXPECT_FALSE(small.Init(2, 4, 79, 9, ui::SharedColors, ui::DefaultWindowOptions | ui::woFramed, 2));
+  EXPECT_EQ(ui::InitStatus, ui::kErrNoMemory);
+  ASSERT_TRUE(small.Init(2, 4, 79, 9, ui::SharedColors, ui::DefaultWindowOptions | ui::woFramed, 3));
+  small.SetErrorHook(CaptureError);
+  small.Text().DoEditCommand(cmdChar, 'x');
+  EXPECT_EQ(small.Text().EffectiveText(), "");
+  ASSERT_EQ(g_messages.size(), 1u);
+  EXPECT_EQ(g_messages[0].first, kErrBufferFull);
+  small.Done();
+}
+
 TEST_F(FileTest, MissingFileGivesEmptyTextAndF2CreatesItWithoutBackup) {
   EXPECT_EQ(Load("MATH.DAT"), 0);
   EXPECT_TRUE(g_messages.empty());
