@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "console/console.h"
 #include "console/headless.h"
@@ -41,25 +40,22 @@ std::string FullText(int lineLength) {
   return t;
 }
 
-class Model : public memo::MemoText {};
 
 std::string g_lastError;
 void KeepError(std::uint8_t, std::uint16_t& code, std::string_view message) {
   g_lastError = std::to_string(code) + " " + std::string(message);
 }
 
-void Load(Model& m, std::vector<std::uint8_t>& buffer, const std::string& text) {
-  std::copy(text.begin(), text.end(), buffer.begin());
-  buffer[text.size()] = memo::kCtrlZ;
-  m.Attach(buffer.data(), kBufferSize, 78, 6);
+void Load(memo::MemoText& m, const std::string& text) {
+  m.Attach(kBufferSize, 78, 6);
+  m.SetText(text);
 }
 
 // One character typed and rubbed out on the last line of a buffer two bytes short
 // of full; every step as the loop makes it.
 void BM_KeystrokeAtEndOfFullBuffer(benchmark::State& state) {
-  std::vector<std::uint8_t> buffer(kBufferSize);
-  Model m;
-  Load(m, buffer, FullText(40).substr(0, kFullText - 2));
+  memo::MemoText m;
+  Load(m, FullText(40).substr(0, kFullText - 2));
   m.DoEditCommand(memo::cmdTextEnd, 0);
   for (auto _ : state) {
     m.PrepareStep();
@@ -73,9 +69,8 @@ BENCHMARK(BM_KeystrokeAtEndOfFullBuffer);
 
 // Up and down at the end of the text: each move stores the line and finds the next.
 void BM_LineMoveAtEndOfFullBuffer(benchmark::State& state) {
-  std::vector<std::uint8_t> buffer(kBufferSize);
-  Model m;
-  Load(m, buffer, FullText(40));
+  memo::MemoText m;
+  Load(m, FullText(40));
   m.DoEditCommand(memo::cmdTextEnd, 0);
   for (auto _ : state) {
     m.PrepareStep();
@@ -95,10 +90,7 @@ void BM_EditorLoopKeystroke(benchmark::State& state) {
   memo::MemoFile ed;
   ed.Init(2, 4, 79, 9, ui::SharedColors, ui::DefaultWindowOptions | ui::woFramed, kBufferSize);
   ed.SetStatusHook(memo::DrawMemoStatusLine);
-  const std::string text = FullText(40).substr(0, kFullText - 200);
-  std::copy(text.begin(), text.end(), ed.Text().buffer);
-  ed.Text().buffer[text.size()] = memo::kCtrlZ;
-  ed.NewText();
+  ed.Text().SetText(FullText(40).substr(0, kFullText - 200));
   auto* hb = static_cast<console::HeadlessBackend*>(&console::GetBackend());
   hb->AddKey(console::key::kCtrlPgDn);
   hb->AddKey(console::key::kF2);
@@ -121,12 +113,11 @@ BENCHMARK(BM_EditorLoopKeystroke);
 
 void BM_ReformatAllFullBuffer(benchmark::State& state) {
   const std::string text = FullText(static_cast<int>(state.range(0)));
-  std::vector<std::uint8_t> buffer(kBufferSize);
   for (auto _ : state) {
-    Model m;
-    Load(m, buffer, text);
-    m.ReformatAll();
-    benchmark::DoNotOptimize(m.lineCount);
+    memo::MemoText m;
+    Load(m, text);
+    m.DoEditCommand(memo::cmdReformatAll, 0);
+    benchmark::DoNotOptimize(m.LineCount());
   }
 }
 BENCHMARK(BM_ReformatAllFullBuffer)->Arg(5)->Arg(20)->Arg(70)->Unit(benchmark::kMillisecond);

@@ -1,16 +1,17 @@
 // The memo editor's text model on arbitrary texts and command streams: no crash,
-// no hang, and after every command the model's invariants hold (the text inside
-// its buffer and ended by one Ctrl-Z, the line count equal to the CR LF pairs + 1,
-// the cursor and window inside the text, the current line where the text has it);
-// a line break that is refused leaves the text as it was.
+// no hang, and after every command the model's invariant holds (MemoText::Invariant:
+// the text inside its buffer and ended by one Ctrl-Z, the line count equal to the
+// CR LF pairs + 1, the cursor and window inside the text, the current line where the
+// text has it); a line break that is refused leaves the text as it was.
 //
 // Input: byte 0 the buffer's slack, byte 1 the text area's width, byte 2 its height,
 // bytes 3-4 the text's length, then the text, then pairs of (command, key) bytes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <memory>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "memo/memo_text.h"
 
@@ -20,40 +21,21 @@ void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-int PairsIn(std::string_view t) {
-  int n = 0;
-  for (std::size_t i = 0; i + 1 < t.size(); ++i) {
-    if (t[i] == '\r' && t[i + 1] == '\n') {
-      ++n;
-      ++i;
+// The model, and its own view: it notes whether a command was refused with a warning.
+class Model : public memo::MemoText, private memo::MemoView {
+ public:
+  Model() { SetView(this); }
+  void CheckInvariants() const {
+    const std::string why = Invariant();
+    if (!why.empty()) {
+      std::fprintf(stderr, "memo text: %s\n", why.c_str());
+      __builtin_trap();
     }
   }
-  return n;
-}
+  bool warned = false;
 
-class Model : public memo::MemoText {
- public:
-  void CheckInvariants() {
-    const int diff = static_cast<int>(lineBuf.size()) - static_cast<int>(lineCopy.size());
-    Check(textLength >= 1 && textLength + 2 + diff <= bufferSize);
-    Check(buffer[textLength - 1] == memo::kCtrlZ);
-    const std::string_view stored = StoredText();
-    Check(stored.find('\x1a') == std::string_view::npos);
-    Check(lineCount == PairsIn(stored) + 1);
-    Check(curLine >= 1 && curLine <= lineCount && topLine >= 1 && topLine <= lineCount);
-    Check(col >= 1 && col <= memo::kMaxColumn);
-    Check(lineBuf.size() <= static_cast<std::size_t>(memo::kMaxLineBuf));
-    Check(lineBuf.find("\r\n") == std::string::npos);
-    Check(curOffset >= 1 && curOffset <= textLength);
-    Check(stored.substr(static_cast<std::size_t>(curOffset - 1), lineCopy.size()) == lineCopy);
-    Check(curOffset == 1 || (buffer[curOffset - 3] == '\r' && buffer[curOffset - 2] == '\n'));
-  }
-  // The text as it would be stored now, the current line's edits included.
-  std::string Effective() const {
-    std::string s(StoredText());
-    s.replace(static_cast<std::size_t>(curOffset - 1), lineCopy.size(), lineBuf);
-    return s;
-  }
+ private:
+  void ReportMemoError(std::uint16_t, std::string_view) override { warned = true; }
 };
 
 // The editor's commands, and a few numbers that mean nothing to it.
@@ -74,25 +56,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int bufferSize = static_cast<int>(textLength) + 3 + data[0];
   const int width = 4 + data[1] % 120;
   const int height = 1 + data[2] % 12;
-  auto buffer = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(bufferSize));
-  std::memcpy(buffer.get(), data + 5, textLength);
-  buffer[textLength] = memo::kCtrlZ;
 
   Model m;
-  m.Attach(buffer.get(), bufferSize, width, height);
+  Check(m.Attach(bufferSize, width, height));
+  m.SetText({reinterpret_cast<const char*>(data + 5), textLength});
   m.CheckInvariants();
   for (std::size_t i = 5 + textLength; i + 1 < size; i += 2) {
     const memo::Command c = kCommands[data[i] % (sizeof kCommands / sizeof kCommands[0])];
-    std::uint16_t key = data[i + 1];
+    console::KeyWord key = data[i + 1];
     if (key == '\r' || key == '\n' || key == memo::kCtrlZ) key = 'x';  // the key map never types these
     m.PrepareStep();
     const bool split = c == memo::cmdSelect || c == memo::cmdInsertLine;
-    const std::string before = split ? m.Effective() : std::string();
-    const int linesBefore = m.lineCount;
+    const memo::Units before = split ? m.EffectiveText() : memo::Units();
+    const int linesBefore = m.LineCount();
+    m.warned = false;
     m.DoEditCommand(c, key);
     m.CheckInvariants();
-    // A line break refused for lack of room changes nothing (no auto-indent left behind).
-    if (split && !m.ok && m.lineCount == linesBefore) Check(m.Effective() == before);
+    // A line break refused for lack of room (or of lines) changes nothing (no
+    // auto-indent left behind).
+    if (split && m.warned && m.LineCount() == linesBefore) Check(m.EffectiveText() == before);
   }
   return 0;
 }

@@ -6,40 +6,39 @@
 namespace memo {
 
 void MemoText::InsertBlanks(int at, int count) {
-  lineBuf.insert(static_cast<std::size_t>(at - 1), static_cast<std::size_t>(count), ' ');
+  lineBuf_.insert(static_cast<std::size_t>(at - 1), static_cast<std::size_t>(count), ' ');
 }
 
 bool MemoText::IndentLine(int indent) {
   if (tail_ || Len() + indent > kMaxLineBuf || !HasRoom(indent)) return false;
   InsertBlanks(1, indent);
-  view_->CharsChanged(curLine, 1, indent);
   return true;
 }
 
 void MemoText::EraseChars(int at, int count) {
-  lineBuf.erase(static_cast<std::size_t>(at - 1), static_cast<std::size_t>(count));
+  lineBuf_.erase(static_cast<std::size_t>(at - 1), static_cast<std::size_t>(count));
 }
 
-void MemoText::DoEditCommand(Command command, std::uint16_t key) {
-  ok = true;
+void MemoText::DoEditCommand(Command command, console::KeyWord key, KeySource source) {
+  source_ = source;
   switch (command) {
-    case cmdChar: InsertChar(static_cast<std::uint8_t>(key & 0xFF)); break;
+    case cmdChar: InsertChar(UnitOfKey(key)); break;
     case cmdSelect: NewLine(true); break;
     case cmdInsertLine: NewLine(false); break;
     case cmdRestoreLine: RestoreLine(); break;
-    case cmdHome: col = 1; break;
-    case cmdEnd: col = std::min(Len() + 1, kMaxColumn); break;
+    case cmdHome: col_ = 1; break;
+    case cmdEnd: col_ = std::min(Len() + 1, kMaxColumn); break;
     case cmdLeft:
-      if (col > 1) col -= 1;
+      if (col_ > 1) col_ -= 1;
       break;
     case cmdRight:
-      if (col < kMaxColumn) col += 1;
+      if (col_ < kMaxColumn) col_ += 1;
       break;
     case cmdUp:
-      if (curLine > 1) GoToLine(curLine - 1, true);
+      if (curLine_ > 1) GoToLine(curLine_ - 1, true);
       break;
     case cmdDown:
-      if (curLine < lineCount) GoToLine(curLine + 1, true);
+      if (curLine_ < lineCount_) GoToLine(curLine_ + 1, true);
       break;
     case cmdScrollUp: ScrollUpOne(); break;
     case cmdScrollDown: ScrollDownOne(); break;
@@ -47,8 +46,8 @@ void MemoText::DoEditCommand(Command command, std::uint16_t key) {
     case cmdWordRight: WordRight(); break;
     case cmdPageUp: PageUp(); break;
     case cmdPageDown: PageDown(); break;
-    case cmdWindowTop: GoToLine(topLine, true); break;
-    case cmdWindowBottom: GoToLine(std::min(topLine + H(), lineCount), true); break;
+    case cmdWindowTop: GoToLine(topLine_, true); break;
+    case cmdWindowBottom: GoToLine(std::min(topLine_ + H(), lineCount_), true); break;
     case cmdTextStart: TextStart(); break;
     case cmdTextEnd: TextEnd(); break;
     case cmdBackspace: Backspace(); break;
@@ -58,17 +57,17 @@ void MemoText::DoEditCommand(Command command, std::uint16_t key) {
     case cmdDeleteWord: DeleteWord(); break;
     case cmdToggleInsert: ToggleInsert(); break;
     case cmdTab: Tab(); break;
-    case cmdToggleIndent: options ^= moAutoIndent; break;
-    case cmdToggleWrap: options ^= moWordWrap; break;
+    case cmdToggleIndent: options_ ^= kAutoIndent; break;
+    case cmdToggleWrap: options_ ^= kWordWrap; break;
     case cmdReformatParagraph:
-      if (options & moWordWrap) {
+      if (WordWrapMode()) {
         StoreLine(true);
-        ReformatParagraph();
+        ReformatParagraph(true);
         CheckLineLimit();
       }
       break;
     case cmdReformatAll:
-      if (options & moWordWrap) {
+      if (WordWrapMode()) {
         ReformatAll();
         CheckLineLimit();
       }
@@ -77,57 +76,57 @@ void MemoText::DoEditCommand(Command command, std::uint16_t key) {
       if (EndsEditLoop(command)) StoreLine(true);
       break;
   }
+  source_ = KeySource::kTyped;
   // A deletion may have brought a lone CR and a lone LF together: they are a line
   // break from now on, so the line is stored and ends there.
-  if (lineBuf.find("\r\n") != std::string::npos) StoreLine(false);
+  const Unit pair[] = {kCR, kLF};
+  if (lineBuf_.find(UnitsView(pair, 2)) != Units::npos) StoreLine(false);
 }
 
 // ---- typing -----------------------------------------------------------------------------
 
-void MemoText::InsertChar(std::uint8_t ch) {
+void MemoText::InsertChar(Unit ch) {
   const int len = Len();
-  const int c = col;
-  const bool insert = (options & moInsert) != 0;
-  const bool wrap = (options & moWordWrap) != 0;
+  const int c = col_;
+  const bool insert = InsertMode();
+  const bool wrap = WordWrapMode();
   const bool wrapAllowed = ch != ' ' || (len == kMaxLineLength && insert);
   if (c >= kMaxColumn) return;
   if (ch == kCtrlZ) return;  // it would end the text when the file is read again
-  const char chr = static_cast<char>(ch);
   if (!insert) {
     if (c <= len) {
-      lineBuf[static_cast<std::size_t>(c - 1)] = chr;
+      lineBuf_[static_cast<std::size_t>(c - 1)] = ch;
     } else if (ch != ' ' && HasRoom(c - len)) {
-      lineBuf.resize(static_cast<std::size_t>(c - 1), ' ');
-      lineBuf.push_back(chr);
+      lineBuf_.resize(static_cast<std::size_t>(c - 1), ' ');
+      lineBuf_.push_back(ch);
     }
-    col = c + 1;
+    col_ = c + 1;
   } else {
     if (len >= kMaxLineLength && !wrap) return;
     if (c > len) {
       if (ch == ' ') {
-        col = c + 1;
+        col_ = c + 1;
       } else if (HasRoom(c - len)) {
-        lineBuf.resize(static_cast<std::size_t>(c - 1), ' ');
-        lineBuf.push_back(chr);
-        col = c + 1;
+        lineBuf_.resize(static_cast<std::size_t>(c - 1), ' ');
+        lineBuf_.push_back(ch);
+        col_ = c + 1;
       }
     } else {
-      // A line already at the most lineBuf holds would have to drop its last
-      // character to take one more: refuse instead.
+      // A line already at the most the current line holds would have to drop its
+      // last character to take one more: refuse instead.
       if (len >= kMaxLineBuf) return;
       if (HasRoom(1)) {
-        lineBuf.insert(static_cast<std::size_t>(c - 1), 1, chr);
-        view_->CharsChanged(curLine, c, 1);
-        col = c + 1;
+        lineBuf_.insert(static_cast<std::size_t>(c - 1), 1, ch);
+        col_ = c + 1;
       }
     }
   }
-  if (wrap && col > wrapMargin && Len() > wrapMargin && wrapAllowed) WordWrap(true);
+  if (wrap && col_ > wrapMargin_ && Len() > wrapMargin_ && wrapAllowed) WrapLine(true);
 }
 
 int MemoText::FindWrapPoint() const {
   const int len = Len();
-  const int m = wrapMargin;
+  const int m = wrapMargin_;
   if (len <= m) return 0;
   int p = m;
   while (p <= len && Ch(p) != ' ') ++p;
@@ -146,224 +145,212 @@ int MemoText::FindWrapPoint() const {
   return q > len ? 0 : q;
 }
 
-void MemoText::WordWrap(bool limited) {
+// Word wrap of the current line: what follows the wrap point goes to a new line below,
+// with the line's indentation when auto-indent is on, and the cursor goes with its
+// character. kMade, or what loading the new line needed: a line that was already long
+// may still be too long to edit.
+MemoText::Break MemoText::WrapLine(bool limited) {
   StoreLine(true);
   const int w = FindWrapPoint();
-  if (w == 0) return;
+  if (w == 0) return Break::kNone;
   int indent = 0;
-  if (options & moAutoIndent) {
+  if (IndentsNewLines()) {
     while (indent < Len() && Ch(indent + 1) == ' ') ++indent;
     if (indent == Len()) indent = 0;
   }
-  SplitLine(curLine, w);
-  if (!ok) return;
-  LoadLine(curLine + 1, limited);
+  if (!SplitLine(curLine_, w)) return Break::kRefused;
+  const Break next = LoadLine(curLine_ + 1, limited);
   if (indent > 0 && w > indent + 1 && IndentLine(indent)) {
     StoreLine(true);
   } else {
     indent = 0;
   }
-  col = col < w ? 1 : col - (w - 1);
-  col = std::min(col + indent, kMaxColumn);
-  savedCol = col;
-  hScroll = 0;
-  redrawAll = true;
+  col_ = col_ < w ? 1 : col_ - (w - 1);
+  col_ = std::min(col_ + indent, kMaxColumn);
+  savedCol_ = col_;
+  hScroll_ = 0;
+  redrawAll_ = true;
+  return next == Break::kNone ? Break::kMade : next;
 }
 
 void MemoText::NewLine(bool down) {
   int indent = 0;
   while (indent < Len() && Ch(indent + 1) == ' ') ++indent;
   if (indent == Len()) indent = 0;  // a line of blanks has no indentation
-  if (col <= indent) indent = 0;
-  const int c0 = col;
-  const bool insert = (options & moInsert) != 0;
+  if (col_ <= indent) indent = 0;
+  const int c0 = col_;
+  const bool insert = InsertMode();
   bool indentNewLine = false;
   if (insert || !down) {
     StoreLine(true);
-    indentNewLine = (options & moAutoIndent) && indent > 0 && col <= Len();
-    if (col > Len()) col = Len() + 1;
+    indentNewLine = IndentsNewLines() && indent > 0 && col_ <= Len();
+    if (col_ > Len()) col_ = Len() + 1;
     // The indentation goes into the new line only after the split was made: a split
     // refused for lack of room leaves the line exactly as it was.
-    SplitLine(curLine, col);
-    redrawAll = true;
+    const bool split = SplitLine(curLine_, col_);
+    redrawAll_ = true;
+    if (!split) return;
   }
-  if (!ok) return;
   if (!down) {
-    col = c0;
+    col_ = c0;
     if (indentNewLine) {
-      const int line = curLine;
+      const int line = curLine_;
       LoadLine(line + 1, true);
       IndentLine(indent);
       StoreLine(true);
       LoadLine(line, true);
     } else {
-      LoadLine(curLine, true);
+      LoadLine(curLine_, true);
     }
   } else {
-    GoToLine(curLine + 1, true);
+    GoToLine(curLine_ + 1, true);
     if (indentNewLine) IndentLine(indent);
-    col = (insert && (options & moAutoIndent)) ? indent + 1 : 1;
+    col_ = (insert && IndentsNewLines()) ? indent + 1 : 1;
   }
-  savedCol = col;
+  savedCol_ = col_;
 }
 
 // ---- deleting ----------------------------------------------------------------------------
 
 void MemoText::Backspace() {
-  if (col >= 2) {
-    col -= 1;
-    if (col <= Len()) {
-      EraseChars(col, 1);
-      view_->CharsChanged(curLine, col, -1);
-    }
-  } else if (curLine > 1) {
-    GoToLine(curLine - 1, true);
-    col = std::min(Len() + 1, kMaxColumn);
-    JoinLines(curLine + 1);
-    LoadLine(curLine, true);
-    redrawAll = true;
-    savedCol = col;
+  if (col_ >= 2) {
+    col_ -= 1;
+    if (col_ <= Len()) EraseChars(col_, 1);
+  } else if (curLine_ > 1) {
+    GoToLine(curLine_ - 1, true);
+    col_ = std::min(Len() + 1, kMaxColumn);
+    JoinLines(curLine_ + 1);
+    LoadLine(curLine_, true);
+    redrawAll_ = true;
+    savedCol_ = col_;
   }
 }
 
 void MemoText::DeleteChar() {
-  if (col <= Len()) {
-    EraseChars(col, 1);
-    view_->CharsChanged(curLine, col, -1);
-  }
+  if (col_ <= Len()) EraseChars(col_, 1);
 }
 
 void MemoText::DeleteToLineEnd() {
-  if (col <= Len()) {
-    const int n = Len() - (col - 1);
-    lineBuf.resize(static_cast<std::size_t>(col - 1));
-    view_->CharsChanged(curLine, col, -n);
-  }
+  if (col_ <= Len()) lineBuf_.resize(static_cast<std::size_t>(col_ - 1));
 }
 
 void MemoText::DeleteLine() {
-  if (curLine >= lineCount) {
-    const int n = Len();
-    lineBuf.clear();
-    view_->CharsChanged(curLine, 1, -n);
-    col = 1;
+  if (curLine_ >= lineCount_) {
+    lineBuf_.clear();
+    col_ = 1;
     StoreLine(true);
     // A line edited in its first part only (no room to break it) shows the rest now.
-    if (tail_) LoadLine(curLine, true);
+    if (tail_) LoadLine(curLine_, true);
   } else {
-    RemoveLine(curLine);
-    col = 1;
-    LoadLine(curLine, true);
-    redrawAll = true;
+    RemoveLine(curLine_);
+    col_ = 1;
+    LoadLine(curLine_, true);
+    redrawAll_ = true;
   }
 }
 
 void MemoText::DeleteWord() {
-  if (col <= Len()) {
-    int i = col;
-    const std::uint8_t first = Ch(col);
+  if (col_ <= Len()) {
+    int i = col_;
+    const Unit first = Ch(col_);
     if (first != ' ') {
       const bool word = IsWordChar(first);
       while (i <= Len() && Ch(i) != ' ' && IsWordChar(Ch(i)) == word) ++i;
     }
     while (i <= Len() && Ch(i) == ' ') ++i;
-    const int n = i - col;
-    EraseChars(col, n);
-    view_->CharsChanged(curLine, col, -n);
-  } else if (curLine < lineCount) {
-    if (col > Len() + 1) {
-      const int pad = col - Len() - 1;
-      if (col - 1 > kMaxLineLength) {
-        view_->ReportMemoError(kErrBufferFull, kMsgBufferFull);
-        return;
-      }
+    EraseChars(col_, i - col_);
+  } else if (curLine_ < lineCount_) {
+    // Beyond the end of the line: the next line joins it at the cursor. The line never
+    // passes 254 units here, since the cursor stops at column 255.
+    if (col_ > Len() + 1) {
+      const int pad = col_ - Len() - 1;
       if (!HasRoom(pad)) return;
-      lineBuf.append(static_cast<std::size_t>(pad), ' ');
+      lineBuf_.append(static_cast<std::size_t>(pad), ' ');
     }
     StoreLine(false);
-    JoinLines(curLine + 1);
-    LoadLine(curLine, true);
-    redrawAll = true;
+    JoinLines(curLine_ + 1);
+    LoadLine(curLine_, true);
+    redrawAll_ = true;
   }
 }
 
 // ---- tab, restore, modes ----------------------------------------------------------------------
 
 void MemoText::Tab() {
-  const int target = tabSize * ((col - 1) / tabSize + 1) + 1;
-  if ((options & moInsert) && col <= Len()) {
-    const int n = target - col;
-    if (target <= wrapMargin && kMaxLineLength - Len() > n && HasRoom(n)) {
-      InsertBlanks(col, n);
-      view_->CharsChanged(curLine, col, n);
-      col = target;
+  const int target = kTabSize * ((col_ - 1) / kTabSize + 1) + 1;
+  if (InsertMode() && col_ <= Len()) {
+    const int n = target - col_;
+    if (target <= wrapMargin_ && kMaxLineLength - Len() > n && HasRoom(n)) {
+      InsertBlanks(col_, n);
+      col_ = target;
     }
   } else {
-    col = std::min(target, kMaxColumn);
+    col_ = std::min(target, kMaxColumn);
   }
 }
 
 void MemoText::RestoreLine() {
-  lineBuf = lineCopy;
-  col = savedCol;
+  lineBuf_ = lineCopy_;
+  col_ = savedCol_;
 }
 
 void MemoText::ToggleInsert() {
-  options ^= moInsert;
+  options_ ^= kInsert;
   view_->ApplyInsertMode();
 }
 
 // ---- movement -------------------------------------------------------------------------------
 
 void MemoText::WordLeft() {
-  if (col > 1) {
-    int i = std::min(col, Len() + 1) - 1;
+  if (col_ > 1) {
+    int i = std::min(col_, Len() + 1) - 1;
     while (i >= 1 && !IsWordChar(Ch(i))) --i;
     while (i >= 1 && IsWordChar(Ch(i))) --i;
-    col = i + 1;
-  } else if (curLine > 1) {
-    GoToLine(curLine - 1, true);
-    col = std::min(Len() + 1, kMaxColumn);
-    savedCol = col;
+    col_ = i + 1;
+  } else if (curLine_ > 1) {
+    GoToLine(curLine_ - 1, true);
+    col_ = std::min(Len() + 1, kMaxColumn);
+    savedCol_ = col_;
   }
 }
 
 void MemoText::WordRight() {
-  if (col <= Len()) {
-    int i = col;
+  if (col_ <= Len()) {
+    int i = col_;
     while (i <= Len() && IsWordChar(Ch(i))) ++i;
     while (i <= Len() && !IsWordChar(Ch(i))) ++i;
-    col = std::min(i, kMaxColumn);
-  } else if (curLine < lineCount) {
-    GoToLine(curLine + 1, true);
-    col = 1;
-    savedCol = 1;
+    col_ = std::min(i, kMaxColumn);
+  } else if (curLine_ < lineCount_) {
+    GoToLine(curLine_ + 1, true);
+    col_ = 1;
+    savedCol_ = 1;
   }
 }
 
-void MemoText::TextStart() {
+MemoText::Break MemoText::TextStart() {
   SetTopLine(1, true);
-  GoToLine(1, true);
-  col = 1;
-  savedCol = 1;
+  const Break b = GoToLine(1, true);
+  col_ = 1;
+  savedCol_ = 1;
+  return b;
 }
 
 void MemoText::TextEnd() {
-  if (curLine < lineCount - H()) SetTopLine(lineCount - H(), true);
-  GoToLine(lineCount, true);
-  col = std::min(Len() + 1, kMaxColumn);
-  savedCol = col;
+  if (curLine_ < lineCount_ - H()) SetTopLine(lineCount_ - H(), true);
+  GoToLine(lineCount_, true);
+  col_ = std::min(Len() + 1, kMaxColumn);
+  savedCol_ = col_;
 }
 
 void MemoText::PageUp() {
-  if (topLine > 1) {
-    if (curLine < H()) {
+  if (topLine_ > 1) {
+    if (curLine_ < H()) {
       SetTopLine(1, true);
       GoToLine(1, true);
     } else {
-      const int d = curLine - topLine;
-      SetTopLine(topLine - H(), true);
-      GoToLine(topLine + d, true);
+      const int d = curLine_ - topLine_;
+      SetTopLine(topLine_ - H(), true);
+      GoToLine(topLine_ + d, true);
     }
   } else {
     GoToLine(1, true);
@@ -371,129 +358,134 @@ void MemoText::PageUp() {
 }
 
 void MemoText::PageDown() {
-  if (topLine >= lineCount) return;
-  if (lineCount <= H() + 1) {
-    SetTopLine(lineCount, true);
-    GoToLine(lineCount, true);
+  if (topLine_ >= lineCount_) return;
+  if (lineCount_ <= H() + 1) {
+    SetTopLine(lineCount_, true);
+    GoToLine(lineCount_, true);
   } else {
-    const int d = curLine - topLine;
-    SetTopLine(topLine + H(), true);
-    GoToLine(topLine + d, true);
+    const int d = curLine_ - topLine_;
+    SetTopLine(topLine_ + H(), true);
+    GoToLine(topLine_ + d, true);
   }
 }
 
 void MemoText::ScrollUpOne() {
-  if (topLine < 2) return;
+  if (topLine_ < 2) return;
   StoreLine(true);
   ScrollBy(-1);
-  if (curLine > topLine + H()) GoToLine(topLine + H(), true);
+  if (curLine_ > topLine_ + H()) GoToLine(topLine_ + H(), true);
 }
 
 void MemoText::ScrollDownOne() {
-  if (topLine >= lineCount) return;
+  if (topLine_ >= lineCount_) return;
   StoreLine(true);
   ScrollBy(1);
-  if (curLine < topLine) GoToLine(topLine, true);
+  if (curLine_ < topLine_) GoToLine(topLine_, true);
 }
 
 // ---- reformatting -------------------------------------------------------------------------------
+//
+// A reformat joins the lines of a paragraph and wraps them at the margin. It goes on
+// from line to line while the line breaks it needs are made; a break refused (no room
+// in the buffer, or too many lines), a line it cannot wrap, or the paragraph's end
+// stops it. A stop that comes from a break or a wrap carries over to the next
+// paragraph of a whole-text reformat, which then wraps its first line only: joining
+// more lines would only make more breaks to refuse.
 
 void MemoText::ReformatProgress(bool wasSuspended) {
-  if (wasSuspended && curLine % 16 == 0) view_->UpdateStatus();
+  if (wasSuspended && curLine_ % 16 == 0) view_->UpdateStatus();
 }
 
-void MemoText::ReformatParagraph() {
-  if (lineBuf.empty()) {
-    GoToLine(curLine + 1, true);
-    return;
+// Wraps the current line until it fits the margin. progress: a long reformat that
+// updates the status line.
+bool MemoText::WrapLongLine(bool goOn, bool progress) {
+  while (Len() > wrapMargin_ && goOn) {
+    ReformatProgress(progress);
+    const int before = lineCount_;
+    goOn = GoesOn(WrapLine(false), goOn);
+    // A line that offers no wrap point (only possible for a line that could not be
+    // broken for lack of room) ends the paragraph instead of looping.
+    if (lineCount_ == before && Len() > wrapMargin_) goOn = false;
   }
-  const bool wasSuspended = (options & moSuspendDisplay) != 0;
-  options |= moSuspendDisplay;
-  const int savedLimit = lineLimit;
-  lineLimit = kDefaultLineLimit;
+  return goOn;
+}
 
-  const auto wrapLongLine = [&] {
-    while (Len() > wrapMargin && ok) {
-      ReformatProgress(wasSuspended);
-      const int before = lineCount;
-      WordWrap(false);
-      // A line that offers no wrap point (only possible for a line that could not
-      // be broken for lack of room) ends the paragraph instead of looping.
-      if (lineCount == before && Len() > wrapMargin) ok = false;
-    }
-  };
-
-  while (curLine < lineCount && ok) {
-    wrapLongLine();
-    if (curLine >= lineCount) break;
-    const int next = curLine + 1;
-    const int start = LineStart(next);
-    const int len = LineLength(next);
-    int s = 0;
-    while (s < len && At(start + s) == ' ') ++s;
-    bool canJoin = false;
-    bool moreText = false;
-    if (len > 0 && s < len) {
-      moreText = true;
-      if (s >= 1) {
-        canJoin = true;
-      } else {
-        int word = 0;
-        while (word < len && At(start + word) > ' ') ++word;
-        canJoin = Len() + word <= wrapMargin;
-      }
-      // A joined line longer than the line buffer would be broken again at once
-      // when loaded, and joined again, for ever: such a line is taken on its own.
-      const int joined = s == 0 ? Len() + 1 + len : Len() + len - (s - 1);
-      if (joined > kMaxLineBuf) canJoin = false;
-    }
-    if (canJoin) {
-      if (s == 0) {
-        lineBuf.push_back(' ');
-        StoreLine(false);
-      } else if (s > 1) {
-        view_->CharsChanged(next, 1, -(s - 1));
-        MoveText(start, -(s - 1));
-      }
-      JoinLines(next);
-      LoadLine(curLine, false);
-      TrimLine();
-    } else if (moreText) {
-      ReformatProgress(wasSuspended);
-      col = 1;
-      GoToLine(next, false);
-    } else {
-      ok = false;
-    }
+// The next line joins the current one when it is part of the paragraph (not empty,
+// not only blanks) and either is indented or its first word fits the margin; else the
+// reformat moves on to it, or ends at it.
+bool MemoText::JoinNextLine(bool goOn, bool progress) {
+  const int next = curLine_ + 1;
+  const int start = LineStart(next);
+  const int len = LineLength(next);
+  int s = 0;
+  while (s < len && At(start + s) == ' ') ++s;
+  if (len == 0 || s == len) return false;  // the paragraph's end
+  bool canJoin = true;
+  if (s == 0) {
+    int word = 0;
+    while (word < len && CodeOf(At(start + word)) > ' ') ++word;
+    canJoin = Len() + word <= wrapMargin_;
   }
-  ok = true;
-  wrapLongLine();
+  // A joined line longer than the current line can hold would be broken again at once
+  // when loaded, and joined again, for ever: such a line is taken on its own.
+  const int joined = s == 0 ? Len() + 1 + len : Len() + len - (s - 1);
+  if (joined > kMaxLineBuf) canJoin = false;
+  if (!canJoin) {
+    ReformatProgress(progress);
+    col_ = 1;
+    return GoesOn(GoToLine(next, false), goOn);
+  }
+  if (s == 0) {
+    lineBuf_.push_back(' ');
+    StoreLine(false);
+  } else if (s > 1) {
+    MoveText(start, -(s - 1));  // one blank stays between the two
+  }
+  JoinLines(next);
+  const Break b = LoadLine(curLine_, false);
+  TrimLine();
+  return GoesOn(b, goOn);
+}
+
+// Reformats the paragraph from the current line on; the cursor ends at the start of the
+// line after it. goOn: false when the reformat before it stopped (see above); the
+// result says the same of this one.
+bool MemoText::ReformatParagraph(bool goOn) {
+  if (lineBuf_.empty()) return GoesOn(GoToLine(curLine_ + 1, true), goOn);
+  const bool wasSuspended = suspended_;
+  suspended_ = true;
+  while (curLine_ < lineCount_ && goOn) {
+    goOn = WrapLongLine(goOn, wasSuspended);
+    if (curLine_ >= lineCount_) break;
+    goOn = JoinNextLine(goOn, wasSuspended);
+  }
+  goOn = WrapLongLine(true, wasSuspended);
   ReformatProgress(wasSuspended);
-  if (curLine < lineCount) {
-    GoToLine(curLine + 1, true);
+  if (curLine_ < lineCount_) {
+    goOn = GoesOn(GoToLine(curLine_ + 1, true), goOn);
     TrimLine();
-    if (lineBuf != lineCopy) options |= moModified;
+    if (lineBuf_ != lineCopy_) options_ |= kModified;
   }
-  col = std::min(Len() + 1, kMaxColumn);
-  savedCol = col;
-  hScroll = 0;
-  redrawAll = true;
-  lineLimit = savedLimit;
-  if (!wasSuspended) options &= ~moSuspendDisplay;
+  col_ = std::min(Len() + 1, kMaxColumn);
+  savedCol_ = col_;
+  hScroll_ = 0;
+  redrawAll_ = true;
+  suspended_ = wasSuspended;
+  return goOn;
 }
 
 void MemoText::ReformatAll() {
   StoreLine(true);
-  if (textLength == 1) return;
-  options |= moSuspendDisplay;
-  TextStart();
-  while (curLine < lineCount) ReformatParagraph();
+  if (textLength_ == 1) return;
+  suspended_ = true;
+  bool goOn = GoesOn(TextStart(), true);
+  while (curLine_ < lineCount_) goOn = ReformatParagraph(goOn);
   // A last paragraph of one line would otherwise keep a line longer than the margin.
-  if (Len() > wrapMargin) ReformatParagraph();
-  col = std::min(Len() + 1, kMaxColumn);
-  savedCol = col;
-  options &= ~moSuspendDisplay;
-  DrawTextArea();
+  if (Len() > wrapMargin_) ReformatParagraph(goOn);
+  col_ = std::min(Len() + 1, kMaxColumn);
+  savedCol_ = col_;
+  suspended_ = false;
+  Redraw();
 }
 
 }  // namespace memo

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -23,17 +22,12 @@ bool MemoEditor::InitWindow(int x1, int y1, int x2, int y2, const ui::ColorSet& 
 }
 
 bool MemoEditor::Init(int x1, int y1, int x2, int y2, const ui::ColorSet& colors, ui::WindowOptions windowOptions,
-                      int size, std::uint8_t* buf) {
-  if (!InitWindow(x1, y1, x2, y2, colors, windowOptions)) return false;
-  text_.Attach(buf, size, x2 - x1 + 1, y2 - y1 + 1);
-  return true;
-}
-
-bool MemoEditor::Init(int x1, int y1, int x2, int y2, const ui::ColorSet& colors, ui::WindowOptions windowOptions,
-                      int size, std::unique_ptr<std::uint8_t[]> buf) {
-  if (!InitWindow(x1, y1, x2, y2, colors, windowOptions)) return false;
-  text_.Attach(std::move(buf), size, x2 - x1 + 1, y2 - y1 + 1);
-  return true;
+                      int size) {
+  if (!text_.Attach(size, x2 - x1 + 1, y2 - y1 + 1)) {
+    ui::InitStatus = ui::kErrNoMemory;
+    return false;
+  }
+  return InitWindow(x1, y1, x2, y2, colors, windowOptions);
 }
 
 void MemoEditor::Done() {
@@ -48,25 +42,25 @@ void MemoEditor::UpdateStatus() {
 }
 
 void MemoEditor::ApplyInsertMode() {
-  const bool insert = (text_.options & moInsert) != 0;
+  const bool insert = text_.InsertMode();
   SetCursorType(insert ? 1 : 0);
   console::SetInsertFlag(insert);
 }
 
 // ---- drawing ------------------------------------------------------------------------
 
-void MemoEditor::DrawLine(std::string_view text, int line) {
-  const int row = Y1() + line - text_.topLine;
+void MemoEditor::DrawLine(UnitsView text, int line) {
+  const int row = Y1() + line - text_.TopLine();
   if (row < Y1() || row > Y2()) return;
-  const int width = text_.width;
+  const int width = text_.Width();
   const std::uint8_t textAttr = TextAttribute();
   const std::uint8_t ctrlAttr = console::ColorOrMono(controlColor, controlMono);
-  const bool showControl = (text_.options & moShowControl) != 0;
+  const bool showControl = text_.ShowsControl();
   std::vector<console::Cell> cells(static_cast<std::size_t>(width), console::Cell{' ', textAttr});
   for (int i = 0; i < width; ++i) {
-    const std::size_t at = static_cast<std::size_t>(text_.hScroll + i);
+    const std::size_t at = static_cast<std::size_t>(text_.HScroll() + i);
     if (at >= text.size()) break;
-    std::uint8_t ch = static_cast<std::uint8_t>(text[at]);
+    std::uint8_t ch = static_cast<std::uint8_t>(CodeOf(text[at]));
     std::uint8_t attr = textAttr;
     if (showControl && ch < 32) {
       ch = static_cast<std::uint8_t>(ch + 64);
@@ -78,36 +72,35 @@ void MemoEditor::DrawLine(std::string_view text, int line) {
 }
 
 void MemoEditor::DrawRow(int line) {
-  if (line > text_.lineCount) {
+  if (line > text_.LineCount()) {
     DrawLine({}, line);
-  } else if (line == text_.curLine && (text_.options & moEditing)) {
-    DrawLine(text_.lineBuf, line);
+  } else if (line == text_.CursorLine() && editing_) {
+    DrawLine(text_.CurrentLine(), line);
   } else {
     DrawLine(text_.LineText(line), line);
   }
 }
 
-void MemoEditor::DrawTextArea() {
-  if (text_.options & moSuspendDisplay) return;
-  if (!Visible()) return;
+bool MemoEditor::DrawTextArea() {
+  if (!Visible()) return false;
   const bool shown = console::MouseShown();
   if (shown) console::HideMouse();
-  for (int i = 0; i < text_.Height(); ++i) DrawRow(text_.topLine + i);
+  for (int i = 0; i < text_.Height(); ++i) DrawRow(text_.TopLine() + i);
   if (shown) console::ShowMouse();
-  text_.redrawAll = false;
+  return true;
 }
 
 void MemoEditor::ScrollTextArea(int n) {
-  if (n == 0 || (text_.options & moSuspendDisplay) || !Visible()) return;
+  if (n == 0 || !Visible()) return;
   const int height = text_.Height();
-  const int top = text_.topLine;
+  const int top = text_.TopLine();
   const std::uint8_t attr = TextAttribute();
   const std::uint8_t before = console::TextAttr();
   console::SetTextAttr(attr);
   const bool shown = console::MouseShown();
   if (shown) console::HideMouse();
-  if (text_.redrawAll || std::abs(n) > height) {
-    DrawTextArea();
+  if (text_.RedrawPending() || std::abs(n) > height) {
+    text_.DrawTextArea();
   } else {
     console::ScrollRect(Interior(), n, attr);
     if (n > 0) {
@@ -122,10 +115,7 @@ void MemoEditor::ScrollTextArea(int n) {
 
 void MemoEditor::UpdateContents() {
   text_.KeepCursorVisible();
-  const memo::Options suspended = text_.options & moSuspendDisplay;
-  text_.options &= ~moSuspendDisplay;
-  DrawTextArea();
-  text_.options |= suspended;
+  text_.DrawTextArea();
 }
 
 // ---- the loop ----------------------------------------------------------------------------
@@ -138,12 +128,12 @@ void MemoEditor::RunCommandLoop() {
 
 void MemoEditor::UpdateScreen() {
   text_.PrepareStep();
-  if (text_.redrawAll) {
-    DrawTextArea();
+  if (text_.RedrawPending()) {
+    text_.DrawTextArea();
   } else if (Visible()) {
-    DrawLine(text_.lineBuf, text_.curLine);
+    DrawLine(text_.CurrentLine(), text_.CursorLine());
   }
-  SetCursorCell(X1() + text_.col - 1 - text_.hScroll, Y1() + text_.curLine - text_.topLine);
+  SetCursorCell(X1() + text_.CursorColumn() - 1 - text_.HScroll(), Y1() + text_.CursorLine() - text_.TopLine());
   UpdateStatus();
 }
 
@@ -168,17 +158,12 @@ void MemoEditor::ReadLiteralKey() {
 
 void MemoEditor::EditLoop() {
   ApplyInsertMode();
-  text_.cacheLine = 1;
-  text_.cacheOffset = 1;
-  text_.modifiedByte = (text_.options & moModified) != 0;
   Draw();
   if (GetLastError() != 0) return;
-  text_.redrawAll = false;
   // The line may be too long to edit and be broken here; then the area is drawn
   // again at the first screen update.
-  text_.LoadLine(text_.curLine, true);
-  text_.CheckLineLimit();
-  text_.options |= moEditing;
+  text_.BeginEditing();
+  editing_ = true;
   for (;;) {
     UpdateScreen();
     GetNextCommand();
@@ -187,19 +172,15 @@ void MemoEditor::EditLoop() {
     if (c == cmdError) break;
     if (c == cmdHelp) {
       RequestHelp(HelpIndex());
-    } else if (console::LastKeyPasted() && (text_.options & moAutoIndent)) {
+    } else {
       // Pasted text brings its own indentation: a pasted line end starts the new line
       // (and a wrap its continuation) at the left, as it stands in the text pasted.
-      text_.options &= ~moAutoIndent;
-      text_.DoEditCommand(c, LastKey());
-      text_.options |= moAutoIndent;
-    } else {
-      text_.DoEditCommand(c, LastKey());
+      text_.DoEditCommand(c, LastKey(), console::LastKeyPasted() ? KeySource::kPasted : KeySource::kTyped);
     }
     if (EndsEditLoop(c)) break;
   }
-  text_.options &= ~moEditing;
-  DrawTextArea();
+  editing_ = false;
+  text_.DrawTextArea();
   StoreCursor();
 }
 

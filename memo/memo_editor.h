@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
 #include "memo/memo_text.h"
@@ -26,11 +25,12 @@ inline constexpr ui::WindowOptions kMemoWindowOptionBit = 0x0008;
 
 class MemoEditor : public ui::CommandWindow, private MemoView {
  public:
-  // x1..y2: the text area (the window's interior). The buffer must hold a text
-  // ending in Ctrl-Z within bufferSize bytes; the editor does not own it.
+  // x1..y2: the text area (the window's interior); the text gets a buffer of
+  // bufferSize units holding the empty text. Fails with InitStatus 8 when the buffer
+  // cannot be had (or is smaller than 3), or with the window's code.
   bool Init(int x1, int y1, int x2, int y2, const ui::ColorSet& colors, ui::WindowOptions windowOptions,
-            int bufferSize, std::uint8_t* buffer);
-  // Frees the text's buffer when the text owns it, after the window.
+            int bufferSize);
+  // Frees the text's buffer, after the window.
   void Done() override;
 
   // The text being edited, its cursor and its window over the text.
@@ -39,23 +39,17 @@ class MemoEditor : public ui::CommandWindow, private MemoView {
 
   void SetStatusHook(StatusHook hook) { statusHook = hook; }
   bool IsModified() const { return text_.IsModified(); }
-  // After the buffer received a new text: the cursor and the window to line 1.
-  void NewText() { text_.NewText(); }
 
   // Calls the status hook when the editor is the current window on the screen.
   void UpdateStatus() override;
   // Draws one line of the text (line number `line`) in its row of the text area.
-  virtual void DrawLine(std::string_view text, int line);
+  virtual void DrawLine(UnitsView text, int line);
 
   std::uint8_t controlColor = 0x1C;
   std::uint8_t controlMono = 0x0F;
   StatusHook statusHook = nullptr;
 
  protected:
-  // The same over a buffer the text owns (moOwnsBuffer), freed by Done.
-  bool Init(int x1, int y1, int x2, int y2, const ui::ColorSet& colors, ui::WindowOptions windowOptions,
-            int bufferSize, std::unique_ptr<std::uint8_t[]> buffer);
-
   void UpdateContents() override;
   void RunCommandLoop() override;
   // The editor loop that Process runs.
@@ -63,7 +57,7 @@ class MemoEditor : public ui::CommandWindow, private MemoView {
 
   // What the text asks of its view.
   void ReportMemoError(std::uint16_t code, std::string_view message) override;
-  void DrawTextArea() override;
+  bool DrawTextArea() override;
   void ScrollTextArea(int n) override;
   void ApplyInsertMode() override;
 
@@ -75,6 +69,8 @@ class MemoEditor : public ui::CommandWindow, private MemoView {
   bool Visible() const { return OnScreen(); }
 
   MemoText text_;
+  // The loop runs: the cursor's row shows the line being edited, not the stored one.
+  bool editing_ = false;
 };
 
 }  // namespace memo

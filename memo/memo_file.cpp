@@ -27,17 +27,7 @@ std::string DamagedFileMessage(std::string_view fileName, std::string_view backu
 bool MemoFile::Init(int x1, int y1, int x2, int y2, const ui::ColorSet& colors, ui::WindowOptions windowOptions,
                     int size) {
   fileName.clear();
-  if (size < 3) {
-    ui::InitStatus = ui::kErrNoMemory;
-    return false;
-  }
-  std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size)]);
-  if (!buffer) {
-    ui::InitStatus = ui::kErrNoMemory;
-    return false;
-  }
-  buffer[0] = kCtrlZ;
-  return MemoEditor::Init(x1, y1, x2, y2, colors, windowOptions, size, std::move(buffer));
+  return MemoEditor::Init(x1, y1, x2, y2, colors, windowOptions, size);
 }
 
 void MemoFile::Load(std::string_view name, std::int32_t& fileSize) {
@@ -48,7 +38,7 @@ void MemoFile::Load(std::string_view name, std::int32_t& fileSize) {
   storage::ReadRules rules;
   rules.forWriting = true;
   MemoText& text = Text();
-  rules.largest = static_cast<std::size_t>(text.bufferSize - 2);
+  rules.largest = static_cast<std::size_t>(text.BufferSize() - 2);
   // Read into a side buffer first, so that a failed read leaves the text as it was.
   const storage::WholeFile f = storage::ReadWholeFile(name, rules);
   using Step = storage::WholeFile::Step;
@@ -73,7 +63,7 @@ void MemoFile::Load(std::string_view name, std::int32_t& fileSize) {
       ReportError(static_cast<std::uint16_t>(f.error), kMsgReadError);
       return;
     }
-    const bool fits = f.size <= text.bufferSize - 3;
+    const bool fits = f.size <= text.BufferSize() - 3;
     if (!fits && f.bytes.find(static_cast<char>(kCtrlZ)) == std::string::npos) {
       ReportError(kErrFileTooLarge, kMsgFileTooLarge);
       return;
@@ -85,17 +75,15 @@ void MemoFile::Load(std::string_view name, std::int32_t& fileSize) {
   if (ErrorCode() != 0) return;
   fileName = std::string(name.substr(0, kFileNameMax));
   stamp_ = stamp;
-  std::memcpy(text.buffer, f.bytes.data(), f.bytes.size());
-  if (f.bytes.empty() || static_cast<std::uint8_t>(f.bytes.back()) != kCtrlZ) text.buffer[f.bytes.size()] = kCtrlZ;
-  NewText();
+  text.SetText(f.bytes);
 }
 
 bool MemoFile::Save() {
   if (fileName.empty()) return true;
   MemoText& text = Text();
-  const std::string_view bytes(reinterpret_cast<const char*>(text.buffer), static_cast<std::size_t>(text.textLength));
+  const std::string_view bytes = text.FileImage();
   storage::SaveOptions how;
-  if (text.options & moMakeBackup) how.backupName = BackupName(fileName);
+  if (text.MakesBackup()) how.backupName = BackupName(fileName);
   how.expected = stamp_;
   const SaveResult r = storage::SaveFile(fileName, bytes, how, fileOps_ ? *fileOps_ : SystemFileOps());
   if (!r.ok()) {
@@ -110,8 +98,7 @@ bool MemoFile::Save() {
     return false;
   }
   stamp_ = r.saved;
-  text.options &= ~moModified;
-  text.modifiedByte = false;
+  text.MarkSaved();
   // Said as it is: the backup's name only when that version went there.
   if (r.changedMeanwhile && !how.backupName.empty()) {
     const std::string keptAs = r.backupKept ? how.backupName : storage::NameOfPath(r.displacedKeptAs);

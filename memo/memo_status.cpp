@@ -34,18 +34,18 @@ bool IsFileMessage(std::string_view message) {
 std::string MemoStatusText(MemoEditor& editor) {
   const MemoText& text = editor.Text();
   char field[16];
-  std::snprintf(field, sizeof field, "%-5d", std::clamp(text.curLine, 0, 99999));
+  std::snprintf(field, sizeof field, "%-5d", std::clamp(text.CursorLine(), 0, 99999));
   PutField(8, field, 5);
-  std::snprintf(field, sizeof field, "%-3d", std::clamp(text.col, 0, 999));
+  std::snprintf(field, sizeof field, "%-3d", std::clamp(text.CursorColumn(), 0, 999));
   PutField(23, field, 3);
   // How full the buffer is, not where the cursor stands.
-  const double fill = static_cast<double>(text.EffectiveTextLength()) * 100.0 / (text.bufferSize - 2);
+  const double fill = static_cast<double>(text.EffectiveTextLength()) * 100.0 / (text.BufferSize() - 2);
   std::snprintf(field, sizeof field, "%3d", std::clamp(static_cast<int>(fill), 0, 999));
   PutField(28, field, 3);
-  PutField(42, OnOff(text.options & moInsert), 3);
-  PutField(55, OnOff(text.options & moAutoIndent), 3);
-  PutField(71, OnOff(text.options & moWordWrap), 3);
-  PutField(76, (text.options & moModified) ? "SAVE" : "    ", 4);
+  PutField(42, OnOff(text.InsertMode()), 3);
+  PutField(55, OnOff(text.AutoIndentMode()), 3);
+  PutField(71, OnOff(text.WordWrapMode()), 3);
+  PutField(76, text.IsModified() ? "SAVE" : "    ", 4);
   return std::string(g_status, 80);
 }
 

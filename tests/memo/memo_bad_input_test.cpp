@@ -90,17 +90,18 @@ TEST_F(BadInputTest, ArbitraryFilesLoadEditAndSaveWithoutLoss) {
     const bool deletes = round % 3 == 0;
     for (int step = 0; step < 80; ++step) {
       Command c = keeping[static_cast<std::size_t>(pick(rng)) % keeping.size()];
-      std::uint16_t key = 0;
+      console::KeyWord key = 0;
       if (deletes && pick(rng) < 300) {
         static const Command kDeletes[] = {cmdBackspace, cmdDeleteChar, cmdDeleteWord, cmdDeleteLine,
                                            cmdDeleteToLineEnd, cmdChar, cmdChar, cmdRestoreLine};
         c = kDeletes[pick(rng) % 8];
-        key = static_cast<std::uint16_t>(' ' + pick(rng) % 95);
+        key = static_cast<console::KeyWord>(' ' + pick(rng) % 95);
       }
       ed.Text().PrepareStep();
       ed.Text().DoEditCommand(c, key);
+      ASSERT_EQ(ed.Text().Invariant(), "") << "step " << step << " command " << c;
     }
-    ed.Text().StoreLine(true);
+    ed.Text().StoreLine();
     ed.Save();
     ASSERT_EQ(ed.ErrorCode(), 0);
     const std::string saved = dir.Get("T.DAT");

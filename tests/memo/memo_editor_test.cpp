@@ -43,9 +43,7 @@ class EditorTest : public testing_support::HeadlessTest {
   void SetText(const std::string& text) { SetRaw(memo_test::Crlf(text)); }
   void SetRaw(const std::string& bytes) {
     ASSERT_LE(bytes.size(), 14997u);
-    std::copy(bytes.begin(), bytes.end(), ed.Text().buffer);
-    ed.Text().buffer[bytes.size()] = kCtrlZ;
-    ed.NewText();
+    ed.Text().SetText(bytes);
   }
   // Runs the editor until its loop ends or the script runs dry; true when it ended.
   bool Edit() {
@@ -103,8 +101,8 @@ TEST_F(EditorTest, RightAtColumn78ScrollsOneColumnAndHomeComesBack) {
   SetText("");
   for (int i = 0; i < 77; ++i) hb->AddKey(console::key::kRight);
   EXPECT_FALSE(Edit());
-  EXPECT_EQ(ed.Text().col, 78);
-  EXPECT_EQ(ed.Text().hScroll, 0);
+  EXPECT_EQ(ed.Text().CursorColumn(), 78);
+  EXPECT_EQ(ed.Text().HScroll(), 0);
   EXPECT_EQ(console::CursorCol(), 79);
 
   ed.Erase();
@@ -112,12 +110,12 @@ TEST_F(EditorTest, RightAtColumn78ScrollsOneColumnAndHomeComesBack) {
   SetText(line.substr(0, 76));
   for (int i = 0; i < 78; ++i) hb->AddKey(console::key::kRight);
   EXPECT_FALSE(Edit());
-  EXPECT_EQ(ed.Text().hScroll, 1);
+  EXPECT_EQ(ed.Text().HScroll(), 1);
   EXPECT_EQ(RowBytes(4).substr(1, 3), "BCD");  // the whole area drawn one column further
   EXPECT_EQ(console::CursorCol(), 79);
   hb->AddKey(console::key::kHome);
   EXPECT_FALSE(Edit());
-  EXPECT_EQ(ed.Text().hScroll, 0);
+  EXPECT_EQ(ed.Text().HScroll(), 0);
   EXPECT_EQ(RowBytes(4).substr(1, 3), "ABC");
   EXPECT_EQ(console::CursorCol(), 2);
 }
@@ -159,8 +157,8 @@ TEST_F(EditorTest, CtrlQThenPlainLetterR) {
   hb->AddKey(console::CtrlKey('Q'));
   hb->AddKey('r');
   EXPECT_FALSE(Edit());
-  EXPECT_EQ(ed.Text().curLine, 1);
-  EXPECT_EQ(ed.Text().col, 1);
+  EXPECT_EQ(ed.Text().CursorLine(), 1);
+  EXPECT_EQ(ed.Text().CursorColumn(), 1);
 }
 
 TEST_F(EditorTest, EscStoresTheLineAndEnds) {
@@ -181,7 +179,7 @@ TEST_F(EditorTest, F2EndsTheLoopWithItsCommandAndEditingGoesOn) {
   hb->AddKey(console::key::kEsc);
   EXPECT_TRUE(Edit());
   EXPECT_EQ(Text(), "abc");
-  EXPECT_EQ(ed.Text().col, 4);
+  EXPECT_EQ(ed.Text().CursorColumn(), 4);
 }
 
 TEST_F(EditorTest, UnboundKeysAndHelpDoNothingVisible) {
@@ -199,7 +197,7 @@ TEST_F(EditorTest, FullBufferRefusesACharacterUntilOneIsDeleted) {
   while (text.size() < 14997) text += text.size() % 72 == 70 ? "\r\n" : "x";
   text.resize(14997);
   SetRaw(text);
-  EXPECT_EQ(ed.Text().textLength, 14998);
+  EXPECT_EQ(ed.Text().StoredText().size(), 14997u);
   hb->AddKey('y');
   std::string shown;
   hb->onStarved = [&](console::HeadlessBackend& b) {
@@ -212,7 +210,7 @@ TEST_F(EditorTest, FullBufferRefusesACharacterUntilOneIsDeleted) {
   EXPECT_EQ(shown, std::string("Edit buffer is full. Press any key...") + std::string(43, ' '));
   EXPECT_EQ(RowBytes(1), std::string(80, ' '));
   EXPECT_EQ(AttrAt(1, 1), 0x0F);
-  EXPECT_EQ(ed.Text().textLength, 14998);
+  EXPECT_EQ(ed.Text().StoredText().size(), 14997u);
   EXPECT_EQ(ed.Text().StoredText().substr(0, 3), "yxx");
 }
 
@@ -221,7 +219,7 @@ TEST_F(EditorTest, LongLineBrokenSilentlyOnLoadAndWithMessageWhenReached) {
   while (longLine.size() < 300) longLine += "word ";
   longLine.resize(300);
   SetText(longLine + "\n" + longLine);
-  EXPECT_EQ(ed.Text().lineCount, 3);  // line 1 broken on loading, without a message
+  EXPECT_EQ(ed.Text().LineCount(), 3);  // line 1 broken on loading, without a message
   hb->AddKey(console::key::kDown);
   hb->AddKey(console::key::kDown);
   std::string shown;
@@ -232,7 +230,7 @@ TEST_F(EditorTest, LongLineBrokenSilentlyOnLoadAndWithMessageWhenReached) {
   };
   EXPECT_TRUE(Edit());
   EXPECT_EQ(shown.substr(0, 57), "Line too long, carriage return inserted. Press any key...");
-  EXPECT_EQ(ed.Text().lineCount, 4);
+  EXPECT_EQ(ed.Text().LineCount(), 4);
   EXPECT_EQ(memo_test::CountPairs(ed.Text().StoredText()), 3);
   EXPECT_EQ(ed.Text().LineLength(3), 249);  // broken at the blank before column 254
 }
@@ -243,13 +241,13 @@ TEST_F(EditorTest, ScrollingMovesTheAreaAndDrawsTheNewRows) {
   SetText(text);
   for (int i = 0; i < 6; ++i) hb->AddKey(console::key::kDown);
   EXPECT_FALSE(Edit());
-  EXPECT_EQ(ed.Text().topLine, 2);
+  EXPECT_EQ(ed.Text().TopLine(), 2);
   EXPECT_EQ(RowBytes(4).substr(1, 7), "line 2 ");
   EXPECT_EQ(RowBytes(9).substr(1, 7), "line 7 ");
   EXPECT_EQ(console::CursorRow(), 9);
   hb->AddKey(console::key::kPgDn);
   EXPECT_FALSE(Edit());
-  EXPECT_EQ(ed.Text().topLine, 7);
+  EXPECT_EQ(ed.Text().TopLine(), 7);
   EXPECT_EQ(RowBytes(4).substr(1, 7), "line 7 ");
   EXPECT_EQ(RowBytes(9).substr(1, 8), "line 12 ");
 }
@@ -262,13 +260,23 @@ TEST_F(EditorTest, PastedLinesTakeNoAutoIndent) {
   hb->AddKey(console::key::kUp);  // leaving the line stores it
   EXPECT_FALSE(Edit());
   EXPECT_EQ(Text(), memo_test::Crlf("  Which planet is red?\n  A Venus\n  B Mars\n  C Earth\n  D Jupiter\n  B"));
-  EXPECT_TRUE(ed.Text().options & moAutoIndent) << "the setting itself is untouched";
+  EXPECT_TRUE(ed.Text().AutoIndentMode()) << "the setting itself is untouched";
 
   SetText("");
   hb->AddText("  one\r  two");
   hb->AddKey(console::key::kUp);
   EXPECT_FALSE(Edit());
   EXPECT_EQ(Text(), memo_test::Crlf("  one\n    two"));
+}
+
+// A paste that begins with a Tab just after a typed Ctrl-O completes Ctrl-O Ctrl-I: the
+// auto-indent setting changes as the keys say, pasted or not.
+TEST_F(EditorTest, PastedTabAfterCtrlOTogglesAutoIndent) {
+  hb->AddKey(console::CtrlKey('O'));
+  hb->AddPaste("\t");
+  EXPECT_FALSE(Edit());
+  EXPECT_FALSE(ed.Text().AutoIndentMode());
+  EXPECT_EQ(RowBytes(2).substr(46, 12), "Indent: Off ");
 }
 
 // Inside the editor Ctrl-C is its page down, even where it otherwise ends the program.
@@ -279,7 +287,7 @@ TEST_F(EditorTest, CtrlCIsTheEditorsKey) {
   console::SetCtrlCEndsProgram(true);
   hb->AddKey(3);
   EXPECT_FALSE(Edit());
-  EXPECT_EQ(ed.Text().topLine, 6);
+  EXPECT_EQ(ed.Text().TopLine(), 6);
   EXPECT_TRUE(console::CtrlCEndsProgram());
 }
 

@@ -52,7 +52,7 @@ class FileTest : public testing_support::HeadlessTest {
   // Types text at the cursor and stores the line, as an editing run would.
   void Type(const std::string& text) {
     for (char c : text) ed.Text().DoEditCommand(cmdChar, static_cast<std::uint8_t>(c));
-    ed.Text().StoreLine(true);
+    ed.Text().StoreLine();
   }
   // The editor runs only when no load error is pending.
   bool Runs() {
@@ -80,10 +80,26 @@ TEST(MemoBackupName, Rule) {
   for (const auto& [name, bak] : cases) EXPECT_EQ(BackupName(name), bak) << name;
 }
 
+// The smallest buffer holds the empty text and the room for one line break; a smaller
+// one is refused before the window is made.
+TEST_F(FileTest, BufferTooSmallForTheEmptyTextIsRefused) {
+  MemoFile small;
+  ui::InitStatus = 0;
+  EXPECT_FALSE(small.Init(2, 4, 79, 9, ui::SharedColors, ui::DefaultWindowOptions | ui::woFramed, 2));
+  EXPECT_EQ(ui::InitStatus, ui::kErrNoMemory);
+  ASSERT_TRUE(small.Init(2, 4, 79, 9, ui::SharedColors, ui::DefaultWindowOptions | ui::woFramed, 3));
+  small.SetErrorHook(CaptureError);
+  small.Text().DoEditCommand(cmdChar, 'x');
+  EXPECT_EQ(small.Text().EffectiveText(), "");
+  ASSERT_EQ(g_messages.size(), 1u);
+  EXPECT_EQ(g_messages[0].first, kErrBufferFull);
+  small.Done();
+}
+
 TEST_F(FileTest, MissingFileGivesEmptyTextAndF2CreatesItWithoutBackup) {
   EXPECT_EQ(Load("MATH.DAT"), 0);
   EXPECT_TRUE(g_messages.empty());
-  EXPECT_EQ(ed.Text().textLength, 1);
+  EXPECT_EQ(ed.Text().StoredText(), "");
   EXPECT_EQ(ed.fileName, "MATH.DAT");
   EXPECT_TRUE(Runs());
   ed.Save();
@@ -118,7 +134,7 @@ TEST_F(FileTest, SizeLimit) {
   dir.Put("OK.DAT", std::string(14997, 'a'));
   EXPECT_EQ(Load("OK.DAT"), 14997);
   EXPECT_TRUE(g_messages.empty() || g_messages[0].first != kErrFileTooLarge);
-  EXPECT_EQ(ed.Text().textLength, 14998);
+  EXPECT_EQ(ed.Text().StoredText().size(), 14997u);
 
   g_messages.clear();
   dir.Put("BIG.DAT", std::string(14998, 'a'));
@@ -140,14 +156,14 @@ TEST_F(FileTest, TheFullestTextSavedLoadsAgain) {
   EXPECT_EQ(dir.Get("F.DAT").size(), 14998u);  // the text and its Ctrl-Z
   EXPECT_EQ(Load("F.DAT"), 14998);
   EXPECT_TRUE(g_messages.empty());
-  EXPECT_EQ(ed.Text().textLength, 14998);
+  EXPECT_EQ(ed.Text().StoredText().size(), 14997u);
   EXPECT_TRUE(Runs());
   // 14998 bytes with the Ctrl-Z elsewhere load too: the text still fits.
   dir.Put("G.DAT", std::string(100, 'b') + "\x1a" + std::string(14897, 'c'));
   g_messages.clear();
   EXPECT_EQ(Load("G.DAT"), 14998);
   EXPECT_TRUE(g_messages.empty());
-  EXPECT_EQ(ed.Text().textLength, 101);
+  EXPECT_EQ(ed.Text().StoredText(), std::string(100, 'b'));
 }
 
 TEST_F(FileTest, TextEndsAtFirstCtrlZ) {
@@ -161,7 +177,7 @@ TEST_F(FileTest, TextEndsAtFirstCtrlZ) {
 TEST_F(FileTest, FileEndingInCrLfKeepsItsEmptyLastLine) {
   dir.Put("T.DAT", "ab\r\n");
   Load("T.DAT");
-  EXPECT_EQ(ed.Text().lineCount, 2);
+  EXPECT_EQ(ed.Text().LineCount(), 2);
   EXPECT_TRUE(Runs());
   ed.Save();
   EXPECT_EQ(dir.Get("T.DAT"), "ab\r\n\x1a");
@@ -340,7 +356,7 @@ TEST_F(FileTest, TwoEditorsSavingOneAfterTheOtherKeepTheOtherVersionAsBackup) {
   std::int32_t size = 0;
   other.Load("MATH.DAT", size);
   for (char c : std::string("theirs ")) other.Text().DoEditCommand(cmdChar, static_cast<std::uint8_t>(c));
-  other.Text().StoreLine(true);
+  other.Text().StoreLine();
   EXPECT_TRUE(other.Save());
   other.Done();
   EXPECT_TRUE(g_messages.empty());

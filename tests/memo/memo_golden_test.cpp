@@ -115,13 +115,12 @@ Outcome RunScript(const Golden& g, int bufferSize) {
   for (const ScriptKey& k : ParseScript(g.keys)) {
     m.Step(k.command, k.key);
     o.peak = std::max(o.peak, m.EffectiveTextLength() + 2);
-    const std::string why = CheckInvariants(m);
-    EXPECT_EQ(why, "") << g.name << " after command " << k.command;
+    EXPECT_EQ(m.Invariant(), "") << g.name << " after command " << k.command;
   }
   m.PrepareStep();
-  o.line = m.curLine;
-  o.col = m.col;
-  m.StoreLine(true);
+  o.line = m.CursorLine();
+  o.col = m.CursorColumn();
+  m.StoreLine();
   o.text = std::string(m.StoredText());
   o.errors = m.errors;
   return o;
@@ -169,7 +168,8 @@ TEST(MemoReformat, ShortLinesFillToTheMargin) {
   for (int i = 0; i < 400; ++i) text += (i ? "\r\n" : "") + std::string("w") + std::to_string(i) + " x";
   memo_test::TestText m(text, 15000);
   m.DoEditCommand(memo::cmdReformatAll, 0);
-  m.StoreLine(true);
+  EXPECT_EQ(m.Invariant(), "");
+  m.StoreLine();
   const std::string after(m.StoredText());
   EXPECT_EQ(memo_test::Essence(after), memo_test::Essence(text));
   std::vector<std::string> lines;
@@ -186,7 +186,7 @@ TEST(MemoReformat, ShortLinesFillToTheMargin) {
       EXPECT_GT(lines[i].size() + 1 + word, 77u) << "line " << i << " could take the next word";
     }
   }
-  EXPECT_EQ(m.curLine, m.lineCount);
+  EXPECT_EQ(m.CursorLine(), m.LineCount());
   EXPECT_TRUE(m.errors.empty());
 }
 

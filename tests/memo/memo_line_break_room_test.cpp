@@ -63,18 +63,17 @@ TEST_P(LineBreakRoomTest, RefusedSplitChangesNothing) {
   TestText m(start, static_cast<int>(start.size()) + 3 + c.room);
   for (const ScriptKey& k : ParseScript(c.keys)) {
     m.Step(k.command, k.key);
-    EXPECT_EQ(CheckInvariants(m), "");
-    EXPECT_LE(m.lineBuf.size(), static_cast<std::size_t>(memo::kMaxLineBuf));
+    EXPECT_EQ(m.Invariant(), "");
   }
   m.PrepareStep();
-  EXPECT_EQ(m.Effective(), Crlf(c.text));
+  EXPECT_EQ(m.EffectiveText(), Crlf(c.text));
   const bool full = std::find(m.errors.begin(), m.errors.end(), memo::kErrBufferFull) != m.errors.end();
   EXPECT_EQ(full, c.full);
   if (Crlf(c.text) == start) {
     EXPECT_FALSE(m.IsModified()) << "a refused split must not mark the text changed";
-    EXPECT_EQ(m.lineCount, 1);
+    EXPECT_EQ(m.LineCount(), 1);
   }
-  m.StoreLine(true);
+  m.StoreLine();
   for (std::size_t from = 0, to; from <= m.StoredText().size(); from = to + 2) {
     to = m.StoredText().find("\r\n", from);
     if (to == std::string::npos) to = m.StoredText().size();

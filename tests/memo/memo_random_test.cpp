@@ -95,23 +95,22 @@ TEST(MemoRandom, InvariantsHoldAndNothingIsLost) {
     const int size = pick(rng) < 500 ? 15000 : static_cast<int>(start.size()) + 3 + pick(rng) % 40;
     const int areaWidth = pick(rng) < 800 ? 78 : 8 + pick(rng) % 30;
     TestText m(start, size, areaWidth, 1 + pick(rng) % 8);
-    ASSERT_EQ(CheckInvariants(m), "") << "after loading, sequence " << seq;
+    ASSERT_EQ(m.Invariant(), "") << "after loading, sequence " << seq;
     for (int step = 0; step < 40; ++step) {
       const Command c = commands[static_cast<std::size_t>(pick(rng)) % commands.size()];
-      std::uint16_t key = 0;
+      console::KeyWord key = 0;
       if (c == cmdChar) {
         const int r = pick(rng);
-        key = static_cast<std::uint16_t>(r < 600 ? 'a' + r % 26 : r < 850 ? ' ' : r % 256);
+        key = static_cast<console::KeyWord>(r < 600 ? 'a' + r % 26 : r < 850 ? ' ' : r % 256);
         if (key == 13 || key == 10 || key == 26) key = 'x';  // the key map never types these
       }
       m.PrepareStep();
-      const std::string before = Essence(m.Effective());
-      const bool overwrite = (m.options & moInsert) == 0;
+      const std::string before = Essence(m.EffectiveText());
+      const bool overwrite = !m.InsertMode();
       m.DoEditCommand(c, key);
-      const std::string why = CheckInvariants(m);
-      ASSERT_EQ(why, "") << "sequence " << seq << " step " << step << " command " << c;
+      ASSERT_EQ(m.Invariant(), "") << "sequence " << seq << " step " << step << " command " << c;
       if (IsDelete(c)) continue;
-      const std::string after = Essence(m.Effective());
+      const std::string after = Essence(m.EffectiveText());
       if (c == cmdChar) {
         ASSERT_TRUE(TypingKeeps(before, after, static_cast<char>(key), overwrite))
             << "sequence " << seq << " step " << step << " typing " << key;

@@ -1,7 +1,6 @@
 #include "tests/memo/memo_test_util.h"
 
 #include <map>
-#include <sstream>
 #include <stdexcept>
 
 namespace memo_test {
@@ -81,36 +80,6 @@ std::string Essence(std::string_view t) {
     if (c != ' ') out += c;
   }
   return out;
-}
-
-std::string CheckInvariants(TestText& m) {
-  std::ostringstream why;
-  const int diff = static_cast<int>(m.lineBuf.size()) - static_cast<int>(m.lineCopy.size());
-  if (m.textLength < 1 || m.textLength + 2 + diff > m.bufferSize) why << "textLength " << m.textLength << " + diff " << diff << " past the buffer; ";
-  if (m.textLength >= 1 && m.textLength <= m.bufferSize && m.buffer[m.textLength - 1] != memo::kCtrlZ) why << "no terminator; ";
-  const std::string_view stored = m.StoredText();
-  if (stored.find(static_cast<char>(memo::kCtrlZ)) != std::string_view::npos) why << "Ctrl-Z inside the text; ";
-  const std::string eff = m.Effective();
-  if (m.lineCount != CountPairs(eff) + 1) why << "lineCount " << m.lineCount << " but " << CountPairs(eff) + 1 << " lines; ";
-  if (m.lineCount != CountPairs(stored) + 1) why << "stored text has " << CountPairs(stored) + 1 << " lines; ";
-  if (m.curLine < 1 || m.curLine > m.lineCount) why << "curLine " << m.curLine << "; ";
-  if (m.topLine < 1 || m.topLine > m.lineCount) why << "topLine " << m.topLine << "; ";
-  if (m.col < 1 || m.col > memo::kMaxColumn) why << "col " << m.col << "; ";
-  if (m.lineBuf.size() > static_cast<std::size_t>(memo::kMaxLineBuf)) why << "lineBuf " << m.lineBuf.size() << "; ";
-  if (m.lineBuf.find("\r\n") != std::string::npos) why << "line break inside lineBuf; ";
-  // The current line's start, found without the model's cache.
-  int line = 1;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i + 1 < stored.size() && line < m.curLine; ++i) {
-    if (stored[i] == '\r' && stored[i + 1] == '\n') {
-      ++line;
-      start = i + 2;
-      ++i;
-    }
-  }
-  if (static_cast<std::size_t>(m.curOffset - 1) != start) why << "curOffset " << m.curOffset << " but line starts at " << start + 1 << "; ";
-  if (stored.substr(start, m.lineCopy.size()) != m.lineCopy) why << "lineCopy differs from the text; ";
-  return why.str();
 }
 
 }  // namespace memo_test

@@ -1,12 +1,12 @@
 // Helpers for the memo editor's tests: a model over an exactly sized heap buffer
-// (so the sanitizers see any step past its end), a symbolic key script, and the
-// model's invariants.
+// (so the sanitizers see any step past its end) that records its warnings, and a
+// symbolic key script.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,30 +33,20 @@ inline std::string Crlf(std::string_view s) {
   return out;
 }
 
-// The model with its errors recorded: it is its own view.
+// The model with its errors recorded: it is its own view. The text is cut where the
+// buffer ends, as a load would.
 class TestText : public memo::MemoText, private memo::MemoView {
  public:
-  TestText(std::string_view bytes, int size, int areaWidth = 78, int areaHeight = 6)
-      : storage_(new std::uint8_t[static_cast<std::size_t>(size)]) {
-    for (int i = 0; i < size; ++i) storage_[static_cast<std::size_t>(i)] = 0xEE;
-    std::size_t n = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(size - 1));
-    for (std::size_t i = 0; i < n; ++i) storage_[i] = static_cast<std::uint8_t>(bytes[i]);
-    storage_[n] = memo::kCtrlZ;
+  TestText(std::string_view bytes, int size, int areaWidth = 78, int areaHeight = 6) {
+    if (!Attach(size, areaWidth, areaHeight)) throw std::invalid_argument("no buffer of " + std::to_string(size));
     SetView(this);
-    Attach(storage_.get(), size, areaWidth, areaHeight);
+    SetText(bytes);
   }
   std::vector<std::uint16_t> errors;
   int statusCalls = 0;
 
-  // The text with the current line as it is being edited.
-  std::string Effective() {
-    std::string t(StoredText());
-    const std::size_t start = static_cast<std::size_t>(curOffset - 1);
-    t.replace(start, lineCopy.size(), lineBuf);
-    return t;
-  }
   // Runs one command the way the editor loop does.
-  void Step(memo::Command c, std::uint16_t key = 0) {
+  void Step(memo::Command c, console::KeyWord key = 0) {
     PrepareStep();
     DoEditCommand(c, key);
   }
@@ -64,14 +54,12 @@ class TestText : public memo::MemoText, private memo::MemoView {
  private:
   void ReportMemoError(std::uint16_t code, std::string_view) override { errors.push_back(code); }
   void UpdateStatus() override { ++statusCalls; }
-
-  std::unique_ptr<std::uint8_t[]> storage_;
 };
 
 // One key of a script: a command and the key word it came from.
 struct ScriptKey {
   memo::Command command;
-  std::uint16_t key;
+  console::KeyWord key;
 };
 
 // Plain characters are typed (cmdChar); <Name> are the editor's keys by their
@@ -85,8 +73,5 @@ int CountPairs(std::string_view t);
 // The text with CR LF pairs and then blanks removed: what no command but a delete
 // may change (typing adds one character).
 std::string Essence(std::string_view t);
-
-// Checks every invariant of the model; returns an empty string or what is wrong.
-std::string CheckInvariants(TestText& m);
 
 }  // namespace memo_test
