@@ -20,11 +20,13 @@
 #include "files/topic_file.h"
 #include "memo/memo_messages.h"
 #include "storage/files.h"
+#include "text/program_text.h"
 
 namespace check {
 namespace {
 
 using Kind = Consequence::Kind;
+using text::ProgramText;
 
 // The question editor loads a file of at most 3 bytes less than its buffer, or of 2
 // bytes less when that ends in the editor's own Ctrl-Z (its fullest save).
@@ -164,7 +166,7 @@ class FileChecker {
     c.kind = Kind::Setting;
     c.line = k;
     const auto index = static_cast<std::size_t>(k - 1);
-    if (index < LineCount()) c.text = std::string(Line(index).substr(0, files::SettingsLineMax(k)));
+    if (index < LineCount()) c.text = std::string(ProgramText::TakeColumns(Line(index), files::SettingsLineMax(k)));
     return c;
   }
 
@@ -178,7 +180,7 @@ class FileChecker {
     }
     c.question = static_cast<int>(index / 6) + 1;
     const int k = static_cast<int>(index % 6);
-    const std::string text(Line(index).substr(0, files::kQuestionLineMax));
+    const std::string text(ProgramText::TakeColumns(Line(index), files::kQuestionLineMax));
     if (k == 5) return AnswerFor(slot_, c.question, text);
     c.kind = Kind::QuestionScreen;
     c.shown = ShownPart(Record(index - static_cast<std::size_t>(k)), k);
@@ -189,7 +191,7 @@ class FileChecker {
   files::QuestionRecord Record(std::size_t first) const {
     files::QuestionRecord r;
     for (std::size_t k = 0; k < 6 && first + k < LineCount(); ++k) {
-      r.Line(static_cast<int>(k) + 1) = std::string(Line(first + k).substr(0, files::kQuestionLineMax));
+      r.Line(static_cast<int>(k) + 1) = std::string(ProgramText::TakeColumns(Line(first + k), files::kQuestionLineMax));
     }
     return r;
   }
@@ -291,12 +293,12 @@ class FileChecker {
   // A line longer than its reader keeps.
   void TooLong(std::size_t index, std::size_t most, std::string_view what, std::string_view reader,
                Consequence consequence, std::string_view more = {}) {
-    const std::size_t length = scan_.Lines()[index].length;
+    const std::size_t length = ProgramText::Columns(Line(index));
     if (length <= most) return;
     std::string message = std::string(what) + " is " + std::to_string(length) + " characters long, the most is " +
                           std::to_string(most) + ": " + std::string(reader);
     if (most <= files::kShortTextMax) {
-      message += " uses " + Quoted(Line(index).substr(0, most));
+      message += " uses " + Quoted(ProgramText::TakeColumns(Line(index), most));
     } else {
       message += " drops the last " + std::to_string(length - most);
     }
@@ -317,12 +319,13 @@ class FileChecker {
 void CheckCentred(FileChecker& c, const CentredSetting& where, int slotWithQuestions) {
   const auto index = static_cast<std::size_t>(where.line - 1);
   if (index >= c.LineCount()) return;
-  const std::string text(c.Line(index).substr(0, files::kLongTextMax));
-  if (text.size() <= static_cast<std::size_t>(console::kColumns)) return;
-  const int first = console::CenteredColumn(text.size());
+  const std::string text(ProgramText::TakeColumns(c.Line(index), files::kLongTextMax));
+  const std::size_t length = ProgramText::Columns(text);
+  if (length <= static_cast<std::size_t>(console::kColumns)) return;
+  const int first = console::CenteredColumn(length);
   const std::size_t lost = static_cast<std::size_t>(1 - first);
-  const std::size_t rest = text.size() - lost - static_cast<std::size_t>(console::kColumns);
-  std::string message = std::string(kLabels[index]) + " is " + std::to_string(text.size()) +
+  const std::size_t rest = length - lost - static_cast<std::size_t>(console::kColumns);
+  std::string message = std::string(kLabels[index]) + " is " + std::to_string(length) +
                         " characters long, wider than the screen's " + std::to_string(console::kColumns) +
                         " columns: the quiz centres it from column " + std::to_string(first) + ", so its first " +
                         std::to_string(lost) + " characters are not shown";
@@ -339,7 +342,8 @@ void CheckCentred(FileChecker& c, const CentredSetting& where, int slotWithQuest
   consequence.kind = where.screen;
   consequence.slot = slotWithQuestions;
   consequence.question = 1;
-  consequence.shown = {{where.row, 1, text.substr(lost, static_cast<std::size_t>(console::kColumns))}};
+  const std::string_view shown = std::string_view(text).substr(ProgramText::TakeColumns(text, lost).size());
+  consequence.shown = {{where.row, 1, std::string(ProgramText::TakeColumns(shown, console::kColumns))}};
   c.AddAtLine(index, message, consequence);
 }
 
@@ -395,11 +399,10 @@ void CheckLetter(FileChecker& c, std::size_t index, int slot) {
   const Consequence consequence = AnswerFor(slot, question, letter, &words);
   std::string message;
   if (letter.size() == 1 && letter[0] >= 'a' && letter[0] <= 'd') {
-    const char upper = static_cast<char>(letter[0] - 'a' + 'A');
-    message = "answer letter " + Quoted(letter) + " is lower case: the quiz takes " + std::string(1, upper) +
-              " and " + std::string(1, letter[0]) +
-              " as right all the same (it compares answers upper-cased); --fix makes it \"" +
-              std::string(1, upper) + "\"";
+    const std::string upper = files::UpperCasedAnswer(letter);
+    message = "answer letter " + Quoted(letter) + " is lower case: the quiz takes " + upper + " and " +
+              std::string(letter) + " as right all the same (it compares answers upper-cased); --fix makes it \"" +
+              upper + "\"";
   } else if (letter.empty()) {
     message = "answer letter line is empty: " + words;
   } else {
@@ -415,7 +418,8 @@ void CheckScreenFit(FileChecker& c, std::size_t index) {
     const files::QuestionLayout layout = files::LayOutQuestion(text);
     if (!layout.brokenInWords) return;
     c.AddAtLine(index,
-                "question is " + std::to_string(text.size()) + " characters long, with words too long to break " +
+                "question is " + std::to_string(ProgramText::Columns(text)) +
+                    " characters long, with words too long to break " +
                     "between: the quiz shows it whole on " + std::to_string(layout.rows.size()) +
                     " rows, but broken inside words",
                 c.Shown(index));
@@ -427,7 +431,7 @@ void CheckScreenFit(FileChecker& c, std::size_t index) {
     if (!answer.brokenInWords) return;
     const char label = static_cast<char>('A' + k - 1);
     c.AddAtLine(index,
-                "answer " + std::string(1, label) + " is " + std::to_string(text.size()) +
+                "answer " + std::string(1, label) + " is " + std::to_string(ProgramText::Columns(text)) +
                     " characters long, with words too long to break between: the quiz shows it whole on " +
                     std::to_string(answer.rows.size()) + " rows, but broken inside words",
                 c.Shown(index));

@@ -6,6 +6,7 @@
 #include "check/cp437_conversion.h"
 #include "check/text_scan.h"
 #include "check/utf8.h"
+#include "files/quiz_rules.h"
 
 namespace check {
 namespace {
@@ -83,7 +84,7 @@ int UpperCaseLetters(std::string& text) {
     const TextLine& letter = lines[r + 5];
     char& c = text[letter.start];
     if (letter.length == 1 && c >= 'a' && c <= 'd') {
-      c = static_cast<char>(c - 'a' + 'A');
+      c = files::UpperCasedAnswer(std::string_view(&c, 1)).front();
       ++changed;
     }
   }

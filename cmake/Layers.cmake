@@ -39,11 +39,11 @@ torva_layer(console USES text speaker system)
 # The pictures: the graphics layer, its stroked fonts, the presenters.
 torva_layer(graphics USES console system)
 # Every file-system call on the user's files.
-torva_layer(storage USES console)
+torva_layer(storage USES console text)
 # The settings file and the topic files.
-torva_layer(files USES storage console)
+torva_layer(files USES storage console text)
 # Key maps, windows, the bar menu.
-torva_layer(ui USES console)
+torva_layer(ui USES console text)
 # The texts and codes the editor reports about its file (the checker quotes them).
 torva_layer(memo_messages FILES memo/memo_messages.h)
 # The memo editor.
@@ -53,7 +53,7 @@ torva_layer(check USES memo_messages files storage console text)
 # torva's screens.
 torva_layer(shell USES memo ui files graphics storage console)
 # tvset.
-torva_layer(setup USES files storage console)
+torva_layer(setup USES files storage console text)
 
 # The programs.
 torva_layer(torva FILES shell/main.cpp USES shell check console)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/program_text.h"
+
 namespace files {
 namespace {
 
@@ -9,14 +11,7 @@ bool IsBlank(char c) { return c == ' '; }
 
 // The bytes of the longest start of text that takes at most room columns.
 std::size_t BytesThatFit(std::string_view text, std::size_t room) {
-  std::size_t bytes = 0, columns = 0;
-  while (bytes < text.size()) {
-    const std::size_t next = columns + TextColumns(text.substr(bytes, 1));
-    if (next > room) break;
-    columns = next;
-    ++bytes;
-  }
-  return bytes;
+  return text::ProgramText::TakeColumns(text, room).size();
 }
 
 // Rows broken at blanks (which are dropped there); a word longer than a row is
@@ -118,7 +113,7 @@ QuestionScreen WrappedScreen(const QuestionRecord& record, QuestionScreen screen
 
 }  // namespace
 
-std::size_t TextColumns(std::string_view text) { return text.size(); }
+std::size_t TextColumns(std::string_view text) { return text::ProgramText::Columns(text); }
 
 BrokenText BreakIntoRows(std::string_view text, std::size_t room, std::size_t mostRows) {
   BrokenText broken;

@@ -42,8 +42,8 @@ inline constexpr int kWrappedAnswerColumn = 6;
 inline constexpr std::size_t kWrappedAnswerRoom = 74;  // columns 6 to 79
 inline constexpr int kAnswerMostRows = 4;
 
-// The columns a text (code page 437) takes on the screen. Every other width in the
-// layouts is counted by it.
+// The columns a text takes on the screen (text/program_text.h's rule, by which every
+// width in the layouts is counted).
 std::size_t TextColumns(std::string_view text);
 
 // A text broken into rows of at most `room` columns: between words where it can

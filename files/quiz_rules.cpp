@@ -4,6 +4,7 @@
 #include "storage/files.h"
 #include "console/run_error_sites.h"
 #include "files/topic_file.h"
+#include "text/program_text.h"
 
 namespace files {
 
@@ -29,18 +30,14 @@ TopicProbe ProbeTopic(std::string_view topicName) {
   return probe;
 }
 
-std::string UpperCasedAnswer(std::string_view typed) {
-  std::string s(typed);
-  for (char& c : s) c = static_cast<char>(console::UpCase(static_cast<std::uint8_t>(c)));
-  return s;
-}
+std::string UpperCasedAnswer(std::string_view typed) { return text::ProgramText::Upper(typed); }
 
 bool AnswerMatches(std::string_view typedUpperCased, std::string_view letterLine) {
   return typedUpperCased == UpperCasedAnswer(letterLine);
 }
 
 std::optional<std::string> RightAnswerFor(std::string_view letterLine) {
-  if (letterLine.size() > static_cast<std::size_t>(console::kMaxLineInput)) return std::nullopt;
+  if (text::ProgramText::Columns(letterLine) > static_cast<std::size_t>(console::kMaxLineInput)) return std::nullopt;
   for (char c : letterLine) {
     if (!console::LineInputTakes(static_cast<std::uint8_t>(c))) return std::nullopt;
   }

@@ -27,7 +27,7 @@ TopicProbe ProbeTopic(std::string_view topicName);
 
 // ---- answers ----
 
-// A typed answer as the quiz compares it: upper-cased by the console's rule.
+// A typed answer as the quiz compares it: upper-cased by the program texts' rule.
 std::string UpperCasedAnswer(std::string_view typed);
 // True when the typed answer (already upper-cased) is right for the letter line. The
 // letter line is compared upper-cased too, so that a letter written in lower case

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "setup/input.h"
+#include "text/program_text.h"
 
 namespace setup {
 namespace {
@@ -23,9 +24,10 @@ constexpr std::string_view kSampleTime = "03:46:32 pm";
 std::string Run(char c, std::size_t n) { return std::string(n, c); }
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 
-// A name right-aligned in a field of six.
+// A name right-aligned in a field of six columns.
 std::string Field(const std::string& name) {
-  return name.size() >= 6 ? name : Blanks(6 - name.size()) + name;
+  const std::size_t columns = text::ProgramText::Columns(name);
+  return columns >= 6 ? name : Blanks(6 - columns) + name;
 }
 
 // The top border of a frame of width w with the sample date and time in it.

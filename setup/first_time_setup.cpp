@@ -12,6 +12,7 @@
 #include "setup/examples.h"
 #include "setup/topic_names.h"
 #include "setup/topic_rename.h"
+#include "text/program_text.h"
 
 namespace setup {
 namespace {
@@ -24,9 +25,10 @@ void SaveLines(const files::StudySettings& settled, int lines, FileLog& log) {
   log.SettingsLines(lines);
 }
 
-void WritePadded(std::string_view text, std::size_t width) {
-  std::string line(text);
-  if (line.size() < width) line.append(width - line.size(), ' ');
+void WritePadded(std::string_view shown, std::size_t width) {
+  std::string line(shown);
+  const std::size_t columns = text::ProgramText::Columns(line);
+  if (columns < width) line.append(width - columns, ' ');
   console::WriteLine(line);
 }
 

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "console/console.h"
+#include "text/case.h"
+#include "text/program_text.h"
 
 namespace setup {
 
@@ -52,17 +54,14 @@ char AskYesNo(KeyboardStream& in, std::string_view question) {
 }
 
 std::string ReadTextLine(KeyboardStream& in, std::size_t max) {
-  std::string text;
-  while (text.size() < max && in.PeekChar() != '\r') text += in.ReadChar();
+  std::string line;
+  while (in.PeekChar() != '\r') line += in.ReadChar();
   in.DiscardLine();
-  return text;
+  line.resize(text::ProgramText::TakeColumns(line, max).size());
+  return line;
 }
 
-void UpperCaseAscii(std::string& text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-}
+void UpperCaseAscii(std::string& s) { s = text::AsciiUpper(s); }
 
 void Bell() { console::Write("\x07"); }
 

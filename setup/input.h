@@ -37,8 +37,8 @@ class KeyboardStream {
 // discarding then also takes the next line the user enters.
 char AskYesNo(KeyboardStream& in, std::string_view question);
 
-// Reads at most max characters of the next line (stopping at its CR), then
-// discards the rest of the line. The text may be empty.
+// Reads the start of the next line that takes at most max columns, in whole characters
+// (stopping at its CR), then discards the rest of the line. The text may be empty.
 std::string ReadTextLine(KeyboardStream& in, std::size_t max);
 
 // a..z become A..Z in place; every other byte stays as it is.

@@ -6,21 +6,12 @@
 
 #include <cerrno>
 
-#include "console/cp437.h"
 #include "storage/files.h"
 #include "storage/leftovers.h"
 #include "storage/metadata.h"
+#include "text/program_text.h"
 
 namespace storage {
-namespace {
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(console::UpCase(static_cast<std::uint8_t>(c)));
-  return u;
-}
-
-}  // namespace
 
 std::string BackupName(std::string_view name) {
   if (name.empty()) return {};
@@ -33,7 +24,8 @@ std::string BackupName(std::string_view name) {
 
 bool IsOwnBackup(const std::string& bakPath, std::string_view fileBase) {
   std::string value;
-  return ReadAttribute(bakPath, kBackupMark, value) && Upper(value) == Upper(fileBase);
+  return ReadAttribute(bakPath, kBackupMark, value) &&
+         text::ProgramText::Fold(value) == text::ProgramText::Fold(fileBase);
 }
 
 int MoveToBackup(std::string_view name, std::string_view backupName, bool& leftInPlace) {

@@ -14,12 +14,13 @@
 #include "console/cp437.h"
 #include "storage/file_save.h"
 #include "storage/link_rule.h"
+#include "text/program_text.h"
 
 namespace storage {
 
 using console::Cp437ToUtf8;
-using console::UpCase;
 using console::Utf8ToCp437;
+using text::ProgramText;
 
 namespace {
 
@@ -53,12 +54,6 @@ bool Unusable(std::string_view name) {
 int UnusableName(std::string_view name) {
   NoteFileFailure(name, name.find('/') != std::string_view::npos ? "Name contains \"/\"" : "Name contains a NUL byte");
   return kDosPathNotFound;
-}
-
-std::string UpperCp437(std::string_view name) {
-  std::string s(name);
-  for (char& c : s) c = static_cast<char>(UpCase(static_cast<std::uint8_t>(c)));
-  return s;
 }
 
 }  // namespace
@@ -96,14 +91,14 @@ int CheckFileKind(const struct stat& st, const std::string& path, bool forWritin
   return kDosOk;
 }
 
-std::string CanonicalName(std::string_view name) { return Cp437ToUtf8(UpperCp437(name)); }
+std::string CanonicalName(std::string_view name) { return Cp437ToUtf8(ProgramText::Upper(name)); }
 
 std::optional<std::string> FindExisting(std::string_view name) {
   if (name.empty() || Unusable(name)) return std::nullopt;
   const std::string exact = Cp437ToUtf8(name);
   struct stat st{};
   if (::lstat(exact.c_str(), &st) == 0) return exact;
-  const std::string wanted = UpperCp437(name);
+  const std::string wanted = ProgramText::Fold(name);
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir("."), ::closedir);
   if (!dir) return std::nullopt;
   std::optional<std::string> found;
@@ -111,7 +106,7 @@ std::optional<std::string> FindExisting(std::string_view name) {
     std::string entry = e->d_name;
     std::string asCp437 = Utf8ToCp437(entry);
     if (Cp437ToUtf8(asCp437) != entry) continue;  // not a name this program could have written
-    if (UpperCp437(asCp437) != wanted) continue;
+    if (ProgramText::Fold(asCp437) != wanted) continue;
     if (!found || entry < *found) found = entry;  // several candidates: the same one every time
   }
   return found;

@@ -36,4 +36,12 @@ char32_t FoldOf(char32_t c) { return LowerOf(UpperOf(c)); }
 
 std::string Fold(std::string_view utf8) { return MapCodePoints(utf8, FoldOf); }
 
+std::string AsciiUpper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
 }  // namespace text

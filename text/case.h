@@ -18,4 +18,8 @@ std::string Upper(std::string_view utf8);
 std::string Fold(std::string_view utf8);
 char32_t FoldOf(char32_t c);
 
+// ASCII letters in upper case, every other byte as it is: for the keywords of file formats
+// ("ANSWER:", "$CATEGORY", a CSV's "sep="), which are ASCII in a text of any script.
+std::string AsciiUpper(std::string_view s);
+
 }  // namespace text

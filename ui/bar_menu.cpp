@@ -3,9 +3,11 @@
 #include <new>
 
 #include "console/console.h"
-#include "console/cp437.h"
+#include "text/program_text.h"
 
 namespace ui {
+
+using text::ProgramText;
 
 namespace {
 constexpr std::size_t kMaxName = 255;
@@ -17,10 +19,11 @@ constexpr std::uint16_t kErrNoItem = 8500;
 MenuItem::MenuItem() = default;
 MenuItem::~MenuItem() = default;
 
-std::uint8_t MenuItem::HotKey() const {
-  if (selectPos == 0 || selectPos > name.size()) return 0;
-  return console::UpCase(static_cast<std::uint8_t>(name[selectPos - 1]));
+std::string_view MenuItem::HotKeyText() const {
+  return selectPos == 0 ? std::string_view() : ProgramText::CharacterAt(name, selectPos - 1u);
 }
+
+text::Glyph MenuItem::HotKey() const { return ProgramText::FoldedGlyph(HotKeyText()); }
 
 int MenuItemList::IndexOf(const MenuItem* item) const {
   for (std::size_t i = 0; i < items.size(); ++i)
@@ -173,7 +176,7 @@ void BarMenu::AddItem(std::string_view name, std::uint8_t displayPos, std::uint8
   MenuItemList& list = ListBeingBuilt();
   try {
     auto item = std::make_unique<MenuItem>();
-    item->name.assign(name.substr(0, kMaxName));
+    item->name.assign(ProgramText::TakeColumns(name, kMaxName));
     item->displayPos = displayPos;
     item->selectPos = selectPos;
     item->flags = 0;
@@ -242,11 +245,13 @@ void BarMenu::DrawItem(MenuItem& item, MenuItemList& list, FramedWindow& window,
   const char fill = static_cast<char>(window.FillChar());
   std::string text = item.name;
   if (!list.leftMarker.empty())
-    text.insert(0, isCurrent ? list.leftMarker : std::string(list.leftMarker.size(), fill));
-  if (!list.rightMarker.empty()) text += isCurrent ? list.rightMarker : std::string(list.rightMarker.size(), fill);
+    text.insert(0, isCurrent ? list.leftMarker : std::string(ProgramText::Columns(list.leftMarker), fill));
+  if (!list.rightMarker.empty())
+    text += isCurrent ? list.rightMarker : std::string(ProgramText::Columns(list.rightMarker), fill);
   text.insert(0, std::string(list.leadSpaces, fill));
-  if (!list.horizontal && static_cast<int>(text.size()) < window.InnerWidth())
-    text.resize(static_cast<std::size_t>(window.InnerWidth()), fill);
+  const auto inner = static_cast<std::size_t>(window.InnerWidth());
+  if (const std::size_t columns = ProgramText::Columns(text); !list.horizontal && columns < inner)
+    text.append(inner - columns, fill);
 
   const int row = list.horizontal ? 1 : item.displayPos;
   const int col = list.horizontal ? item.displayPos : 1;
@@ -257,10 +262,13 @@ void BarMenu::DrawItem(MenuItem& item, MenuItemList& list, FramedWindow& window,
   }
   const std::uint8_t normal = item.Enabled() ? list.normal.Attr() : list.disabled.Attr();
   window.WriteAt(text, row, col, normal);
-  if (showHotKey && item.Enabled() && item.selectPos > 0 && item.selectPos <= item.name.size()) {
-    const std::size_t pos = item.selectPos + list.leftMarker.size() + list.leadSpaces;  // 1-based
-    window.WriteAt(std::string_view(text).substr(pos - 1, 1), row, col + static_cast<int>(pos) - 1,
-                   list.hotKey.Attr());
+  const std::string_view hot = item.HotKeyText();
+  if (showHotKey && item.Enabled() && !hot.empty()) {
+    // After the lead, the marker's room and the characters of the name before it.
+    const auto nameBefore = static_cast<std::size_t>(hot.data() - item.name.data());
+    const std::size_t before = list.leadSpaces + ProgramText::Columns(list.leftMarker) +
+                               ProgramText::Columns(std::string_view(item.name).substr(0, nameBefore));
+    window.WriteAt(hot, row, col + static_cast<int>(before), list.hotKey.Attr());
   }
 }
 
@@ -358,7 +366,7 @@ bool BarMenu::Select() {
 
 bool BarMenu::HandleChar() {
   if (!(menuOptions_ & mnHotLetter)) return false;
-  const std::uint8_t c = console::UpCase(static_cast<std::uint8_t>(LastKey() & 0xFF));
+  const text::Glyph c = ProgramText::FoldedGlyph(ProgramText::TextOf(static_cast<std::uint8_t>(LastKey() & 0xFF)));
   MenuItemList& list = CurrentList();
   const int n = static_cast<int>(list.items.size());
   if (n == 0 || c == 0) return false;
@@ -389,7 +397,7 @@ bool BarMenu::HandleMouse() {
       for (auto& m : list.items) {
         const bool hit = list.horizontal
                              ? row == 1 && col >= m->displayPos &&
-                                   col <= m->displayPos + static_cast<int>(m->name.size()) - 1
+                                   col <= m->displayPos + static_cast<int>(ProgramText::Columns(m->name)) - 1
                              : m->displayPos == row;
         if (hit) {
           found = m.get();

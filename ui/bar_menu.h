@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/glyph.h"
 #include "ui/command_window.h"
 
 namespace ui {
@@ -39,8 +40,10 @@ struct MenuItem {
 
   MenuItem();
   ~MenuItem();
-  // The hot-key character upper-cased, or 0 when the item has none.
-  std::uint8_t HotKey() const;
+  // The hot-key character of the name (empty when the item has none), and the glyph a
+  // typed key is matched with in any case (0 when none).
+  std::string_view HotKeyText() const;
+  text::Glyph HotKey() const;
   bool Enabled() const { return (flags & kDisabled) == 0; }
   static constexpr std::uint8_t kDisabled = 0x01;
 };

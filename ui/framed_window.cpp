@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <new>
 
+#include "text/program_text.h"
+
 namespace ui {
+
+using text::ProgramText;
 
 std::uint16_t InitStatus = 0;
 
@@ -166,7 +170,7 @@ void FramedWindow::SetAltFrameChars(const FrameChars& chars) { altFrame_.SetChar
 void FramedWindow::AddHeader(std::string_view text, std::uint8_t kind, std::uint8_t colour, std::uint8_t mono) {
   const Rect& o = frame_.outer;
   const int g = frame_.hasFrame ? 1 : 0;
-  const int n = static_cast<int>(text.size());
+  const int n = static_cast<int>(ProgramText::Columns(text));
   const int w = o.x2 - o.x1 + 1;
   Header h;
   h.colors = {colour, mono};
@@ -212,7 +216,7 @@ void FramedWindow::DrawFrameLines(const WindowFrame& f) const {
     const int col = f.outer.x1 + h.dx;
     const int room = f.outer.x2 - col;  // the header ends before the right corner
     if (room <= 0) continue;
-    console::WriteDirect(f.outer.y1 + h.dy, col, std::string_view(h.text).substr(0, static_cast<std::size_t>(room)),
+    console::WriteDirect(f.outer.y1 + h.dy, col, ProgramText::TakeColumns(h.text, static_cast<std::size_t>(room)),
                          h.colors.Attr());
   }
 }
@@ -465,7 +469,7 @@ void FramedWindow::WriteAt(std::string_view text, int row, int column, std::uint
   }
   if (row < 1 || row > InnerHeight() || column < 1 || column > InnerWidth()) return;
   const auto room = static_cast<std::size_t>(InnerWidth() - column + 1);
-  console::WriteDirect(y1_ + row - 1, x1_ + column - 1, text.substr(0, room), attr);
+  console::WriteDirect(y1_ + row - 1, x1_ + column - 1, ProgramText::TakeColumns(text, room), attr);
 }
 
 std::uint16_t FramedWindow::GetLastError() const {

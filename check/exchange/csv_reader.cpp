@@ -9,7 +9,7 @@
 #include "check/exchange/csv_table.h"
 #include "check/exchange/question_import.h"
 #include "check/exchange/text_lines.h"
-#include "console/cp437.h"
+#include "text/program_text.h"
 
 namespace check::exchange {
 namespace {
@@ -18,14 +18,14 @@ namespace {
 constexpr std::size_t kRowsBeforeHeader = 20;
 constexpr int kMostColumns = 26;
 
-// The words of a heading in code page 437, upper case by the console's rule, split at
-// anything that is no letter or digit.
+// The words of a heading in code page 437, in upper case, split at anything that is no
+// letter or digit.
 std::vector<std::string> WordsOfCp437(std::string_view cp437) {
   std::vector<std::string> words;
   std::string word;
   const auto isDigit = [](std::uint8_t b) { return b >= '0' && b <= '9'; };
-  for (char ch : cp437) {
-    const auto b = console::UpCase(static_cast<std::uint8_t>(ch));
+  for (char ch : text::ProgramText::Upper(cp437)) {
+    const auto b = static_cast<std::uint8_t>(ch);
     if ((b >= 'A' && b <= 'Z') || isDigit(b) || b >= 0x80) {
       // "ANSWER1" is two words, as "ANSWER 1" is.
       if (!word.empty() && isDigit(static_cast<std::uint8_t>(word.back())) != isDigit(b)) {

@@ -18,6 +18,7 @@
 #include "files/topic_file.h"
 #include "storage/files.h"
 #include "storage/input_file.h"
+#include "text/program_text.h"
 
 namespace check::exchange {
 namespace {
@@ -68,9 +69,9 @@ std::string TopicList(const files::StudySettings& settings) {
 // The topic's name as TORVA.CFG holds it, for a name typed in any case.
 std::optional<std::string> FindTopic(const files::StudySettings& settings, const std::string& typed,
                                      const std::string& prefix, std::FILE* err) {
-  const std::string wanted = files::UpperCasedAnswer(ConvertToCp437(typed).text);
+  const std::string wanted = text::ProgramText::Fold(ConvertToCp437(typed).text);
   for (const std::string& name : settings.topicNames) {
-    if (!name.empty() && files::UpperCasedAnswer(name) == wanted) return name;
+    if (!name.empty() && text::ProgramText::Fold(name) == wanted) return name;
   }
   Say(err, "torva: there is no topic \"" + typed + "\" in " + prefix + files::kSettingsFileName + " (its topics: " +
                TopicList(settings) + ")");
@@ -303,7 +304,8 @@ int RunExport(const ExportRequest& request, std::FILE* out, std::FILE* err) {
   for (std::size_t first = 0; first < lines; first += 6) {
     files::QuestionRecord r;
     for (std::size_t k = 0; k < 6 && first + k < lines; ++k) {
-      r.Line(static_cast<int>(k) + 1) = std::string(scan.LineText(first + k).substr(0, files::kQuestionLineMax));
+      r.Line(static_cast<int>(k) + 1) =
+          std::string(text::ProgramText::TakeColumns(scan.LineText(first + k), files::kQuestionLineMax));
     }
     if (const std::string why = WhyNotExportable(r, request.format); !why.empty()) {
       Say(err, shown + ":" + std::to_string(scan.EditorLineOf(first)) + ": " + why + ": not exported");

@@ -10,6 +10,7 @@
 #include "check/utf8.h"
 #include "console/cp437.h"
 #include "console/utf8.h"
+#include "text/program_text.h"
 
 namespace check::exchange {
 namespace {
@@ -121,7 +122,7 @@ RecordOrSkip MakeRecord(const ReadQuestion& found) {
   }
   if (q.record.question.empty()) return skip("no question text");
   for (int line = 1; line <= 5; ++line) {
-    const std::size_t length = q.record.Line(line).size();
+    const std::size_t length = text::ProgramText::Columns(q.record.Line(line));
     if (length > files::kQuestionLineMax) {
       std::string what = PartName(static_cast<std::size_t>(line - 1));
       if (line == 1) what = "question";

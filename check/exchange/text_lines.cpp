@@ -33,14 +33,6 @@ std::string_view Trimmed(std::string_view s) {
 
 bool IsBlank(std::string_view s) { return Trimmed(s).empty(); }
 
-std::string AsciiUpper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 std::string Shortened(std::string_view utf8, std::size_t most) {
   std::size_t characters = 0, i = 0;
   for (; i < utf8.size(); ++i) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/case.h"
+
 namespace check::exchange {
 
 struct NumberedLine {
@@ -35,8 +37,8 @@ std::vector<NumberedLine> NumberedLines(std::string_view text);
 std::string_view Trimmed(std::string_view s);
 bool IsBlank(std::string_view s);
 
-// ASCII letters in upper case, every other byte as it is.
-std::string AsciiUpper(std::string_view s);
+// The formats' keywords are matched by the text layer's ASCII rule.
+using text::AsciiUpper;
 
 // A text quoted in a message: at most `most` characters (UTF-8), and "..." where
 // more was cut off.
