@@ -38,7 +38,8 @@ std::string NotedFailure(const std::string& path) {
 
 FixSave SaveFixedFile(const std::string& dosName, const std::string& shown, const std::string& prefix,
                       const std::string& bytes, const storage::FileStamp& read, const std::string& described,
-                      std::set<std::string>& backupsThisRun, const SaveWords& words, const std::string* readBytes) {
+                      std::set<std::string>& backupsThisRun, const SaveWords& words, const std::string* readBytes,
+                      storage::FileOps& ops) {
   const std::string retry(words.again);
   FixSave r;
   const std::string backupName = storage::BackupName(dosName);
@@ -56,7 +57,7 @@ FixSave SaveFixedFile(const std::string& dosName, const std::string& shown, cons
   if (readBytes != nullptr) how.expectedBytes = *readBytes;
   how.onlyOverExpected = true;
   how.onlyOwnBackup = true;
-  const storage::SaveResult saved = storage::SaveFile(dosName, bytes, how);
+  const storage::SaveResult saved = storage::SaveFile(dosName, bytes, how, ops);
   if (!saved.refusedLink.empty()) {
     const std::string link = console::Cp437ToUtf8(saved.refusedLink);
     r.line = shown + ": not changed: " + (link.starts_with('/') ? link : prefix + link) + " is a symbolic link of " +
@@ -82,9 +83,17 @@ FixSave SaveFixedFile(const std::string& dosName, const std::string& shown, cons
     std::string path;
     storage::ResolveName(dosName, path);
     const std::string why = NotedFailure(path);
-    r.line = shown + ": cannot be saved (" + DosErrorText(saved.error) + (why.empty() ? "" : ": " + why) + ")" +
+    r.line = shown + ": cannot be saved (" + std::string(storage::SaveStepName(saved.step)) + ": " +
+             DosErrorText(saved.error) + (why.empty() ? "" : ": " + why) + ")" +
              (saved.damaged ? "" : ": the file is left as it is");
     return r;
+  }
+  // Said before the noted failure is gone: the save is done, but its flush failed.
+  std::string unflushed;
+  if (saved.flushError != 0) {
+    std::string path;
+    storage::ResolveName(dosName, path);
+    unflushed = "; a power cut may undo this (flush: " + NotedFailure(path) + ")";
   }
   r.saved = true;
   backupsThisRun.insert(backupPath);
@@ -98,6 +107,7 @@ FixSave SaveFixedFile(const std::string& dosName, const std::string& shown, cons
   } else {
     r.line = shown + ": " + described + "; the old version is kept as " + bak;
   }
+  r.line += unflushed;
   return r;
 }
 

@@ -10,6 +10,9 @@
 // - a backup that would be the file itself (one a link to the other) is refused;
 // - a write in place that failed and could not be undone is said as it is: what the
 //   file holds now, and where its old text is.
+// A save that failed says the step that failed and the system's reason of that step
+// ("cannot be saved (rename: disk write error: Input/output error)"); one that is done
+// but whose flush to the disk failed says a power cut may undo it.
 #pragma once
 
 #include <set>
@@ -41,10 +44,11 @@ struct FixSave {
 // and with what the replace took its name from (a same-size write within one tick of
 // the clock leaves the stamp as it was); a version written meanwhile goes back under
 // the file's name, and the file is left as it is. A link under the name that the rule
-// of storage/link_rule.h does not follow is said with its owner.
+// of storage/link_rule.h does not follow is said with its owner. ops: the system calls
+// of the save (a test's, to make one fail).
 FixSave SaveFixedFile(const std::string& dosName, const std::string& shown, const std::string& prefix,
                       const std::string& bytes, const storage::FileStamp& read, const std::string& described,
                       std::set<std::string>& backupsThisRun, const SaveWords& words = {},
-                      const std::string* readBytes = nullptr);
+                      const std::string* readBytes = nullptr, storage::FileOps& ops = storage::SystemFileOps());
 
 }  // namespace check

@@ -24,6 +24,18 @@ std::string DamagedFileMessage(std::string_view fileName, std::string_view backu
          (backupName.empty() ? "" : "; old text in " + std::string(backupName));
 }
 
+const char* SaveFailureMessage(SaveStep step) {
+  switch (step) {
+    case SaveStep::kRead: return kMsgReadError;
+    case SaveStep::kWrite: return kMsgWriteError;
+    case SaveStep::kFlush: return kMsgFlushError;
+    case SaveStep::kClose: return kMsgCloseError;
+    case SaveStep::kBackup: return kMsgBackupError;
+    case SaveStep::kRename: return kMsgRenameError;
+    default: return kMsgOpenError;
+  }
+}
+
 bool MemoFile::Init(int x1, int y1, int x2, int y2, const ui::ColorSet& colors, ui::WindowOptions windowOptions,
                     int size) {
   fileName.clear();
@@ -87,10 +99,7 @@ bool MemoFile::Save() {
   how.expected = stamp_;
   const SaveResult r = storage::SaveFile(fileName, bytes, how, fileOps_ ? *fileOps_ : SystemFileOps());
   if (!r.ok()) {
-    const char* message = kMsgOpenError;
-    if (r.step == SaveStep::kWrite) message = kMsgWriteError;
-    if (r.step == SaveStep::kClose) message = kMsgCloseError;
-    ReportError(ui::AdvisoryCode(r.error), message);
+    ReportError(ui::AdvisoryCode(r.error), SaveFailureMessage(r.step));
     // A write in place that failed and could not be undone: what the file holds now.
     if (r.damaged) {
       ReportError(kErrSaveDamaged, DamagedFileMessage(fileName, r.backupKept ? how.backupName : std::string()));
@@ -104,6 +113,8 @@ bool MemoFile::Save() {
     const std::string keptAs = r.backupKept ? how.backupName : storage::NameOfPath(r.displacedKeptAs);
     ReportError(kErrChangedMeanwhile, ChangedMeanwhileMessage(keptAs));
   }
+  // In place for every program, but perhaps not on the disk yet.
+  if (r.flushError != 0) ReportError(kErrSaveNotFlushed, kMsgSaveNotFlushed);
   return true;
 }
 

@@ -13,9 +13,12 @@
 // A save notices when the file on the disk is no longer the version that was loaded
 // (or last saved): another program saved it meanwhile. The save still goes ahead,
 // that other version becomes the backup, and the message line says so (and says
-// where it went when it could not become the backup). A save that failed while
-// writing the file in place puts its old text back; where even that failed, a second
-// message says what the file holds now and where its old text is.
+// where it went when it could not become the backup). A save that failed says the
+// step that failed (open, write, flush, close, backup, rename) and the system's reason
+// of that step. A save that failed while writing the file in place puts its old text
+// back; where even that failed, a second message says what the file holds now and
+// where its old text is. A save whose flush to the disk failed once the new text was
+// in place says a power cut may undo it.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +37,9 @@ inline constexpr int kFileNameMax = 79;
 // The message of kErrChangedMeanwhile, naming the file that holds the other version
 // (empty: it could not be kept).
 std::string ChangedMeanwhileMessage(std::string_view keptAs);
+// The message of a save that failed at step (the step named: "Unable to open file",
+// "Error writing to file", "Unable to make backup", "Error renaming file", ...).
+const char* SaveFailureMessage(SaveStep step);
 // The message of kErrSaveDamaged: the file holds part of the new text, the old one is
 // in the backup (when one was kept).
 std::string DamagedFileMessage(std::string_view fileName, std::string_view backupName);

@@ -17,11 +17,20 @@ inline constexpr const char* kMsgWriteError = "Error writing to file";
 inline constexpr const char* kMsgOpenError = "Unable to open file";
 inline constexpr const char* kMsgPathNotFound = "Path not found";
 inline constexpr const char* kMsgCloseError = "Error closing file";
+// A save that failed at a step of its own (the failure note names the file and the
+// system's reason): flushing the new text to the disk, keeping the old version as the
+// backup, giving the new text the file's name.
+inline constexpr const char* kMsgFlushError = "Error flushing file";
+inline constexpr const char* kMsgBackupError = "Unable to make backup";
+inline constexpr const char* kMsgRenameError = "Error renaming file";
 inline constexpr const char* kMsgFileTooLarge = "File too large to edit";
 inline constexpr const char* kMsgFileTruncated = "File truncated";
 // Advisory: the save went ahead over a version another program had saved.
 inline constexpr std::uint16_t kErrChangedMeanwhile = 27120;
 // Advisory: a write in place failed and its old text could not be put back.
 inline constexpr std::uint16_t kErrSaveDamaged = 27121;
+// Advisory: the save is done, but flushing it to the disk failed.
+inline constexpr std::uint16_t kErrSaveNotFlushed = 27122;
+inline constexpr const char* kMsgSaveNotFlushed = "Saved; a power cut may undo it";
 
 }  // namespace memo

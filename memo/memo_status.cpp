@@ -23,7 +23,8 @@ void PutField(int column, const char* text, int width) {
 const char* OnOff(bool on) { return on ? "On " : "Off"; }
 
 bool IsFileMessage(std::string_view message) {
-  for (const char* file : {kMsgOpenError, kMsgPathNotFound, kMsgReadError, kMsgWriteError, kMsgCloseError}) {
+  for (const char* file : {kMsgOpenError, kMsgPathNotFound, kMsgReadError, kMsgWriteError, kMsgCloseError,
+                           kMsgFlushError, kMsgBackupError, kMsgRenameError, kMsgSaveNotFlushed}) {
     if (message == file) return true;
   }
   return false;

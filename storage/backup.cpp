@@ -40,8 +40,9 @@ int MoveToBackup(std::string_view name, std::string_view backupName, bool& leftI
   // The name itself is moved: a link stays a link, and nothing is written through it.
   struct stat st{};
   if (::lstat(path.c_str(), &st) != 0) {
-    NoteFileFailure(NameOfPath(path), errno);
-    return DosErrorFromErrno(errno);
+    const int err = errno;
+    NoteFileFailure(NameOfPath(path), err);
+    return DosErrorFromErrno(err);
   }
   if (!S_ISLNK(st.st_mode)) {
     if (const int e = CheckFileKind(st, path, false)) return e;
@@ -62,13 +63,14 @@ int MoveToBackup(std::string_view name, std::string_view backupName, bool& leftI
       leftInPlace = true;
       return kDosOk;
     }
-  } else if (errno != ENOENT) {
-    NoteFileFailure(NameOfPath(bak), errno);
-    return DosErrorFromErrno(errno);
+  } else if (const int err = errno; err != ENOENT) {
+    NoteFileFailure(NameOfPath(bak), err);
+    return DosErrorFromErrno(err);
   }
   if (::rename(path.c_str(), bak.c_str()) != 0) {
-    NoteFileFailure(NameOfPath(path), errno);
-    return DosErrorFromErrno(errno);
+    const int err = errno;
+    NoteFileFailure(NameOfPath(path), err);
+    return DosErrorFromErrno(err);
   }
   // Known as this file's backup from now on (where the file system keeps such marks).
   const std::string base = BaseOf(path);

@@ -62,9 +62,13 @@ int FileOps::SyncFolder(const std::string& dir) {
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return -1;
   const int r = ::fsync(fd);
+  const int err = errno;  // the flush's, not the close's
   ::close(fd);
+  errno = err;
   return r;
 }
+int FileOps::Duplicate(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
+int FileOps::LockExclusive(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB); }
 
 FileOps& SystemFileOps() {
   static FileOps ops;
@@ -74,6 +78,16 @@ FileOps& SystemFileOps() {
 namespace {
 
 int ErrnoOr(int fallback) { return errno ? errno : fallback; }
+
+// A file system that keeps no locks at all (a network one without its lock service):
+// there no save can lock anything, so none can take another's temporary for a leftover.
+bool LocksUnsupported(int err) { return err == ENOLCK || err == EOPNOTSUPP || err == ENOTSUP || err == ENOSYS; }
+bool NoUnnamedFiles(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL || err == ENOTSUP; }
+// A flush of a folder that fails only because the file system offers none (or this
+// user may not open the folder to ask for one): no sign that the disk failed.
+bool NoFolderFlush(int err) {
+  return err == EINVAL || err == EROFS || err == EOPNOTSUPP || err == ENOTSUP || err == EACCES;
+}
 
 FileStamp StampFromStat(const struct stat& st) {
   FileStamp s;
@@ -112,24 +126,16 @@ class Temporary {
   int Open(const std::string& dir, const std::string& base, mode_t mode, bool allowUnnamed) {
     dir_ = dir;
     base_ = base;
-    if (allowUnnamed) {
-      errno = 0;
-      fd_ = ops_.OpenUnnamed(dir, mode);
-      if (fd_ >= 0) {
-        Lock();
-        return 0;
-      }
-      // Only a file system without unnamed files goes on with a named one.
-      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOTSUP) return ErrnoOr(EIO);
+    int err = 0;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      err = OpenOnce(mode, allowUnnamed);
+      if (err != EWOULDBLOCK) return err;
+      // Another save holds its lock: it found the new, empty file a moment after it was
+      // made and took it for a killed save's leftover, which it may be removing. Given
+      // up for a new one under a new name.
+      GiveUp();
     }
-    const std::string name = TempName(dir, base, token_);
-    errno = 0;
-    fd_ = ops_.CreateNew(name, mode);
-    if (fd_ < 0) return ErrnoOr(EIO);
-    named_ = true;
-    TakeName(name);
-    Lock();
-    return keep_ >= 0 ? 0 : ErrnoOr(EMFILE);
+    return err;
   }
   int Fd() const { return fd_; }
   bool Named() const { return named_; }
@@ -155,7 +161,7 @@ class Temporary {
   // Flushed to the disk and closed, so that every failure to write it is known
   // before anything else changes. 0, or an errno and the step that failed.
   int Complete(FileOps& ops, SaveStep& step) {
-    step = SaveStep::kWrite;
+    step = SaveStep::kFlush;
     errno = 0;
     if (ops.Sync(fd_) != 0) return ErrnoOr(EIO);
     step = SaveStep::kClose;
@@ -167,9 +173,11 @@ class Temporary {
   // Ready to be put in place under target (through the descriptor that holds the
   // lock): a named file loses its closing line, an unnamed one gets a name (target
   // itself when nothing is there: placed). asSetAside: it is to stay a piece of the
-  // save for now, under a temporary name, closing line and mark kept. 0 or an errno.
-  int Finish(const std::string& target, bool& placed, bool asSetAside = false) {
+  // save for now, under a temporary name, closing line and mark kept. 0, or an errno
+  // and the step that failed (the shortening is a write, the naming a rename).
+  int Finish(const std::string& target, bool& placed, SaveStep& step, bool asSetAside = false) {
     placed = false;
+    step = SaveStep::kWrite;
     errno = 0;
     // The shortening is flushed once the file is in place (Flushed): a kill in between
     // would otherwise find the file without its closing line for the whole flush.
@@ -177,6 +185,7 @@ class Temporary {
       if (asSetAside) return 0;
       return ops_.Truncate(keep_, size_) == 0 ? 0 : ErrnoOr(EIO);
     }
+    step = SaveStep::kRename;
     if (!name_.empty()) return 0;  // named already
     if (!asSetAside && !StampOfPath(target).exists && ::access(target.c_str(), F_OK) != 0) {
       errno = 0;
@@ -192,9 +201,11 @@ class Temporary {
     TakeName(name);
     return 0;
   }
-  // A named file's shortened size, on the disk.
-  void Flushed() {
-    if (named_) (void)ops_.Sync(keep_);
+  // A named file's shortened size, on the disk. 0 or an errno.
+  int Flushed() {
+    if (!named_) return 0;
+    errno = 0;
+    return ops_.Sync(keep_) == 0 ? 0 : ErrnoOr(EIO);
   }
   // Put in place (or its name now holds what it displaced): not to be removed.
   void Placed() {
@@ -213,12 +224,60 @@ class Temporary {
     ownsName_ = true;
     guard_.emplace(name_);
   }
+  // One try at making the file and locking it: 0 or an errno (EWOULDBLOCK: another
+  // save holds it, or removed it before it was locked).
+  int OpenOnce(mode_t mode, bool allowUnnamed) {
+    if (allowUnnamed) {
+      errno = 0;
+      fd_ = ops_.OpenUnnamed(dir_, mode);
+      if (fd_ >= 0) return Lock();
+      const int err = ErrnoOr(EIO);
+      // Only a file system without unnamed files goes on with a named one.
+      if (!NoUnnamedFiles(err)) return err;
+    }
+    token_ = NewTempToken();
+    const std::string name = TempName(dir_, base_, token_);
+    errno = 0;
+    fd_ = ops_.CreateNew(name, mode);
+    if (fd_ < 0) return ErrnoOr(EIO);
+    named_ = true;
+    TakeName(name);
+    if (const int err = Lock()) return err;
+    // Still under its name: another save may have removed it (new and empty, it is a
+    // leftover by the rule) in the moment before it was locked.
+    struct stat mine{}, now{};
+    if (::fstat(fd_, &mine) != 0 || ::lstat(name_.c_str(), &now) != 0 || now.st_dev != mine.st_dev ||
+        now.st_ino != mine.st_ino) {
+      return EWOULDBLOCK;
+    }
+    return 0;
+  }
   // Through a descriptor of its own, which lasts until the file is in place (the
   // file's own is closed once it is written): it holds the lock, and it is how the
-  // file is named or shortened at the end.
-  void Lock() {
-    keep_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-    if (keep_ >= 0) (void)::flock(keep_, LOCK_EX | LOCK_NB);
+  // file is named or shortened at the end. 0 or an errno (of the descriptor, or of
+  // the lock: see file_save.h for why a save never goes on unlocked).
+  int Lock() {
+    errno = 0;
+    keep_ = ops_.Duplicate(fd_);
+    if (keep_ < 0) return ErrnoOr(EMFILE);
+    errno = 0;
+    if (ops_.LockExclusive(keep_) == 0) return 0;
+    const int err = ErrnoOr(EWOULDBLOCK);
+    return LocksUnsupported(err) ? 0 : err;
+  }
+  // This try's file is closed and, while its name is still its own, removed.
+  void GiveUp() {
+    struct stat mine{}, now{};
+    const bool stillMine = named_ && fd_ >= 0 && ::fstat(fd_, &mine) == 0 && ::lstat(name_.c_str(), &now) == 0 &&
+                           now.st_dev == mine.st_dev && now.st_ino == mine.st_ino;
+    if (stillMine) ops_.Unlink(name_);
+    if (fd_ >= 0) ops_.Close(fd_);
+    if (keep_ >= 0) ::close(keep_);
+    fd_ = keep_ = -1;
+    named_ = false;
+    name_.clear();
+    ownsName_ = false;
+    guard_.reset();
   }
 
   FileOps& ops_;
@@ -241,7 +300,12 @@ int ReadPlainFile(const std::string& path, std::string& bytes, FileStamp& stamp)
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno == ELOOP ? EACCES : errno;
   struct stat st{};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return err;
+  }
+  if (!S_ISREG(st.st_mode)) {
     ::close(fd);
     return EACCES;
   }
@@ -283,20 +347,23 @@ bool SameFolder(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
-// The step a failure to put the new text under the file's name counts as: a write
-// where the disk failed or is full, else a refusal to open.
-SaveStep PlacingStep(int err) {
-  return err == EIO || err == ENOSPC || err == EDQUOT || err == EFBIG ? SaveStep::kWrite : SaveStep::kOpen;
-}
-
 bool LinksUnsupported(int err) {
   return err == EPERM || err == EXDEV || err == EMLINK || err == ENOSYS || err == EOPNOTSUPP || err == ENOTSUP;
 }
 
 // A shared lock on the file a name holds, for as long as this save keeps a second name
 // of it: another save's leftover removal takes the exclusive lock before it removes
-// anything (leftovers.h), so it never takes a name this save still needs. Best effort:
-// a file this user may not read goes unlocked.
+// anything (leftovers.h), so it never takes a name this save still needs. Best effort,
+// and a lock not had is no failure of the save:
+// - a file this user may not read, or a file system without locks: no other save can
+//   lock it either, so none removes a name of it;
+// - an exclusive lock held by another save: its hold on the file it has just put in
+//   place (which keeps the file from removal just as well while it lasts), or its look
+//   at a leftover, which lasts a moment. Not waited for: by the time such a lock is
+//   had, the name has mostly been given to a newer file, and every second name this
+//   save makes is checked against the file locked (Covers) and made again when it was
+//   taken away meanwhile (LinkLocked, LinkBackup). Nor could it be waited for without
+//   end: a program of the user's may hold a lock of its own on the file.
 class InodeLock {
  public:
   InodeLock() = default;
@@ -307,10 +374,11 @@ class InodeLock {
     Release();
     fd_ = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) return;
-    // Without waiting: a save that holds the file's exclusive lock (the one that just
-    // put it in place) keeps it from removal just as well.
-    if (::fstat(fd_, &st_) != 0) Release();
-    if (fd_ >= 0) (void)::flock(fd_, LOCK_SH | LOCK_NB);
+    if (::fstat(fd_, &st_) != 0) {
+      Release();
+      return;
+    }
+    (void)::flock(fd_, LOCK_SH | LOCK_NB);  // see above for what a lock not had means
   }
   // Holds the file the name holds (or nothing is locked at all).
   bool Covers(const std::string& path) const {
@@ -358,7 +426,12 @@ class WriterLease {
     return err == EAGAIN ? EAGAIN : 0;
   }
   // A program is opening the file for writing at this moment (and waits for the lease).
-  bool Breaking() const { return held_ && ::fcntl(fd_, F_GETLEASE) != F_RDLCK; }
+  // A query that fails tells nothing of a writer: not said to be one.
+  bool Breaking() const {
+    if (!held_) return false;
+    const int lease = ::fcntl(fd_, F_GETLEASE);
+    return lease >= 0 && lease != F_RDLCK;
+  }
   void Release() {
     if (fd_ < 0) return;
     if (held_) (void)::fcntl(fd_, F_SETLEASE, F_UNLCK);
@@ -463,14 +536,14 @@ class PreviousBackup {
     int e = copy_->Open(DirOf(bak_), BaseOf(bak_), 0600, allowUnnamed);
     if (!e) e = ReadPlainFile(bak_, bytes, stamp);
     if (!e) e = copy_->Write(bytes);
+    SaveStep step = SaveStep::kNone;
     if (!e) {
       CopyMetadataLoosely(ops_, bak_, st, copy_->Fd());
       if (!copy_->Named()) copy_->Mark();
-      SaveStep step = SaveStep::kNone;
       e = copy_->Complete(ops_, step);
     }
     bool placed = false;
-    if (!e) e = copy_->Finish(bak_, placed, /*asSetAside=*/true);
+    if (!e) e = copy_->Finish(bak_, placed, step, /*asSetAside=*/true);
     if (e) {
       copy_.reset();
       return e;
@@ -504,10 +577,11 @@ class PreviousBackup {
       }
       case How::kCopied: {
         bool placed = false;
-        if (copy_->Finish(bak_, placed, false) == 0 && (placed || RenameOver(ops_, copy_->Name(), bak_) == 0)) {
+        SaveStep step = SaveStep::kNone;
+        if (copy_->Finish(bak_, placed, step) == 0 && (placed || RenameOver(ops_, copy_->Name(), bak_) == 0)) {
           copy_->Placed();
           copy_->Unmark();
-          copy_->Flushed();
+          (void)copy_->Flushed();  // put back as well as it can be: the save has failed already
         }
         break;
       }
@@ -547,22 +621,43 @@ class Saver {
   SaveResult Run();
 
  private:
+  // The failure note (made by whatever failed) names the step too.
   SaveResult& Fail(SaveStep step, int dosError) {
     result_.step = step;
     result_.error = dosError;
+    NoteFailedStep(SaveStepName(step));
     return result_;
   }
-  // Fails with an errno, noted under the file's name as the user knows it (a link's
-  // own name, not its target's). EIO while writing is a write error.
-  SaveResult& FailErrno(SaveStep step, int err) {
-    NoteFileFailure(NameOfPath(path_), err);
-    return Fail(step, step == SaveStep::kWrite || step == SaveStep::kClose ? console::DosWriteErrorFromErrno(err)
-                                                                           : DosErrorFromErrno(err));
+  // Fails with the errno of the step, noted under the file's name as the user knows it
+  // (a link's own name, not its target's). EIO while writing, flushing, closing or
+  // renaming is a write error, never a read error.
+  SaveResult& FailErrno(SaveStep step, int err) { return FailErrnoOn(path_, step, err); }
+  SaveResult& FailErrnoOn(const std::string& path, SaveStep step, int err) {
+    NoteFileFailure(NameOfPath(path), err);
+    result_.systemError = err;
+    const bool writing = step == SaveStep::kWrite || step == SaveStep::kFlush || step == SaveStep::kClose ||
+                         step == SaveStep::kRename || (step == SaveStep::kBackup && !copyReadFailed_);
+    return Fail(step, writing ? console::DosWriteErrorFromErrno(err) : DosErrorFromErrno(err));
   }
-  // The backup failed: noted under the backup's name.
-  SaveResult& BackupFailed(int err) {
-    NoteFileFailure(NameOfPath(bakPath_), err);
-    return Fail(SaveStep::kBackup, copyReadFailed_ ? DosErrorFromErrno(err) : console::DosWriteErrorFromErrno(err));
+  // The backup failed: noted under the backup's name, or under the file's when reading
+  // it for a copy failed.
+  SaveResult& BackupFailed(int err) { return FailErrnoOn(copyReadFailed_ ? path_ : bakPath_, SaveStep::kBackup, err); }
+  // The save stands, but flushing what it did to the disk failed (the first such
+  // failure is kept): noted under the name whose flush failed.
+  void FlushFailed(const std::string& path, int err) {
+    if (!err || result_.flushError) return;
+    result_.flushError = err;
+    NoteFileFailure(NameOfPath(path), err);
+    NoteFailedStep(SaveStepName(SaveStep::kFlush));
+  }
+  // Flushes the folder of path (where a name was given or taken); a failure is noted
+  // under shown, the name as the user knows it. Only a sign that the disk failed
+  // counts, not a folder the file system cannot flush.
+  void FlushFolderOf(const std::string& path, const std::string& shown) {
+    errno = 0;
+    if (ops_.SyncFolder(DirOf(path)) == 0) return;
+    const int err = ErrnoOr(EIO);
+    if (!NoFolderFlush(err)) FlushFailed(shown, err);
   }
   SaveResult& BackupRefused(std::string_view reason) {
     NoteFileFailure(NameOfPath(bakPath_), reason);
@@ -766,6 +861,7 @@ int Saver::CopyBackup(const std::string& from) {
     copyReadFailed_ = err != 0 && err != EAGAIN;
     if (!err) err = copy.Write(oldBytes_);
   }
+  SaveStep step = SaveStep::kNone;
   if (!err) {
     CopyMetadataLoosely(ops_, from, st_, copy.Fd());
     // A file of another folder, whose folder may keep others out where this one does
@@ -774,17 +870,16 @@ int Saver::CopyBackup(const std::string& from) {
     if (crossFolder_ && ::fstat(copy.Fd(), &made) == 0) (void)ops_.SetMode(copy.Fd(), made.st_mode & 0700);
     (void)ops_.SetAttribute(copy.Fd(), kBackupMark, BaseOf(path_));
     if (!copy.Named()) copy.Mark();
-    SaveStep step = SaveStep::kNone;
     err = copy.Complete(ops_, step);
   }
   if (!err) err = previous_.SetAside(bakPath_, allowUnnamed_);
   bool placed = false;
-  if (!err) err = copy.Finish(bakPath_, placed);
+  if (!err) err = copy.Finish(bakPath_, placed, step);
   if (!err && !placed) err = RenameOver(ops_, copy.Name(), bakPath_);
   if (err) return err;
   copy.Placed();
   copy.Unmark();
-  copy.Flushed();
+  FlushFailed(bakPath_, copy.Flushed());
   madeBackup_ = StampOfName(bakPath_);
   return 0;
 }
@@ -823,7 +918,8 @@ SaveResult& Saver::Replace(Temporary& temp) {
 // the temporary name and is looked at (TakeDisplaced).
 SaveResult& Saver::PutInPlace(Temporary& temp) {
   bool placed = false;
-  if (const int err = temp.Finish(target_, placed)) return FailErrno(SaveStep::kWrite, err);
+  SaveStep step = SaveStep::kNone;
+  if (const int err = temp.Finish(target_, placed, step)) return FailErrno(step, err);
   if (placed) {
     temp.Placed();
   } else {
@@ -853,7 +949,7 @@ SaveResult& Saver::PutInPlace(Temporary& temp) {
       } else {
         const int err = ErrnoOr(EIO);
         temp.RemoveOnSignals();
-        return FailErrno(PlacingStep(err), err);
+        return FailErrno(SaveStep::kRename, err);
       }
     }
     if (exchanged) {
@@ -881,14 +977,15 @@ SaveResult& Saver::PutInPlace(Temporary& temp) {
       errno = 0;
       if (ops_.Rename(temp.Name(), target_) != 0) {
         const int err = ErrnoOr(EIO);
-        return FailErrno(PlacingStep(err), err);
+        return FailErrno(SaveStep::kRename, err);
       }
       temp.Placed();
     }
   }
+  // The new text has the name; what is left is getting that onto the disk.
   temp.Unmark();
-  temp.Flushed();
-  ops_.SyncFolder(DirOf(target_));
+  FlushFailed(path_, temp.Flushed());
+  FlushFolderOf(target_, path_);
   return result_;
 }
 
@@ -977,7 +1074,7 @@ SaveResult& Saver::WriteInPlace() {
     result_.backupKept = true;
   } else {
     FileStamp read;
-    if (const int err = ReadPlainFile(target_, oldBytes_, read)) return FailErrno(SaveStep::kOpen, err);
+    if (const int err = ReadPlainFile(target_, oldBytes_, read)) return FailErrno(SaveStep::kRead, err);
   }
   const auto failed = [&](SaveStep step, int err) -> SaveResult& {
     previous_.PutBack(madeBackup_);
@@ -995,7 +1092,12 @@ SaveResult& Saver::WriteInPlace() {
   // Still the file looked at: a link or another file put under the name meanwhile is
   // never written.
   struct stat now{};
-  if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != st_.st_dev || now.st_ino != st_.st_ino) {
+  if (::fstat(fd, &now) != 0) {
+    const int err = errno;
+    ops_.Close(fd);
+    return failed(SaveStep::kOpen, err);
+  }
+  if (!S_ISREG(now.st_mode) || now.st_dev != st_.st_dev || now.st_ino != st_.st_ino) {
     ops_.Close(fd);
     return failed(SaveStep::kOpen, EAGAIN);
   }
@@ -1016,29 +1118,36 @@ SaveResult& Saver::WriteInPlace() {
     return failed(SaveStep::kWrite, err);
   }
   const bool allWritten = !err;
+  SaveStep step = SaveStep::kWrite;
   errno = 0;
   if (!err && ops_.Truncate(fd, static_cast<off_t>(bytes_.size())) != 0) err = ErrnoOr(EIO);
   errno = 0;
-  if (!err && ops_.Sync(fd) != 0) err = ErrnoOr(EIO);
+  if (!err && ops_.Sync(fd) != 0) {
+    err = ErrnoOr(EIO);
+    step = SaveStep::kFlush;
+  }
   if (err) {
     std::string held;
     if (PutOldTextBack(fd, allWritten, written, held)) {
       ops_.Close(fd);
-      return failed(SaveStep::kWrite, err);  // the file is as it was
+      return failed(step, err);  // the file is as it was
     }
     ops_.Close(fd);
     // The old text stays in the backup; the older backup is gone.
     previous_.Drop();
     result_.backupKept = !bakPath_.empty();
     result_.damaged = true;
-    FailErrno(SaveStep::kWrite, err);
     NoteFileFailure(NameOfPath(path_), std::string(std::strerror(err)) + "; " + held +
                                            (bakPath_.empty() ? "" : "; the old text is in " + NameOfPath(bakPath_)));
-    return result_;
+    result_.systemError = err;
+    return Fail(step, console::DosWriteErrorFromErrno(err));
   }
   errno = 0;
-  if (ops_.Close(fd) != 0) return FailErrno(SaveStep::kClose, ErrnoOr(EIO));
+  const bool closed = ops_.Close(fd) == 0;
+  const int closeErr = ErrnoOr(EIO);
+  // Written and flushed either way: the older backup goes (no second name of it stays).
   previous_.Drop();
+  if (!closed) return FailErrno(SaveStep::kClose, closeErr);
   return result_;
 }
 
@@ -1073,7 +1182,7 @@ void Saver::MarkBackup() {
 }
 
 void Saver::Finish() {
-  if (!bakPath_.empty() && DirOf(bakPath_) != DirOf(target_)) ops_.SyncFolder(DirOf(bakPath_));
+  if (!bakPath_.empty() && DirOf(bakPath_) != DirOf(target_)) FlushFolderOf(bakPath_, bakPath_);
   result_.saved = StampOfName(target_);
 }
 
@@ -1126,6 +1235,21 @@ SaveResult Saver::Run() {
 
 }  // namespace
 
+std::string_view SaveStepName(SaveStep step) {
+  switch (step) {
+    case SaveStep::kOpen: return "open";
+    case SaveStep::kRead: return "read";
+    case SaveStep::kWrite: return "write";
+    case SaveStep::kFlush: return "flush";
+    case SaveStep::kClose: return "close";
+    case SaveStep::kBackup: return "backup";
+    case SaveStep::kRename: return "rename";
+    case SaveStep::kNone:
+    case SaveStep::kChanged: break;
+  }
+  return {};
+}
+
 int WriteAll(FileOps& ops, int fd, std::string_view bytes) {
   std::size_t done = 0;
   return WriteAllCounted(ops, fd, bytes, done);
@@ -1174,8 +1298,9 @@ int CheckCanSave(std::string_view name) {
   } else if (errno == ENOENT) {
     if (::faccessat(AT_FDCWD, DirOf(target).c_str(), W_OK | X_OK, AT_EACCESS) == 0) return kDosOk;
   }
-  NoteFileFailure(NameOfPath(path), errno);
-  return DosErrorFromErrno(errno);
+  const int err = errno;
+  NoteFileFailure(NameOfPath(path), err);
+  return DosErrorFromErrno(err);
 }
 
 }  // namespace storage

@@ -47,7 +47,16 @@
 // locked (flock) by the save writing it. A save removes such a file left by a killed
 // save only when it can prove the file is a piece of an unfinished save that holds
 // nothing the user would lose (see leftovers.h); anything else is never touched,
-// whatever its name.
+// whatever its name. The lock is what keeps a running save's temporary from that
+// removal, so a save never goes on with a temporary it could not lock: one that
+// another save holds (looking at it as a leftover the moment it was made) is given up
+// for a new one. Only where the file system keeps no locks at all does a save go on
+// without, since no other save can take the lock there either.
+//
+// Failures are told by the step that failed (SaveStep) and the errno of that step. The
+// save is done once the new text has its name; flushing that name to the disk (the
+// folder) comes after, and when that fails the save stands but the result says a power
+// cut may still undo it (flushError).
 #pragma once
 
 #include <sys/types.h>
@@ -59,9 +68,10 @@
 
 namespace storage {
 
-// The system calls a save makes that change something on the disk, so that a test
-// can make any one of them fail or stop the save right before it. Each returns what
-// the system call returns (-1 with errno on failure).
+// The system calls a save makes that change something on the disk, and those that
+// hold its temporary files (a second descriptor, the lock), so that a test can make any
+// one of them fail or stop the save right before it. Each returns what the system call
+// returns (-1 with errno on failure).
 class FileOps {
  public:
   virtual ~FileOps() = default;
@@ -91,6 +101,10 @@ class FileOps {
   virtual int Exchange(const std::string& a, const std::string& b);
   virtual int Unlink(const std::string& path);
   virtual int SyncFolder(const std::string& dir);
+  // A second descriptor of fd (close-on-exec), and an exclusive lock on it without
+  // waiting (flock).
+  virtual int Duplicate(int fd);
+  virtual int LockExclusive(int fd);
 };
 FileOps& SystemFileOps();
 // Writes all of bytes to fd, going on after short writes and interruptions: 0, or the
@@ -112,12 +126,33 @@ struct FileStamp {
 // The stamp of the file an open descriptor refers to.
 FileStamp StampOf(int fd);
 
-enum class SaveStep { kNone, kOpen, kWrite, kClose, kBackup, kChanged };
+// The step of a save that failed:
+// - kOpen: the file or the new file beside it could not be opened or made (also a
+//   refused link, a read-only file, a name that cannot be used);
+// - kRead: the old text, read to be put back should a write in place fail;
+// - kWrite, kFlush, kClose: writing the new text, flushing it to the disk (fsync),
+//   closing it;
+// - kBackup: keeping the old version as the backup (the failure note names the backup,
+//   or the file when reading it for a copy failed);
+// - kRename: giving the new text the file's name (a rename, or an exchange of names);
+// - kChanged: not a failure of the system: the file was another version than expected.
+enum class SaveStep { kNone, kOpen, kRead, kWrite, kFlush, kClose, kBackup, kRename, kChanged };
+// The step in a word, as messages name it: "open", "read", "write", "flush", "close",
+// "backup", "rename" (empty for kNone and kChanged).
+std::string_view SaveStepName(SaveStep step);
 enum class SaveWay { kNone, kNew, kReplaced, kInPlace };
 
 struct SaveResult {
   SaveStep step = SaveStep::kNone;
   int error = 0;  // DOS error number, 0 on success
+  // The errno of the system call that failed in that step; 0 when no call failed (a
+  // refused link, a backup name holding something else, a name that cannot be used).
+  int systemError = 0;
+  // The save is done, but flushing the file's name (its folder) or a named temporary's
+  // last change to the disk failed with this errno: the new text is in place for every
+  // program, yet a power cut may still undo the save. Noted like a failure (step
+  // "flush").
+  int flushError = 0;
   SaveWay way = SaveWay::kNone;
   // The file on the disk was not the version given as `expected`. When the save went
   // ahead, that version is the backup (when one was asked for). With onlyOverExpected

@@ -30,6 +30,7 @@ constexpr std::size_t kReadBufferSize = 64 * 1024;
 struct Failure {
   std::string name;
   std::string reason;
+  std::string step;
 };
 std::optional<Failure> g_failure;
 
@@ -62,10 +63,14 @@ void NoteFileFailure(std::string_view name, std::string_view reason) {
   // The run-time error report asks for the line naming the file.
   static const bool hooked = (console::SetRunErrorDetail(&FileFailureLine), true);
   (void)hooked;
-  g_failure = Failure{Shown(name), std::string(reason)};
+  g_failure = Failure{Shown(name), std::string(reason), {}};
 }
 
 void NoteFileFailure(std::string_view name, int err) { NoteFileFailure(name, std::strerror(err ? err : EIO)); }
+
+void NoteFailedStep(std::string_view step) {
+  if (g_failure) g_failure->step = step;
+}
 
 void ClearFileFailure() { g_failure.reset(); }
 
@@ -73,7 +78,8 @@ std::string FileFailureText() { return g_failure ? g_failure->name + ": " + g_fa
 
 std::string FileFailureLine() {
   if (!g_failure) return {};
-  return std::string(program_invocation_short_name) + ": " + FileFailureText() + "\n";
+  return std::string(program_invocation_short_name) + ": " + g_failure->name + ": " +
+         (g_failure->step.empty() ? "" : g_failure->step + ": ") + g_failure->reason + "\n";
 }
 
 std::string NameOfPath(const std::string& path) { return Utf8ToCp437(path); }
@@ -180,10 +186,11 @@ int DosFile::Close() {
   ClearFileFailure();
   if (fd_ < 0) return kDosFileNotOpen;
   const int r = ::close(fd_);
+  const int err = errno;  // before the buffer is freed
   fd_ = -1;
   buf_.reset();
   pos_ = len_ = 0;
-  return r == 0 ? kDosOk : Fail(console::DosErrorFromErrno(errno), errno);
+  return r == 0 ? kDosOk : Fail(console::DosErrorFromErrno(err), err);
 }
 
 // Reads the next block into the buffer: its size, 0 at the end, -1 on an error.
@@ -336,8 +343,9 @@ int EraseFile(std::string_view name) {
   struct stat st{};
   if (::stat(existing->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return CheckFileKind(st, *existing, false);
   if (::unlink(existing->c_str()) != 0) {
-    NoteFileFailure(NameOfPath(*existing), errno);
-    return console::DosErrorFromErrno(errno);
+    const int err = errno;
+    NoteFileFailure(NameOfPath(*existing), err);
+    return console::DosErrorFromErrno(err);
   }
   return kDosOk;
 }
@@ -366,14 +374,16 @@ int CreateIfMissing(std::string_view name, bool& created) {
     }
     const int fd = ::open(end.target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
-      if (errno == EEXIST) continue;  // made by someone else this moment: it is there
-      NoteFileFailure(NameOfPath(path), errno);
-      return DosErrorFromErrno(errno);
+      const int err = errno;
+      if (err == EEXIST) continue;  // made by someone else this moment: it is there
+      NoteFileFailure(NameOfPath(path), err);
+      return DosErrorFromErrno(err);
     }
     created = true;
     if (::close(fd) != 0) {
-      NoteFileFailure(NameOfPath(path), errno);
-      return DosErrorFromErrno(errno);
+      const int err = errno;
+      NoteFileFailure(NameOfPath(path), err);
+      return DosErrorFromErrno(err);
     }
     return kDosOk;
   }
@@ -398,8 +408,9 @@ int RenameFile(std::string_view from, std::string_view to) {
     return kDosAccessDenied;
   }
   if (::rename(existing->c_str(), target.c_str()) != 0) {
-    NoteFileFailure(NameOfPath(*existing), errno);
-    return console::DosErrorFromErrno(errno);
+    const int err = errno;
+    NoteFileFailure(NameOfPath(*existing), err);
+    return console::DosErrorFromErrno(err);
   }
   return kDosOk;
 }

@@ -116,13 +116,18 @@ int CheckFileKind(const struct stat& st, const std::string& path, bool forWritin
 
 // ---- failures, named -------------------------------------------------------------------
 // The last failed file operation: its file (code page 437, as the user would write it)
-// and the system's reason. Each file operation clears it first.
+// and the system's reason, and for a step of a save, which step ("write", "rename",
+// see SaveStepName). Each file operation clears it first.
 void NoteFileFailure(std::string_view name, std::string_view reason);
 void NoteFileFailure(std::string_view name, int err);  // the reason of an errno value
+// The step of a save that the noted failure happened in (nothing when none is noted).
+void NoteFailedStep(std::string_view step);
 void ClearFileFailure();
-// "PROGRAM: NAME: reason" and a line end, or empty when nothing failed.
+// "PROGRAM: NAME: reason" (or "PROGRAM: NAME: step: reason") and a line end, or empty
+// when nothing failed.
 std::string FileFailureLine();
-// "NAME: reason", or empty when nothing failed.
+// "NAME: reason", or empty when nothing failed: for messages that name the step
+// themselves.
 std::string FileFailureText();
 // A path as the file system spells it (UTF-8), as a code page 437 name.
 std::string NameOfPath(const std::string& path);

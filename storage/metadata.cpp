@@ -68,9 +68,11 @@ bool ReadAttribute(const std::string& path, const std::string& name, std::string
 }
 
 int KeepMetadata(FileOps& ops, const std::string& path, const struct stat& old, int fd, std::string& lost) {
-  const auto fail = [&](std::string what) {
-    lost = std::move(what);
-    return errno ? errno : EPERM;
+  // The errno of the call that failed, taken before anything allocates.
+  const auto fail = [&](const char* what, const std::string& attribute = {}) {
+    const int err = errno;
+    lost = attribute.empty() ? std::string(what) : std::string(what) + " " + attribute;
+    return err ? err : EPERM;
   };
   struct stat now{};
   if (::fstat(fd, &now) != 0) return fail("the new file");
@@ -89,16 +91,16 @@ int KeepMetadata(FileOps& ops, const std::string& path, const struct stat& old, 
   for (const std::string& name : AttributeNames(fd)) {
     errno = 0;
     if (!std::binary_search(wanted.begin(), wanted.end(), name) && ops.RemoveAttribute(fd, name) != 0) {
-      return fail("the extended attribute " + name);
+      return fail("the extended attribute", name);
     }
   }
   for (const std::string& name : wanted) {
     std::string value, present;
     errno = 0;
-    if (!ReadAttribute(path, name, value)) return fail("the extended attribute " + name);
+    if (!ReadAttribute(path, name, value)) return fail("the extended attribute", name);
     if (ReadAttribute(fd, name, present) && present == value) continue;
     errno = 0;
-    if (ops.SetAttribute(fd, name, value) != 0) return fail("the extended attribute " + name);
+    if (ops.SetAttribute(fd, name, value) != 0) return fail("the extended attribute", name);
   }
   // The permissions last (an access control list sets the group bits too). A file
   // system without permissions of its own refuses; what counts is the result.

@@ -161,7 +161,7 @@ TEST(FixFolder, ReadOnlyFileIsLeftAndSaid) {
                                                              std::filesystem::perms::group_read);
   const Outcome r = RunFixIn(".");
   EXPECT_EQ(r.out, (std::vector<std::string>{
-                       "HIST.DAT: cannot be saved (access denied: Read-only file): the file is left as it is",
+                       "HIST.DAT: cannot be saved (open: access denied: Read-only file): the file is left as it is",
                        "1 file could not be changed. 2 findings need a hand edit: torva --check lists them."}));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(dir.Get("HIST.DAT"), "Q\nA\nB\nC\nD\nA\n");
@@ -273,7 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "HIST.DAT: not changed: HIST.BAK is HIST.DAT itself (one is a link to the other), so the old "
                    "version could not be kept; move it away and run --fix again"},
         BackupCase{"BakIsAFolder", [](const ScratchDir& d) { std::filesystem::create_directory(d.Path() + "/HIST.BAK"); },
-                   "HIST.DAT: cannot be saved (access denied: HIST.BAK: Is a directory): the file is left as it is"}),
+                   "HIST.DAT: cannot be saved (backup: access denied: HIST.BAK: Is a directory): the file is left as "
+                   "it is"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // A topic named TORVA shares TORVA.BAK with the settings file: a second run must not

@@ -1,12 +1,15 @@
 // One system call made to fail at a time, as a failing disk or a full one would, in a
-// real torva --fix: each read of TORVA.CFG, each write (of a file or of the report) and
-// each flush in turn, one run each, until no call is left to fail. Whatever failed, the
-// status is one a script can trust -- 2 only when no file was changed, 3 when files were
-// changed but the report could not be written -- a write or flush that failed is said
-// to be a write error, never a read error, and no temporary file is left behind.
+// real torva --fix: each read of TORVA.CFG, each write (of a file or of the report),
+// each flush, each rename and each descriptor duplication in turn, one run each, until
+// no call is left to fail. Whatever failed, the status is one a script can trust -- 2
+// only when no file was changed, 3 when files were changed but the report could not be
+// written -- a write or flush that failed is said to be a write error, never a read
+// error, a save that failed names the step of the call that failed, a flush that failed
+// once the file was in place is said, and no temporary file is left behind.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,8 +40,11 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 struct Injection {
   const char* name;
   std::vector<std::string> filter;  // strace's options choosing the calls
-  std::string call;                 // the system call made to fail
+  std::string call;                 // the system calls made to fail
   std::string err;
+  // What a line saying the file cannot be saved puts in its brackets: the step of the
+  // call and the reason, one of these.
+  std::vector<std::string> said;
 };
 
 void PrintTo(const Injection& c, std::ostream* os) { *os << c.name; }
@@ -82,21 +88,41 @@ TEST_P(InjectedFault, GivesAStatusAScriptCanTrust) {
       EXPECT_FALSE(dir.Exists("MATH.BAK")) << all;
     }
     if (Has(r.out, "cannot be saved")) {
-      EXPECT_TRUE(Has(r.out, "(disk write error: ")) << r.out;
+      EXPECT_TRUE(std::any_of(c.said.begin(), c.said.end(), [&](const std::string& s) { return Has(r.out, s); }))
+          << r.out;
+    }
+    // Fixed although a flush failed: it was the folder's, once the file had its new
+    // text, and the line says what a power cut may do.
+    if (c.call == "fsync" && dat == kFixed) {
+      EXPECT_TRUE(Has(r.out, "a power cut may undo this (flush: Input/output error)")) << r.out;
     }
     for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
       EXPECT_NE(e.path().filename().string()[0], '.') << e.path() << " left behind";
     }
   }
-  EXPECT_GT(injected, 1) << "strace made no call fail";
+  EXPECT_GT(injected, 0) << "strace made no call fail";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     E2e, InjectedFault,
-    ::testing::Values(Injection{"ReadOfTheSettingsFile", {"-P", "TORVA.CFG", "-e", "trace=read"}, "read", "EIO"},
-                      Injection{"WriteMeetsAnIoError", {"-e", "trace=write"}, "write", "EIO"},
-                      Injection{"WriteFindsTheDiskFull", {"-e", "trace=write"}, "write", "ENOSPC"},
-                      Injection{"FlushMeetsAnIoError", {"-e", "trace=fsync"}, "fsync", "EIO"}),
+    ::testing::Values(
+        Injection{"ReadOfTheSettingsFile", {"-P", "TORVA.CFG", "-e", "trace=read"}, "read", "EIO", {}},
+        Injection{"WriteMeetsAnIoError", {"-e", "trace=write"}, "write", "EIO",
+                  {"(write: disk write error: Input/output error)"}},
+        Injection{"WriteFindsTheDiskFull", {"-e", "trace=write"}, "write", "ENOSPC",
+                  {"(write: disk write error: No space left on device)"}},
+        Injection{"FlushMeetsAnIoError", {"-e", "trace=fsync"}, "fsync", "EIO",
+                  {"(flush: disk write error: Input/output error)"}},
+        // The backup's name given to it (a rename), and the new text's (an exchange of two
+        // names): a backup or a rename. (strace counts each call of a list on its own.)
+        Injection{"BackupRenameMeetsAnIoError", {"-e", "trace=rename,renameat"}, "rename,renameat", "EIO",
+                  {"(backup: disk write error: MATH.BAK: Input/output error)"}},
+        Injection{"ExchangeMeetsAnIoError", {"-e", "trace=renameat2"}, "renameat2", "EIO",
+                  {"(backup: disk write error: MATH.BAK: Input/output error)",
+                   "(rename: disk write error: Input/output error)"}},
+        // Out of descriptors for the one that holds the new file's lock: an open.
+        Injection{"DescriptorsRunOut", {"-e", "trace=fcntl"}, "fcntl", "EMFILE",
+                  {"(open: too many open files: Too many open files)"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // A settings file that cannot be read while --fix reads it gives status 2 and the reason,

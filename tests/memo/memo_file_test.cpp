@@ -269,12 +269,12 @@ TEST_F(FileTest, FailedSaveLeavesTheFilesAsTheyWere) {
       // write in place instead: tested on its own.)
       {FailingOps::kMakeTemp, ENOSPC, 10101, "Unable to open file"},
       {FailingOps::kWrite, ENOSPC, 10101, "Error writing to file"},
-      {FailingOps::kSync, EIO, 10101, "Error writing to file"},  // a write error, not a read error
+      {FailingOps::kSync, EIO, 10101, "Error flushing file"},  // a write error, not a read error
       {FailingOps::kClose, ENOSPC, 10101, "Error closing file"},
-      {FailingOps::kLinkAndRename, EACCES, 10005, "Unable to open file"},
-      {FailingOps::kBackupMakeTemp, EACCES, 10005, "Unable to open file"},
-      {FailingOps::kRenameBackup, EACCES, 10005, "Unable to open file"},
-      {FailingOps::kRenameIntoPlace, EACCES, 10005, "Unable to open file"},
+      {FailingOps::kLinkAndRename, EACCES, 10005, "Unable to make backup"},
+      {FailingOps::kBackupMakeTemp, EACCES, 10005, "Unable to make backup"},
+      {FailingOps::kRenameBackup, EACCES, 10005, "Unable to make backup"},
+      {FailingOps::kRenameIntoPlace, EACCES, 10005, "Error renaming file"},
   };
   for (const FailCase& c : cases) {
     SCOPED_TRACE(c.message + std::string(" / call ") + std::to_string(c.call));
@@ -331,8 +331,9 @@ TEST_F(FileTest, SaveIntoReadOnlyFolderShowsTheMessageAndKeepsTheFile) {
         }
         ::chmod(dir.Path().c_str(), 0555);
         ed.Save();
+        // Written in place (the folder takes no new file), but its backup cannot be made.
         const bool shown = g_messages.size() == 1 && g_messages[0].first == 10005 &&
-                           g_messages[0].second == "Unable to open file";
+                           g_messages[0].second == "Unable to make backup";
         const bool intact = dir.Get("R.DAT") == "old\x1a" && Listing().size() == 1;
         std::_Exit(shown && intact && ed.IsModified() ? 0 : 1);
       },

@@ -113,7 +113,7 @@ TEST_P(NotRegularFile, IsRefusedWithoutBlocking) {
   EXPECT_EQ(NamedLine(), expected);
   EXPECT_FALSE(created);
   EXPECT_EQ(ReplaceFile("MATH.DAT", "new"), kDosAccessDenied);
-  EXPECT_EQ(NamedLine(), expected);
+  EXPECT_EQ(NamedLine(), std::string("MATH.DAT: open: ") + c.reason + "\n") << "a save names its step";
   const SaveResult r = SaveFile("MATH.DAT", "new", {.backupName = "MATH.BAK"});
   EXPECT_EQ(r.error, kDosAccessDenied);
   EXPECT_FALSE(f.IsOpen());
@@ -199,7 +199,7 @@ TEST(Save, ReadOnlyFileIsNeverReplacedAlsoForTheSuperuser) {
   ::chmod("TORVA.CFG", 0444);
   const ino_t before = InodeOf("TORVA.CFG");
   EXPECT_EQ(ReplaceFile("TORVA.CFG", "new\r\n"), kDosAccessDenied);
-  EXPECT_EQ(NamedLine(), "TORVA.CFG: Read-only file\n");
+  EXPECT_EQ(NamedLine(), "TORVA.CFG: open: Read-only file\n");
   EXPECT_EQ(dir.Get("TORVA.CFG"), "old\r\n");
   EXPECT_EQ(InodeOf("TORVA.CFG"), before);
   EXPECT_EQ(dir.Get("TORVA.CFG"), "old\r\n");
@@ -213,7 +213,8 @@ TEST(Save, FileTheUserMayNotWriteIsKeptInAFolderTheUserMayWrite) {
   ::chmod("TORVA.CFG", 0644);
   testing_support::GiveToNobody(dir.Path());
   testing_support::ExpectAsNobody([&] {
-    return ReplaceFile("TORVA.CFG", "mine\r\n") == kDosAccessDenied && NamedLine() == "TORVA.CFG: Permission denied\n";
+    return ReplaceFile("TORVA.CFG", "mine\r\n") == kDosAccessDenied &&
+           NamedLine() == "TORVA.CFG: open: Permission denied\n";
   });
   EXPECT_EQ(dir.Get("TORVA.CFG"), "teacher's\r\n");
   EXPECT_EQ(Listing(), std::vector<std::string>{"TORVA.CFG"});
@@ -284,7 +285,7 @@ TEST(Save, InPlaceWritingThatFailsForLackOfRoomChangesNothing) {
   const SaveResult r = SaveFile("TORVA.CFG", "new text\r\n", {}, ops);
   EXPECT_EQ(r.error, kDosDiskWriteError);
   EXPECT_EQ(r.step, SaveStep::kWrite);
-  EXPECT_EQ(NamedLine(), "TORVA.CFG: No space left on device\n");
+  EXPECT_EQ(NamedLine(), "TORVA.CFG: write: No space left on device\n");
   EXPECT_EQ(dir.Get("TORVA.CFG"), "old\r\n");
 }
 

@@ -85,9 +85,10 @@ class LinkRule : public ::testing::TestWithParam<LinkRuleCase> {
   }
   void TearDown() override { (void)::chdir(dir.Path().c_str()); }
 
-  // The file outside is as it was, and the folder holds nothing but the link.
-  void ExpectRefused() {
-    EXPECT_EQ(NamedLine(), "MATH.DAT: " + RefusedLinkReason(UserName(kNobody)) + "\n");
+  // The file outside is as it was, and the folder holds nothing but the link. step: the
+  // step a save names ("open: "), none for the other writers.
+  void ExpectRefused(const std::string& step = "") {
+    EXPECT_EQ(NamedLine(), "MATH.DAT: " + step + RefusedLinkReason(UserName(kNobody)) + "\n");
     EXPECT_EQ(dir.Get("outside/secret.txt"), "the user's own text\n");
     EXPECT_EQ(Listing("."), std::vector<std::string>{"MATH.DAT"});
     EXPECT_EQ(Links(dir.Path() + "/outside/secret.txt"), 1u);
@@ -104,15 +105,15 @@ TEST_P(LinkRule, EveryWriterFollowsOrRefusesAlike) {
     EXPECT_EQ(r.error, kDosAccessDenied);
     EXPECT_EQ(r.refusedLink, "MATH.DAT");
     EXPECT_EQ(r.refusedLinkOwner, UserName(kNobody));
-    ExpectRefused();
+    ExpectRefused("open: ");
     r = SaveFile("MATH.DAT", "fixed\r\n",
                  {.backupName = "MATH.BAK", .onlyOverExpected = true, .onlyOwnBackup = true});
     EXPECT_EQ(r.error, kDosAccessDenied);
-    ExpectRefused();
+    ExpectRefused("open: ");
     // The settings file's save without a backup, tvset's look before it asks, its
     // creation of a topic file, and the editor's opening for read and write.
     EXPECT_EQ(ReplaceFile("MATH.DAT", "settings\r\n"), kDosAccessDenied);
-    ExpectRefused();
+    ExpectRefused("open: ");
     EXPECT_EQ(CheckCanSave("MATH.DAT"), kDosAccessDenied);
     ExpectRefused();
     bool created = true;
@@ -160,7 +161,7 @@ TEST(LinkRuleChain, IsCheckedAtEveryLink) {
   const SaveResult r = SaveFile("MATH.DAT", "typed\x1a", {.backupName = "MATH.BAK"});
   EXPECT_EQ(r.error, kDosAccessDenied);
   EXPECT_EQ(r.refusedLink, "shared/LINK");
-  EXPECT_EQ(NamedLine(), "shared/LINK: " + RefusedLinkReason(UserName(kNobody)) + "\n");
+  EXPECT_EQ(NamedLine(), "shared/LINK: open: " + RefusedLinkReason(UserName(kNobody)) + "\n");
   EXPECT_EQ(dir.Get("secret.txt"), "kept\n");
   EXPECT_FALSE(std::filesystem::exists("MATH.BAK"));
 }

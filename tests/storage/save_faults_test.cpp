@@ -97,7 +97,7 @@ TEST_P(InPlaceFailure, PutsTheOldTextBackOrSaysWhatTheFileHolds) {
     EXPECT_FALSE(r.damaged);
     EXPECT_EQ(dir.Get("MATH.DAT"), oldText);
     EXPECT_EQ(dir.Get("MATH.BAK"), "older\x1a") << "the older backup stays when nothing was saved";
-    EXPECT_EQ(NamedLine(), "MATH.DAT: " + reason + "\n");
+    EXPECT_EQ(NamedLine(), "MATH.DAT: write: " + reason + "\n");
   } else {
     // The file is as the failed write left it, and said exactly so; the complete old
     // text is in the backup.
@@ -105,7 +105,7 @@ TEST_P(InPlaceFailure, PutsTheOldTextBackOrSaysWhatTheFileHolds) {
     EXPECT_TRUE(r.backupKept);
     EXPECT_EQ(dir.Get("MATH.DAT"), std::string(4096, 'n') + std::string(6000 - 4096, 'o'));
     EXPECT_EQ(dir.Get("MATH.BAK"), oldText);
-    EXPECT_EQ(NamedLine(), "MATH.DAT: " + reason +
+    EXPECT_EQ(NamedLine(), "MATH.DAT: write: " + reason +
                                "; its first 4096 bytes are the new text's, the rest the old text's; the old text is "
                                "in MATH.BAK\n");
   }
@@ -177,12 +177,12 @@ TEST_P(LastStep, FailingLeavesTheFileAndItsBackupAsTheyWere) {
 INSTANTIATE_TEST_SUITE_P(
     Storage, LastStep,
     ::testing::Values(
-        LastStepCase{"ExchangeMeetsAnIoError", EIO, false, false, console::kDosDiskWriteError, SaveStep::kWrite},
-        LastStepCase{"ExchangeFindsTheDiskFull", ENOSPC, false, false, console::kDosDiskWriteError, SaveStep::kWrite},
-        LastStepCase{"ExchangeIsRefused", EACCES, false, false, console::kDosAccessDenied, SaveStep::kOpen},
-        LastStepCase{"RenameMeetsAnIoError", EIO, true, false, console::kDosDiskWriteError, SaveStep::kWrite},
+        LastStepCase{"ExchangeMeetsAnIoError", EIO, false, false, console::kDosDiskWriteError, SaveStep::kRename},
+        LastStepCase{"ExchangeFindsTheDiskFull", ENOSPC, false, false, console::kDosDiskWriteError, SaveStep::kRename},
+        LastStepCase{"ExchangeIsRefused", EACCES, false, false, console::kDosAccessDenied, SaveStep::kRename},
+        LastStepCase{"RenameMeetsAnIoError", EIO, true, false, console::kDosDiskWriteError, SaveStep::kRename},
         LastStepCase{"RenameWithoutLinksMeetsAnIoError", EIO, true, true, console::kDosDiskWriteError,
-                     SaveStep::kWrite}),
+                     SaveStep::kRename}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // ---- many saves of one file at once -----------------------------------------------------------
