@@ -20,8 +20,11 @@ inline std::string CaseName(std::string what) {
   return what;
 }
 
-// Answers to the probe: the kitty question's OK, and DA1 with and without sixel.
+// Answers to the probe: the kitty question's OK, its PNG question's and its frame edit's
+// (which some terminals leave unanswered: Konsole), and DA1 with and without sixel.
 inline const std::string kKittyOk = "\x1b_Gi=7002;OK\x1b\\";
+inline const std::string kKittyPngOk = "\x1b_Gi=7004;OK\x1b\\";
+inline const std::string kKittyFrameOk = "\x1b_Gi=7003;OK\x1b\\";
 inline const std::string kDa1Sixel = "\x1b[?63;1;2;4;6;9;15;16;22;28c";
 inline const std::string kDa1Plain = "\x1b[?64;1;2;6;9;15;18;21;22c";
 
