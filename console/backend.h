@@ -115,6 +115,10 @@ class Backend {
   virtual void SendFence() {}
   virtual int FencesOutstanding() { return 0; }
   virtual std::size_t OutputQueued() const { return 0; }
+  // A key is on its way: bytes of it came and it is not decided yet (a lone Esc waits a
+  // moment to be told from a sequence). Nothing new is sent to the screen meanwhile: the
+  // key may end what is shown.
+  virtual bool KeyUnderway() { return false; }
   // Counts the times the whole screen must be painted again: after a resize, and after
   // the program was stopped and continued (the terminal may show anything by then).
   virtual std::uint64_t ScreenResets() const { return 0; }

@@ -39,6 +39,7 @@ class ForwardingBackend : public Backend {
   void SendFence() override { inner_->SendFence(); }
   int FencesOutstanding() override { return inner_->FencesOutstanding(); }
   std::size_t OutputQueued() const override { return inner_->OutputQueued(); }
+  bool KeyUnderway() override { return inner_->KeyUnderway(); }
   bool KeepsPicturesInMemory() const override { return inner_->KeepsPicturesInMemory(); }
   std::uint64_t ScreenResets() const override { return inner_->ScreenResets(); }
   void SuspendText(bool suspended) override { inner_->SuspendText(suspended); }

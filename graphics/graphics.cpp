@@ -54,7 +54,7 @@ struct State {
   std::unique_ptr<Presenter> presenter;
   std::int64_t nextFrame = 0;
   // Pacing (see PresentHook): the terminal answers fences; the bytes the wire budget
-  // still allows (may go below 0 by one frame) as of creditAt.
+  // still allows, in millionths of a byte (below 0 by at most a frame), as of creditAt.
   bool fenced = false;
   bool reshowDue = false;
   std::int64_t credit = 0, creditAt = 0;
@@ -181,7 +181,7 @@ void SendFrame(void (*make)(Presenter&, const Scene&, std::string&)) {
   // Asked after the frame: its answer says the terminal has taken the frame in.
   if (s.fenced) b.SendFence();
   s.stats.bytes += s.out.size();
-  s.credit -= static_cast<std::int64_t>(s.out.size());
+  s.credit -= static_cast<std::int64_t>(s.out.size()) * 1000000;
 }
 
 void SendBytes(std::string_view bytes) {
@@ -217,10 +217,9 @@ std::int64_t BudgetPerSecond() { return kWireBytesPerColumn * std::max(1, G().ge
 // The credit the wire budget gives by now.
 void Refill(std::int64_t now) {
   State& s = G();
-  const std::int64_t rate = BudgetPerSecond();
   if (now > s.creditAt) {
-    const std::int64_t most = rate * kBurstMicros / 1000000;
-    s.credit = std::min(most, s.credit + (now - s.creditAt) * rate / 1000000);
+    const std::int64_t rate = BudgetPerSecond();
+    s.credit = std::min(rate * kBurstMicros, s.credit + (now - s.creditAt) * rate);
     s.creditAt = now;
   }
 }
@@ -232,6 +231,10 @@ bool FrameInFlight() {
   Backend& b = console::GetBackend();
   return (G().fenced && b.FencesOutstanding() > 0) || b.OutputQueued() > 0;
 }
+
+// A key is being read (an Esc waits a moment to be told from a sequence): no frame starts
+// that the key may make useless, and the terminal sees none after it.
+bool KeyComing() { return console::Active() && console::GetBackend().KeyUnderway(); }
 
 // One frame, from the console's Flush: at most one every kFrameMicros, and only when the
 // picture changed; the whole picture at once after a resize or a continue. Never more than
@@ -262,7 +265,11 @@ void PresentHook() {
       if (s.nextFrame <= now) s.nextFrame = now + kFrameMicros;
       return;
     }
-    if (FrameInFlight()) return;
+    if (FrameInFlight()) return;  // NextFrameMicros waits for the answer
+    if (KeyComing()) {
+      s.nextFrame = now + kFrameMicros;  // the key is decided well before then
+      return;
+    }
     Refill(now);
     if (s.credit <= 0) return;
     SendFrame([](Presenter& p, const Scene& sc, std::string& o) { p.Frame(sc, o); });
@@ -285,7 +292,7 @@ void ShowPicture() {
   s.reshowDue = false;
   const std::int64_t now = console::MonotonicMicros();
   s.creditAt = now;
-  s.credit = BudgetPerSecond() * kBurstMicros / 1000000;
+  s.credit = BudgetPerSecond() * kBurstMicros;
   SendFrame([](Presenter& p, const Scene& sc, std::string& o) { p.Begin(sc, o); });
   s.shownChanges = s.fb.Changes();
   s.nextFrame = now + kFrameMicros;
@@ -621,7 +628,8 @@ std::int64_t NextFrameMicros() {
   std::int64_t next = s.nextFrame;
   if (s.credit <= 0 && s.fb.Changes() != s.shownChanges) {
     // When the budget has the bytes of a frame again.
-    next = std::max(next, s.creditAt + (1 - s.credit) * 1000000 / BudgetPerSecond());
+    const std::int64_t rate = BudgetPerSecond();
+    next = std::max(next, s.creditAt + (rate - s.credit) / rate);
   }
   if (console::Active() && console::GetBackend().OutputQueued() > 0) next = std::max(next, now + kFrameMicros);
   return next;

@@ -98,7 +98,7 @@ std::string PalettePng(const std::uint8_t* pixels, int stride, int x, int y, int
       out[bit / 8] = static_cast<char>(out[bit / 8] | e << (8 - depth - static_cast<int>(bit % 8)));
     }
   }
-  const std::string packed = ZlibCompress(raw, 9);
+  const std::string packed = ZlibCompress(raw, 6);
   if (packed.empty()) return {};
 
   std::string png("\x89PNG\r\n\x1a\n", 8);

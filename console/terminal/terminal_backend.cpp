@@ -138,11 +138,16 @@ class TerminalBackend : public Backend {
   int FencesOutstanding() override {
     ReadInput();
     const std::int64_t now = NowMicros();
-    while (!fences_.empty() && now - fences_.front() > kFenceGiveUpMicros) fences_.pop_front();
+    while (!fences_.empty() && now - fences_.front() >= kFenceGiveUpMicros) fences_.pop_front();
     return static_cast<int>(fences_.size());
   }
 
   std::size_t OutputQueued() const override { return tty_.IsOpen() ? tty_.OutputQueued() : 0; }
+
+  bool KeyUnderway() override {
+    ReadInput();
+    return parser_.Pending() && !parser_.InPaste();
+  }
 
   void SuspendText(bool suspended) override {
     suspended_ = suspended;
