@@ -10,6 +10,7 @@
 
 #include "console/backend.h"
 #include "console/headless.h"
+#include "graphics/text_overlay.h"
 
 namespace graphics_testing {
 
@@ -19,6 +20,10 @@ inline std::string CaseName(std::string what) {
     if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
   return what;
 }
+
+// A scene without texts, for the presenters.
+inline const console::graphics::TextList kNoTexts;
+inline const std::vector<std::uint8_t> kNoMask;
 
 // Answers to the probe: the kitty question's OK, its PNG question's and its frame edit's
 // (which some terminals leave unanswered: Konsole), and DA1 with and without sixel.

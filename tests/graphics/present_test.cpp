@@ -11,8 +11,10 @@
 #include "console/cp437.h"
 #include "graphics/block_presenter.h"
 #include "graphics/kitty_presenter.h"
+#include "graphics/png_image.h"
 #include "graphics/sampler.h"
 #include "graphics/sixel_presenter.h"
+#include "tests/graphics/fakes.h"
 
 namespace {
 
@@ -33,8 +35,8 @@ Framebuffer TestPicture(std::uint32_t seed = 7, int dots = 3000) {
 }
 
 // The presenters over a picture without texts.
-const gfx::TextList kNoTexts;
-const std::vector<std::uint8_t> kNoMask;
+using graphics_testing::kNoMask;
+using graphics_testing::kNoTexts;
 std::string Begin(gfx::Presenter& p, const Framebuffer& fb) {
   std::string out;
   p.Begin(gfx::Scene{fb, kNoTexts, kNoMask}, out);
@@ -421,11 +423,59 @@ std::string Inflate(const std::string& z, std::size_t size) {
   return out;
 }
 
+// A PNG image with a palette as RGBA (a PNG image has no other layout here: filter 0 on
+// every row, as the presenters write it).
+struct Png {
+  int w = 0, h = 0, depth = 0;
+  std::string rgba;
+};
+std::uint32_t Big32(const std::string& s, std::size_t at) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(s[at])) << 24 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 1])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 2])) << 8 | static_cast<unsigned char>(s[at + 3]);
+}
+Png DecodePng(const std::string& png) {
+  Png out;
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  std::string plte, trns, idat;
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::uint32_t n = Big32(png, at);
+    const std::string type = png.substr(at + 4, 4), data = png.substr(at + 8, n);
+    EXPECT_EQ(Big32(png, at + 8 + n), gfx::Crc32(0, png.substr(at + 4, 4 + n))) << type;
+    if (type == "IHDR") {
+      out.w = static_cast<int>(Big32(data, 0));
+      out.h = static_cast<int>(Big32(data, 4));
+      out.depth = data[8];
+      EXPECT_EQ(data[9], 3) << "a palette";
+    }
+    if (type == "PLTE") plte = data;
+    if (type == "tRNS") trns = data;
+    if (type == "IDAT") idat += data;
+    at += 12 + n;
+  }
+  const std::size_t rowBytes = (static_cast<std::size_t>(out.w) * out.depth + 7) / 8;
+  const std::string raw = Inflate(idat, static_cast<std::size_t>(out.h) * (rowBytes + 1));
+  out.rgba.resize(static_cast<std::size_t>(out.w) * out.h * 4);
+  for (int y = 0; y < out.h; ++y) {
+    EXPECT_EQ(raw[static_cast<std::size_t>(y) * (rowBytes + 1)], 0) << "filter of row " << y;
+    for (int x = 0; x < out.w; ++x) {
+      const std::size_t bit = static_cast<std::size_t>(x) * out.depth;
+      const auto byte = static_cast<unsigned char>(raw[static_cast<std::size_t>(y) * (rowBytes + 1) + 1 + bit / 8]);
+      const std::size_t e = (byte >> (8 - out.depth - bit % 8)) & ((1 << out.depth) - 1);
+      EXPECT_LT(e * 3, plte.size());
+      char* px = &out.rgba[(static_cast<std::size_t>(y) * out.w + x) * 4];
+      for (int k = 0; k < 3; ++k) px[k] = e * 3 + k < plte.size() ? plte[e * 3 + k] : 0;
+      px[3] = e < trns.size() ? trns[e] : '\xFF';
+    }
+  }
+  return out;
+}
+
 struct KittyModel {
   int w = 0, h = 0;
   std::string rgb;
   bool placed = false, deleted = false;
-  int edits = 0, shows = 0;
+  int edits = 0, shows = 0, wholes = 0;
   std::map<std::string, std::string> placement;
 
   void Feed(const std::string& s) {
@@ -458,13 +508,38 @@ struct KittyModel {
     EXPECT_EQ(k["q"], "2");
     const std::string a = k["a"];
     if (a == "T") {
-      EXPECT_EQ(k["f"], "24");
       EXPECT_EQ(k["C"], "1");
-      w = std::stoi(k["s"]);
-      h = std::stoi(k["v"]);
-      rgb = Inflate(Unbase64(payload), static_cast<std::size_t>(w) * h * 3);
+      ++wholes;
+      if (k["f"] == "100") {
+        const Png png = DecodePng(Unbase64(payload));
+        w = png.w;
+        h = png.h;
+        rgb.clear();
+        for (std::size_t i = 0; i < png.rgba.size(); i += 4) {
+          EXPECT_EQ(png.rgba[i + 3], '\xFF') << "a whole picture is opaque";
+          rgb.append(png.rgba, i, 3);
+        }
+      } else {
+        EXPECT_EQ(k["f"], "24");
+        w = std::stoi(k["s"]);
+        h = std::stoi(k["v"]);
+        rgb = Inflate(Unbase64(payload), static_cast<std::size_t>(w) * h * 3);
+      }
       placed = true;
       placement = k;
+    } else if (a == "f" && k["f"] == "100") {
+      // Blended over the frame: the transparent pixels leave it as it was.
+      EXPECT_EQ(k["r"], "1");
+      EXPECT_EQ(k.count("X"), 0u);
+      const int x = std::stoi(k["x"]), y = std::stoi(k["y"]);
+      const Png png = DecodePng(Unbase64(payload));
+      for (int r = 0; r < png.h; ++r)
+        for (int c = 0; c < png.w; ++c) {
+          const std::size_t from = (static_cast<std::size_t>(r) * png.w + c) * 4;
+          if (png.rgba[from + 3] == 0) continue;
+          rgb.replace((static_cast<std::size_t>(y + r) * w + x + c) * 3, 3, png.rgba, from, 3);
+        }
+      ++edits;
     } else if (a == "f") {
       EXPECT_EQ(k["r"], "1");
       const int x = std::stoi(k["x"]), y = std::stoi(k["y"]), rw = std::stoi(k["s"]), rh = std::stoi(k["v"]);
@@ -552,15 +627,88 @@ TEST(Kitty, AtSmallCellsTheImageIsMadeAtTheTerminalsPixels) {
   EXPECT_FALSE(plain.AtTerminalPixels());
 }
 
+// A terminal that did not answer OK to a frame edit (Konsole ignores them without a
+// word) gets the whole picture again for every frame that changed, never an edit.
 TEST(Kitty, WithoutFrameEditsTheWholeImageGoesAgain) {
-  gfx::KittyPresenter p({.cols = 80, .rows = 25}, false);
+  for (const bool png : {false, true}) {
+    gfx::KittyPresenter p({.cols = 80, .rows = 25}, false, png);
+    Framebuffer fb = TestPicture();
+    KittyModel m;
+    m.Feed(Begin(p, fb));
+    fb.Put(1, 1, 5);
+    const std::string frame = Frame(p, fb);
+    EXPECT_EQ(frame.find("a=f"), std::string::npos) << png;
+    m.Feed(frame);
+    EXPECT_EQ(m.edits, 0) << png;
+    EXPECT_EQ(m.wholes, 2) << png;
+    EXPECT_EQ(m.rgb, Rgb(fb)) << png;
+    EXPECT_EQ(Frame(p, fb), "") << "nothing changed, nothing sent";
+  }
+}
+
+// With PNG: one edit a frame, of the box around every changed pixel, the unchanged ones in
+// it transparent, so the frame's pixels stay; a picture with dots everywhere packs small.
+TEST(Kitty, PngEditsCarryTheChangedPixelsOverTransparency) {
+  gfx::KittyPresenter p({.cols = 80, .rows = 25, .cellWidth = 8, .cellHeight = 16}, true, true);
   Framebuffer fb = TestPicture();
   KittyModel m;
-  m.Feed(Begin(p, fb));
-  fb.Put(1, 1, 5);
+  const std::string first = Begin(p, fb);
+  m.Feed(first);
+  EXPECT_EQ(m.w, p.Area().width);
+  const std::string whole = m.rgb;
+  fb.Put(600, 20, 11);
+  fb.Put(10, 470, 3);
+  const std::string two = Frame(p, fb);
+  m.Feed(two);
+  EXPECT_EQ(m.edits, 1);
+  EXPECT_EQ(m.shows, 1);
+  EXPECT_LT(two.size(), 700u) << "two dots, the rest of their box transparent";
+  int changed = 0;
+  for (std::size_t i = 0; i < whole.size(); i += 3) changed += whole.compare(i, 3, m.rgb, i, 3) != 0;
+  EXPECT_GE(changed, 2);
+  EXPECT_LE(changed, 8);
+  // The bar in another colour: its pixels change, nothing else.
+  for (int y = 200; y < 260; ++y)
+    for (int x = 100; x < 540; ++x) fb.Put(x, y, 2);
   m.Feed(Frame(p, fb));
-  EXPECT_EQ(m.edits, 0);
-  EXPECT_EQ(m.rgb, Rgb(fb));
+  EXPECT_EQ(m.edits, 2);
+  // Read back, the same as the same presenter's picture sent whole.
+  gfx::KittyPresenter again({.cols = 80, .rows = 25, .cellWidth = 8, .cellHeight = 16}, false, true);
+  KittyModel whole2;
+  whole2.Feed(Begin(again, fb));
+  EXPECT_EQ(m.rgb, whole2.rgb);
+}
+
+// The image of the PNG question, and the pictures: as few bits a pixel as their colours
+// need, one entry transparent where asked.
+TEST(Png, AsFewBitsAsTheColoursNeed) {
+  const Png probe = DecodePng(Unbase64(gfx::kProbePngBase64));
+  EXPECT_EQ(probe.w, 1);
+  EXPECT_EQ(probe.rgba[3], 0) << "transparent";
+  struct Case {
+    std::vector<std::uint8_t> px;
+    int depth;
+  };
+  const std::uint8_t K = gfx::kKeepPixel;
+  for (const Case& c : {Case{{0, 0, 15, 0}, 1}, Case{{0, K, 15, K}, 2}, Case{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 4},
+                        Case{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, K}, 4},
+                        Case{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, K, K}, 8}}) {
+    const int w = static_cast<int>(c.px.size());
+    const Png png = DecodePng(gfx::PalettePng(c.px.data(), w, 0, 0, w, 1, gfx::kStandardPalette));
+    EXPECT_EQ(png.depth, c.depth) << w;
+    for (int x = 0; x < w; ++x) {
+      const char* px = &png.rgba[static_cast<std::size_t>(x) * 4];
+      if (c.px[static_cast<std::size_t>(x)] == K) {
+        EXPECT_EQ(px[3], 0);
+        continue;
+      }
+      const auto& want = gfx::kStandardPalette[c.px[static_cast<std::size_t>(x)]];
+      EXPECT_EQ(static_cast<unsigned char>(px[0]), want.r);
+      EXPECT_EQ(static_cast<unsigned char>(px[1]), want.g);
+      EXPECT_EQ(static_cast<unsigned char>(px[2]), want.b);
+      EXPECT_EQ(px[3], '\xFF');
+    }
+  }
 }
 
 }  // namespace
