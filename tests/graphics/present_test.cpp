@@ -3,7 +3,6 @@
 // show what the framebuffer holds, sending only what changed.
 #include <gtest/gtest.h>
 #include <vterm.h>
-#include <zlib.h>
 
 #include <map>
 #include <random>
@@ -15,6 +14,7 @@
 #include "graphics/sampler.h"
 #include "graphics/sixel_presenter.h"
 #include "tests/graphics/fakes.h"
+#include "tests/support/kitty_pictures.h"
 
 namespace {
 
@@ -395,81 +395,19 @@ TEST(Sixel, EncodesRunsAndSkipsEmptyTails) {
 
 // ---- kitty, read back by a small decoder ----
 
-std::string Unbase64(const std::string& s) {
-  std::string out;
-  unsigned v = 0;
-  int bits = 0;
-  for (char c : s) {
-    int d = c >= 'A' && c <= 'Z' ? c - 'A' : c >= 'a' && c <= 'z' ? c - 'a' + 26 : c >= '0' && c <= '9' ? c - '0' + 52
-            : c == '+' ? 62 : c == '/' ? 63 : -1;
-    if (d < 0) continue;
-    v = (v << 6) | static_cast<unsigned>(d);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((v >> bits) & 0xFF);
-    }
-  }
-  return out;
-}
-
-std::string Inflate(const std::string& z, std::size_t size) {
-  std::string out(size, '\0');
-  uLongf n = static_cast<uLongf>(size);
-  EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(z.data()),
-                       static_cast<uLong>(z.size())),
-            Z_OK);
-  EXPECT_EQ(n, size);
-  return out;
-}
-
-// A PNG image with a palette as RGBA (a PNG image has no other layout here: filter 0 on
-// every row, as the presenters write it).
+// A PNG image with a palette, as RGBA.
 struct Png {
   int w = 0, h = 0, depth = 0;
   std::string rgba;
 };
-std::uint32_t Big32(const std::string& s, std::size_t at) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(s[at])) << 24 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 1])) << 16 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 2])) << 8 | static_cast<unsigned char>(s[at + 3]);
-}
 Png DecodePng(const std::string& png) {
   Png out;
-  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-  std::string plte, trns, idat;
-  for (std::size_t at = 8; at + 12 <= png.size();) {
-    const std::uint32_t n = Big32(png, at);
-    const std::string type = png.substr(at + 4, 4), data = png.substr(at + 8, n);
-    EXPECT_EQ(Big32(png, at + 8 + n), gfx::Crc32(0, png.substr(at + 4, 4 + n))) << type;
-    if (type == "IHDR") {
-      out.w = static_cast<int>(Big32(data, 0));
-      out.h = static_cast<int>(Big32(data, 4));
-      out.depth = data[8];
-      EXPECT_EQ(data[9], 3) << "a palette";
-    }
-    if (type == "PLTE") plte = data;
-    if (type == "tRNS") trns = data;
-    if (type == "IDAT") idat += data;
-    at += 12 + n;
-  }
-  const std::size_t rowBytes = (static_cast<std::size_t>(out.w) * out.depth + 7) / 8;
-  const std::string raw = Inflate(idat, static_cast<std::size_t>(out.h) * (rowBytes + 1));
-  out.rgba.resize(static_cast<std::size_t>(out.w) * out.h * 4);
-  for (int y = 0; y < out.h; ++y) {
-    EXPECT_EQ(raw[static_cast<std::size_t>(y) * (rowBytes + 1)], 0) << "filter of row " << y;
-    for (int x = 0; x < out.w; ++x) {
-      const std::size_t bit = static_cast<std::size_t>(x) * out.depth;
-      const auto byte = static_cast<unsigned char>(raw[static_cast<std::size_t>(y) * (rowBytes + 1) + 1 + bit / 8]);
-      const std::size_t e = (byte >> (8 - out.depth - bit % 8)) & ((1 << out.depth) - 1);
-      EXPECT_LT(e * 3, plte.size());
-      char* px = &out.rgba[(static_cast<std::size_t>(y) * out.w + x) * 4];
-      for (int k = 0; k < 3; ++k) px[k] = e * 3 + k < plte.size() ? plte[e * 3 + k] : 0;
-      px[3] = e < trns.size() ? trns[e] : '\xFF';
-    }
-  }
+  out.rgba = testing_support::DecodePalettePng(png, out.w, out.h, out.depth);
+  EXPECT_FALSE(out.rgba.empty()) << "not a PNG image with a palette";
   return out;
 }
+using testing_support::Inflate;
+using testing_support::Unbase64;
 
 struct KittyModel {
   int w = 0, h = 0;
