@@ -14,11 +14,16 @@ programs=(
 # one torva runs inside in the end-to-end tests; locales has what localedef needs to make
 # the Latin-1 locale those tests run torva in; dosfstools, exfatprogs and exfat-fuse make
 # and mount the FAT and exFAT images that saves are tested on (skipped where the machine
-# cannot mount them).
+# cannot mount them); chromium, node and npm run the browser terminal test (xterm.js,
+# whose npm packages scripts/test.sh fetches), in the font it is measured in. A node of
+# another source (with its own npm) is kept: Debian's npm would not install beside it.
 tests=(
   python3 googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev man-db tmux screen locales
   clang libclang-rt-14-dev dosfstools exfatprogs exfat-fuse
+  chromium fonts-dejavu-core
 )
+command -v node >/dev/null 2>&1 || tests+=(nodejs)
+command -v npm >/dev/null 2>&1 || tests+=(npm)
 
 case "${1:-all}" in
   programs) packages=("${programs[@]}") ;;
