@@ -5,8 +5,10 @@ animation.
 
 Each run is torva in a pseudo-terminal of the given size (cells of 8 x 16 pixels, said
 in the window size), with this script on the other side playing a terminal: it answers
-the questions torva asks as that terminal would, and reads everything at once (or, with
---rate, no faster than that many bytes a second: a slow link). The terminals played:
+the questions torva asks as that terminal would, and shows everything at once (or, with
+--rate, no faster than that many bytes a second, taking what comes into a buffer of its
+own meanwhile: a slow link, a browser terminal behind its connection). The terminals
+played:
 
   blocks       answers only the device attributes: no pixel graphics (coloured blocks)
   sixel        a sixel terminal (device attributes with 4, the sizes in pixels, the
@@ -18,8 +20,8 @@ the questions torva asks as that terminal would, and reads everything at once (o
 Each celebration is measured for --seconds from a second after it began. Prints a line
 for each terminal and size: bytes a second, frames a second (pictures the terminal was
 sent), bytes a frame; cmatrix's bytes a second at the same size; and with --esc, the time
-from an Esc written to the quiz's screen being back (the text screen's frame drawn),
-and how many frames came after the Esc.
+from an Esc typed to the menu being back on the terminal, and how many frames the
+terminal showed after the Esc.
 
 Usage: bench/celebration_wire.py path/to/torva [--seconds S] [--sizes 80x25,200x60]
        [--terminals blocks,sixel,kitty,kitty-whole] [--rate BYTES] [--esc] [--no-cmatrix]
@@ -67,6 +69,8 @@ class Terminal:
         self.counted = None       # bytes read while measuring
         self.frames = 0           # pictures sent (synchronized updates begun) while measuring
         self.budget_start = None
+        self.allowance = 4096.0
+        self.backlog = bytearray()
         self.read_total = 0
 
     def answer(self, da1=True):
@@ -106,24 +110,30 @@ class Terminal:
             os.write(self.fd, replies)
 
     def pump(self, timeout):
-        r, _, _ = select.select([self.fd], [], [], timeout)
-        if not r:
+        # Everything written is taken at once (into the terminal's own buffer, as a
+        # terminal behind a link has one); with --rate it is shown (and answered) no
+        # faster than that, a few kilobytes at a time.
+        r, _, _ = select.select([self.fd], [], [], 0 if self.backlog else timeout)
+        if r:
+            try:
+                self.backlog += os.read(self.fd, 65536)
+            except OSError:
+                pass
+        if not self.backlog:
             return False
-        want = 65536
+        take = len(self.backlog)
         if args.rate > 0:
-            # No faster than the rate: what may be read by now since the first read.
             now = time.monotonic()
-            if self.budget_start is None:
-                self.budget_start = now
-            allowed = int((now - self.budget_start) * args.rate) - self.read_total
-            if allowed <= 0:
-                time.sleep(min(timeout, -allowed / args.rate + 0.001))
+            if self.budget_start is not None:
+                self.allowance = min(4096.0, self.allowance + (now - self.budget_start) * args.rate)
+            self.budget_start = now
+            take = min(take, int(self.allowance))
+            if take <= 0:
+                time.sleep(min(timeout, 1024 / args.rate))
                 return False
-            want = min(want, max(1, allowed))
-        try:
-            data = os.read(self.fd, want)
-        except OSError:
-            return False
+            self.allowance -= take
+        data = bytes(self.backlog[:take])
+        del self.backlog[:take]
         self.read_total += len(data)
         self.seen += data
         if self.counted is not None:
@@ -174,7 +184,7 @@ def celebration(kind, cols, rows):
             os.write(fd, b"\x1b")
             # Back at the quiz's screen: the picture taken off (its last bytes home the
             # cursor after erasing) and the text screen drawn after it.
-            back = t.until(30, lambda: b"QUESTION" in t.seen[mark:] or b"TORVA 2.2" in t.seen[mark:])
+            back = t.until(30, lambda: b"TORVA 2.2" in t.seen[mark:])
             figures["esc"] = time.monotonic() - sent if back else float("inf")
             figures["after"] = t.seen.count(b"\x1b[?2026h", mark)
         return figures
