@@ -621,18 +621,19 @@ std::int64_t NextFrameMicros() {
   const State& s = G();
   const std::int64_t now = console::MonotonicMicros();
   if (!s.active) return now;
+  std::int64_t next = s.nextFrame;
   if (s.fenced && console::Active() && console::GetBackend().FencesOutstanding() > 0) {
     // Until the terminal answers (which wakes the wait), or gives up answering.
-    return std::max(s.nextFrame, now + Backend::kFenceGiveUpMicros);
-  }
-  std::int64_t next = s.nextFrame;
-  if (s.credit <= 0 && s.fb.Changes() != s.shownChanges) {
+    next = std::max(next, now + Backend::kFenceGiveUpMicros);
+  } else if (s.credit <= 0 && s.fb.Changes() != s.shownChanges) {
     // When the budget has the bytes of a frame again.
     const std::int64_t rate = BudgetPerSecond();
     next = std::max(next, s.creditAt + (rate - s.credit) / rate);
   }
   if (console::Active() && console::GetBackend().OutputQueued() > 0) next = std::max(next, now + kFrameMicros);
-  return next;
+  // The drawing goes on a frame's time at a time however long a frame is held back: its
+  // passes fall due by the clock, and a loop woken seldom would have to skip them.
+  return std::min(next, now + kFrameMicros);
 }
 
 }  // namespace console::graphics

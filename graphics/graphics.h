@@ -131,9 +131,9 @@ PresentStats Stats();
 
 // The frame interval: 25 frames a second at most.
 inline constexpr std::int64_t kFrameMicros = 40000;
-// When the next frame is due (on the console's monotonic clock): a drawing loop that
-// waits until then (the wait ends early when the terminal answers a frame) draws once a
-// frame.
+// When the next frame is due (on the console's monotonic clock), a frame's time from now
+// at most: a drawing loop that waits until then (the wait ends early when the terminal
+// answers a frame) draws once a frame's time, whether the frame could go or was held back.
 std::int64_t NextFrameMicros();
 
 }  // namespace console::graphics

@@ -23,7 +23,7 @@ PictureArea FitPicture(const TerminalGeometry& g, int usableRows, int maxWidth, 
 }
 
 OverlayStyle PixelTextStyle() {
-  return OverlayStyle{.minCapPx = 10, .minUnitX = 0.4, .thickness = 1, .gap = 1, .otherColour = 15};
+  return OverlayStyle{.minCapPx = 10, .minUnitX = 0.4, .thickness = 1, .gap = 1, .quiet = 2, .otherColour = 15};
 }
 
 }  // namespace console::graphics

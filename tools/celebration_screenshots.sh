@@ -44,7 +44,7 @@ ocr() {  # picture -> the expected words it reads, as "found/total: words"
 shot() {  # name, xterm options... (or "konsole")
   name=$1
   shift
-  if [ "$1" = konsole ]; then
+  if [ "${1:-}" = konsole ]; then
     XDG_RUNTIME_DIR=$(mktemp -d) DISPLAY=$display konsole --nofork --separate --hide-menubar --hide-tabbar \
       -p TerminalColumns=80 -p TerminalRows=25 -e sh -c "'$demo' --seconds 10 2>'$out/$name.txt'" >/dev/null 2>&1 &
   else

@@ -23,8 +23,10 @@ using graphics_testing::kKittyOk;
 using graphics_testing::kKittyPngOk;
 
 // The celebration's drawing, as far as the wire sees it: 750 dots a second, the two texts
-// in a new colour at every wake, a frame whenever one is due, for micros.
-void Draw(std::int64_t micros, std::mt19937& rng) {
+// in a new colour at every wake, a frame whenever one is due, for micros. Returns the
+// times it woke.
+int Draw(std::int64_t micros, std::mt19937& rng) {
+  int wakes = 0;
   const std::int64_t end = console::MonotonicMicros() + micros;
   std::int64_t drawnTo = console::MonotonicMicros();
   while (console::MonotonicMicros() < end) {
@@ -41,7 +43,9 @@ void Draw(std::int64_t micros, std::mt19937& rng) {
     gfx::SetTextJustify(gfx::HorizontalJustify::Centre, gfx::VerticalJustify::Bottom);
     gfx::DrawText(319, 409, "Press <ESC> to exit or <ENTER> to continue");
     console::IdleUntil(std::min(end, gfx::NextFrameMicros()));
+    ++wakes;
   }
+  return wakes;
 }
 
 struct PaceCase {
@@ -88,7 +92,10 @@ TEST_P(Pacing, OneFrameOnItsWayAtMostAndNoMoreBytesThanTheBudget) {
   Draw(1'000'000, rng);  // the start, and the budget's half second at once, behind
   const int frames0 = gfx::Stats().frames;
   const std::size_t bytes0 = t->written.size();
-  Draw(c.seconds * 1'000'000LL, rng);
+  const int wakes = Draw(c.seconds * 1'000'000LL, rng);
+  // The drawing goes on at a frame's time whatever the terminal's pace (the celebration
+  // draws the dots that fell due at each wake, and skips those of a long wait).
+  EXPECT_GE(wakes, c.seconds * 24);
   const int frames = gfx::Stats().frames - frames0;
   const double perSecond = static_cast<double>(t->written.size() - bytes0) / c.seconds;
   EXPECT_GE(frames, c.minFrames);
