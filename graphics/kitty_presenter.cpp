@@ -118,11 +118,39 @@ void KittyPresenter::SendWhole(std::string& out) {
   shownH_ = h_;
 }
 
+// An edit of the root frame, in one piece: a terminal takes an edit's data in several
+// chunks as a picture of its own (kitty 0.26 shows the edit in the whole image's place),
+// so an edit whose data would not fit in one chunk goes as two edits of its halves.
+void KittyPresenter::SendEdit(std::string& out, const std::uint8_t* pixels, int stride, int x, int y, int w, int h,
+                              int imageX, int imageY) {
+  if (png_) {
+    bool any = false;  // a piece with nothing changed in it need not go
+    for (int r = y; r < y + h && !any; ++r) {
+      const std::uint8_t* row = pixels + static_cast<std::size_t>(r) * stride;
+      any = std::any_of(row + x, row + x + w, [](std::uint8_t p) { return p != kKeepPixel; });
+    }
+    if (!any) return;
+  }
+  const std::string data =
+      png_ ? PalettePng(pixels, stride, x, y, w, h, kStandardPalette) : Deflate(Rgb24(pixels, stride, x, y, w, h));
+  if ((data.size() + 2) / 3 * 4 > kChunk && (w > 1 || h > 1)) {
+    if (h >= w) {
+      SendEdit(out, pixels, stride, x, y, w, h / 2, imageX, imageY);
+      SendEdit(out, pixels, stride, x, y + h / 2, w, h - h / 2, imageX, imageY);
+    } else {
+      SendEdit(out, pixels, stride, x, y, w / 2, h, imageX, imageY);
+      SendEdit(out, pixels, stride, x + w / 2, y, w - w / 2, h, imageX, imageY);
+    }
+    return;
+  }
+  std::string control = "a=f,r=1,i=" + std::to_string(kKittyImageId) + ",x=" + std::to_string(imageX + x) +
+                        ",y=" + std::to_string(imageY + y);
+  control += png_ ? ",f=100,q=2" : ",s=" + std::to_string(w) + ",v=" + std::to_string(h) + ",f=24,o=z,q=2";
+  AppendKittyCommand(out, control, data);
+}
+
 void KittyPresenter::SendRect(std::string& out, int x, int y, int w, int h) {
-  const std::string control = "a=f,r=1,i=" + std::to_string(kKittyImageId) + ",x=" + std::to_string(x) +
-                              ",y=" + std::to_string(y) + ",s=" + std::to_string(w) + ",v=" + std::to_string(h) +
-                              ",f=24,o=z,q=2";
-  AppendKittyCommand(out, control, Deflate(Rgb24(now_, w_, x, y, w, h)));
+  SendEdit(out, now_, w_, x, y, w, h, 0, 0);
   for (int r = y; r < y + h; ++r)
     std::copy_n(now_ + static_cast<std::size_t>(r) * w_ + x, w, shown_.begin() + static_cast<std::ptrdiff_t>(r * shownW_ + x));
 }
@@ -180,9 +208,7 @@ void KittyPresenter::SendChangedBox(std::string& out) {
       shown_[at + x] = now;
     }
   }
-  const std::string control = "a=f,r=1,i=" + std::to_string(kKittyImageId) + ",x=" + std::to_string(x0) +
-                              ",y=" + std::to_string(y0) + ",f=100,q=2";
-  AppendKittyCommand(out, control, PalettePng(edit_.data(), bw, 0, 0, bw, bh, kStandardPalette));
+  SendEdit(out, edit_.data(), bw, 0, 0, bw, bh, x0, y0);
   out += seq::kKittyGraphics;
   out += "a=a,c=1,i=" + std::to_string(kKittyImageId) + ",q=2";
   out += seq::kSt;

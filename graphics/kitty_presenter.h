@@ -11,11 +11,12 @@
 // a fraction of its 24-bit size); else 24-bit RGB, zlib-compressed; base64 in chunks of
 // 4096 either way.
 //
-// Later frames, where the terminal answered OK to editing a frame: with PNG, one edit of
-// the image's root frame over the box that holds every changed pixel, the unchanged
-// pixels in it transparent (the edit is blended over the frame, so they stay as they
-// were); with RGB, the changed 32 x 32 tiles, joined into runs along each tile row; then
-// the frame is shown again. A terminal that did not answer OK to an edit (some show whole
+// Later frames, where the terminal answered OK to editing a frame: with PNG, edits of the
+// image's root frame over the box that holds every changed pixel, the unchanged pixels in
+// it transparent (the edit is blended over the frame, so they stay as they were); with
+// RGB, the changed 32 x 32 tiles, joined into runs along each tile row; then the frame is
+// shown again. Every edit fits in one chunk of the protocol (a larger one goes as edits
+// of its halves): a terminal took an edit in several chunks for a picture of its own. A terminal that did not answer OK to an edit (some show whole
 // pictures and ignore edits without a word) gets the whole picture again instead.
 //
 // Sequences: ESC[?25l, ESC[0m, ESC[40m, ESC[2J, ESC[r;cH, and APC G ... ST with
@@ -54,6 +55,10 @@ class KittyPresenter : public Presenter {
   void SendTiles(std::string& out);
   void SendChangedBox(std::string& out);
   void SendRect(std::string& out, int x, int y, int w, int h);
+  // The w x h block at (x, y) of pixels (a row stride wide) as edits, each in one chunk;
+  // it stands in the image at (imageX + x, imageY + y).
+  void SendEdit(std::string& out, const std::uint8_t* pixels, int stride, int x, int y, int w, int h, int imageX,
+                int imageY);
 
   bool canEditFrames_, png_, atTerminalPixels_;
   PictureArea area_;

@@ -605,11 +605,16 @@ TEST(Kitty, PngEditsCarryTheChangedPixelsOverTransparency) {
   for (std::size_t i = 0; i < whole.size(); i += 3) changed += whole.compare(i, 3, m.rgb, i, 3) != 0;
   EXPECT_GE(changed, 2);
   EXPECT_LE(changed, 8);
-  // The bar in another colour: its pixels change, nothing else.
+  // The bar in another colour and dots everywhere: edits of pieces of the box, each in
+  // one chunk (a terminal took an edit in chunks for a picture of its own).
   for (int y = 200; y < 260; ++y)
     for (int x = 100; x < 540; ++x) fb.Put(x, y, 2);
-  m.Feed(Frame(p, fb));
-  EXPECT_EQ(m.edits, 2);
+  std::mt19937 rng(3);
+  for (int i = 0; i < 3000; ++i) fb.Put(static_cast<int>(rng() % 640), static_cast<int>(rng() % 480), rng() % 16);
+  const std::string big = Frame(p, fb);
+  EXPECT_EQ(big.find("m=1"), std::string::npos);
+  m.Feed(big);
+  EXPECT_GT(m.edits, 3);
   // Read back, the same as the same presenter's picture sent whole.
   gfx::KittyPresenter again({.cols = 80, .rows = 25, .cellWidth = 8, .cellHeight = 16}, false, true);
   KittyModel whole2;
