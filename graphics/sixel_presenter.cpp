@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 
 #include "console/terminal/sequences.h"
 
@@ -16,6 +17,13 @@ namespace {
 constexpr int kJoinGap = 2;
 // Where cells are fractions of a pixel: the cells of a piece a row is sent in.
 constexpr int kPieceCells = 6;
+// A frame sends the rows of the texts whole, and the rest of the picture's changes as far
+// as this many bytes for each column of the terminal (a sixel image costs tens of bytes
+// for a single dot, and the dots come hundreds a second: all of them in every frame would
+// spend the wire's budget on specks and leave a frame a second for the word).
+constexpr int kRestBytesPerColumn = 16;
+// The grid pixels around a text whose rows go with it.
+constexpr int kTextMargin = 3;
 
 void AppendRun(std::string& out, char c, int n) {
   if (n >= 4) {
@@ -156,6 +164,11 @@ SixelPresenter::SixelPresenter(const TerminalGeometry& geometry)
     }
   }
   dirty_.assign(static_cast<std::size_t>(area_.cols), 0);
+  waiting_.assign(static_cast<std::size_t>(area_.rows), 0);
+  restBytes_ = static_cast<std::size_t>(kRestBytesPerColumn) * static_cast<std::size_t>(std::max(1, geometry.cols));
+  // A step through the rows that visits each once, far apart one from the next.
+  stride_ = std::max(1, area_.rows * 5 / 8);
+  while (std::gcd(stride_, area_.rows) != 1) ++stride_;
   shown_.assign(static_cast<std::size_t>(area_.width) * area_.height, 0xFF);
 }
 
@@ -171,46 +184,82 @@ void SixelPresenter::EncodeRun(std::string& out, int cellRow, int firstCell, int
   EncodeSixel(out, grid_.Pixels().data(), area_.width, x, y, w, h);
 }
 
-void SixelPresenter::Emit(std::string& out, bool all) {
+void SixelPresenter::EmitRow(std::string& out, int r, bool all) {
   const auto& next = grid_.Pixels();
-  for (int r = 0; r < area_.rows; ++r) {
-    const int y0 = ys_[static_cast<std::size_t>(r)], y1 = ys_[static_cast<std::size_t>(r) + 1];
-    bool rowChanged = all;
-    for (int y = y0; y < y1 && !rowChanged; ++y) rowChanged = grid_.RowChanged(y);
-    if (!rowChanged) continue;
+  const int y0 = ys_[static_cast<std::size_t>(r)], y1 = ys_[static_cast<std::size_t>(r) + 1];
+  for (int c = 0; c < area_.cols; ++c) {
+    bool dirty = all;
+    if (!dirty) {
+      const int x0 = xs_[static_cast<std::size_t>(c)], x1 = xs_[static_cast<std::size_t>(c) + 1];
+      for (int y = y0; y < y1 && !dirty; ++y) {
+        const std::size_t base = static_cast<std::size_t>(y) * area_.width;
+        dirty = !std::equal(next.begin() + static_cast<std::ptrdiff_t>(base + x0),
+                            next.begin() + static_cast<std::ptrdiff_t>(base + x1),
+                            shown_.begin() + static_cast<std::ptrdiff_t>(base + x0));
+      }
+    }
+    dirty_[static_cast<std::size_t>(c)] = dirty;
+  }
+  if (!pieces_.empty()) {
+    for (const auto& [first, last] : pieces_)
+      if (std::any_of(dirty_.begin() + first, dirty_.begin() + last + 1, [](std::uint8_t d) { return d != 0; }))
+        EncodeRun(out, r, first, last);
+  } else {
+    int runStart = -1, runEnd = -1;
     for (int c = 0; c < area_.cols; ++c) {
-      bool dirty = all;
-      if (!dirty) {
-        const int x0 = xs_[static_cast<std::size_t>(c)], x1 = xs_[static_cast<std::size_t>(c) + 1];
-        for (int y = y0; y < y1 && !dirty; ++y) {
-          const std::size_t base = static_cast<std::size_t>(y) * area_.width;
-          dirty = !std::equal(next.begin() + static_cast<std::ptrdiff_t>(base + x0),
-                              next.begin() + static_cast<std::ptrdiff_t>(base + x1),
-                              shown_.begin() + static_cast<std::ptrdiff_t>(base + x0));
-        }
+      if (!dirty_[static_cast<std::size_t>(c)]) continue;
+      if (runStart >= 0 && c - runEnd - 1 <= kJoinGap) {
+        runEnd = c;
+      } else {
+        if (runStart >= 0) EncodeRun(out, r, runStart, runEnd);
+        runStart = runEnd = c;
       }
-      dirty_[static_cast<std::size_t>(c)] = dirty;
     }
-    if (!pieces_.empty()) {
-      for (const auto& [first, last] : pieces_)
-        if (std::any_of(dirty_.begin() + first, dirty_.begin() + last + 1, [](std::uint8_t d) { return d != 0; }))
-          EncodeRun(out, r, first, last);
-    } else {
-      int runStart = -1, runEnd = -1;
-      for (int c = 0; c < area_.cols; ++c) {
-        if (!dirty_[static_cast<std::size_t>(c)]) continue;
-        if (runStart >= 0 && c - runEnd - 1 <= kJoinGap) {
-          runEnd = c;
-        } else {
-          if (runStart >= 0) EncodeRun(out, r, runStart, runEnd);
-          runStart = runEnd = c;
-        }
-      }
-      if (runStart >= 0) EncodeRun(out, r, runStart, runEnd);
+    if (runStart >= 0) EncodeRun(out, r, runStart, runEnd);
+  }
+  const std::size_t from = static_cast<std::size_t>(y0) * area_.width, to = static_cast<std::size_t>(y1) * area_.width;
+  std::copy(next.begin() + static_cast<std::ptrdiff_t>(from), next.begin() + static_cast<std::ptrdiff_t>(to),
+            shown_.begin() + static_cast<std::ptrdiff_t>(from));
+  waiting_[static_cast<std::size_t>(r)] = 0;
+}
+
+void SixelPresenter::Emit(std::string& out, bool all) {
+  const int rows = area_.rows;
+  auto changed = [&](int r) {
+    if (waiting_[static_cast<std::size_t>(r)]) return true;
+    for (int y = ys_[static_cast<std::size_t>(r)]; y < ys_[static_cast<std::size_t>(r) + 1]; ++y)
+      if (grid_.RowChanged(y)) return true;
+    return false;
+  };
+  if (all) {
+    for (int r = 0; r < rows; ++r) EmitRow(out, r, true);
+    return;
+  }
+  // The rows of the texts first, whole: the largest text takes a new colour every frame,
+  // and that is what the eye follows.
+  std::vector<std::uint8_t> text(static_cast<std::size_t>(rows), 0);
+  for (const PlacedText& p : grid_.Overlay().Placed()) {
+    if (p.lines.empty()) continue;
+    for (int r = 0; r < rows; ++r)
+      if (ys_[static_cast<std::size_t>(r) + 1] > p.top - kTextMargin && ys_[static_cast<std::size_t>(r)] < p.bottom + kTextMargin)
+        text[static_cast<std::size_t>(r)] = 1;
+  }
+  for (int r = 0; r < rows; ++r)
+    if (text[static_cast<std::size_t>(r)] && changed(r)) EmitRow(out, r, false);
+  // The rest (the dots, a speck at a time all over) as far as restBytes_ a frame, the
+  // rows taking turns in an order that spreads them over the picture: a row that does not
+  // go now waits for a later frame, and the changes it gathers meanwhile go with it.
+  const std::size_t start = out.size();
+  const int from = nextRow_;
+  for (int k = 0; k < rows; ++k) {
+    const int r = (from + k * stride_) % rows;
+    if (text[static_cast<std::size_t>(r)] || !changed(r)) continue;
+    if (out.size() - start >= restBytes_) {
+      waiting_[static_cast<std::size_t>(r)] = 1;
+      continue;
     }
-    const std::size_t from = static_cast<std::size_t>(y0) * area_.width, to = static_cast<std::size_t>(y1) * area_.width;
-    std::copy(next.begin() + static_cast<std::ptrdiff_t>(from), next.begin() + static_cast<std::ptrdiff_t>(to),
-              shown_.begin() + static_cast<std::ptrdiff_t>(from));
+    EmitRow(out, r, false);
+    nextRow_ = (r + stride_) % rows;
   }
 }
 

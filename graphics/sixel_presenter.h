@@ -3,8 +3,10 @@
 // a sixel image may be, and within kMaxSixelWidth x kMaxSixelHeight whatever it says),
 // its texts drawn again at that resolution with strokes as thick as the scale, and split
 // along the cell grid; a frame sends, for each cell row, the runs of cells whose pixels
-// changed, each run as one small sixel image placed at its cell. The last text row is
-// left out: a sixel band reaching it would make the terminal scroll.
+// changed, each run as one small sixel image placed at its cell: the rows of the texts
+// every frame, the others as far as a share of bytes a frame allows, taking turns (what
+// waits goes with a later frame). The last text row is left out: a sixel band reaching it
+// would make the terminal scroll.
 //
 // Where a cell is no whole number of pixels across (geometry's areaWidth), the terminal
 // places an image at its cell's left edge, floor(c * area / cols), counts the cells it
@@ -48,6 +50,8 @@ class SixelPresenter : public Presenter {
 
  private:
   void Emit(std::string& out, bool all);
+  // Sends the cells of row r that changed (all: every cell).
+  void EmitRow(std::string& out, int r, bool all);
   void EncodeRun(std::string& out, int cellRow, int firstCell, int lastCell) const;
 
   // The cells first .. last of a row as one image cover exactly that many cells.
@@ -59,6 +63,9 @@ class SixelPresenter : public Presenter {
   std::vector<std::pair<int, int>> pieces_;  // cells are fractions of a pixel: the fixed pieces
                                              // (first and last cell) a row is sent in
   std::vector<std::uint8_t> dirty_;          // the cells of the row being sent that changed
+  std::vector<std::uint8_t> waiting_;        // rows with changes not sent yet
+  std::size_t restBytes_ = 0;                // a frame's bytes for the rows without text
+  int nextRow_ = 0, stride_ = 1;             // where the rows without text take their turns
   GridPicture grid_;
   std::vector<std::uint8_t> shown_;
 };

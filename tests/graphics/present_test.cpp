@@ -385,6 +385,33 @@ TEST(Sixel, TheDecodedImagesAreThePictureAndNothingScrolls) {
   EXPECT_EQ(End(p), "\x1b[0m\x1b[2J\x1b[H");  // erasing the screen takes the images off
 }
 
+// Dots all over the picture: a frame sends the rest of the picture (the rows without a
+// text) only as far as its share of bytes; the rows that wait go in later frames, until
+// the picture shown is the picture.
+TEST(Sixel, DotsAllOverGoAShareAFrameAndWhatWaitsGoesLater) {
+  const TerminalGeometry g{.cols = 80, .rows = 25, .cellWidth = 8, .cellHeight = 16};
+  gfx::SixelPresenter p(g), whole(g);
+  Framebuffer fb = TestPicture(7, 0);
+  Begin(p, fb);
+  std::mt19937 rng(9);
+  for (int i = 0; i < 3000; ++i) fb.Put(static_cast<int>(rng() % 640), static_cast<int>(rng() % 480), 1 + rng() % 15);
+  Begin(whole, fb);
+  const std::string first = Frame(p, fb);
+  EXPECT_LT(first.size(), 16u * 80 + 3000) << "the share, and the row that went over it";
+  EXPECT_NE(p.Shown(), whole.Shown());
+  int frames = 1;
+  while (!Frame(p, fb).empty() && frames < 100) ++frames;
+  EXPECT_GT(frames, 3);
+  EXPECT_LT(frames, 100);
+  int differ = 0, firstY = -1;
+  for (std::size_t i = 0; i < p.Shown().size(); ++i)
+    if (p.Shown()[i] != whole.Shown()[i]) {
+      ++differ;
+      if (firstY < 0) firstY = static_cast<int>(i) / p.Area().width;
+    }
+  EXPECT_EQ(differ, 0) << "first at row " << firstY << ", frames " << frames;
+}
+
 TEST(Sixel, EncodesRunsAndSkipsEmptyTails) {
   std::vector<std::uint8_t> px(12 * 6, 0);
   for (int x = 0; x < 12; ++x) px[static_cast<std::size_t>(x)] = 4;  // top row red, the rest black
