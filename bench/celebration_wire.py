@@ -217,7 +217,7 @@ print(f"torva: {torva}; {args.seconds:.0f} s of each celebration, cells of {CELL
       + (f", read at most {args.rate:.0f} bytes a second" if args.rate else ""))
 header = f"{'size':8} {'terminal':12} {'bytes/s':>9} {'frames/s':>9} {'bytes/frame':>12}"
 if args.esc:
-    header += f" {'Esc to text':>12} {'frames after Esc':>17}"
+    header += f" {'Esc to menu':>12} {'frames after Esc':>17}"
 print(header)
 for size in args.sizes.split(","):
     cols, rows = (int(v) for v in size.split("x"))
