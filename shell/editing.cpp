@@ -50,7 +50,7 @@ bool AskToSave(memo::MemoFile& editor) {
     unseen = (asked != 0 && console::LastKeyRead() == asked) ||
              (key == console::key::kEsc && console::MonotonicMicros() - askedAt < kEscGraceMicros);
   } while (unseen);
-  const std::uint8_t c = static_cast<std::uint8_t>(key & 0xFF);
+  const std::uint8_t c = console::KeyCp437(key);
   bool saved = true;
   if (c == 'Y' || c == 'y') {
     saved = editor.Save();

@@ -358,7 +358,7 @@ bool BarMenu::Select() {
 
 bool BarMenu::HandleChar() {
   if (!(menuOptions_ & mnHotLetter)) return false;
-  const std::uint8_t c = console::UpCase(static_cast<std::uint8_t>(LastKey() & 0xFF));
+  const std::uint8_t c = console::UpCase(console::KeyCp437(LastKey()));
   MenuItemList& list = CurrentList();
   const int n = static_cast<int>(list.items.size());
   if (n == 0 || c == 0) return false;

@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/terminal/input_parser.h"
+#include "text/glyph.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {
@@ -207,6 +208,50 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaveCase{"CtrlDIsAKey", 4, true, false, false, 0},
                       LeaveCase{"OffInTestsCtrlCIsAKey", 3, false, false, false, 0}),
     [](const auto& tc) { return std::string(tc.param.name); });
+
+// Keys of characters code page 437 lacks are their glyphs, whose low byte may be any
+// control byte: Cyrillic "М" (U+041C) ends in Ctrl-\'s 0x1C, "Ѓ" (U+0403) in Ctrl-C's 3.
+// None of them ends the program, and the readers that keep to code page 437 pass them
+// over: line input takes none of them for Enter, Backspace or Esc.
+struct GlyphCase {
+  const char* name;
+  char32_t c;
+};
+
+class DangerousGlyphs : public HeadlessTest, public ::testing::WithParamInterface<GlyphCase> {};
+
+TEST_P(DangerousGlyphs, NeverEndTheProgramAndLineInputPassesThemOver) {
+  const KeyWord k = console::GlyphKey(text::GlyphOf(GetParam().c));
+  ASSERT_GE(k, 0x10000u);
+  for (const bool pasted : {false, true}) {
+    console::SetCtrlCEndsProgram(true);
+    KeyWord got = 0;
+    if (pasted) {
+      hb->AddPaste(text::Utf8Of(std::u32string(1, text::GlyphOf(GetParam().c))));
+    } else {
+      hb->AddKey(k);
+    }
+    EXPECT_EQ(ExitCodeOf([&] { got = console::ReadKey(); }), 0);
+    EXPECT_EQ(got, k);
+    hb->AddKey(k);
+    hb->AddText("ab");
+    hb->AddKey(k);
+    hb->AddText("c\r");
+    std::optional<std::string> line;
+    EXPECT_EQ(ExitCodeOf([&] { line = console::ReadLineOrEnd(); }), 0);
+    EXPECT_EQ(line, "abc");
+  }
+  hb->AddKey(k);
+  hb->AddText("x");
+  EXPECT_EQ(console::ReadChar(), 'x');
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DangerousGlyphs,
+                         ::testing::Values(GlyphCase{"LowByteCtrlC", U'Ѓ'}, GlyphCase{"LowByteCtrlBackslash", U'М'},
+                                           GlyphCase{"LowByteEnter", U'Ѝ'}, GlyphCase{"LowByteBackspace", U'Ј'},
+                                           GlyphCase{"LowByteEsc", U'Л'}, GlyphCase{"LowByteCtrlD", U'Є'},
+                                           GlyphCase{"HanLowByteCtrlC", U'七'}, GlyphCase{"ZeroLowByte", U'Ā'}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 class ConsoleInput : public HeadlessTest {};
 
