@@ -334,9 +334,14 @@ std::uint8_t Charset::ByteFor(char32_t c) const {
   std::uint8_t b = '?';
   {
     const UnderLocale utf8Rules(TransliterationLocale());
-    // Controls, and characters that steer the text or show nothing, are never sent.
-    if (!text::IsControlOrFormat(c))
+    // Controls, and characters that steer the text or show nothing, are never sent: a
+    // stand-in (the soft hyphen's is a hyphen).
+    if (text::IsControlOrFormat(c)) {
+      const char standIn = AsciiStandIn(c);
+      b = static_cast<std::uint8_t>(standIn ? standIn : '?');
+    } else {
       b = OneByteFor(c, static_cast<iconv_t>(encoder_), static_cast<iconv_t>(transliterator_), singleByte_, exact);
+    }
   }
   // A table that only grows: bounded by what a hostile text can bring, a few MB at most.
   if (unicodeBytes_.size() < 65536) unicodeBytes_.emplace(c, b);

@@ -22,6 +22,7 @@ namespace {
 // How many scrolls a frame weighs against plain repainting.
 constexpr std::size_t kScrollCandidates = 3;
 
+
 void AppendNumber(int n, std::string& out) { out += std::to_string(n); }
 
 // CSI n final, the count left out where it is 1.
@@ -43,6 +44,19 @@ char32_t StandIn(char32_t c) {
 char32_t FirstCodePoint(std::string_view utf8) {
   const Utf8Step step = DecodeUtf8(utf8);
   return step.kind == Utf8Step::Kind::Char ? step.c : U'\uFFFD';
+}
+
+// The most cells a terminal may draw a cluster in: each of its code points on its own,
+// and every picture past U+1F000 (emoji, the letters of a flag) wide.
+int WidestDrawing(std::string_view cluster) {
+  int cells = 0;
+  for (std::size_t i = 0; i < cluster.size();) {
+    const Utf8Step step = DecodeUtf8(cluster.substr(i));
+    if (step.kind != Utf8Step::Kind::Char) break;
+    i += step.length;
+    cells += step.c >= 0x1F000 ? 2 : text::CharWidth(step.c);
+  }
+  return cells;
 }
 
 // The frame shows its cursor: a shape, on the model's screen.
@@ -154,8 +168,11 @@ Renderer::Look Renderer::GlyphLook(Cell c, bool paired) const {
     if (text::CharWidth(cp) == 0) look |= kLoneMark;
     if (cp >= 0x1F000) look |= kUnsure;  // pictures whose width terminals' tables disagree on
   } else if (text::IsCluster(g)) {
-    if (text::ClusterWidthVaries(g)) look |= kUnsure;
-    if (text::CharWidth(text::CodePointOf(g)) == 0) look |= kLoneMark;  // marks with no letter
+    // Emoji sequences, and flags (whose regional indicators past U+1F000 many terminals
+    // show as two letters).
+    const char32_t first = text::CodePointOf(g);
+    if (text::ClusterWidthVaries(g) || first >= 0x1F000) look |= kUnsure;
+    if (text::CharWidth(first) == 0) look |= kLoneMark;  // marks with no letter
   } else {
     return MakeLook(U'\uFFFD', pen);
   }
@@ -352,18 +369,46 @@ void Renderer::Put(Shown& s, int col, int row, Look want, std::string& out) cons
     --col;
     want = wanted_[Index(col, row)];
   }
-  const bool wide = IsWideLook(want);
+  const bool wide = IsWideLook(want), unsure = (GlyphOf(want) & kUnsure) != 0;
+  const int last = wide ? col + 1 : col;
   MoveTo(s, col, row, out);
   SetPen(s, PenOfLook(want), out);
-  ForgetCutPairs(s, col, row, wide ? 2 : 1);
-  AppendGlyphBytes(s.lineDrawing, GlyphOf(want), out);
+  ForgetCutPairs(s, col, row, last - col + 1);
+  if (unsure && wide) {
+    // Blanks first, so that a terminal that draws it in one cell leaves no old character
+    // in the other.
+    out += "  ";
+    s.col = last < cols_ ? last + 1 : 0;
+    MoveTo(s, col, row, out);
+  }
+  const char32_t g = GlyphOf(want) & kGlyphBits;
+  if (unsure && g >= text::kClusterTag && col + WidestDrawing(text::ClusterText(g)) - 1 > cols_) {
+    // A terminal that does not join the sequence would run past its right edge (and some
+    // put what does not fit on the next row, even with auto-wrap off): its first
+    // character alone, which fits.
+    AppendUtf8(out, text::CodePointOf(g));
+  } else {
+    AppendGlyphBytes(s.lineDrawing, GlyphOf(want), out);
+  }
   s.cells[Index(col, row)] = want;
-  if (wide) s.cells[Index(col + 1, row)] = MakeLook(kHalf | (GlyphOf(want) & kGlyphBits), PenOfLook(want));
+  if (wide) s.cells[Index(col + 1, row)] = MakeLook(kHalf | g, PenOfLook(want));
   // At the terminal's last column the cursor stays put (auto-wrap is off), elsewhere it
-  // moves on; taken as unknown there, to be safe, and after a character whose width
-  // terminals disagree on.
-  const int last = wide ? col + 1 : col;
-  s.col = last < cols_ && !(GlyphOf(want) & kUnsure) ? last + 1 : 0;
+  // moves on; taken as unknown there, to be safe.
+  s.col = last < cols_ ? last + 1 : 0;
+  if (unsure) {
+    // A terminal that draws it wider has covered cells after it: the rest of the row is
+    // unknown (and sent again), the cursor too.
+    std::fill(s.cells.begin() + static_cast<std::ptrdiff_t>(Index(last + 1, row)),
+              s.cells.begin() + static_cast<std::ptrdiff_t>(Index(1, row)) + AreaCols(), kUnknown);
+    s.col = 0;
+    if (AreaCols() < cols_) {
+      // A teletype's 80 columns on a wider terminal: what it drew past them goes.
+      MoveTo(s, AreaCols() + 1, row, out);
+      SetPen(s, kDefaultPen, out);
+      out += seq::kEraseToRowEnd;
+      s.col = 0;
+    }
+  }
 }
 
 // ---- plans -----------------------------------------------------------------------------
@@ -399,8 +444,12 @@ void Renderer::BuildWanted(const Frame& frame) {
   if (frame.pointerShown && Screen::Inside(frame.pointerCol, frame.pointerRow)) {
     const std::size_t at = Index(frame.pointerCol + offCol_, frame.pointerRow + offRow_);
     // Over half of a wide character: the other half is a blank.
-    if (IsHalf(wanted_[at])) wanted_[at - 1] = MakeLook(U' ', PenOfLook(wanted_[at - 1]));
-    if (IsWideLook(wanted_[at])) wanted_[at + 1] = MakeLook(U' ', PenOfLook(wanted_[at + 1]));
+    const int pc = frame.pointerCol, pr = frame.pointerRow;
+    const text::Glyph under = now.At(pc, pr).ch;
+    if (text::IsRightHalf(under) && pc > 1 && now.At(pc - 1, pr).ch == text::LeadOf(under))
+      wanted_[at - 1] = MakeLook(U' ', PenOfLook(wanted_[at - 1]));
+    if (pc < kColumns && now.At(pc + 1, pr).ch == text::RightHalf(under) && text::IsWide(under))
+      wanted_[at + 1] = MakeLook(U' ', PenOfLook(wanted_[at + 1]));
     wanted_[at] = LookOf(frame.pointer);
     touched_[static_cast<std::size_t>(frame.pointerRow + offRow_ - 1)] = true;
     lastPointerCol_ = frame.pointerCol;
@@ -634,9 +683,11 @@ void Renderer::Render(const Frame& shownFrame, std::string& out) {
   // The cursor never stands on the right half of a wide character: on its first cell,
   // where terminals show it over the whole character.
   Frame frame = shownFrame;
-  if (CursorShown(frame) && frame.cursorCol > 1 &&
-      IsHalf(wanted_[Index(frame.cursorCol + offCol_, frame.cursorRow + offRow_)]))
-    --frame.cursorCol;
+  if (CursorShown(frame) && frame.cursorCol > 1) {
+    const text::Glyph at = frame.screen->At(frame.cursorCol, frame.cursorRow).ch;
+    if (text::IsRightHalf(at) && frame.screen->At(frame.cursorCol - 1, frame.cursorRow).ch == text::LeadOf(at))
+      --frame.cursorCol;
+  }
   const bool repainting = repaint_;
   if (repainting) {
     StartRepaint(shown_, out);
