@@ -180,10 +180,11 @@ Renderer::Look Renderer::GlyphLook(Cell c, bool paired) const {
 }
 
 void Renderer::RowLooks(const Screen& screen, int row, Look* to) const {
+  const Cell* cells = &screen.At(1, row);
   for (int col = 1; col <= kColumns; ++col) {
-    const Cell c = screen.At(col, row);
-    if (c.ch < 0x100) {
-      to[col - 1] = LookOf(c);
+    const Cell c = cells[col - 1];
+    if (c.ch < 0x100) [[likely]] {
+      to[col - 1] = MakeLook(monoInvisible_[c.attr] ? U' ' : glyphs_[c.ch], penOf_[c.attr]);
     } else if (!text::IsRightHalf(c.ch)) {
       to[col - 1] = GlyphLook(c, col < kColumns && screen.At(col + 1, row).ch == text::RightHalf(c.ch));
     } else {
@@ -203,13 +204,20 @@ void Renderer::RowLooks(const Screen& screen, int row, Look* to) const {
 }
 
 void Renderer::ForgetCutPairs(Shown& s, int col, int row, int count) const {
-  if (col > 1 && IsHalf(s.cells[Index(col, row)])) s.cells[Index(col - 1, row)] = kUnknown;
-  const int last = col + count - 1;
-  if (last < AreaCols() && IsWideLook(s.cells[Index(last, row)])) s.cells[Index(last + 1, row)] = kUnknown;
+  const std::size_t first = Index(col, row), last = first + static_cast<std::size_t>(count - 1);
+  if (col > 1 && IsHalf(s.cells[first])) {
+    s.cells[first - 1] = kUnknown;
+    cutBehind_ = true;  // a cell already passed in this row differs again
+  }
+  if (col + count - 1 < AreaCols() && IsWideLook(s.cells[last])) s.cells[last + 1] = kUnknown;
 }
 
 void Renderer::AppendGlyphBytes(int& lineDrawing, char32_t glyph, std::string& out) const {
   if (!caps_.encoding) {
+    if (glyph < text::kClusterTag) {  // a code point, no flags: the commonest
+      AppendUtf8(out, glyph);
+      return;
+    }
     if (glyph & kHalf) return;  // the character before filled it
     if (glyph & kLoneMark) AppendUtf8(out, U'\u25CC');
     const char32_t g = glyph & kGlyphBits;
@@ -363,6 +371,23 @@ void Renderer::SetPen(Shown& s, int pen, std::string& out) const {
 }
 
 void Renderer::Put(Shown& s, int col, int row, Look want, std::string& out) const {
+  if ((GlyphOf(want) & ~kGlyphBits) != 0) {
+    PutFlagged(s, col, row, want, out);
+    return;
+  }
+  // A character of one cell, as nearly every one is.
+  MoveTo(s, col, row, out);
+  SetPen(s, PenOfLook(want), out);
+  const std::size_t i = Index(col, row);
+  if ((GlyphOf(s.cells[i]) & (kHalf | kWide)) != 0) ForgetCutPairs(s, col, row, 1);
+  AppendGlyphBytes(s.lineDrawing, GlyphOf(want), out);
+  s.cells[i] = want;
+  // At the terminal's last column the cursor stays put (auto-wrap is off), elsewhere it
+  // moves on; taken as unknown there, to be safe.
+  s.col = col < cols_ ? col + 1 : 0;
+}
+
+void Renderer::PutFlagged(Shown& s, int col, int row, Look want, std::string& out) const {
   if (IsHalf(want)) {
     // A right half is sent as its character, from the cell before (a wanted half always
     // follows its character).
@@ -392,8 +417,6 @@ void Renderer::Put(Shown& s, int col, int row, Look want, std::string& out) cons
   }
   s.cells[Index(col, row)] = want;
   if (wide) s.cells[Index(col + 1, row)] = MakeLook(kHalf | g, PenOfLook(want));
-  // At the terminal's last column the cursor stays put (auto-wrap is off), elsewhere it
-  // moves on; taken as unknown there, to be safe.
   s.col = last < cols_ ? last + 1 : 0;
   if (unsure) {
     // A terminal that draws it wider has covered cells after it: the rest of the row is
@@ -435,6 +458,7 @@ void Renderer::BuildWanted(const Frame& frame) {
   const auto build = [&](int row) {
     RowLooks(now, row, &wanted_[Index(1 + offCol_, row + offRow_)]);
     touched_[static_cast<std::size_t>(row + offRow_ - 1)] = true;
+    std::memcpy(&lastScreen_.At(1, row), &now.At(1, row), sizeof(Cell) * kColumns);
   };
   for (int row = 1; row <= kRows; ++row) {
     if (all || std::memcmp(&now.At(1, row), &lastScreen_.At(1, row), sizeof(Cell) * kColumns) != 0) build(row);
@@ -455,7 +479,6 @@ void Renderer::BuildWanted(const Frame& frame) {
     lastPointerCol_ = frame.pointerCol;
     lastPointerRow_ = frame.pointerRow;
   }
-  lastScreen_ = now;
   wantedValid_ = true;
 }
 
@@ -588,7 +611,8 @@ void Renderer::Erase(Shown& s, int col, int row, int count, std::string& out) co
   const Look blank = wanted_[Index(col, row)];
   MoveTo(s, col, row, out);
   SetPen(s, PenOfLook(blank), out);
-  ForgetCutPairs(s, col, row, count);
+  if (((GlyphOf(s.cells[Index(col, row)]) | GlyphOf(s.cells[Index(col + count - 1, row)])) & (kHalf | kWide)) != 0)
+    ForgetCutPairs(s, col, row, count);
   if (col + count - 1 >= AreaCols()) {
     out += seq::kEraseToRowEnd;
   } else {
@@ -603,10 +627,11 @@ void Renderer::SendChanges(Shown& s, std::string& out, int skipTop, int skipBott
     if (out.size() > budget_) return;  // a plan being tried that can no longer win
     if (row >= skipTop && row <= skipBottom) continue;
     const std::size_t at = Index(1, row);
+    if (std::memcmp(&wanted_[at], &s.cells[at], sizeof(Look) * static_cast<std::size_t>(cols)) == 0) continue;
     // A second round only where a wide character written took a cell already passed
     // with it (never for cells of one column each).
-    for (int round = 0; round < 2; ++round) {
-      if (std::memcmp(&wanted_[at], &s.cells[at], sizeof(Look) * static_cast<std::size_t>(cols)) == 0) break;
+    for (int round = 0; round == 0 || (cutBehind_ && round < 2); ++round) {
+      cutBehind_ = false;
       for (int col = 1; col <= cols; ++col) {
         const std::size_t i = at + static_cast<std::size_t>(col - 1);
         if (s.cells[i] == wanted_[i]) continue;

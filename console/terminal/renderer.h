@@ -176,6 +176,9 @@ class Renderer {
   bool SendChangesCursorFirst(Shown& s, int col, int row, std::string& out) const;
 
   void Put(Shown& s, int col, int row, Look want, std::string& out) const;
+  // The same for a look with flags: a wide character, its right half, a mark on nothing,
+  // a character whose width terminals disagree on.
+  void PutFlagged(Shown& s, int col, int row, Look want, std::string& out) const;
   // A glyph's bytes: UTF-8, or the locale's byte in or out of the line-drawing set
   // (lineDrawing: the set's state before and after, as Shown keeps it).
   void AppendGlyphBytes(int& lineDrawing, char32_t glyph, std::string& out) const;
@@ -211,6 +214,7 @@ class Renderer {
   bool shownHashesValid_ = false;  // shownHashes_ describe shown_.cells
   bool repaint_ = true;
   bool noticeShown_ = false;
+  mutable bool cutBehind_ = false;  // ForgetCutPairs took a cell left of where it wrote
   int shownShape_ = -1;    // 0 underline, 1 block; -1 unknown
   int shownVisible_ = -1;  // 0 hidden, 1 shown; -1 unknown
 };
