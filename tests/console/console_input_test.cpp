@@ -209,6 +209,38 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaveCase{"OffInTestsCtrlCIsAKey", 3, false, false, false, 0}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
+// What the key helpers read from a key word, whatever its width.
+struct KeyWordCase {
+  const char* name;
+  KeyWord key;
+  bool extended;
+  std::uint8_t scan, cp437;
+  text::Glyph glyph;
+};
+
+class KeyWords : public ::testing::TestWithParam<KeyWordCase> {};
+
+TEST_P(KeyWords, ReadThroughTheHelpers) {
+  const KeyWordCase& c = GetParam();
+  EXPECT_EQ(console::IsExtendedKey(c.key), c.extended);
+  EXPECT_EQ(console::ScanCode(c.key), c.scan);
+  EXPECT_EQ(console::KeyCp437(c.key), c.cp437);
+  EXPECT_EQ(console::KeyGlyph(c.key), c.glyph);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeyWords,
+    ::testing::Values(KeyWordCase{"Letter", 'a', false, 0, 'a', 'a'},
+                      KeyWordCase{"CodePage437Letter", 0x82, false, 0, 0x82, 0x82},
+                      KeyWordCase{"CtrlC", 3, false, 0, 3, 3},
+                      KeyWordCase{"PcCtrlCWord", 0x2E03, false, 0, 3, 3},
+                      KeyWordCase{"F1", console::key::kF1, true, 0x3B, 0, 0},
+                      KeyWordCase{"MouseLeft", console::key::kMouseLeft, true, 0xEF, 0, 0},
+                      KeyWordCase{"CtrlBreak", console::key::kCtrlBreak, true, 0, 0, 0},
+                      KeyWordCase{"CyrillicEndingInCtrlBackslash", 0x20041C, false, 0, 0, 0x20041C},
+                      KeyWordCase{"HanEndingInF1sWord", 0x203B00, false, 0, 0, 0x203B00}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
 // Keys of characters code page 437 lacks are their glyphs, whose low byte may be any
 // control byte: Cyrillic "М" (U+041C) ends in Ctrl-\'s 0x1C, "Ѓ" (U+0403) in Ctrl-C's 3.
 // None of them ends the program, and the readers that keep to code page 437 pass them
