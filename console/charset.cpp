@@ -385,48 +385,37 @@ std::string Charset::FromUtf8(std::string_view utf8) const {
   return out;
 }
 
-std::string Charset::ToUtf8(std::string_view text) const {
-  if (utf8_) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-      const Utf8Step step = DecodeUtf8(text.substr(i));
-      if (step.kind == Utf8Step::Kind::Char) {
-        out.append(text.substr(i, step.length));
-        i += step.length;
-      } else {
-        ++i;
-      }
-    }
-    return out;
-  }
-  std::string out;
+namespace {
+
+// Each character of text in the set, in order; bytes that start none are passed over.
+template <typename Take>
+void EachCharacter(const Charset& set, std::string_view text, Take take) {
   std::size_t i = 0;
   while (i < text.size()) {
-    const Utf8Step step = Decode(text.substr(i));
+    const Utf8Step step = set.Decode(text.substr(i));
     if (step.kind != Utf8Step::Kind::Char) {
       ++i;
       continue;
     }
     i += step.length;
-    AppendUtf8(out, step.c);
+    take(step.c);
   }
+}
+
+}  // namespace
+
+std::string Charset::ToUtf8(std::string_view text) const {
+  std::string out;
+  EachCharacter(*this, text, [&](char32_t c) { AppendUtf8(out, c); });
   return out;
 }
 
 std::string Charset::ToCp437(std::string_view text) const {
   if (utf8_) return Utf8ToCp437(text);
   std::string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const Utf8Step step = Decode(text.substr(i));
-    if (step.kind != Utf8Step::Kind::Char) {
-      ++i;
-      continue;
-    }
-    i += step.length;
-    if (auto m = UnicodeToCp437(step.c)) out += static_cast<char>(*m);
-  }
+  EachCharacter(*this, text, [&](char32_t c) {
+    if (auto m = UnicodeToCp437(c)) out += static_cast<char>(*m);
+  });
   return out;
 }
 
