@@ -9,7 +9,7 @@
 
 namespace console {
 
-void Screen::MendEdge(int left, int row, bool writtenLeft, bool revive) {
+void Screen::MendPair(int left, int row, bool writtenLeft, bool revive) {
   Cell* l = left >= 1 ? &At(left, row) : nullptr;
   Cell* r = left < kColumns ? &At(left + 1, row) : nullptr;
   // A right half whose own glyph is not before it.
@@ -31,8 +31,7 @@ void Screen::MendEdge(int left, int row, bool writtenLeft, bool revive) {
   }
 }
 
-void Screen::Put(int col, int row, text::Glyph glyph, std::uint8_t attr) {
-  if (!Inside(col, row)) return;
+void Screen::PutAnyGlyph(int col, int row, text::Glyph glyph, std::uint8_t attr) {
   bool wide = false;
   if (glyph >= 0x100) {
     if (text::IsRightHalf(glyph) || glyph >= text::kGlyphLimit) {

@@ -29,7 +29,16 @@ class Screen {
 
   // Writes one character, keeping the pairs whole; a wide glyph takes col and col + 1.
   // Outside the screen nothing is written; a right half alone is written as a blank.
-  void Put(int col, int row, text::Glyph glyph, std::uint8_t attr);
+  void Put(int col, int row, text::Glyph glyph, std::uint8_t attr) {
+    if (!Inside(col, row)) return;
+    Cell& c = At(col, row);
+    // A code page 437 character over one: no pair to mind (the commonest write by far).
+    if ((glyph | c.ch) < 0x100) {
+      c = Cell{glyph, attr};
+      return;
+    }
+    PutAnyGlyph(col, row, glyph, attr);
+  }
 
   void Fill(Cell c) { cells_.fill(c); }
   // (c a character of one cell; a wide glyph fills as blanks)
@@ -60,7 +69,13 @@ class Screen {
   // boundary after column `left` (0: the screen's left edge; kColumns: its right edge)
   // are made a whole pair, or blanks. The side that was written keeps its glyph; with
   // revive, the other side's blank that a cut left becomes its partner again.
-  void MendEdge(int left, int row, bool writtenLeft, bool revive);
+  void MendEdge(int left, int row, bool writtenLeft, bool revive) {
+    // Nothing to mend unless a glyph past code page 437 stands on either side.
+    const text::Glyph l = left >= 1 ? At(left, row).ch : 0, r = left < kColumns ? At(left + 1, row).ch : 0;
+    if ((l | r) >= 0x100) MendPair(left, row, writtenLeft, revive);
+  }
+  void MendPair(int left, int row, bool writtenLeft, bool revive);
+  void PutAnyGlyph(int col, int row, text::Glyph glyph, std::uint8_t attr);
   std::array<Cell, kColumns * kRows> cells_{};
 };
 
