@@ -40,7 +40,8 @@ bool AskToSave(memo::MemoFile& editor) {
   // Keys that came in the same read as the Esc that asked, and an Esc right after it,
   // were typed before the question was on the screen (a multiplexer may hold an Esc back
   // and send it with the next key, or a while later): they do not answer it, so none of
-  // them can drop the text unseen.
+  // them can drop the text unseen. Nor does a letter code page 437 lacks: on a Cyrillic
+  // layout the Y key types "Н", which must not be taken for No.
   const std::uint32_t asked = console::LastKeyRead();
   const std::int64_t askedAt = console::MonotonicMicros();
   console::KeyWord key;
@@ -48,9 +49,10 @@ bool AskToSave(memo::MemoFile& editor) {
   do {
     key = console::ReadKey();
     unseen = (asked != 0 && console::LastKeyRead() == asked) ||
-             (key == console::key::kEsc && console::MonotonicMicros() - askedAt < kEscGraceMicros);
+             (key == console::key::kEsc && console::MonotonicMicros() - askedAt < kEscGraceMicros) ||
+             console::KeyGlyph(key) >= 0x100;
   } while (unseen);
-  const std::uint8_t c = static_cast<std::uint8_t>(key & 0xFF);
+  const std::uint8_t c = console::KeyCp437(key);
   bool saved = true;
   if (c == 'Y' || c == 'y') {
     saved = editor.Save();
