@@ -51,7 +51,7 @@ torva_layer(memo USES memo_messages ui storage console)
 # torva --check and --fix.
 torva_layer(check USES memo_messages files storage console text)
 # torva's screens.
-torva_layer(shell USES memo ui files graphics storage console)
+torva_layer(shell USES memo ui files graphics storage console text)
 # tvset.
 torva_layer(setup USES files storage console text)
 

@@ -18,6 +18,7 @@
 #include "console/run_error.h"
 #include "console/run_error_sites.h"
 #include "system/real_clock.h"
+#include "text/characters.h"
 
 namespace console {
 
@@ -152,19 +153,25 @@ class StreamBackend : public Backend {
       if (swallow_ == Swallow::ThroughLineEnd) lastChar_ = '\n';
       swallow_ = Swallow::None;
     }
-    std::string out;
-    for (char ch : text) {
-      unsigned char b = static_cast<unsigned char>(ch);
-      if (b == '\n') {
-        out += '\n';
-      } else if (b == '\r' || b == 7 || b == 8) {
+    // The text is UTF-8; on paper a control other than the line end means nothing (the
+    // others show as the code page 437 pictures the screen has for them), and a byte that
+    // is no UTF-8 is the code page 437 character the screen shows for it.
+    std::string shown;
+    text::CharacterReader reader(text);
+    for (text::Character c; reader.Next(c);) {
+      if (c.raw) {
+        AppendUtf8(shown, Cp437ToUnicode(static_cast<std::uint8_t>(c.first)));
+      } else if (c.first == '\n') {
+        shown += '\n';
+      } else if (c.first == '\r' || c.first == 7 || c.first == 8) {
         // the line end is the LF; bell and backspace mean nothing on paper
-      } else if (charset_.IsUtf8()) {
-        AppendUtf8(out, Cp437ToUnicode(b));
+      } else if (c.first < 0x20 || c.first == 0x7F) {
+        AppendUtf8(shown, Cp437ToUnicode(static_cast<std::uint8_t>(c.first)));
       } else {
-        out += static_cast<char>(charset_.Byte(b));
+        shown += c.bytes;
       }
     }
+    std::string out = charset_.IsUtf8() ? std::move(shown) : charset_.FromUtf8(shown);
     if (!out.empty()) lastChar_ = out.back();
     if (!failed_) std::fwrite(out.data(), 1, out.size(), stdout);
   }

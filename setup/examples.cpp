@@ -10,18 +10,22 @@
 namespace setup {
 namespace {
 
-// Code page 437 frame and block characters.
-constexpr char kDoubleTopLeft = '\xC9', kDoubleTopRight = '\xBB', kDoubleBottomLeft = '\xC8',
-               kDoubleBottomRight = '\xBC', kDoubleHorizontal = '\xCD', kDoubleVertical = '\xBA';
-constexpr char kMixedTopLeft = '\xD5', kMixedTopRight = '\xB8', kMixedBottomLeft = '\xD4',
-               kMixedBottomRight = '\xBE', kSingleVertical = '\xB3';
-constexpr char kDarkShade = '\xB2', kFullBlock = '\xDB', kUpperHalf = '\xDF', kLowerHalf = '\xDC',
-               kSmallSquare = '\xFE';
+// Frame and block characters (code page 437 has them all).
+constexpr char kDoubleTopLeft[] = "╔", kDoubleTopRight[] = "╗", kDoubleBottomLeft[] = "╚",
+               kDoubleBottomRight[] = "╝", kDoubleHorizontal[] = "═", kDoubleVertical[] = "║";
+constexpr char kMixedTopLeft[] = "╒", kMixedTopRight[] = "╕", kMixedBottomLeft[] = "╘",
+               kMixedBottomRight[] = "╛", kSingleVertical[] = "│";
+constexpr char kDarkShade[] = "▓", kFullBlock[] = "█", kUpperHalf[] = "▀", kLowerHalf[] = "▄",
+               kSmallSquare[] = "■";
 
 constexpr std::string_view kSampleDate = "Mon Feb 10 1992";
 constexpr std::string_view kSampleTime = "03:46:32 pm";
 
-std::string Run(char c, std::size_t n) { return std::string(n, c); }
+std::string Run(std::string_view c, std::size_t n) {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s += c;
+  return s;
+}
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 
 // A name right-aligned in a field of six columns.
@@ -32,7 +36,9 @@ std::string Field(const std::string& name) {
 
 // The top border of a frame of width w with the sample date and time in it.
 std::string DateTimeBorder(std::size_t w) {
-  std::string s{kDoubleTopLeft, kDoubleHorizontal, ' '};
+  std::string s(kDoubleTopLeft);
+  s += kDoubleHorizontal;
+  s += ' ';
   s += kSampleDate;
   s += ' ';
   s += Run(kDoubleHorizontal, w - 34);
@@ -45,7 +51,7 @@ std::string DateTimeBorder(std::size_t w) {
 }
 
 std::string Framed(const std::string& inside) {
-  return std::string(1, kDoubleVertical) + inside + kDoubleVertical;
+  return std::string(kDoubleVertical) + inside + std::string(kDoubleVertical);
 }
 
 void WriteRows(const std::vector<std::string>& rows) {
@@ -135,7 +141,7 @@ std::vector<std::string> ErrorScreenExampleRows() {
       Run(kDarkShade, 13) + Run(kUpperHalf, 5) + Run(kDarkShade, 10) + Run(kUpperHalf, 5) + Run(kDarkShade, 13);
   const std::string eyesBottom =
       Run(kDarkShade, 13) + Run(kLowerHalf, 5) + Run(kDarkShade, 10) + Run(kLowerHalf, 5) + Run(kDarkShade, 13);
-  const std::string nose = Run(kDarkShade, 19) + kSmallSquare + Run(kDarkShade, 3) + kSmallSquare + Run(kDarkShade, 20);
+  const std::string nose = Run(kDarkShade, 19) + std::string(kSmallSquare) + Run(kDarkShade, 3) + std::string(kSmallSquare) + Run(kDarkShade, 20);
   return {
       "The following is an example of the ERROR SCREEN showing placement of",
       "the prompts you will be asked to change." + Blanks(31),
@@ -158,7 +164,7 @@ std::vector<std::string> ErrorScreenExampleRows() {
       empty,
       Framed(Blanks(32) + "You Typed:" + Blanks(29)),
       empty,
-      kDoubleBottomLeft + Run(kDoubleHorizontal, 71) + kDoubleBottomRight,
+      std::string(kDoubleBottomLeft) + Run(kDoubleHorizontal, 71) + std::string(kDoubleBottomRight),
       Blanks(26) + "Press <ENTER> to try again" + Blanks(21),
   };
 }

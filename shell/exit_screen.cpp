@@ -12,11 +12,12 @@ namespace shell {
 
 void ShowExitScreen() {
   DrawScreenFrame();
-  const std::string rule(39, '\xCD');
-  console::WriteDirect(10, 19, "\xC9" + rule + "\xBB", 0x4E);
-  console::WriteDirect(11, 19, "\xBA Program is ended, Thank You for using \xBA", 0x4E);
-  console::WriteDirect(12, 19, "\xBA    this program from Quennelbright.   \xBA", 0x4E);
-  console::WriteDirect(13, 19, "\xC8" + rule + "\xBC", 0x4E);
+  std::string rule;
+  for (int i = 0; i < 39; ++i) rule += "═";
+  console::WriteDirect(10, 19, "╔" + rule + "╗", 0x4E);
+  console::WriteDirect(11, 19, "║ Program is ended, Thank You for using ║", 0x4E);
+  console::WriteDirect(12, 19, "║    this program from Quennelbright.   ║", 0x4E);
+  console::WriteDirect(13, 19, "╚" + rule + "╝", 0x4E);
   console::TextBackground(0);
   console::WriteCentered(25, "Press <ENTER> to Exit", 0x8E);
   BackgroundTune tune;

@@ -13,6 +13,7 @@
 #include "shell/sound/sweep_effect.h"
 #include "shell/startup.h"
 #include "storage/files.h"
+#include "text/glyph.h"
 
 namespace shell {
 
@@ -47,7 +48,10 @@ const std::vector<std::vector<Run>> kFaceRows = {
 
 std::string Expand(const std::vector<Run>& runs) {
   std::string s;
-  for (const Run& r : runs) s.append(static_cast<std::size_t>(r.count), static_cast<char>(r.ch));
+  for (const Run& r : runs) {
+    const std::string ch = text::Utf8Of(std::u32string(1, r.ch));  // the glyph of a code page 437 byte
+    for (int i = 0; i < r.count; ++i) s += ch;
+  }
   return s;
 }
 
