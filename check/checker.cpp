@@ -20,6 +20,7 @@
 #include "files/topic_file.h"
 #include "memo/memo_messages.h"
 #include "storage/files.h"
+#include "text/codec.h"
 #include "text/program_text.h"
 
 namespace check {
@@ -52,7 +53,22 @@ constexpr std::array<CentredSetting, 6> kCentred = {{{9, 3, Kind::QuestionScreen
                                                      {13, 22, Kind::WrongScreen},
                                                      {14, 25, Kind::WrongScreen}}};
 
-std::string Quoted(std::string_view cp437) { return "\"" + console::Cp437ToUtf8(cp437) + "\""; }
+// A value of the programs' text (UTF-8) as the screen shows it: a control byte as its
+// code page 437 picture.
+std::string ShownText(std::string_view utf8) {
+  std::string out;
+  for (const char ch : utf8) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x20 || b == 0x7F) {
+      console::AppendUtf8(out, console::Cp437ToUnicode(b));
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+std::string Quoted(std::string_view utf8) { return "\"" + ShownText(utf8) + "\""; }
 
 // The system's reason for the file operation that failed last, as " (reason)".
 std::string NotedReason() {
@@ -144,11 +160,22 @@ class FileChecker {
  public:
   // slot: the topic a question file belongs to, or -1 for the settings file.
   FileChecker(std::string file, std::string_view bytes, int slot, std::vector<Finding>& out)
-      : file_(std::move(file)), scan_(bytes), slot_(slot), out_(out) {}
+      : file_(std::move(file)), scan_(bytes), slot_(slot), out_(out) {
+    // The lines as the programs read them: in the encoding the file is found in, as text.
+    const text::Encoding encoding = text::DetectEncoding(bytes.substr(0, text::kDetectLimit));
+    lines_.reserve(scan_.Lines().size());
+    for (std::size_t i = 0; i < scan_.Lines().size(); ++i) {
+      std::string_view line = scan_.LineText(i);
+      if (i == 0 && encoding == text::Encoding::Utf8WithBom && line.starts_with(text::kByteOrderMark))
+        line.remove_prefix(text::kByteOrderMark.size());
+      lines_.push_back(text::DecodeText(line, encoding == text::Encoding::Cp437 ? encoding : text::Encoding::Utf8));
+    }
+  }
 
   const TextScan& Scan() const { return scan_; }
-  std::size_t LineCount() const { return scan_.Lines().size(); }
-  std::string_view Line(std::size_t index) const { return scan_.LineText(index); }
+  std::size_t LineCount() const { return lines_.size(); }
+  // Line index as the programs' text (UTF-8), before any cut to its most.
+  std::string_view Line(std::size_t index) const { return lines_[index]; }
   bool TopicFile() const { return slot_ >= 0; }
 
   void Add(int line, std::string message, Consequence consequence) {
@@ -238,36 +265,6 @@ class FileChecker {
     }
   }
 
-  void Encoding() {
-    const std::string_view text = scan_.Bytes().substr(0, scan_.TextEnd());
-    const Utf8Look look = LookForUtf8(text);
-    if (!look.utf8) return;
-    if (look.byteOrderMark) {
-      std::string message = "starts with a UTF-8 byte-order mark: the programs show it as " + Quoted(kByteOrderMark);
-      if (look.characters > 0) message += "; --fix removes it";
-      Add(1, message, ReadAt(0));
-    }
-    if (look.characters == 0) return;
-    const console::Utf8Step c = console::DecodeUtf8(text.substr(look.first));
-    std::string message = "looks like UTF-8, not code page 437 (" +
-                          Count(static_cast<std::size_t>(look.characters), "character", "characters") +
-                          "): the programs show " + Quoted(text.substr(look.first, c.length)) + " where \"" +
-                          Printable(c.c) + "\" was meant";
-    const Cp437Conversion converted = ConvertToCp437(text);
-    if (LookForUtf8(converted.text).utf8) {
-      message += "; in code page 437 it would read as UTF-8 again, so --fix leaves this file alone";
-    } else if (!converted.replaced.empty()) {
-      const Replacement& first = converted.replaced.front();
-      const console::Utf8Step code = console::DecodeUtf8(first.from);
-      message += "; --fix converts it, replacing " +
-                 Count(converted.replaced.size(), "character", "characters") +
-                 " that code page 437 lacks (the first: \"" + Printable(code.c) + "\" on line " +
-                 std::to_string(scan_.EditorLine(first.offset)) + (first.noForm ? ", which has no form at all," : "") +
-                 " as " + Quoted(first.to) + ")";
-    }
-    Add(scan_.EditorLine(look.first), message, ReadAt(look.first));
-  }
-
   void AfterCtrlZ() {
     const std::size_t n = scan_.BytesAfterCtrlZ();
     if (n == 0) return;
@@ -308,6 +305,7 @@ class FileChecker {
  private:
   std::string file_;
   TextScan scan_;
+  std::vector<std::string> lines_;
   int slot_;
   std::vector<Finding>& out_;
 };
@@ -349,14 +347,13 @@ void CheckCentred(FileChecker& c, const CentredSetting& where, int slotWithQuest
 
 void CheckSettings(FileChecker& c, int slotWithQuestions) {
   c.LineEnds();
-  c.Encoding();
   const std::size_t have = c.LineCount();
   for (std::size_t i = 0; i < have && i < kLabels.size(); ++i) {
     const int k = static_cast<int>(i) + 1;
     std::string more;
     if (k <= files::kTopicCount) {
       more = " and its question file " +
-             console::Cp437ToUtf8(files::TopicFileName(c.Line(i).substr(0, files::kShortTextMax)));
+             ShownText(files::TopicFileName(ProgramText::TakeColumns(c.Line(i), files::kShortTextMax)));
     }
     c.TooLong(i, files::SettingsLineMax(k), kLabels[i], "torva", c.Setting(k), more);
   }
@@ -392,7 +389,7 @@ void CheckSettings(FileChecker& c, int slotWithQuestions) {
 // ---- topic files ----
 
 void CheckLetter(FileChecker& c, std::size_t index, int slot) {
-  const std::string_view letter = c.Line(index).substr(0, files::kQuestionLineMax);
+  const std::string_view letter = ProgramText::TakeColumns(c.Line(index), files::kQuestionLineMax);
   if (letter.size() == 1 && letter[0] >= 'A' && letter[0] <= 'D') return;
   const int question = static_cast<int>(index / 6) + 1;
   std::string words;
@@ -412,7 +409,7 @@ void CheckLetter(FileChecker& c, std::size_t index, int slot) {
 }
 
 void CheckScreenFit(FileChecker& c, std::size_t index) {
-  const std::string_view text = c.Line(index).substr(0, files::kQuestionLineMax);
+  const std::string_view text = ProgramText::TakeColumns(c.Line(index), files::kQuestionLineMax);
   const std::size_t k = index % 6;
   if (k == 0) {
     const files::QuestionLayout layout = files::LayOutQuestion(text);
@@ -508,7 +505,6 @@ void CheckTopicText(FileChecker& c, std::size_t size, int slot, std::string_view
           refused);
   }
   c.LineEnds();
-  c.Encoding();
   for (std::size_t i = 0; i < c.LineCount(); ++i)
     c.TooLong(i, files::kQuestionLineMax, "line", "the quiz", c.Shown(i));
   CheckRecords(c, slot);
@@ -522,7 +518,7 @@ void CheckTopicFile(const std::string& settingsFile, int settingsLine, int slot,
   FileRead read = ReadForCheck(file);
   if (read.state != FileRead::State::BadName && !seen.insert(read.path).second) return;  // named twice
   const std::string topic = "topic " + std::to_string(slot + 1) + " (" + Quoted(name) + ")";
-  const std::string shown = console::Cp437ToUtf8(file);
+  const std::string shown = ShownText(file);
   // What the quiz will do, by its own test of the file.
   const files::TopicProbe probe = files::ProbeTopic(name);
   const auto atSettings = [&](std::string message) {

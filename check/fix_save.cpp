@@ -29,8 +29,8 @@ std::string DosErrorText(int error) {
 // The noted failure in UTF-8: "NAME: reason", or only the reason when it names the
 // file at path itself.
 std::string NotedFailure(const std::string& path) {
-  const std::string note = console::Cp437ToUtf8(storage::FileFailureText());
-  const std::string own = console::Cp437ToUtf8(storage::NameOfPath(path)) + ": ";
+  const std::string note = storage::FileFailureText();
+  const std::string own = storage::NameOfPath(path) + ": ";
   return note.starts_with(own) ? note.substr(own.size()) : note;
 }
 
@@ -59,9 +59,9 @@ FixSave SaveFixedFile(const std::string& dosName, const std::string& shown, cons
   how.onlyOwnBackup = true;
   const storage::SaveResult saved = storage::SaveFile(dosName, bytes, how, ops);
   if (!saved.refusedLink.empty()) {
-    const std::string link = console::Cp437ToUtf8(saved.refusedLink);
+    const std::string link = saved.refusedLink;
     r.line = shown + ": not changed: " + (link.starts_with('/') ? link : prefix + link) + " is a symbolic link of " +
-             console::Cp437ToUtf8(saved.refusedLinkOwner) +
+             saved.refusedLinkOwner +
              "'s, in a folder others may write to, so it is not followed (see SAVING FILES in torva(1))";
     return r;
   }

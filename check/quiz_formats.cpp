@@ -84,13 +84,13 @@ std::optional<QuizFormat> LookForQuizFormat(std::string_view text) {
 }
 
 std::string ImportHint(std::string_view topicName, const QuizFormat& format) {
-  std::string name = console::Cp437ToUtf8(topicName);
+  std::string name = std::string(topicName);
   for (char& c : name) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   const std::string other = (name.empty() ? "questions" : name) + (format.name == "CSV" ? ".csv" : ".txt");
   return "retype it six lines a question, or give it another name (such as " + other +
-         ") and add its questions to the topic with torva --import " + other + " " + console::Cp437ToUtf8(topicName);
+         ") and add its questions to the topic with torva --import " + other + " " + std::string(topicName);
 }
 
 }  // namespace check

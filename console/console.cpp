@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "console/cp437.h"
+#include "text/normalize.h"
 #include "text/width.h"
 
 namespace console {
@@ -407,50 +408,91 @@ enum class LineEnding {
   CanEnd,      // Ctrl-D on an empty line ends the program; the end of piped input gives nothing
 };
 
+// A character of the typed line: its glyph, the cells its echo took, and whether the echo
+// went on in the next row (a wide character that the row could not hold).
+struct TypedCharacter {
+  text::Glyph glyph;
+  int cells;
+  bool wrapped;
+};
+
+void Echo(TypedCharacter& c) {
+  State& s = S();
+  c.cells = text::Width(c.glyph);
+  c.wrapped = c.cells == 2 && s.curCol == s.window.x2 && s.window.x2 > s.window.x1;
+  PutTeletype(c.glyph);
+}
+
+void Unecho(const TypedCharacter& c) {
+  for (int i = 0; i < c.cells + (c.wrapped ? 1 : 0); ++i) EraseBack();
+}
+
 std::optional<std::string> LineInput(LineEnding ending) {
   const bool escCancels = ending == LineEnding::EscCancels;
   State& s = S();
-  std::string line;
   if (s.backend && s.backend->LineMode()) {
     Flush();
     auto got = s.backend->ReadLine();
     if (!got && ending == LineEnding::CanEnd) return std::nullopt;
     if (!got) HaltWithMessage(1, "The input ended before all answers were given.\n", true);
-    line = Utf8ToCp437(*got);
-    if (line.size() > static_cast<std::size_t>(kMaxLineInput)) line.resize(kMaxLineInput);
+    std::string line(text::TakeColumns(*got, static_cast<std::size_t>(kMaxLineInput)));
     WriteLine(line);
     return line;
   }
+  std::vector<TypedCharacter> typed;
+  int cells = 0;
+  const auto text = [&typed] {
+    std::string line;
+    for (const TypedCharacter& c : typed) text::AppendGlyph(line, c.glyph);
+    return line;
+  };
   for (;;) {
     const KeyWord k = ReadKey();
-    // Extended keys take no part in line input, nor (yet) characters code page 437 lacks.
-    const std::uint8_t ch = KeyCp437(k);
-    if (ch == 0) continue;
-    if (ch == 13) {
+    // Extended keys take no part in line input.
+    if (IsExtendedKey(k)) continue;
+    const text::Glyph g = KeyGlyph(k);
+    if (g == 13) {
       PutTeletype(13);
       PutTeletype(10);
-      return line;
+      return text();
     }
-    if (ch == 8) {
-      if (!line.empty()) {
-        line.pop_back();
-        EraseBack();
+    if (g == 8) {
+      if (!typed.empty()) {
+        Unecho(typed.back());
+        cells -= typed.back().cells;
+        typed.pop_back();
       }
       continue;
     }
-    if (ch == 27) {
-      if (line.empty() && escCancels) return std::nullopt;
-      while (!line.empty()) {
-        line.pop_back();
-        EraseBack();
+    if (g == 27) {
+      if (typed.empty() && escCancels) return std::nullopt;
+      while (!typed.empty()) {
+        Unecho(typed.back());
+        typed.pop_back();
       }
+      cells = 0;
       continue;
     }
-    if (ch == 4 && line.empty() && ending == LineEnding::CanEnd && CtrlCEndsProgram()) Interrupt();
-    if (!LineInputTakes(ch)) continue;
-    if (line.size() >= static_cast<std::size_t>(kMaxLineInput)) continue;
-    line += static_cast<char>(ch);
-    PutTeletype(ch);
+    if (g == 4 && typed.empty() && ending == LineEnding::CanEnd && CtrlCEndsProgram()) Interrupt();
+    if (g < 0x100 && !LineInputTakes(static_cast<std::uint8_t>(g))) continue;
+    // A mark typed after a letter joins it (composed where Unicode has the letter whole).
+    if (!typed.empty() && !text::IsCp437(g)) {
+      if (const auto joined = text::Attach(typed.back().glyph, text::CodePointOf(g))) {
+        TypedCharacter c{*joined, 0, false};
+        const int before = typed.back().cells;
+        if (cells - before + text::Width(c.glyph) > kMaxLineInput) continue;
+        Unecho(typed.back());
+        Echo(c);
+        cells += c.cells - before;
+        typed.back() = c;
+        continue;
+      }
+    }
+    TypedCharacter c{g, text::Width(g), false};
+    if (cells + c.cells > kMaxLineInput) continue;
+    Echo(c);
+    cells += c.cells;
+    typed.push_back(c);
   }
 }
 

@@ -8,7 +8,6 @@
 
 #include "console/charset.h"
 #include "console/console.h"
-#include "console/cp437.h"
 #include "console/no_terminal_backend.h"
 #include "console/stream_backend.h"
 #include "console/terminal/terminal_backend.h"
@@ -59,7 +58,7 @@ int RunProgram(ProgramKind kind, const std::function<int()>& body) {
   }
   if (!end.message.empty()) {
     // Names from files and folders are in it: their control bytes are shown, never sent.
-    std::string text = MessageBytes(Cp437TextToUtf8(end.message), true);
+    std::string text = MessageBytes(end.message, true);
     // Without a terminal, standard error is where a person (or a log) will look.
     std::FILE* out = end.toStderr || noTerminal ? stderr : stdout;
     std::fwrite(text.data(), 1, text.size(), out);

@@ -65,15 +65,16 @@ void BoundedLine::Feed(unsigned char b) {
 }
 
 void BoundedLine::Keep(char32_t c, std::size_t length) {
-  if (chars_ < max_ && UnicodeToCp437(c)) {
+  // C1 controls are no text: never kept.
+  if (chars_ < max_ && !(c >= 0x80 && c < 0xA0)) {
     AppendUtf8(kept_, c);
     ++chars_;
   }
   pending_.erase(0, length);
 }
 
-// Decodes as Utf8ToCp437 does: a byte that cannot start a sequence, and the first
-// byte of a broken or cut sequence, are dropped and decoding goes on after it.
+// A byte that cannot start a sequence, and the first byte of a broken or cut sequence,
+// are dropped and decoding goes on after it.
 void BoundedLine::Decode(bool atEnd) {
   while (!pending_.empty()) {
     const Utf8Step step = charset_ ? charset_->Decode(pending_) : DecodeUtf8(pending_);
@@ -87,6 +88,9 @@ void BoundedLine::Decode(bool atEnd) {
 }
 
 namespace {
+
+// Enough code points for the 126 cells of a typed line of letters that carry a few marks.
+constexpr std::size_t kMaxLineCharacters = 4 * static_cast<std::size_t>(kMaxLineInput);
 
 // ---- Ctrl-C while a line is typed at a terminal ----
 
@@ -126,7 +130,7 @@ class StreamBackend : public Backend {
   bool LineMode() const override { return true; }
   std::optional<std::string> ReadLine() override {
     Flushed();
-    BoundedLine line(static_cast<std::size_t>(kMaxLineInput), &charset_);
+    BoundedLine line(kMaxLineCharacters, &charset_);
     for (;;) {
       if (pos_ < buffered_) {
         pos_ += line.Take(std::string_view(buffer_ + pos_, buffered_ - pos_));

@@ -41,11 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WriteFile("T.DAT", data, size);
   files::TopicHasQuestions("T");
   storage::DosFile f;
-  files::OpenTopicFile(f, "T");
+  const text::Encoding encoding = files::OpenTopicFile(f, "T");
   std::size_t records = 0;
   do {
     files::QuestionRecord r;
-    files::ReadQuestionRecord(f, r);
+    files::ReadQuestionRecord(f, encoding, r);
     for (int line = 1; line <= 6; ++line) Check(r.Line(line).size() <= files::kQuestionLineMax);
     Check(++records <= size / 6 + 1);  // every record but the last takes six bytes or more
   } while (!files::AtTopicEnd(f));

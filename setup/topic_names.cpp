@@ -5,6 +5,7 @@
 #include "files/settings.h"
 #include "files/topic_file.h"
 #include "storage/files.h"
+#include "text/characters.h"
 
 namespace setup {
 
@@ -14,10 +15,13 @@ bool IsUsableTopicName(std::string_view name) {
 
 namespace {
 
-bool IsNameCharacter(std::uint8_t c) {
+bool IsNameCharacter(const text::Character& ch) {
+  if (ch.raw || !ch.single) return false;
+  const char32_t c = ch.first;
   if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') return true;
   // The letters of code page 437: Ç to Ü, á to Ñ, and ß.
-  return (c >= 128 && c <= 154) || (c >= 160 && c <= 165) || c == 225;
+  const auto b = console::UnicodeToCp437(c);
+  return b && ((*b >= 128 && *b <= 154) || (*b >= 160 && *b <= 165) || *b == 225);
 }
 
 std::string Refused(const std::string& what) { return what + " cannot be part of a name. Please enter the name again:"; }
@@ -27,12 +31,13 @@ std::string Refused(const std::string& what) { return what + " cannot be part of
 std::optional<std::string> NameRefusal(std::string_view name) {
   // A "/" first: it is the one that would reach another directory.
   if (name.find('/') != std::string_view::npos) return Refused("The character \"/\"");
-  for (char ch : name) {
-    const auto c = static_cast<std::uint8_t>(ch);
-    if (IsNameCharacter(c)) continue;
+  text::CharacterReader reader(name);
+  for (text::Character ch; reader.Next(ch);) {
+    if (IsNameCharacter(ch)) continue;
+    const char32_t c = ch.first;
     if (c == ' ') return Refused("A space");
-    if (!console::LineInputTakes(c) || c == 127) return Refused("A control character");
-    return Refused("The character \"" + std::string(1, ch) + "\"");
+    if (!ch.raw && (c < 0x20 || c == 127 || (c >= 0x80 && c < 0xA0))) return Refused("A control character");
+    return Refused("The character \"" + std::string(ch.bytes) + "\"");
   }
   return std::nullopt;
 }
@@ -55,7 +60,7 @@ void CreateTopicFile(std::string_view name, FileLog& log) {
   }
   std::string path;
   storage::ResolveName(file, path);
-  console::WriteLine(console::Utf8ToCp437(path) + " is there already: its questions are kept.");
+  console::WriteLine(path + " is there already: its questions are kept.");
   log.Kept(file);
 }
 

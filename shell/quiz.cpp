@@ -146,10 +146,10 @@ void RunQuiz() {
   if (!slot) return;
 
   storage::DosFile f;
-  files::OpenTopicFile(f, studySettings.topicNames[static_cast<std::size_t>(*slot)]);
+  const text::Encoding encoding = files::OpenTopicFile(f, studySettings.topicNames[static_cast<std::size_t>(*slot)]);
   files::QuestionRecord record;
   for (;;) {
-    files::ReadQuestionRecord(f, record);
+    files::ReadQuestionRecord(f, encoding, record);
     for (;;) {
       ShowQuestion(record);
       auto line = console::ReadLineOrCancel();

@@ -61,7 +61,7 @@ std::optional<files::StudySettings> ReadFolderSettings(const std::string& prefix
 std::string TopicList(const files::StudySettings& settings) {
   std::string names;
   for (const std::string& name : settings.topicNames) {
-    if (!name.empty()) names += (names.empty() ? "" : ", ") + console::Cp437ToUtf8(name);
+    if (!name.empty()) names += (names.empty() ? "" : ", ") + name;
   }
   return names;
 }
@@ -69,7 +69,7 @@ std::string TopicList(const files::StudySettings& settings) {
 // The topic's name as TORVA.CFG holds it, for a name typed in any case.
 std::optional<std::string> FindTopic(const files::StudySettings& settings, const std::string& typed,
                                      const std::string& prefix, std::FILE* err) {
-  const std::string wanted = text::ProgramText::Fold(ConvertToCp437(typed).text);
+  const std::string wanted = text::ProgramText::Fold(typed);
   for (const std::string& name : settings.topicNames) {
     if (!name.empty() && text::ProgramText::Fold(name) == wanted) return name;
   }
@@ -107,13 +107,16 @@ std::optional<FileRead> ReadTopicFile(const std::string& dosName, const std::str
     case FileRead::State::BadName:
     case FileRead::State::Unreadable: problem = read.detail; break;
   }
-  Say(err, "torva: " + prefix + (read.path.empty() ? console::Cp437ToUtf8(dosName) : read.path) + ": " + problem);
+  Say(err, "torva: " + prefix + (read.path.empty() ? dosName : read.path) + ": " + problem);
   return std::nullopt;
 }
 
 // The words TORVA.CFG gives its headings, for a spreadsheet's header row.
 HeaderWords WordsOf(const files::StudySettings& settings) {
-  return {{settings.questionWord}, {settings.answersWord}, {settings.correctWord}};
+  // The importer works in code page 437 (its sheets' words are converted to it).
+  return {{ConvertToCp437(settings.questionWord).text},
+          {ConvertToCp437(settings.answersWord).text},
+          {ConvertToCp437(settings.correctWord).text}};
 }
 
 // A question as the quiz shows it, in short: its text, then its answers on one line;
