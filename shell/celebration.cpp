@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/cp437.h"
 #include "graphics/graphics.h"
 #include "shell/sound/background_tune.h"
 #include "shell/sound/sound_tables.h"
@@ -98,7 +99,9 @@ void Celebrate(const files::StudySettings& settings) {
   gfx::SetMode(gfx::GetMode());
   values.centreX = values.maxX / 2;
   values.centreY = values.maxY / 2;
-  CelebrationPass pass(settings.correctWord, settings.continuePrompt, seed);
+  // The graphics layer draws code page 437 text: what it has no form for is left out.
+  CelebrationPass pass(console::Utf8ToCp437(settings.correctWord), console::Utf8ToCp437(settings.continuePrompt),
+                       seed);
   {
     BackgroundTune tune;
     tune.Start(CelebrationTune, 1);
