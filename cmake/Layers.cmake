@@ -37,7 +37,7 @@ torva_layer(speaker USES system)
 # the timer tick, the backends (terminal, plain streams, headless), the shared entry.
 torva_layer(console USES text speaker system)
 # The pictures: the graphics layer, its stroked fonts, the presenters.
-torva_layer(graphics USES console system)
+torva_layer(graphics USES console text system)
 # Every file-system call on the user's files.
 torva_layer(storage USES console text)
 # The settings file and the topic files.
@@ -51,7 +51,7 @@ torva_layer(memo USES memo_messages ui storage console)
 # torva --check and --fix.
 torva_layer(check USES memo_messages files storage console text)
 # torva's screens.
-torva_layer(shell USES memo ui files graphics storage console)
+torva_layer(shell USES memo ui files graphics storage console text)
 # tvset.
 torva_layer(setup USES files storage console text)
 

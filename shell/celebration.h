@@ -1,11 +1,12 @@
 // The correct-answer celebration: the settings' word for a right answer in a large
-// stroked serif font, flashing in a new random colour on every pass, the continue
+// stroked serif font (in bitmaps for the scripts it has no letters of), flashing in a new random colour on every pass, the continue
 // prompt in a smaller sans-serif font below it, dots that come and go at random
 // places, and the celebration tune in the background, until a key is pressed.
 #pragma once
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <string_view>
 
 #include "files/settings.h"
@@ -40,6 +41,7 @@ const CelebrationValues& LastCelebration();
 // from the waiting so that tests can run passes with a fixed seed.
 class CelebrationPass {
  public:
+  // The texts in UTF-8.
   CelebrationPass(std::string_view correctWord, std::string_view continuePrompt, std::uint32_t seed);
   // passes passes, as one frame shows them: only the last one's texts can be seen (each
   // pass draws them over the one before in its own colour), so the texts are drawn once,
@@ -51,7 +53,7 @@ class CelebrationPass {
 
  private:
   void Dot();
-  std::string_view word_, prompt_;
+  std::string word_, prompt_;
   int maxX_, maxY_, maxColour_, centreX_, centreY_;
   std::mt19937 rng_;
 };
