@@ -102,6 +102,10 @@ void CelebrationPass::Run(int passes) {
 }
 
 void Celebrate(const files::StudySettings& settings) {
+  CelebrateTexts(GraphicsText(settings.correctWord), GraphicsText(settings.continuePrompt));
+}
+
+void CelebrateTexts(std::string_view correctWord, std::string_view continuePrompt) {
   TextModeGuard textMode;
   EnterGraphicsMode();
   values.maxX = gfx::MaxX();
@@ -111,7 +115,7 @@ void Celebrate(const files::StudySettings& settings) {
   gfx::SetMode(gfx::GetMode());
   values.centreX = values.maxX / 2;
   values.centreY = values.maxY / 2;
-  CelebrationPass pass(GraphicsText(settings.correctWord), GraphicsText(settings.continuePrompt), seed);
+  CelebrationPass pass(correctWord, continuePrompt, seed);
   {
     BackgroundTune tune;
     tune.Start(CelebrationTune, 1);

@@ -22,6 +22,8 @@ void EnterGraphicsMode();
 // text mode, with the cursor hidden and the text background 0, once a key is waiting;
 // the key is left for the caller. The text screen is the caller's to redraw.
 void Celebrate(const files::StudySettings& settings);
+// The same with the two texts given in UTF-8.
+void CelebrateTexts(std::string_view correctWord, std::string_view continuePrompt);
 
 // The values the celebration keeps while it runs (overwritten by each one).
 struct CelebrationValues {
