@@ -97,6 +97,8 @@ void BitmapFont::Map() const {
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kLargestFile) {
       void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
       if (p != MAP_FAILED) {
+        // A binary search reads a line here and there: no reading ahead around it.
+        ::madvise(p, static_cast<std::size_t>(st.st_size), MADV_RANDOM);
         data_ = static_cast<const char*>(p);
         size_ = static_cast<std::size_t>(st.st_size);
       }
