@@ -4,12 +4,9 @@
 
 #include <functional>
 
-namespace console {
+#include "console/program_kind.h"
 
-enum class ProgramKind {
-  FullScreen,  // alternate screen, keys raw, mouse (torva)
-  Teletype,    // the primary screen, left readable at the end (tvset)
-};
+namespace console {
 
 // Runs body on the terminal backend, or, for a Teletype program whose standard input
 // is not a terminal, on the stream backend; a FullScreen program without any terminal
