@@ -46,4 +46,12 @@ inline void CheckIo(int error, std::uint32_t site) {
   if (error != 0) RunError(error, site);
 }
 
+// The platform's own places of the report: standard output failing (a reader gone, a
+// full disk) as the plain streams write it. The programs' table of places
+// (run_error_sites.h) counts them among its own, so no two places share a location.
+namespace site {
+inline constexpr std::uint32_t kOutputWrite = 0x0006'0001;
+inline constexpr std::uint32_t kOutputFinalWrite = 0x0006'0002;
+}  // namespace site
+
 }  // namespace console
