@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace app {
 
 // What a program says about itself on its command line.
 struct ProgramDescription {
@@ -45,4 +45,4 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const ProgramDes
 // Writes what an Exit answer says and returns its status.
 int FinishCommandLine(const CommandLine& line);
 
-}  // namespace console
+}  // namespace app

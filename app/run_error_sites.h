@@ -43,7 +43,7 @@
   SITE(kSetupSettingsCheck, 0x0005'0011)                                              \
   SITE(kSetupRenameKeep, 0x0005'0013)
 
-namespace console::site {
+namespace app::site {
 
 #define TORVA_SITE_CONSTANT(name, location) inline constexpr std::uint32_t name = location;
 TORVA_RUN_ERROR_SITES(TORVA_SITE_CONSTANT)
@@ -65,4 +65,4 @@ constexpr bool AllDifferent() {
 }
 static_assert(AllDifferent(), "two run-time error sites share a location");
 
-}  // namespace console::site
+}  // namespace app::site

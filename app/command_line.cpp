@@ -1,4 +1,4 @@
-#include "console/command_line.h"
+#include "app/command_line.h"
 
 #include <cstdio>
 #include <vector>
@@ -9,7 +9,9 @@
 #error "TORVA_VERSION comes from the project's version in CMakeLists.txt"
 #endif
 
-namespace console {
+namespace app {
+
+using console::VisibleText;
 
 std::string_view ProgramVersion() { return TORVA_VERSION; }
 
@@ -100,4 +102,4 @@ int FinishCommandLine(const CommandLine& line) {
   return line.status;
 }
 
-}  // namespace console
+}  // namespace app
