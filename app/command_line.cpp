@@ -48,12 +48,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, const Progr
         } else {
           line.format = std::string(a.substr(9));
         }
-        std::string lower = line.format;
-        for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        if (lower != "aiken" && lower != "gift" && lower != "csv") {
+        if (!program.knowsFormat || !program.knowsFormat(line.format)) {
           return exitWith(2, {},
-                          std::string(program.name) + ": --format takes aiken, gift or csv, not \"" + line.format +
-                              "\"\n" + std::string(program.usage) + "\n");
+                          std::string(program.name) + ": --format takes " + std::string(program.formats) + ", not \"" +
+                              line.format + "\"\n" + std::string(program.usage) + "\n");
         }
       } else if (import && a == "--dry-run" && !line.dryRun) {
         line.dryRun = true;

@@ -1,11 +1,13 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <string_view>
 
 #include "app/command_line.h"
 #include "app/program.h"
 #include "check/command.h"
 #include "check/exchange/exchange_command.h"
+#include "check/exchange/format.h"
 #include "console/terminal/tty.h"
 #include "shell/startup.h"
 
@@ -75,6 +77,8 @@ Keys: the menu, the quiz and the editor's keys are described in torva(1).
 Ctrl-C leaves torva from every screen but the editor, where Esc leaves.
 )",
     .folderModes = true,
+    .formats = "aiken, gift or csv",
+    .knowsFormat = [](std::string_view name) { return check::exchange::FormatNamed(name).has_value(); },
 };
 
 }  // namespace

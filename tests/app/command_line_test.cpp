@@ -12,7 +12,10 @@ namespace {
 
 using app::CommandLine;
 
-constexpr app::ProgramDescription kWithFolders{"torva", "Usage: torva [...]", "Help text.\n", true};
+// The formats a program knows are its own: the parser only asks.
+bool KnownFormat(std::string_view name) { return name == "aiken" || name == "gift" || name == "csv" || name == "CSV"; }
+constexpr app::ProgramDescription kWithFolders{"torva", "Usage: torva [...]", "Help text.\n", true,
+                                               "aiken, gift or csv", KnownFormat};
 constexpr app::ProgramDescription kPlain{"tvset", "Usage: tvset [...]", "Other help.\n", false};
 
 struct ArgsCase {
