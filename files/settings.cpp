@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "console/run_error_sites.h"
+#include "app/run_error_sites.h"
 #include "files/text_reading.h"
 #include "storage/files.h"
 
@@ -47,9 +47,9 @@ int ReadSettingsFrom(storage::DosFile& file, StudySettings& settings, text::Enco
 
 void ReadSettings(StudySettings& settings, text::Encoding* found) {
   storage::DosFile f;
-  console::CheckIo(f.OpenRead(kSettingsFileName), console::site::kSettingsReadOpen);
-  console::CheckIo(ReadSettingsFrom(f, settings, found), console::site::kSettingsRead);
-  console::CheckIo(f.Close(), console::site::kSettingsReadClose);
+  console::CheckIo(f.OpenRead(kSettingsFileName), app::site::kSettingsReadOpen);
+  console::CheckIo(ReadSettingsFrom(f, settings, found), app::site::kSettingsRead);
+  console::CheckIo(f.Close(), app::site::kSettingsReadClose);
 }
 
 text::Encoded SettingsBytes(const StudySettings& settings, int lines, text::Encoding found) {
@@ -63,7 +63,7 @@ text::Encoded SettingsBytes(const StudySettings& settings, int lines, text::Enco
 
 text::Encoding SaveSettingsLines(const StudySettings& settings, int lines) {
   const text::Encoded file = SettingsBytes(settings, lines);
-  console::CheckIo(storage::ReplaceFile(kSettingsFileName, file.bytes), console::site::kSettingsSaveLines);
+  console::CheckIo(storage::ReplaceFile(kSettingsFileName, file.bytes), app::site::kSettingsSaveLines);
   return file.encoding;
 }
 
@@ -71,7 +71,7 @@ text::Encoding WriteSettings(const StudySettings& settings, text::Encoding found
   // The old file stays whole until the new one is complete on the disk, so a full
   // disk or a write error cannot leave the program without its settings.
   const text::Encoded file = SettingsBytes(settings, kSettingsLines, found);
-  console::CheckIo(storage::ReplaceFile(kSettingsFileName, file.bytes), console::site::kSettingsReplace);
+  console::CheckIo(storage::ReplaceFile(kSettingsFileName, file.bytes), app::site::kSettingsReplace);
   return file.encoding;
 }
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "app/run_error_sites.h"
 #include "console/console.h"
-#include "console/run_error_sites.h"
 #include "files/text_reading.h"
 #include "storage/files.h"
 
@@ -34,28 +34,28 @@ std::string TopicFileName(std::string_view topicName) {
 
 bool CreateTopicFile(std::string_view topicName) {
   bool created = false;
-  console::CheckIo(storage::CreateIfMissing(TopicFileName(topicName), created), console::site::kTopicCreate);
+  console::CheckIo(storage::CreateIfMissing(TopicFileName(topicName), created), app::site::kTopicCreate);
   return created;
 }
 
 bool TopicHasQuestions(std::string_view topicName) {
   storage::DosFile f;
-  console::CheckIo(f.OpenRead(TopicFileName(topicName)), console::site::kTopicTestOpen);
+  console::CheckIo(f.OpenRead(TopicFileName(topicName)), app::site::kTopicTestOpen);
   std::string first;
   text::Encoding encoding = text::Encoding::Cp437;
-  console::CheckIo(StartText(f, encoding), console::site::kTopicTestRead);
-  console::CheckIo(ReadTextLine(f, encoding, first, kQuestionLineMax), console::site::kTopicTestRead);
-  console::CheckIo(f.Close(), console::site::kTopicTestClose);
+  console::CheckIo(StartText(f, encoding), app::site::kTopicTestRead);
+  console::CheckIo(ReadTextLine(f, encoding, first, kQuestionLineMax), app::site::kTopicTestRead);
+  console::CheckIo(f.Close(), app::site::kTopicTestClose);
   return !first.empty();
 }
 
 text::Encoding OpenTopicFile(storage::DosFile& file, std::string_view topicName) {
-  console::CheckIo(file.OpenRead(TopicFileName(topicName)), console::site::kTopicOpen);
+  console::CheckIo(file.OpenRead(TopicFileName(topicName)), app::site::kTopicOpen);
   // A line of gigabytes takes its time to pass over: a key typed meanwhile is taken in,
   // so that Ctrl-C ends the program at once.
   file.SetLongReadHook([] { console::KeyPressed(); });
   text::Encoding encoding = text::Encoding::Cp437;
-  console::CheckIo(StartText(file, encoding), console::site::kTopicRead);
+  console::CheckIo(StartText(file, encoding), app::site::kTopicRead);
   return encoding;
 }
 
@@ -67,7 +67,7 @@ int ReadQuestionRecordFrom(storage::DosFile& file, text::Encoding encoding, Ques
 }
 
 void ReadQuestionRecord(storage::DosFile& file, text::Encoding encoding, QuestionRecord& record) {
-  console::CheckIo(ReadQuestionRecordFrom(file, encoding, record), console::site::kTopicRead);
+  console::CheckIo(ReadQuestionRecordFrom(file, encoding, record), app::site::kTopicRead);
 }
 
 bool AtTopicEnd(storage::DosFile& file) { return file.AtTextEnd(); }

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/cp437.h"
 #include "graphics/graphics.h"
 #include "shell/sound/background_tune.h"
 #include "shell/sound/sound_tables.h"
@@ -90,6 +89,10 @@ void CelebrationPass::Run(int passes) {
 }
 
 void Celebrate(const files::StudySettings& settings) {
+  CelebrateTexts(settings.correctWord, settings.continuePrompt);
+}
+
+void CelebrateTexts(std::string_view correctWord, std::string_view continuePrompt) {
   TextModeGuard textMode;
   EnterGraphicsMode();
   values.maxX = gfx::MaxX();
@@ -99,9 +102,7 @@ void Celebrate(const files::StudySettings& settings) {
   gfx::SetMode(gfx::GetMode());
   values.centreX = values.maxX / 2;
   values.centreY = values.maxY / 2;
-  // The graphics layer draws code page 437 text: what it has no form for is left out.
-  CelebrationPass pass(console::Utf8ToCp437(settings.correctWord), console::Utf8ToCp437(settings.continuePrompt),
-                       seed);
+  CelebrationPass pass(correctWord, continuePrompt, seed);
   {
     BackgroundTune tune;
     tune.Start(CelebrationTune, 1);
