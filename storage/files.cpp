@@ -14,6 +14,7 @@
 #include "storage/file_save.h"
 #include "storage/link_rule.h"
 #include "text/case.h"
+#include "text/cp437.h"
 #include "text/normalize.h"
 #include "text/utf8.h"
 
@@ -106,17 +107,33 @@ bool IsUtf8(std::string_view s) {
   return true;
 }
 
+// A name as the file system spells it: a control character is its code page 437 picture
+// (ESC is "←"), as names have always been written, so a name from a file never puts a
+// control byte into the folder.
+std::string OnDisk(std::string_view name) {
+  std::string out;
+  for (const char ch : name) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x20 || b == 0x7F) {
+      text::AppendUtf8(out, text::Cp437ToUnicode(b));
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
-std::string CanonicalName(std::string_view name) { return text::Upper(text::Nfc(name)); }
+std::string CanonicalName(std::string_view name) { return text::Upper(text::Nfc(OnDisk(name))); }
 
 std::optional<std::string> FindExisting(std::string_view name) {
   if (name.empty() || Unusable(name)) return std::nullopt;
-  const std::string exact(name);
+  const std::string exact = OnDisk(name);
   struct stat st{};
   if (::lstat(exact.c_str(), &st) == 0) return exact;
   // A name written decomposed (as some systems store "é") is the same name.
-  const std::string wanted = text::Fold(text::Nfc(name));
+  const std::string wanted = text::Fold(text::Nfc(exact));
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir("."), ::closedir);
   if (!dir) return std::nullopt;
   std::optional<std::string> found;
