@@ -21,6 +21,7 @@
 #include "memo/memo_messages.h"
 #include "storage/files.h"
 #include "text/codec.h"
+#include "text/cp437.h"
 #include "text/program_text.h"
 
 namespace check {
@@ -55,18 +56,7 @@ constexpr std::array<CentredSetting, 6> kCentred = {{{9, 3, Kind::QuestionScreen
 
 // A value of the programs' text (UTF-8) as the screen shows it: a control byte as its
 // code page 437 picture.
-std::string ShownText(std::string_view utf8) {
-  std::string out;
-  for (const char ch : utf8) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b < 0x20 || b == 0x7F) {
-      console::AppendUtf8(out, console::Cp437ToUnicode(b));
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
+std::string ShownText(std::string_view utf8) { return text::WithControlPictures(utf8); }
 
 std::string Quoted(std::string_view utf8) { return "\"" + ShownText(utf8) + "\""; }
 

@@ -110,18 +110,7 @@ bool IsUtf8(std::string_view s) {
 // A name as the file system spells it: a control character is its code page 437 picture
 // (ESC is "←"), as names have always been written, so a name from a file never puts a
 // control byte into the folder.
-std::string OnDisk(std::string_view name) {
-  std::string out;
-  for (const char ch : name) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b < 0x20 || b == 0x7F) {
-      text::AppendUtf8(out, text::Cp437ToUnicode(b));
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
+std::string OnDisk(std::string_view name) { return text::WithControlPictures(name); }
 
 }  // namespace
 
