@@ -5,6 +5,9 @@
 #include <sstream>
 #include <utility>
 
+#include "text/unicode.h"
+#include "text/width.h"
+
 namespace memo {
 
 namespace {
@@ -25,7 +28,15 @@ int PairsIn(UnitsView t) {
 
 }  // namespace
 
+int UnitsOf(Unit u) { return text::IsCp437(u) || text::IsRightHalf(u) ? 1 : std::max(1, text::Width(u)); }
+
 bool IsWordDelimiter(Unit u) {
+  if (text::IsRightHalf(u)) u = text::LeadOf(u);
+  if (!text::IsCp437(u)) {
+    if (text::IsRawByte(u)) return false;
+    const text::CharClass c = text::ClassOf(text::CodePointOf(u));
+    return c == text::CharClass::Punctuation || c == text::CharClass::Separator;
+  }
   switch (CodeOf(u)) {
     case 9: case 32: case 33: case 34: case 35: case 36:
     case 39: case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47:
@@ -72,7 +83,9 @@ void MemoText::ReleaseBuffer() {
 }
 
 void MemoText::SetText(UnitsView text) {
-  const std::size_t length = std::min({text.find(kCtrlZ), text.size(), static_cast<std::size_t>(bufferSize_ - 3)});
+  std::size_t length = std::min({text.find(kCtrlZ), text.size(), static_cast<std::size_t>(bufferSize_ - 3)});
+  // A wide character the cut would halve goes whole.
+  if (length > 0 && length < text.size() && text::IsRightHalf(text[length])) --length;
   Traits::copy(buffer_.get(), text.data(), length);
   textLength_ = static_cast<int>(length) + 1;
   Put(textLength_, kCtrlZ);
@@ -231,6 +244,7 @@ MemoText::Break MemoText::LoadLine(int n, bool limited) {
         break;
       }
     }
+    if (text::IsRightHalf(At(curOffset_ + k - 1))) --k;  // never between a character's halves
     if (SplitLine(n, k, kLineLimit + 1)) {
       if (!suspended_) view_->ReportMemoError(kErrLineTooLong, kMsgLineTooLong);
       redrawAll_ = true;
@@ -241,7 +255,7 @@ MemoText::Break MemoText::LoadLine(int n, bool limited) {
       // No room for the line break: the line is edited in its first limit units and
       // the rest stays in the text untouched behind them, so no unit is lost. The
       // break is tried again whenever the line is loaded.
-      len = limit;
+      len = text::IsRightHalf(At(curOffset_ + limit)) ? limit - 1 : limit;
       tail_ = true;
       result = Break::kRefused;
     }
@@ -366,8 +380,9 @@ void MemoText::ScrollBy(int n) {
 }
 
 void MemoText::KeepColumnVisible() {
-  if (col_ > hScroll_ + width_) {
-    hScroll_ = col_ - width_;
+  const int last = col_ + (col_ <= Len() ? CharAt(col_) - 1 : 0);  // a wide character shows whole
+  if (last > hScroll_ + width_) {
+    hScroll_ = last - width_;
     redrawAll_ = true;
   } else if (col_ <= hScroll_) {
     hScroll_ = col_ - 1;
@@ -434,6 +449,19 @@ std::string MemoText::Invariant() const {
   if (col_ < 1 || col_ > kMaxColumn) why << "col " << col_ << "; ";
   if (hScroll_ < 0) why << "hScroll " << hScroll_ << "; ";
   if (Len() > kMaxLineBuf) why << "current line of " << Len() << "; ";
+  if (col_ <= Len() && text::IsRightHalf(Ch(col_))) why << "cursor on a right half at " << col_ << "; ";
+  // A wide character and its right half stand side by side, in the text and in the line.
+  const auto pairs = [&](UnitsView t, const char* where) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      const bool half = text::IsRightHalf(t[i]);
+      if (half && (i == 0 || t[i - 1] != text::LeadOf(t[i]))) why << "a lone right half in the " << where << " at " << i << "; ";
+      if (!half && UnitsOf(t[i]) == 2 && (i + 1 == t.size() || t[i + 1] != text::RightHalf(t[i]))) {
+        why << "a wide character without its half in the " << where << " at " << i << "; ";
+      }
+    }
+  };
+  pairs(stored, "text");
+  pairs(lineBuf_, "current line");
   const Unit pair[] = {kCR, kLF};
   if (lineBuf_.find(UnitsView(pair, 2)) != Units::npos) why << "line break inside the current line; ";
   if (textChanged_ && !IsModified()) why << "changed text not shown as changed; ";

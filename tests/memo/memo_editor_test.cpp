@@ -43,13 +43,13 @@ class EditorTest : public testing_support::HeadlessTest {
   void SetText(const std::string& text) { SetRaw(memo_test::Crlf(text)); }
   void SetRaw(const std::string& bytes) {
     ASSERT_LE(bytes.size(), 14997u);
-    ed.Text().SetText(bytes);
+    ed.Text().SetText(memo_test::Units(bytes));
   }
   // Runs the editor until its loop ends or the script runs dry; true when it ended.
   bool Edit() {
     return RunUntilStarved([&] { ed.Process(); });
   }
-  std::string Text() { return std::string(ed.Text().StoredText()); }
+  std::string Text() { return memo_test::Bytes(ed.Text().StoredText()); }
 
   MemoFile ed;
 };
@@ -70,17 +70,16 @@ TEST_F(EditorTest, SaveShownBeforeTheLineIsStored) {
   EXPECT_EQ(RowBytes(4).substr(1, 3), "a  ");
 }
 
-// Until the editor holds any character, a key of one code page 437 lacks types nothing and
-// does nothing else, whatever its low byte says (Й ends in Ctrl-Y's, Б in Ctrl-Q's); nor
-// after Ctrl-P, which takes the next key literally.
-TEST_F(EditorTest, KeysOfCharactersCodePage437LacksTypeNothing) {
+// A key of a character code page 437 lacks types that character and does nothing else,
+// whatever its low byte says (Й ends in Ctrl-Y's, Б in Ctrl-Q's); after Ctrl-P too.
+TEST_F(EditorTest, KeysOfAnyScriptTypeTheirCharacters) {
   SetText("line one\nline two");
   hb->AddText("a\u0419\u0411b\u4E2D");
   hb->AddKey(console::CtrlKey('P'));
   hb->AddText("\u0419c");
   hb->AddKey(console::key::kDown);  // stores the line
   EXPECT_FALSE(Edit());
-  EXPECT_EQ(Text(), memo_test::Crlf("abcline one\nline two"));
+  EXPECT_EQ(memo_test::Utf8(ed.Text().StoredText()), memo_test::Crlf("a\u0419\u0411b\u4E2D\u0419cline one\nline two"));
 }
 
 TEST_F(EditorTest, StatusFieldsFollowModesAndPercentage) {
@@ -224,7 +223,7 @@ TEST_F(EditorTest, FullBufferRefusesACharacterUntilOneIsDeleted) {
   EXPECT_EQ(RowBytes(1), std::string(80, ' '));
   EXPECT_EQ(AttrAt(1, 1), 0x0F);
   EXPECT_EQ(ed.Text().StoredText().size(), 14997u);
-  EXPECT_EQ(ed.Text().StoredText().substr(0, 3), "yxx");
+  EXPECT_EQ(Text().substr(0, 3), "yxx");
 }
 
 TEST_F(EditorTest, LongLineBrokenSilentlyOnLoadAndWithMessageWhenReached) {
@@ -244,7 +243,7 @@ TEST_F(EditorTest, LongLineBrokenSilentlyOnLoadAndWithMessageWhenReached) {
   EXPECT_TRUE(Edit());
   EXPECT_EQ(shown.substr(0, 57), "Line too long, carriage return inserted. Press any key...");
   EXPECT_EQ(ed.Text().LineCount(), 4);
-  EXPECT_EQ(memo_test::CountPairs(ed.Text().StoredText()), 3);
+  EXPECT_EQ(memo_test::CountPairs(Text()), 3);
   EXPECT_EQ(ed.Text().LineLength(3), 249);  // broken at the blank before column 254
 }
 

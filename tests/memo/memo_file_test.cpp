@@ -90,7 +90,7 @@ TEST_F(FileTest, BufferTooSmallForTheEmptyTextIsRefused) {
   ASSERT_TRUE(small.Init(2, 4, 79, 9, ui::SharedColors, ui::DefaultWindowOptions | ui::woFramed, 3));
   small.SetErrorHook(CaptureError);
   small.Text().DoEditCommand(cmdChar, 'x');
-  EXPECT_EQ(small.Text().EffectiveText(), "");
+  EXPECT_EQ(small.Text().EffectiveText(), U"");
   ASSERT_EQ(g_messages.size(), 1u);
   EXPECT_EQ(g_messages[0].first, kErrBufferFull);
   small.Done();
@@ -99,7 +99,7 @@ TEST_F(FileTest, BufferTooSmallForTheEmptyTextIsRefused) {
 TEST_F(FileTest, MissingFileGivesEmptyTextAndF2CreatesItWithoutBackup) {
   EXPECT_EQ(Load("MATH.DAT"), 0);
   EXPECT_TRUE(g_messages.empty());
-  EXPECT_EQ(ed.Text().StoredText(), "");
+  EXPECT_EQ(ed.Text().StoredText(), U"");
   EXPECT_EQ(ed.fileName, "MATH.DAT");
   EXPECT_TRUE(Runs());
   ed.Save();
@@ -163,13 +163,13 @@ TEST_F(FileTest, TheFullestTextSavedLoadsAgain) {
   g_messages.clear();
   EXPECT_EQ(Load("G.DAT"), 14998);
   EXPECT_TRUE(g_messages.empty());
-  EXPECT_EQ(ed.Text().StoredText(), std::string(100, 'b'));
+  EXPECT_EQ(ed.Text().StoredText(), std::u32string(100, U'b'));
 }
 
 TEST_F(FileTest, TextEndsAtFirstCtrlZ) {
   dir.Put("T.DAT", std::string("AB\x1a" "CD"));
   EXPECT_EQ(Load("T.DAT"), 5);
-  EXPECT_EQ(ed.Text().StoredText(), "AB");
+  EXPECT_EQ(ed.Text().StoredText(), U"AB");
   ed.Save();
   EXPECT_EQ(dir.Get("T.DAT"), "AB\x1a");
 }
@@ -293,7 +293,7 @@ TEST_F(FileTest, FailedSaveLeavesTheFilesAsTheyWere) {
     EXPECT_EQ(Listing(), (std::vector<std::string>{"Q.BAK", "Q.DAT"}));  // no temporary file left
     EXPECT_EQ(dir.Get("Q.BAK"), "older\x1a");  // also when only the last step failed
     EXPECT_TRUE(ed.IsModified()) << "SAVE stays shown";
-    EXPECT_EQ(ed.Text().StoredText(), "new old");
+    EXPECT_EQ(ed.Text().StoredText(), U"new old");
     EXPECT_EQ(ed.ErrorCode(), 0) << "a save error does not stop the editor";
   }
 }

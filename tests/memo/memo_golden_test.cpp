@@ -121,7 +121,7 @@ Outcome RunScript(const Golden& g, int bufferSize) {
   o.line = m.CursorLine();
   o.col = m.CursorColumn();
   m.StoreLine();
-  o.text = std::string(m.StoredText());
+  o.text = Bytes(m.StoredText());
   o.errors = m.errors;
   return o;
 }
@@ -170,7 +170,7 @@ TEST(MemoReformat, ShortLinesFillToTheMargin) {
   m.DoEditCommand(memo::cmdReformatAll, 0);
   EXPECT_EQ(m.Invariant(), "");
   m.StoreLine();
-  const std::string after(m.StoredText());
+  const std::string after = memo_test::Bytes(m.StoredText());
   EXPECT_EQ(memo_test::Essence(after), memo_test::Essence(text));
   std::vector<std::string> lines;
   std::size_t start = 0;
