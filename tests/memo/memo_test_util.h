@@ -88,8 +88,10 @@ struct ScriptKey {
 // Plain characters are typed (cmdChar); <Name> are the editor's keys by their
 // names in its key table: <Enter> <BS> <Del> <Tab> <Ins> <Home> <End> <Left> <Right>
 // <Up> <Down> <PgUp> <PgDn> <C-Left> <C-Right> <C-Home> <C-End> <C-PgUp> <C-PgDn>,
-// <C-x> for a Ctrl-letter, and <C-q><C-y> style pairs. "<<" types "<".
-std::vector<ScriptKey> ParseScript(std::string_view script);
+// <C-x> for a Ctrl-letter, and <C-q><C-y> style pairs. "<<" types "<". utf8: the script
+// is UTF-8 and each character past ASCII is one key, as the terminal gives it (a
+// character code page 437 has as its byte, any other as its glyph).
+std::vector<ScriptKey> ParseScript(std::string_view script, bool utf8 = false);
 
 // Counts CR LF pairs left to right.
 int CountPairs(std::string_view t);
