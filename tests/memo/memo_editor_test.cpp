@@ -82,6 +82,28 @@ TEST_F(EditorTest, KeysOfAnyScriptTypeTheirCharacters) {
   EXPECT_EQ(memo_test::Utf8(ed.Text().StoredText()), memo_test::Crlf("a\u0419\u0411b\u4E2D\u0419cline one\nline two"));
 }
 
+// A wide character shows in its two cells; half of one at either edge of the text area
+// (the rest scrolled off, or past the area's last column) is a blank; the status line
+// counts the cursor's column in cells.
+TEST_F(EditorTest, WideCharactersAtTheAreaEdges) {
+  std::string kana;
+  for (int i = 0; i < 60; ++i) kana += "\u3042";  // 120 cells
+  ed.Text().SetText(memo_test::Glyphs(memo_test::Crlf(std::string(77, 'x') + "\u65E5\n" + kana)));
+  EXPECT_FALSE(Edit());
+  EXPECT_EQ(RowBytes(4).substr(76, 3), "xx ") << "the area's last cell would hold only the first half";
+  hb->AddKeys({console::key::kDown, console::key::kEnd});
+  EXPECT_FALSE(Edit());
+  EXPECT_EQ(ed.Text().HScroll(), 43);
+  EXPECT_EQ(console::CellAt(2, 5).ch, U' ');  // the right half of the 22nd kana
+  EXPECT_EQ(console::CellAt(3, 5).ch, text::GlyphOf(U'\u3042'));
+  EXPECT_EQ(console::CellAt(4, 5).ch, text::RightHalf(text::GlyphOf(U'\u3042')));
+  EXPECT_EQ(RowBytes(2).substr(0, 26), " Line: 2      Column: 121 ");
+  hb->AddKey(console::key::kLeft);
+  EXPECT_FALSE(Edit());
+  EXPECT_EQ(ed.Text().CursorColumn(), 119);
+  EXPECT_EQ(console::CursorCol(), 2 + 119 - 1 - 43);
+}
+
 TEST_F(EditorTest, StatusFieldsFollowModesAndPercentage) {
   std::string text;
   while (text.size() < 7499) text += text.size() % 72 == 70 ? "\r\n" : "x";
