@@ -103,8 +103,7 @@ void MemoText::DoEditCommand(Command command, console::KeyWord key, KeySource so
   SnapColumn();
   // A deletion may have brought a lone CR and a lone LF together: they are a line
   // break from now on, so the line is stored and ends there.
-  const Unit pair[] = {kCR, kLF};
-  if (lineBuf_.find(UnitsView(pair, 2)) != Units::npos) StoreLine(false);
+  if (LineHoldsBreak()) StoreLine(false);
 }
 
 // ---- typing -----------------------------------------------------------------------------
@@ -524,7 +523,7 @@ bool MemoText::ReformatParagraph(bool goOn) {
   if (curLine_ < lineCount_) {
     goOn = GoesOn(GoToLine(curLine_ + 1, true), goOn);
     TrimLine();
-    if (lineBuf_ != lineCopy_) options_ |= kModified;
+    if (LineEdited()) options_ |= kModified;
   }
   col_ = std::min(Len() + 1, kMaxColumn);
   savedCol_ = col_;

@@ -1,6 +1,8 @@
 #include "memo/memo_text.h"
 
 #include <algorithm>
+#include <cstring>
+#include <cwchar>
 #include <new>
 #include <sstream>
 #include <utility>
@@ -129,10 +131,31 @@ int MemoText::CountPairs(int from, int to) const {
   return n;
 }
 
+static_assert(sizeof(wchar_t) == sizeof(Unit), "units are searched as wide characters");
+
+const Unit* MemoText::FindUnit(const Unit* at, std::size_t n, Unit u) {
+  // The library's wmemchr compares 32-bit words many at a time; the traits' find one by one.
+  const wchar_t* w = std::wmemchr(reinterpret_cast<const wchar_t*>(at), static_cast<wchar_t>(u), n);
+  return w == nullptr ? nullptr : at + (w - reinterpret_cast<const wchar_t*>(at));
+}
+
 int MemoText::Find(int from, int to, Unit u) const {
   if (to <= from) return 0;
-  const Unit* found = Traits::find(buffer_.get() + from - 1, static_cast<std::size_t>(to - from), u);
+  const Unit* found = FindUnit(buffer_.get() + from - 1, static_cast<std::size_t>(to - from), u);
   return found ? static_cast<int>(found - buffer_.get()) + 1 : 0;
+}
+
+bool MemoText::LineEdited() const {
+  return lineBuf_.size() != lineCopy_.size() ||
+         std::memcmp(lineBuf_.data(), lineCopy_.data(), lineBuf_.size() * sizeof(Unit)) != 0;
+}
+
+bool MemoText::LineHoldsBreak() const {
+  const Unit* end = lineBuf_.data() + lineBuf_.size();
+  for (const Unit* p = lineBuf_.data(); (p = FindUnit(p, static_cast<std::size_t>(end - p), kCR)) != nullptr; ++p) {
+    if (p + 1 < end && p[1] == kLF) return true;
+  }
+  return false;
 }
 
 Units MemoText::EffectiveText() const {
@@ -275,7 +298,7 @@ void MemoText::StoreLine(bool trim) {
   cacheLine_ = curLine_;
   cacheOffset_ = curOffset_;
   if (trim) TrimLine();
-  if (lineBuf_ == lineCopy_) return;
+  if (!LineEdited()) return;
   MoveText(curOffset_, Len() - static_cast<int>(lineCopy_.size()));
   Traits::copy(buffer_.get() + curOffset_ - 1, lineBuf_.data(), lineBuf_.size());
   lineCopy_ = lineBuf_;
@@ -418,7 +441,7 @@ void MemoText::BeginEditing() {
 void MemoText::PrepareStep() {
   KeepCursorVisible();
   TrimLine();
-  if (textChanged_ || lineBuf_ != lineCopy_) {
+  if (textChanged_ || LineEdited()) {
     options_ |= kModified;
   } else {
     options_ &= ~kModified;

@@ -174,6 +174,12 @@ class MemoText {
   void Put(int pos, Unit u) { buffer_[static_cast<std::size_t>(pos - 1)] = u; }
   // The first position in [from, to) holding u, or 0.
   int Find(int from, int to, Unit u) const;
+  // The first unit u in [at, at + n), or nullptr (the C library's search of 32-bit words).
+  static const Unit* FindUnit(const Unit* at, std::size_t n, Unit u);
+  // Whether the line being edited differs from its stored copy.
+  bool LineEdited() const;
+  // Whether the line being edited holds a CR LF pair.
+  bool LineHoldsBreak() const;
   void NewText();
   void CountText();
   int CountPairs(int from, int to) const;  // CR LF pairs starting in [from, to)
