@@ -183,7 +183,7 @@ BENCHMARK(BM_ReformatAllFullBuffer)
     ->Unit(benchmark::kMillisecond);
 
 // Load and save of a full topic file (the save flushes it to the disk): 14,997 bytes of
-// code page 437, or 14,997 units of UTF-8.
+// code page 437, or 14,997 units of UTF-8 with a byte-order mark.
 void BM_LoadAndSaveFullFile(benchmark::State& state) {
   char dir[] = "/tmp/torva-bench-XXXXXX";
   if (!::mkdtemp(dir)) {
@@ -196,7 +196,8 @@ void BM_LoadAndSaveFullFile(benchmark::State& state) {
   ui::InitMemoKeyMap();
   {
     std::FILE* f = std::fopen("FULL.DAT", "wb");
-    const std::string text = state.range(1) != 0 ? FullWideText(40) : FullText(40);
+    // A byte that is no UTF-8 keeps a file UTF-8 only behind a byte-order mark.
+    const std::string text = state.range(1) != 0 ? "\xEF\xBB\xBF" + FullWideText(40) : FullText(40);
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
   }
