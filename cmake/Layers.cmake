@@ -37,7 +37,7 @@ torva_layer(speaker USES system)
 # the timer tick, the backends (terminal, plain streams, headless), the shared entry.
 torva_layer(console USES text speaker system)
 # The pictures: the graphics layer, its stroked fonts, the presenters.
-torva_layer(graphics USES console system)
+torva_layer(graphics USES console text system)
 # Every file-system call on the user's files.
 torva_layer(storage USES console text)
 # The settings file and the topic files.
@@ -45,17 +45,17 @@ torva_layer(files USES storage console text)
 # Key maps, windows, the bar menu.
 torva_layer(ui USES console text)
 # The texts and codes the editor reports about its file (the checker quotes them).
-torva_layer(memo_messages FILES memo/memo_messages.h)
+torva_layer(memo_messages FILES memo/memo_messages.h USES text)
 # The memo editor.
-torva_layer(memo USES memo_messages ui storage console)
+torva_layer(memo USES memo_messages ui storage console text)
 # torva --check and --fix.
 torva_layer(check USES memo_messages files storage console text)
 # torva's screens.
-torva_layer(shell USES memo ui files graphics storage console)
+torva_layer(shell USES memo ui files graphics storage console text)
 # tvset.
 torva_layer(setup USES files storage console text)
 
 # The programs.
-torva_layer(torva FILES shell/main.cpp USES shell check console)
-torva_layer(tvset FILES setup/main.cpp USES setup console)
+torva_layer(torva FILES shell/main.cpp USES shell check console text)
+torva_layer(tvset FILES setup/main.cpp USES setup console text)
 torva_layer(ui_demo FILES ui/demo/main.cpp USES ui console)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/visible_text.h"
+#include "text/messages.h"
 
 #ifndef TORVA_VERSION
 #error "TORVA_VERSION comes from the project's version in CMakeLists.txt"
@@ -22,11 +23,12 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, const Progr
     line.err = std::move(err);
     return line;
   };
-  const auto usageError = [&] { return exitWith(2, {}, std::string(program.usage) + "\n"); };
+  const auto usage = [&] { return U_(program.usage); };
+  const auto usageError = [&] { return exitWith(2, {}, usage() + "\n"); };
 
   if (args.empty()) return line;
   const std::string_view first = args[0];
-  if (args.size() == 1 && first == "--help") return exitWith(0, std::string(program.help), {});
+  if (args.size() == 1 && first == "--help") return exitWith(0, U_(program.help), {});
   if (args.size() == 1 && first == "--version") {
     return exitWith(0, std::string(program.name) + " " + std::string(ProgramVersion()) + "\n", {});
   }
@@ -50,8 +52,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, const Progr
         for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         if (lower != "aiken" && lower != "gift" && lower != "csv") {
           return exitWith(2, {},
-                          std::string(program.name) + ": --format takes aiken, gift or csv, not \"" + line.format +
-                              "\"\n" + std::string(program.usage) + "\n");
+                          text::Fill(U_("{1}: --format takes aiken, gift or csv, not \"{2}\""),
+                                     {program.name, line.format}) +
+                              "\n" + usage() + "\n");
         }
       } else if (import && a == "--dry-run" && !line.dryRun) {
         line.dryRun = true;

@@ -8,14 +8,20 @@
 #include "console/program.h"
 #include "console/terminal/tty.h"
 #include "shell/startup.h"
+#include "text/messages.h"
 
 namespace {
 
 constexpr console::ProgramDescription kTorva{
     .name = "torva",
-    .usage = "Usage: torva [--check [FOLDER] | --fix [FOLDER] | --import FILE TOPIC [FOLDER] | --export TOPIC "
-             "[FOLDER] | --help | --version]",
-    .help = R"(Usage: torva [--check [FOLDER] | --fix [FOLDER] | --import FILE TOPIC [FOLDER] | --export TOPIC [FOLDER] | --help | --version]
+    // TRANSLATORS: The usage line of torva, written when its command line is wrong. The
+    // options stay as they are; FOLDER, FILE and TOPIC may be translated as in --help.
+    .usage = N_("Usage: torva [--check [FOLDER] | --fix [FOLDER] | --import FILE TOPIC [FOLDER] | --export TOPIC "
+                "[FOLDER] | --help | --version]"),
+    // TRANSLATORS: torva --help. The options and file names stay as they are; keep the
+    // lines within 79 columns (the first, the usage line, may be longer) and the
+    // descriptions of the options in their column.
+    .help = N_(R"(Usage: torva [--check [FOLDER] | --fix [FOLDER] | --import FILE TOPIC [FOLDER] | --export TOPIC [FOLDER] | --help | --version]
 
 A study aid for the terminal: quizzes over up to six topics of multiple-choice
 questions, and a full-screen editor for the question files. Without an option,
@@ -73,13 +79,14 @@ Files, in the current folder:
 
 Keys: the menu, the quiz and the editor's keys are described in torva(1).
 Ctrl-C leaves torva from every screen but the editor, where Esc leaves.
-)",
+)"),
     .folderModes = true,
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  text::OpenCatalogues();
   const console::CommandLine line = console::ParseCommandLine(argc, argv, kTorva);
   switch (line.mode) {
     case console::CommandLine::Mode::Run: break;
