@@ -104,6 +104,21 @@ class Backend {
   // keeping its pictures in memory only (the headless backend of tests, which shows them
   // to the test instead).
   virtual bool KeepsPicturesInMemory() const { return false; }
+  // Pacing pictures by the terminal's answers. SendFence sends, after what was written,
+  // a question every terminal answers once it has read everything before it (the device
+  // attributes); its answer comes as input, never as a key, and wakes a WaitUntil that
+  // waits for input. FencesOutstanding says how many are unanswered (those older than
+  // kFenceGiveUpMicros count as lost: a terminal that stops answering cannot hold the
+  // program up for good). OutputQueued: bytes written that the terminal's side has not
+  // taken yet, where the device says (a serial line does; a pseudo-terminal says 0).
+  static constexpr std::int64_t kFenceGiveUpMicros = 3'000'000;
+  virtual void SendFence() {}
+  virtual int FencesOutstanding() { return 0; }
+  virtual std::size_t OutputQueued() const { return 0; }
+  // A key is on its way: bytes of it came and it is not decided yet (a lone Esc waits a
+  // moment to be told from a sequence). Nothing new is sent to the screen meanwhile: the
+  // key may end what is shown.
+  virtual bool KeyUnderway() { return false; }
   // Counts the times the whole screen must be painted again: after a resize, and after
   // the program was stopped and continued (the terminal may show anything by then).
   virtual std::uint64_t ScreenResets() const { return 0; }

@@ -36,6 +36,10 @@ class ForwardingBackend : public Backend {
                     std::int64_t timeout) override {
     return inner_->Query(request, take, timeout);
   }
+  void SendFence() override { inner_->SendFence(); }
+  int FencesOutstanding() override { return inner_->FencesOutstanding(); }
+  std::size_t OutputQueued() const override { return inner_->OutputQueued(); }
+  bool KeyUnderway() override { return inner_->KeyUnderway(); }
   bool KeepsPicturesInMemory() const override { return inner_->KeepsPicturesInMemory(); }
   std::uint64_t ScreenResets() const override { return inner_->ScreenResets(); }
   void SuspendText(bool suspended) override { inner_->SuspendText(suspended); }

@@ -1,8 +1,10 @@
 #include "graphics/detect.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "console/terminal/sequences.h"
+#include "graphics/png_image.h"
 
 namespace console::graphics {
 namespace {
@@ -43,15 +45,18 @@ TerminalKind KindOfTerminal(std::string_view term, bool insideMultiplexer) {
 std::string ProbeRequest(TerminalKind kind) {
   std::string r;
   if (kind == TerminalKind::Ordinary) {
-    const std::string q = std::to_string(kProbeImageId), f = std::to_string(kProbeFrameImageId);
+    const std::string q = std::to_string(kProbeImageId), f = std::to_string(kProbeFrameImageId),
+                      png = std::to_string(kProbePngImageId);
     const auto kitty = [&r](const std::string& command) {
       r += seq::kKittyGraphics;
       r += command;
       r += seq::kSt;
     };
     kitty("i=" + q + ",s=1,v=1,a=q,t=d,f=24;AAAA");
-    kitty("a=t,i=" + f + ",s=1,v=1,t=d,f=24,q=1;AAAA");
-    kitty("a=f,r=1,i=" + f + ",s=1,v=1,f=24,q=1;AAAA");
+    kitty("i=" + png + ",a=q,t=d,f=100;" + kProbePngBase64);
+    kitty("a=t,i=" + f + ",s=1,v=1,t=d,f=24,q=2;AAAA");
+    // Answered (not quiet): an edit of the frame counts only when the terminal says OK.
+    kitty("a=f,r=1,i=" + f + ",s=1,v=1,f=24;AAAA");
     kitty("a=d,d=I,i=" + f + ",q=2");
   }
   if (kind != TerminalKind::LinuxConsole) {
@@ -173,14 +178,16 @@ void ProbeReplyParser::StringEnd() {
   const std::size_t semi = body.find(';');
   if (semi == std::string_view::npos) return;
   const int id = KittyId(body.substr(0, semi));
-  if (id == kProbeImageId) caps_.kitty = StartsWith(body.substr(semi + 1), "OK");
-  // The frame test is quiet unless it fails.
-  if (id == kProbeFrameImageId) frameError_ = true;
+  const bool ok = StartsWith(body.substr(semi + 1), "OK");
+  if (id == kProbeImageId) caps_.kitty = ok;
+  if (id == kProbePngImageId) caps_.kittyPng = ok;
+  if (id == kProbeFrameImageId) (ok ? frameOk_ : frameError_) = true;
 }
 
 TerminalCaps ProbeReplyParser::Caps() const {
   TerminalCaps c = caps_;
-  c.kittyFrames = c.kitty && !frameError_;
+  c.kittyFrames = c.kitty && frameOk_ && !frameError_;
+  c.kittyPng = c.kitty && c.kittyPng;
   return c;
 }
 
@@ -189,31 +196,58 @@ TerminalGeometry GeometryFrom(const TerminalSize& size, const TerminalCaps& caps
   g.cols = std::clamp(size.cols, 1, kMaxCols);
   g.rows = std::clamp(size.rows, 1, kMaxRows);
   // Pixels per cell: from the window's pixel size, else the text area's reply, else the
-  // cell size reply; a size that is no whole number of pixels per cell is not believed.
+  // cell size reply.
   auto perCell = [](long long pixels, int cells) { return cells > 0 ? static_cast<int>(pixels / cells) : 0; };
   const int trueCols = std::max(1, size.cols), trueRows = std::max(1, size.rows);
-  int cw = 0, ch = 0;
+  long long areaW = 0, areaH = 0;
   if (size.pixelWidth > 0 && size.pixelHeight > 0) {
-    cw = perCell(size.pixelWidth, trueCols);
-    ch = perCell(size.pixelHeight, trueRows);
+    areaW = size.pixelWidth;
+    areaH = size.pixelHeight;
+  } else if (caps.areaWidth > 0 && caps.areaHeight > 0) {
+    areaW = caps.areaWidth;
+    areaH = caps.areaHeight;
   }
-  if ((cw <= 0 || ch <= 0) && caps.areaWidth > 0 && caps.areaHeight > 0) {
-    cw = perCell(caps.areaWidth, trueCols);
-    ch = perCell(caps.areaHeight, trueRows);
+  int cw = perCell(areaW, trueCols), ch = perCell(areaH, trueRows);
+  bool exactArea = false;
+  // The largest sixel image a terminal reports is its text area where it lies within a
+  // cell of the size said above (which may hold a border as well): then that is the area
+  // its cells share, and they may be fractions of a pixel (a browser terminal's are).
+  if (cw > 0 && ch > 0 && caps.sixelMaxWidth > 0 && caps.sixelMaxHeight > 0 &&
+      std::abs(caps.sixelMaxWidth - areaW) <= cw && std::abs(caps.sixelMaxHeight - areaH) <= ch) {
+    areaW = caps.sixelMaxWidth;
+    areaH = caps.sixelMaxHeight;
+    cw = perCell(areaW, trueCols);
+    ch = perCell(areaH, trueRows);
+    exactArea = true;
   }
   if (cw <= 0 || ch <= 0) {
     cw = caps.cellWidth;
     ch = caps.cellHeight;
+    exactArea = false;
   }
   if (cw > 0 && ch > 0) {
     g.cellWidth = std::min(cw, kMaxCellPixels);
     g.cellHeight = std::min(ch, kMaxCellPixels);
+    // The fractions are kept only where the terminal's whole size is kept too.
+    const bool whole = g.cols == trueCols && g.rows == trueRows && cw < kMaxCellPixels && ch < kMaxCellPixels;
+    if (exactArea && whole && areaW % trueCols != 0) g.areaWidth = static_cast<int>(areaW);
+    if (exactArea && whole && areaH % trueRows != 0) g.areaHeight = static_cast<int>(areaH);
   }
   g.sixelMaxWidth = std::max(0, caps.sixelMaxWidth);
   g.sixelMaxHeight = std::max(0, caps.sixelMaxHeight);
   g.colour = colour;
   g.brightBackground = !linuxConsole;
   return g;
+}
+
+int CellLeft(const TerminalGeometry& g, int c) {
+  if (g.areaWidth > 0) return static_cast<int>(static_cast<long long>(c) * g.areaWidth / std::max(1, g.cols));
+  return c * std::max(1, g.cellWidth);
+}
+
+int CellTop(const TerminalGeometry& g, int r) {
+  if (g.areaHeight > 0) return static_cast<int>(static_cast<long long>(r) * g.areaHeight / std::max(1, g.rows));
+  return r * std::max(1, g.cellHeight);
 }
 
 }  // namespace console::graphics

@@ -3,11 +3,16 @@
 // One probe, sent as a single write and answered within the graphics layer's timeout,
 // asks in this order:
 //   ESC _ G i=7002,s=1,v=1,a=q,t=d,f=24 ; AAAA ESC \   kitty graphics protocol: OK?
-//   ESC _ G a=t,i=7003,... ESC \ and a=f,r=1,i=7003    can frames be edited (errors only)
-//   ESC _ G a=d,d=I,i=7003 ESC \                         and the test image freed again
+//   ESC _ G i=7004,a=q,t=d,f=100 ; <PNG> ESC \          and PNG pictures (f=100): OK?
+//   ESC _ G a=t,i=7003,...,q=2 ESC \                    a test image (no answer)
+//   ESC _ G a=f,r=1,i=7003,... ESC \                    can its frame be edited: OK?
+//   ESC _ G a=d,d=I,i=7003,q=2 ESC \                    and the test image freed again
 //   ESC [ 14 t                                           text area in pixels
 //   ESC [ 16 t                                           cell size in pixels
 //   ESC [ c                                              primary device attributes (DA1)
+// A terminal is believed only in what it answered: frames are edited in place only where
+// the edit was answered OK (some terminals show whole pictures and silently ignore edits
+// of their frames); silence is no answer.
 // Every terminal answers DA1, so its reply ends the probe; a 4 among its parameters
 // means sixel graphics. A sixel terminal is then asked how large a sixel image may be
 // (XTSMGRAPHICS, ESC [ ? 2 ; 1 ; 0 S, again followed by DA1).
@@ -35,7 +40,8 @@ namespace console::graphics {
 
 struct TerminalCaps {
   bool kitty = false;        // answers the kitty graphics query with OK
-  bool kittyFrames = false;  // and can edit an image's frame in place
+  bool kittyFrames = false;  // and answered OK to editing an image's frame in place
+  bool kittyPng = false;     // and answered OK to a PNG picture
   bool sixel = false;        // DA1 lists sixel graphics
   bool answered = false;     // a DA1 reply came at all
   int cellWidth = 0, cellHeight = 0;      // ESC [ 6 ; h ; w t
@@ -45,6 +51,7 @@ struct TerminalCaps {
 
 inline constexpr int kProbeImageId = 7002;
 inline constexpr int kProbeFrameImageId = 7003;
+inline constexpr int kProbePngImageId = 7004;
 
 // Which questions a terminal may be asked.
 enum class TerminalKind : std::uint8_t { Ordinary, LinuxConsole, Multiplexer };
@@ -86,13 +93,20 @@ class ProbeReplyParser {
   char stringKind_ = 0;
   std::string kept_;
   TerminalCaps caps_;
-  bool frameError_ = false;
+  bool frameOk_ = false, frameError_ = false;
 };
 
 // What the graphics layer knows of the terminal it shows the picture on.
+//
+// Cells need not be a whole number of pixels: a browser terminal lays out 80 cells of a
+// 14 px font in 674 pixels (8.425 each) and puts cell c's left edge at pixel
+// floor(c * 674 / 80). areaWidth x areaHeight are then the text area's pixels, and a
+// picture must follow those edges (CellLeft, CellTop) where cells meet.
 struct TerminalGeometry {
   int cols = 80, rows = 25;
-  int cellWidth = 0, cellHeight = 0;  // pixels per cell, 0 when unknown
+  int cellWidth = 0, cellHeight = 0;  // whole pixels per cell (rounded down), 0 when unknown
+  int areaWidth = 0, areaHeight = 0;  // the text area's pixels where a cell is no whole number
+                                      // of them across (down), else 0
   int sixelMaxWidth = 0, sixelMaxHeight = 0;  // 0: no limit said
   bool colour = true;                 // false: a monochrome terminal
   bool brightBackground = true;       // the terminal has the bright backgrounds (SGR 100..107)
@@ -106,7 +120,17 @@ inline constexpr int kMaxCols = 1000, kMaxRows = 500;
 inline constexpr int kMaxCellPixels = 256;
 
 // The geometry from the window size (TIOCGWINSZ) and the probe's replies. The window's
-// own pixel size wins over the replies; the cell size comes from whichever says it.
+// own pixel size wins over the text area's reply, which wins over the cell size reply
+// (a browser terminal rounds that one to whole pixels); a window's size may hold a
+// border as well, so a cell is taken as the whole pixels it has of it. Where the largest
+// sixel image the terminal reports lies within a cell of that size, it is the text area
+// itself, and a cell is its share of it, a fraction of a pixel where it falls so.
 TerminalGeometry GeometryFrom(const TerminalSize& size, const TerminalCaps& caps, bool colour, bool linuxConsole);
+
+// The left (top) edge of cell column (row) c, counted from 0, in pixels of the text area.
+int CellLeft(const TerminalGeometry& g, int c);
+int CellTop(const TerminalGeometry& g, int r);
+// Cells are not a whole number of pixels across or down.
+inline bool FractionalCells(const TerminalGeometry& g) { return g.areaWidth > 0 || g.areaHeight > 0; }
 
 }  // namespace console::graphics

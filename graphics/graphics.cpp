@@ -54,6 +54,11 @@ struct State {
   bool linuxConsole = false;
   std::unique_ptr<Presenter> presenter;
   std::int64_t nextFrame = 0;
+  // Pacing (see PresentHook): the terminal answers fences; the bytes the wire budget
+  // still allows, in millionths of a byte (below 0 by at most a frame), as of creditAt.
+  bool fenced = false;
+  bool reshowDue = false;
+  std::int64_t credit = 0, creditAt = 0;
   std::uint64_t shownChanges = 0;
   std::uint64_t resets = 0;  // the backend's count of whole repaints when last shown
   std::string out;           // the bytes of a frame (kept, so its room is reused)
@@ -105,8 +110,12 @@ TerminalCaps Ask(Backend& b, const std::string& request) {
   return parser.Caps();
 }
 
-// A sixel picture needs the cells' size in pixels and a row below it (see SixelPresenter).
-bool SixelFits(const TerminalGeometry& g) { return g.cellWidth > 0 && g.cellHeight > 0 && g.rows >= 2; }
+// A sixel picture needs the cells' size in pixels and a row below it (see SixelPresenter),
+// and rows a whole number of pixels tall (cells that are a fraction of a pixel across are
+// followed at their edges; down, a band would take a sliver of the row below).
+bool SixelFits(const TerminalGeometry& g) {
+  return g.cellWidth > 0 && g.cellHeight > 0 && g.rows >= 2 && g.areaHeight == 0;
+}
 
 std::optional<Display> DetectDisplay() {
   if (!console::Active()) return std::nullopt;
@@ -140,13 +149,13 @@ std::optional<Display> DetectDisplay() {
   return std::nullopt;
 }
 
-std::unique_ptr<Presenter> MakePresenter(Method method, const TerminalGeometry& g, bool kittyFrames) {
+std::unique_ptr<Presenter> MakePresenter(Method method, const TerminalGeometry& g, const TerminalCaps& caps) {
   switch (method) {
     case Method::Quadrants:
     case Method::HalfBlocks:
     case Method::Cells: return std::make_unique<BlockPresenter>(g, method);
     case Method::Sixel: return std::make_unique<SixelPresenter>(g);
-    case Method::Kitty: return std::make_unique<KittyPresenter>(g, kittyFrames);
+    case Method::Kitty: return std::make_unique<KittyPresenter>(g, caps.kittyFrames, caps.kittyPng);
     case Method::None: break;
   }
   return nullptr;
@@ -168,8 +177,12 @@ void SendFrame(void (*make)(Presenter&, const Scene&, std::string&)) {
   if (s.out.size() == terminal::seq::kSyncBegin.size()) return;
   s.out += terminal::seq::kSyncEnd;
   if (!console::Active()) return;
-  console::GetBackend().WriteRaw(s.out);
+  Backend& b = console::GetBackend();
+  b.WriteRaw(s.out);
+  // Asked after the frame: its answer says the terminal has taken the frame in.
+  if (s.fenced) b.SendFence();
   s.stats.bytes += s.out.size();
+  s.credit -= static_cast<std::int64_t>(s.out.size()) * 1000000;
 }
 
 void SendBytes(std::string_view bytes) {
@@ -189,12 +202,47 @@ void Reshow() {
   s.geometry.charset = charset;
   if (s.method == Method::Sixel && !SixelFits(s.geometry))
     s.method = charset && !charset->IsUtf8() ? Method::Cells : Method::Quadrants;
-  s.presenter = MakePresenter(s.method, s.geometry, s.caps.kittyFrames);
+  s.presenter = MakePresenter(s.method, s.geometry, s.caps);
   SendFrame([](Presenter& p, const Scene& sc, std::string& o) { p.Begin(sc, o); });
 }
 
-// One frame, from the console's Flush: at most one every kFrameMicros, and only when
-// the picture changed; the whole picture at once after a resize or a continue.
+// The wire budget: bytes a second for each column of the terminal. A full-screen
+// animation of the terminal's own characters (cmatrix) sends about 450 to 570 a column;
+// the celebration stays below that whatever way it is shown.
+constexpr std::int64_t kWireBytesPerColumn = 400;
+// How much of the budget may be spent at once: half a second's worth.
+constexpr std::int64_t kBurstMicros = 500000;
+
+std::int64_t BudgetPerSecond() { return kWireBytesPerColumn * std::max(1, G().geometry.cols); }
+
+// The credit the wire budget gives by now.
+void Refill(std::int64_t now) {
+  State& s = G();
+  if (now > s.creditAt) {
+    const std::int64_t rate = BudgetPerSecond();
+    s.credit = std::min(rate * kBurstMicros, s.credit + (now - s.creditAt) * rate);
+    s.creditAt = now;
+  }
+}
+
+// A frame is still on its way: the terminal has not answered the one sent after it, or
+// the device still holds bytes of it.
+bool FrameInFlight() {
+  if (!console::Active()) return false;
+  Backend& b = console::GetBackend();
+  return (G().fenced && b.FencesOutstanding() > 0) || b.OutputQueued() > 0;
+}
+
+// A key is being read (an Esc waits a moment to be told from a sequence): no frame starts
+// that the key may make useless, and the terminal sees none after it.
+bool KeyComing() { return console::Active() && console::GetBackend().KeyUnderway(); }
+
+// One frame, from the console's Flush: at most one every kFrameMicros, and only when the
+// picture changed; the whole picture at once after a resize or a continue. Never more than
+// one frame on its way: while the terminal has not answered the last one's fence (or the
+// device still holds its bytes), none is sent, and the changes meanwhile go with the next
+// one (frames are dropped, never piled up, however slowly the terminal reads). And never
+// more bytes than the wire budget: when they are spent, the next frame waits for them.
 void PresentHook() {
   State& s = G();
   if (!s.active) return;
@@ -202,18 +250,30 @@ void PresentHook() {
   const std::uint64_t resets = console::Active() ? console::GetBackend().ScreenResets() : 0;
   if (resets != s.resets) {
     s.resets = resets;
+    s.reshowDue = true;
+  }
+  if (s.reshowDue) {
+    if (FrameInFlight()) return;
+    s.reshowDue = false;
+    Refill(now);
     Reshow();
   } else {
     if (now < s.nextFrame) return;
     // A frame is due; nothing changed means nothing to send, and the next one is
     // due a frame later all the same.
-    if (s.fb.Changes() != s.shownChanges) {
-      SendFrame([](Presenter& p, const Scene& sc, std::string& o) { p.Frame(sc, o); });
-    } else {
+    if (s.fb.Changes() == s.shownChanges) {
       s.nextFrame += kFrameMicros;
       if (s.nextFrame <= now) s.nextFrame = now + kFrameMicros;
       return;
     }
+    if (FrameInFlight()) return;  // NextFrameMicros waits for the answer
+    if (KeyComing()) {
+      s.nextFrame = now + kFrameMicros;  // the key is decided well before then
+      return;
+    }
+    Refill(now);
+    if (s.credit <= 0) return;
+    SendFrame([](Presenter& p, const Scene& sc, std::string& o) { p.Frame(sc, o); });
   }
   s.shownChanges = s.fb.Changes();
   ++s.stats.frames;
@@ -230,8 +290,11 @@ void ShowPicture() {
     s.resets = console::GetBackend().ScreenResets();
   }
   s.active = true;
-  SendFrame([](Presenter& p, const Scene& sc, std::string& o) { p.Begin(sc, o); });
+  s.reshowDue = false;
   const std::int64_t now = console::MonotonicMicros();
+  s.creditAt = now;
+  s.credit = BudgetPerSecond() * kBurstMicros;
+  SendFrame([](Presenter& p, const Scene& sc, std::string& o) { p.Begin(sc, o); });
   s.shownChanges = s.fb.Changes();
   s.nextFrame = now + kFrameMicros;
   ++s.stats.frames;
@@ -375,7 +438,8 @@ void Initialize(int& driver, int& mode, std::string_view /*driverPath*/) {
   s.geometry = display->geometry;
   s.caps = display->caps;
   s.linuxConsole = display->linuxConsole;
-  s.presenter = MakePresenter(s.method, s.geometry, s.caps.kittyFrames);
+  s.fenced = display->caps.answered;
+  s.presenter = MakePresenter(s.method, s.geometry, s.caps);
   s.stats = PresentStats{};
   s.stats.method = s.method;
   s.initialised = true;
@@ -556,7 +620,21 @@ PresentStats Stats() { return G().stats; }
 
 std::int64_t NextFrameMicros() {
   const State& s = G();
-  return s.active ? s.nextFrame : console::MonotonicMicros();
+  const std::int64_t now = console::MonotonicMicros();
+  if (!s.active) return now;
+  std::int64_t next = s.nextFrame;
+  if (s.fenced && console::Active() && console::GetBackend().FencesOutstanding() > 0) {
+    // Until the terminal answers (which wakes the wait), or gives up answering.
+    next = std::max(next, now + Backend::kFenceGiveUpMicros);
+  } else if (s.credit <= 0 && s.fb.Changes() != s.shownChanges) {
+    // When the budget has the bytes of a frame again.
+    const std::int64_t rate = BudgetPerSecond();
+    next = std::max(next, s.creditAt + (rate - s.credit) / rate);
+  }
+  if (console::Active() && console::GetBackend().OutputQueued() > 0) next = std::max(next, now + kFrameMicros);
+  // The drawing goes on a frame's time at a time however long a frame is held back: its
+  // passes fall due by the clock, and a loop woken seldom would have to skip them.
+  return std::min(next, now + kFrameMicros);
 }
 
 }  // namespace console::graphics

@@ -5,7 +5,10 @@
 // terminal offers (kitty graphics protocol, sixel, or Unicode block characters), a
 // frame at a time at a steady pace from the console's Flush, never once per drawing
 // call. Each frame is wrapped in a synchronized update (ESC[?2026h ... ESC[?2026l),
-// which terminals without it ignore. The layer remembers the texts written on the
+// which terminals without it ignore. Frames are paced by the terminal: after each one
+// it is asked for an answer (Backend::SendFence), and no frame goes while that answer
+// is awaited, so a slow link or a slow terminal sees fewer frames, never a backlog of
+// them; and none goes beyond a wire budget of bytes a second for the terminal's width. The layer remembers the texts written on the
 // picture, so that a presenter can draw them again at its own resolution (legible in
 // block characters, sharp in a large sixel picture). A resize of the terminal, or the
 // program continuing after a stop, shows the whole picture again, laid out for the
@@ -126,10 +129,11 @@ struct PresentStats {
 // Figures of the current or the last graphics session.
 PresentStats Stats();
 
-// The frame interval: 25 frames a second.
+// The frame interval: 25 frames a second at most.
 inline constexpr std::int64_t kFrameMicros = 40000;
-// When the next frame is due (on the console's monotonic clock): a drawing loop that
-// waits until then draws exactly once a frame.
+// When the next frame is due (on the console's monotonic clock), a frame's time from now
+// at most: a drawing loop that waits until then (the wait ends early when the terminal
+// answers a frame) draws once a frame's time, whether the frame could go or was held back.
 std::int64_t NextFrameMicros();
 
 }  // namespace console::graphics

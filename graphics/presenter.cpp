@@ -22,4 +22,8 @@ PictureArea FitPicture(const TerminalGeometry& g, int usableRows, int maxWidth, 
   return a;
 }
 
+OverlayStyle PixelTextStyle() {
+  return OverlayStyle{.minCapPx = 10, .minUnitX = 0.4, .thickness = 1, .gap = 1, .quiet = 2, .otherColour = 15};
+}
+
 }  // namespace console::graphics

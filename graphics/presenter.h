@@ -35,4 +35,10 @@ struct PictureArea {
 };
 PictureArea FitPicture(const TerminalGeometry& g, int usableRows, int maxWidth = 1 << 20, int maxHeight = 1 << 20);
 
+// How the texts are drawn again at the pixels of a terminal (sixel, kitty): strokes at
+// least a pixel wide, capitals at least 10 pixels tall, and the texts smaller than the
+// largest in steady white, legible in every frame (the largest takes a new colour every
+// frame, dark ones too, which thin strokes of its colour would vanish in).
+OverlayStyle PixelTextStyle();
+
 }  // namespace console::graphics

@@ -310,8 +310,11 @@ void TextOverlay::Draw(const TextList& list, const Framebuffer::ColourMap& colou
     if (p.item >= list.Items().size()) continue;
     const TextItem& item = list.Items()[p.item];
     const bool lead = item.scale >= largest;
-    if (lead || style_.otherColourEvery <= 1 || frame_ % style_.otherColourEvery == 0 || p.shown == 0xFF)
+    if (!lead && style_.otherColour != 0xFF) {
+      p.shown = style_.otherColour;
+    } else if (lead || style_.otherColourEvery <= 1 || frame_ % style_.otherColourEvery == 0 || p.shown == 0xFF) {
       p.shown = colours[item.colour & 15];
+    }
   }
   if (style_.quiet > 0) {
     // Nothing of the picture where a line of text stands: a speck beside a letter is

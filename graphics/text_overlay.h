@@ -72,6 +72,9 @@ struct OverlayStyle {
                            // of the picture under it
   int otherColourEvery = 1;  // texts smaller than the largest take a new colour only every
                              // n-th frame (the largest, every frame)
+  std::uint8_t otherColour = 0xFF;  // texts smaller than the largest are drawn in this one
+                                    // colour, whatever theirs (0xFF: in their own): thin
+                                    // strokes stay legible where the largest flashes dark
   bool smallTextsAsCharacters = false;  // see above
   int cellW = 1, cellH = 1;             // grid pixels of one character cell
 };

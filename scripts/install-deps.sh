@@ -15,11 +15,16 @@ programs=(
 # the Latin-1 locale those tests run torva in; dosfstools, exfatprogs and exfat-fuse make
 # and mount the FAT and exFAT images that saves are tested on (skipped where the machine
 # cannot mount them); strace makes one system call of a save fail at a time, as a failing
-# or full disk would.
+# or full disk would; chromium, node and npm run the browser terminal test (xterm.js,
+# whose npm packages scripts/test.sh fetches), in the font it is measured in. A node of
+# another source (with its own npm) is kept: Debian's npm would not install beside it.
 tests=(
   python3 googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev man-db tmux screen locales
   clang libclang-rt-14-dev dosfstools exfatprogs exfat-fuse strace
+  chromium fonts-dejavu-core
 )
+command -v node >/dev/null 2>&1 || tests+=(nodejs)
+command -v npm >/dev/null 2>&1 || tests+=(npm)
 
 case "${1:-all}" in
   programs) packages=("${programs[@]}") ;;

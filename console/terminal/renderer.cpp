@@ -629,6 +629,7 @@ void Renderer::AppendCursor(const Frame& frame, std::string& out) {
   if (shape != shownShape_) {
     if (caps_.cursor == CursorStyle::Decscusr) out += shape == 0 ? seq::kShapeUnderline : seq::kShapeBlock;
     if (caps_.cursor == CursorStyle::LinuxSoft) out += shape == 0 ? seq::kLinuxUnderline : seq::kLinuxBlock;
+    if (caps_.cursor != CursorStyle::None) shapeChanged_ = true;
     shownShape_ = shape;
   }
   MoveTo(shown_, frame.cursorCol + offCol_, frame.cursorRow + offRow_, out);

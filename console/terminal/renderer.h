@@ -63,6 +63,12 @@ class Renderer {
   // to find them. Appends nothing when they already are.
   void AppendWholeScreenRegion(std::string& out);
 
+  // How cursor shapes are set from now on (CursorStyle::None: they are not, the terminal
+  // keeps its own).
+  void SetCursorStyle(CursorStyle style) { caps_.cursor = style; }
+  // A shape was ever sent: the terminal's own must be given back at the end.
+  bool ShapeChanged() const { return shapeChanged_; }
+
   // Appends to out what makes the terminal show frame.
   void Render(const Frame& frame, std::string& out);
 
@@ -178,6 +184,7 @@ class Renderer {
   bool repaint_ = true;
   bool noticeShown_ = false;
   int shownShape_ = -1;    // 0 underline, 1 block; -1 unknown
+  bool shapeChanged_ = false;
   int shownVisible_ = -1;  // 0 hidden, 1 shown; -1 unknown
 };
 

@@ -62,6 +62,8 @@ inline constexpr std::string_view kSixelStart = "\x1bP0;1;0q";
 
 // ---- questions -------------------------------------------------------------------------
 inline constexpr std::string_view kPrimaryAttributes = "\x1b[c";      // DA1
+inline constexpr std::string_view kSecondaryAttributes = "\x1b[>c";   // DA2: who answers (a multiplexer itself)
+inline constexpr std::string_view kCursorStyleQuery = "\x1bP$q q\x1b\\";  // DECRQSS of DECSCUSR: the cursor's shape
 inline constexpr std::string_view kAreaPixelsQuery = "\x1b[14t";      // the text area in pixels
 inline constexpr std::string_view kCellPixelsQuery = "\x1b[16t";      // one cell in pixels
 inline constexpr std::string_view kSixelGeometryQuery = "\x1b[?2;1;0S";  // XTSMGRAPHICS: the largest sixel image
@@ -72,6 +74,13 @@ inline void AppendCsi(std::string& out, int n, char final) {
   out += kCsi;
   if (n != 1) out += std::to_string(n);
   out += final;
+}
+// CSI n SP q: the cursor's shape n (0 the terminal's default, 1..6 blinking and steady
+// block, underline and bar).
+inline void AppendCursorStyle(std::string& out, int n) {
+  out += kCsi;
+  out += std::to_string(n);
+  out += " q";
 }
 // CSI row ; col H, both numbers given.
 inline void AppendCursorTo(std::string& out, int row, int col) {

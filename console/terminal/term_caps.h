@@ -12,8 +12,16 @@
 //   CSI ? 25 l / CSI ? 25 h       hide / show the cursor
 //   CSI 3 SP q                    cursor shape: blinking underline (the normal cursor)
 //   CSI 1 SP q                    cursor shape: blinking block (large and block cursors)
-//   CSI 0 SP q                    cursor shape: the terminal's own default (at the end)
+//   CSI n SP q, or the description's Se   the cursor's own shape back at the end, only
+//                                 where a shape was set: the one the terminal reported,
+//                                 else its description's way; where neither is known no
+//                                 shape is ever set (CSI 0 SP q is a blinking block to
+//                                 xterm and rxvt-unicode, whatever theirs was)
 //   CSI ? 2 c / CSI ? 6 c / CSI ? 0 c   the same three shapes on the Linux console
+//   CSI > c, DCS $ q SP q ST, CSI c     the question at the start (start_answers.h): who
+//                                 answers (GNU screen, also inside tmux), the cursor's shape
+//   CSI c                         after a picture's frame, a fence: its answer says the
+//                                 terminal has taken the frame in (Backend::SendFence)
 //   CSI H, CSI r H, CSI r ; c H   cursor to row 1 column 1, row r column 1, row r column c
 //   CSI n A / B / C / D           cursor n rows up / down, n columns right / left (never
 //                                 across the scroll region's edges, which stop them)

@@ -10,12 +10,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 
 #include "console/console.h"
 #include "console/forwarding_backend.h"
 #include "console/sound_output.h"
 #include "console/terminal/input_parser.h"
 #include "console/terminal/renderer.h"
+#include "console/terminal/start_answers.h"
 #include "console/terminal/term_caps.h"
 #include "console/terminal/text_encoding.h"
 #include "console/terminal/tty.h"
@@ -41,15 +43,43 @@ class TerminalBackend : public Backend {
       : options_(o),
         caps_(caps),
         fullScreen_(o.kind == ProgramKind::FullScreen),
+        insideScreen_(o.insideScreen),
         renderer_(caps, o.kind),
         sound_(o.soundHeard) {
     parser_.SetCharset(o.charset);
+    // How the cursor gets the terminal's own shape back: its description's way, until
+    // the terminal itself says what it was.
+    if (caps.cursor == CursorStyle::LinuxSoft) cursorReset_ = seq::kLinuxDefault;
+    if (caps.cursor == CursorStyle::Decscusr && o.termInfo) cursorReset_ = o.termInfo->resetCursorStyle;
   }
 
   ~TerminalBackend() override { TerminalBackend::Shutdown(false); }
 
   bool Start() {
+    const bool mouse = caps_.mouse;
+    const bool ask = options_.askTerminal && caps_.cursor == CursorStyle::Decscusr;
+    if (ask) caps_.mouse = false;  // not before it is known whether GNU screen answers
     if (!tty_.Open(options_.inFd, options_.outFd, EnterBytes(), LeaveBytes(), options_.handleSignals)) return false;
+    if (ask) {
+      StartAnswers answers;
+      Query(
+          StartQuestion(fullScreen_, caps_.family == Family::XtermLike && !options_.insideMultiplexer),
+          [&answers](std::string_view piece) {
+            answers.Read(piece);
+            return answers.Complete();
+          },
+          kStartAnswerMicros);
+      if (answers.TerminalType()) insideScreen_ = answers.IsGnuScreen();
+      caps_.mouse = mouse && !insideScreen_;
+      if (answers.CursorStyle()) {
+        cursorReset_.clear();
+        seq::AppendCursorStyle(cursorReset_, *answers.CursorStyle());
+      }
+      if (HasMouse()) tty_.Write(seq::kMouseOn);
+    }
+    // Shapes only where the terminal's own can be given back at the end.
+    if (caps_.cursor == CursorStyle::Decscusr && cursorReset_.empty()) renderer_.SetCursorStyle(CursorStyle::None);
+    tty_.SetEnterLeave(EnterBytes(), LeaveBytes());
     const TerminalSize s = Size();
     renderer_.SetSize(s.cols, s.rows);
     renderer_.Invalidate();
@@ -98,6 +128,28 @@ class TerminalBackend : public Backend {
     renderer_.ForgetState();
   }
 
+  // ---- pacing ----
+  void SendFence() override {
+    if (!tty_.IsOpen()) return;
+    tty_.Write(seq::kPrimaryAttributes);
+    fences_.push_back(NowMicros());
+    fenceAnswered_ = false;
+  }
+
+  int FencesOutstanding() override {
+    ReadInput();
+    const std::int64_t now = NowMicros();
+    while (!fences_.empty() && now - fences_.front() >= kFenceGiveUpMicros) fences_.pop_front();
+    return static_cast<int>(fences_.size());
+  }
+
+  std::size_t OutputQueued() const override { return tty_.IsOpen() ? tty_.OutputQueued() : 0; }
+
+  bool KeyUnderway() override {
+    ReadInput();
+    return parser_.Pending() && !parser_.InPaste();
+  }
+
   void SuspendText(bool suspended) override {
     suspended_ = suspended;
     if (!suspended) renderer_.Invalidate();
@@ -109,7 +161,7 @@ class TerminalBackend : public Backend {
   std::optional<InputEvent> PollEvent() override {
     ReadInput();
     parser_.Expire(NowMicros());
-    parser_.TakeReplies();  // a late reply to an earlier query: nobody waits for it now
+    TakeFenceAnswers();  // or a late reply to an earlier query: nobody waits for that now
     while (auto e = parser_.TakeEvent()) {
       if (renderer_.TooSmall() && !suspended_) {
         // The notice hides the program: keys and clicks would act blindly, so they are
@@ -133,6 +185,10 @@ class TerminalBackend : public Backend {
     for (;;) {
       sound_.Awake();
       if (wakeOnInput && (parser_.HasEvents() || dead_)) return;
+      if (wakeOnInput && fenceAnswered_) {
+        fenceAnswered_ = false;  // one wake for each answer
+        return;
+      }
       std::int64_t now = NowMicros();
       if (now >= deadline) return;
       std::int64_t wakeAt = deadline;
@@ -167,6 +223,7 @@ class TerminalBackend : public Backend {
     tty_.Write(request);
     renderer_.ForgetState();
     parser_.SetAwaitingReply(true);
+    querying_ = true;
     std::string kept;
     const std::int64_t end = NowMicros() + timeoutMicros;
     for (;;) {
@@ -184,6 +241,7 @@ class TerminalBackend : public Backend {
       if (::ppoll(&fd, 1, &ts, nullptr) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL))) HungUp();
     }
     parser_.SetAwaitingReply(false);
+    querying_ = false;
     return kept;
   }
 
@@ -258,8 +316,8 @@ class TerminalBackend : public Backend {
     if (caps_.encoding) s += caps_.encoding->rmacs;
     if (HasMouse()) s += seq::kMouseOff;
     s += seq::kPasteOff;
-    if (caps_.cursor == CursorStyle::Decscusr) s += seq::kShapeDefault;
-    if (caps_.cursor == CursorStyle::LinuxSoft) s += seq::kLinuxDefault;
+    // The terminal's own shape back, where ours was shown (never a shape it did not have).
+    if (renderer_.ShapeChanged()) s += cursorReset_;
     s += seq::kCursorShow;
     s += seq::kWrapOn;
     return s;
@@ -270,7 +328,7 @@ class TerminalBackend : public Backend {
   // is given back cleared in its own colours rather than showing ours.
   std::string AltScreenOffBytes() const {
     std::string s;
-    if (options_.insideScreen) {
+    if (insideScreen_) {
       s += seq::kHome;
       s += seq::kEraseScreen;
     }
@@ -295,6 +353,11 @@ class TerminalBackend : public Backend {
     std::string out;
     renderer_.Render(frame_, out);
     tty_.Write(out);
+    if (renderer_.ShapeChanged() && !shapeNoted_) {
+      // From now on every way out gives the terminal its own cursor shape back.
+      shapeNoted_ = true;
+      tty_.SetEnterLeave(EnterBytes(), LeaveBytes());
+    }
   }
 
   void Resized() {
@@ -325,6 +388,22 @@ class TerminalBackend : public Backend {
       }
       if (n == 0) return;
       parser_.Feed(std::string_view(buf, static_cast<std::size_t>(n)), NowMicros());
+      if (!querying_) TakeFenceAnswers();
+    }
+  }
+
+  // The answers to fences among the replies (the primary device attributes; nothing
+  // else is awaited outside a query, and the rest is dropped).
+  void TakeFenceAnswers() {
+    if (!parser_.HasReplies()) return;
+    const std::string replies = parser_.TakeReplies();
+    for (std::size_t at = replies.find("\x1b[?"); at != std::string::npos; at = replies.find("\x1b[?", at + 1)) {
+      std::size_t end = at + 3;
+      while (end < replies.size() && ((replies[end] >= '0' && replies[end] <= '9') || replies[end] == ';')) ++end;
+      if (end < replies.size() && replies[end] == 'c' && !fences_.empty()) {
+        fences_.pop_front();
+        fenceAnswered_ = true;
+      }
     }
   }
 
@@ -336,9 +415,18 @@ class TerminalBackend : public Backend {
     if (options_.handleSignals) ::raise(SIGHUP);
   }
 
+  // How long the question at the start may take to be answered.
+  static constexpr std::int64_t kStartAnswerMicros = 200'000;
+
   TerminalOptions options_;
   TermCaps caps_;
   bool fullScreen_;
+  bool insideScreen_;
+  std::string cursorReset_;  // gives the terminal its own cursor shape back; empty: unknown
+  bool shapeNoted_ = false;  // the ways out know a shape was changed
+  std::deque<std::int64_t> fences_;  // when each unanswered fence was sent
+  bool fenceAnswered_ = false;       // since the last fence was sent
+  bool querying_ = false;
   Tty tty_;
   Renderer renderer_;
   InputParser parser_;
@@ -355,7 +443,7 @@ class TerminalBackend : public Backend {
 
 std::unique_ptr<Backend> MakeTerminalBackendOn(const TerminalOptions& options) {
   TermCaps caps = DetectTerminal(options.term, options.colorTerm, options.noColor);
-  if (options.insideScreen) caps.mouse = false;
+  if (options.insideScreen && !options.askTerminal) caps.mouse = false;
   if (options.charset && !options.charset->IsUtf8())
     caps.encoding = MakeTextEncoding(*options.charset, caps.family, options.termInfo);
   auto b = std::make_unique<TerminalBackend>(options, caps);
@@ -421,6 +509,8 @@ std::unique_ptr<Backend> MakeTerminalBackend(ProgramKind kind) {
   o.colorTerm = Env("COLORTERM");
   o.noColor = !Env("NO_COLOR").empty();
   o.insideScreen = (!Env("STY").empty() || o.term.rfind("screen", 0) == 0) && Env("TMUX").empty();
+  o.askTerminal = true;
+  o.insideMultiplexer = !Env("TMUX").empty() || !Env("STY").empty();
   o.charset = &Charset::Locale();
   if (!o.term.empty()) o.termInfo = DescriptionOf(o.term);
   o.soundHeard = audio::SoundCanBeHeard(audio::ProbeSoundFacts());

@@ -39,11 +39,18 @@ struct TerminalOptions {
   std::string colorTerm;     // $COLORTERM
   bool noColor = false;      // $NO_COLOR set and not empty
   bool handleSignals = true; // give the terminal back on signals (one backend at a time)
-  // Inside GNU screen ($STY, or TERM=screen..., and not inside tmux): no mouse reporting,
-  // for while it is on, screen holds a lone Esc back until the next key comes; and the
-  // screen cleared before the alternate screen is left, for screen only pretends to have
-  // one unless told otherwise (its altscreen setting), and ours would stay in its window.
+  // Inside GNU screen: no mouse reporting, for while it is on, screen holds a lone Esc
+  // back until the next key comes; and the screen cleared before the alternate screen is
+  // left, for screen only pretends to have one unless told otherwise (its altscreen
+  // setting), and ours would stay in its window. What the environment suggests ($STY, or
+  // TERM=screen..., and not inside tmux); the terminal's own answer wins (askTerminal).
   bool insideScreen = false;
+  // Ask the terminal at the start who answers (GNU screen, also inside tmux) and how its
+  // cursor is shaped (start_answers.h), on the families that get cursor shapes. The
+  // programs ask; tests that read the bytes of the start leave it off.
+  bool askTerminal = false;
+  // $TMUX or $STY is set: a multiplexer may be the terminal that answers.
+  bool insideMultiplexer = false;
   // The locale's character set (not owned); nothing: UTF-8.
   const Charset* charset = nullptr;
   // The terminal's description (nothing: none found, its family's defaults are used).

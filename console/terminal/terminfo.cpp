@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 namespace console::terminal {
 namespace {
@@ -20,6 +22,50 @@ int Short(std::string_view b, std::size_t at) {
   const auto lo = static_cast<unsigned char>(b[at]), hi = static_cast<unsigned char>(b[at + 1]);
   const int v = lo | hi << 8;
   return v >= 0x8000 ? v - 0x10000 : v;
+}
+
+// The value of an extended string capability, from the extended part that may follow
+// the standard one at offset at: its header (counts of booleans, numbers and strings, of
+// table items, the table's size), the booleans (padded to an even length), the numbers,
+// the offsets of the string values and then of every name, and the table: the values
+// first, then the names, whose offsets count from the end of the last value. Empty when
+// there is no such part or no such capability.
+std::string ExtendedString(std::string_view b, std::size_t at, bool wideNumbers, std::string_view name) {
+  if (at % 2) ++at;
+  if (at + 10 > b.size()) return {};
+  const int bools = Short(b, at), numbers = Short(b, at + 2), strings = Short(b, at + 4), tableSize = Short(b, at + 8);
+  if (bools < 0 || numbers < 0 || strings < 0 || tableSize < 0) return {};
+  at += 10 + static_cast<std::size_t>(bools);
+  if (at % 2) ++at;
+  at += static_cast<std::size_t>(numbers) * (wideNumbers ? 4 : 2);
+  const std::size_t names = static_cast<std::size_t>(bools) + static_cast<std::size_t>(numbers) + static_cast<std::size_t>(strings);
+  const std::size_t offsets = at, tableAt = offsets + (static_cast<std::size_t>(strings) + names) * 2;
+  if (tableAt + static_cast<std::size_t>(tableSize) > b.size()) return {};
+  const std::string_view table = b.substr(tableAt, static_cast<std::size_t>(tableSize));
+  auto stringAt = [&](std::size_t off) -> std::optional<std::string_view> {
+    if (off >= table.size()) return std::nullopt;
+    const std::size_t end = table.find('\0', off);
+    if (end == std::string_view::npos) return std::nullopt;
+    return table.substr(off, end - off);
+  };
+  std::size_t namesBase = 0;
+  for (int i = 0; i < strings; ++i) {
+    const int off = Short(b, offsets + static_cast<std::size_t>(i) * 2);
+    if (off < 0) continue;
+    if (const auto v = stringAt(static_cast<std::size_t>(off)))
+      namesBase = std::max(namesBase, static_cast<std::size_t>(off) + v->size() + 1);
+  }
+  for (int i = 0; i < strings; ++i) {
+    const std::size_t nameIndex = static_cast<std::size_t>(bools) + static_cast<std::size_t>(numbers) + static_cast<std::size_t>(i);
+    const int nameOff = Short(b, offsets + (static_cast<std::size_t>(strings) + nameIndex) * 2);
+    const int valueOff = Short(b, offsets + static_cast<std::size_t>(i) * 2);
+    if (nameOff < 0 || valueOff < 0) continue;
+    const auto n = stringAt(namesBase + static_cast<std::size_t>(nameOff));
+    if (!n || *n != name) continue;
+    const auto v = stringAt(static_cast<std::size_t>(valueOff));
+    return v ? std::string(*v) : std::string();
+  }
+  return {};
 }
 
 }  // namespace
@@ -47,6 +93,7 @@ std::optional<TermInfo> ParseTermInfo(std::string_view b) {
     return std::string(strs.substr(static_cast<std::size_t>(off), end - static_cast<std::size_t>(off)));
   };
   TermInfo info;
+  info.resetCursorStyle = ExtendedString(b, tableAt + static_cast<std::size_t>(table), magic == kMagic32, "Se");
   info.cursorAddress = get(kCursorAddress).has_value();
   info.smacs = get(kEnterAcs).value_or("");
   info.rmacs = get(kExitAcs).value_or("");

@@ -1,11 +1,12 @@
 // What the terminal description database (terminfo) says of a terminal type, as far as
-// the backend asks: whether it can place its cursor at all, and its line-drawing set.
+// the backend asks: whether it can place its cursor at all, its line-drawing set, and how
+// its cursor gets its own shape back.
 //
 // The compiled entries are read directly: the folders in TERMINFO, ~/.terminfo,
 // TERMINFO_DIRS, then /etc/terminfo, /lib/terminfo and /usr/share/terminfo, each holding
-// an entry as <first letter>/<name> (or <the letter in hex>/<name>). Only the part of an
-// entry every version of the format has is read: its names, and the string capabilities
-// by their fixed numbers.
+// an entry as <first letter>/<name> (or <the letter in hex>/<name>). Read are the string
+// capabilities by their fixed numbers, and of the extended ones that follow them (named
+// in the entry itself) "Se".
 #pragma once
 
 #include <optional>
@@ -20,6 +21,7 @@ struct TermInfo {
   std::string smacs, rmacs;    // into and out of the line-drawing set
   std::string enacs;           // makes the line-drawing set ready (sent once at the start)
   std::string acsc;            // pairs: the VT100 line-drawing character, the one to send
+  std::string resetCursorStyle;  // Se: the cursor's shape back to the terminal's own
 };
 
 // The entry of a compiled terminfo file; nothing when the bytes are no such entry.

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -284,6 +285,18 @@ bool Tty::Open(int inFd, int outFd, std::string_view enter, std::string_view lea
   return true;
 }
 
+void Tty::SetEnterLeave(std::string_view enter, std::string_view leave) {
+  if (!open_) return;
+  // The handlers read these on this thread (the others keep every signal blocked): held
+  // off while they change.
+  sigset_t all, before;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &before);
+  g.enterLength = CopyInto(g.enter, sizeof g.enter, enter);
+  g.leaveLength = CopyInto(g.leave, sizeof g.leave, seq::kCancel, leave);
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
 void Tty::Close(std::string_view finalBytes) {
   if (!open_) return;
   Write(finalBytes);
@@ -307,6 +320,12 @@ bool Tty::TakeWakeups() {
 
 void Tty::Write(std::string_view bytes) const {
   if (out_ >= 0) WriteAll(out_, bytes.data(), bytes.size());
+}
+
+std::size_t Tty::OutputQueued() const {
+  int n = 0;
+  if (out_ < 0 || ::ioctl(out_, TIOCOUTQ, &n) != 0 || n < 0) return 0;
+  return static_cast<std::size_t>(n);
 }
 
 long Tty::ReadAvailable(char* buf, std::size_t size) const {

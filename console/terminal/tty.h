@@ -33,6 +33,9 @@ class Tty {
   // after a stop); leave is what gives the terminal back after a signal. handleSignals:
   // install the handlers (only one Tty at a time may).
   bool Open(int inFd, int outFd, std::string_view enter, std::string_view leave, bool handleSignals);
+  // What is sent after a stop and after a signal, from now on (what the program learnt
+  // of the terminal since it opened it changes them).
+  void SetEnterLeave(std::string_view enter, std::string_view leave);
   // Sends finalBytes, then puts the saved modes back and discards unread input.
   void Close(std::string_view finalBytes);
   bool IsOpen() const { return open_; }
@@ -48,6 +51,8 @@ class Tty {
   void Write(std::string_view bytes) const;
   // Reads what is there without waiting; 0 when nothing, -1 when the terminal is gone.
   long ReadAvailable(char* buf, std::size_t size) const;
+  // Bytes written that the device has not sent on yet (a pseudo-terminal says 0).
+  std::size_t OutputQueued() const;
 
   const termios& Saved() const { return saved_; }
 

@@ -202,6 +202,61 @@ TEST(TermInfo, AnythingElseIsNoEntry) {
   EXPECT_FALSE(info->cursorAddress);
 }
 
+// The extended part after an entry: booleans and numbers named, and string capabilities
+// (name, value; a value of nullptr is cancelled), in the layout of the format.
+std::string Extended(const std::vector<const char*>& booleans, const std::vector<std::pair<const char*, const char*>>& strings,
+                     bool wide = false) {
+  std::string b;
+  auto put = [&](int v) {
+    b += static_cast<char>(v & 0xFF);
+    b += static_cast<char>((v >> 8) & 0xFF);
+  };
+  std::string values, names;
+  std::vector<int> valueOffsets, nameOffsets;
+  for (const auto& [name, value] : strings) {
+    valueOffsets.push_back(value ? static_cast<int>(values.size()) : -1);
+    if (value) values += std::string(value) + '\0';
+  }
+  for (const char* n : booleans) {
+    nameOffsets.push_back(static_cast<int>(names.size()));
+    names += std::string(n) + '\0';
+  }
+  nameOffsets.push_back(static_cast<int>(names.size()));  // the one number
+  names += std::string("Nn") + '\0';
+  for (const auto& [name, value] : strings) {
+    nameOffsets.push_back(static_cast<int>(names.size()));
+    names += std::string(name) + '\0';
+  }
+  put(static_cast<int>(booleans.size()));
+  put(1);
+  put(static_cast<int>(strings.size()));
+  put(static_cast<int>(valueOffsets.size() + nameOffsets.size()));
+  put(static_cast<int>(values.size() + names.size()));
+  for (std::size_t i = 0; i < booleans.size(); ++i) b += '\1';
+  if (b.size() % 2) b += '\0';
+  put(7);
+  if (wide) put(0);
+  for (int o : valueOffsets) put(o);
+  for (int o : nameOffsets) put(o);
+  return b + values + names;
+}
+
+TEST(TermInfo, ReadsHowTheCursorGetsItsOwnShapeBack) {
+  for (const bool wide : {false, true}) {
+    const std::string entry = Entry({{10, "x"}}, wide);
+    const auto info = ParseTermInfo(entry + (entry.size() % 2 ? "\0" : "") +
+                                    Extended({"AX", "XT"}, {{"Ms", "\x1b]52"}, {"Se", "\x1b[2 q"}, {"Ss", "\x1b[%p1%d q"}}, wide));
+    ASSERT_TRUE(info.has_value());
+    EXPECT_TRUE(info->cursorAddress);
+    EXPECT_EQ(info->resetCursorStyle, "\x1b[2 q") << wide;
+  }
+  // None, cancelled, cut short: nothing.
+  EXPECT_EQ(ParseTermInfo(Entry({{10, "x"}}))->resetCursorStyle, "");
+  EXPECT_EQ(ParseTermInfo(Entry({{10, "x"}}) + Extended({}, {{"Se", nullptr}, {"Ss", "y"}}))->resetCursorStyle, "");
+  const std::string cut = Entry({{10, "x"}}) + Extended({}, {{"Se", "\x1b[2 q"}});
+  EXPECT_EQ(ParseTermInfo(cut.substr(0, cut.size() - 4))->resetCursorStyle, "");
+}
+
 TEST(TermInfo, FoundInTheFirstFolderThatHasItUnderItsLetterOrItsHex) {
   const std::filesystem::path root = std::filesystem::temp_directory_path() / ("torva-terminfo-" + std::to_string(::getpid()));
   std::filesystem::create_directories(root / "a" / "t");

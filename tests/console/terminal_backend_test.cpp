@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -147,7 +148,7 @@ TEST(TerminalBackend, FullScreenEntersAndLeavesTheAlternateScreen) {
   Present(*b, s);
   EXPECT_NE(t.Drain().find("\x1b[93;44mQ"), std::string::npos);
   b->Shutdown(false);
-  EXPECT_EQ(t.Drain(), "\x1b[0m\x1b[r\x1b[?1006l\x1b[?1000l\x1b[?2004l\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l");
+  EXPECT_EQ(t.Drain(), "\x1b[0m\x1b[r\x1b[?1006l\x1b[?1000l\x1b[?2004l\x1b[?25h\x1b[?7h\x1b[?1049l");
 }
 
 // Inside GNU screen: no mouse reporting (screen holds a lone Esc back while it is on), and
@@ -178,7 +179,7 @@ TEST(TerminalBackend, InsideGnuScreenAndInAnotherCharacterSet) {
   Present(*b, s);
   EXPECT_NE(t.Drain().find("\x0el\x0f\xe9"), std::string::npos);
   b->Shutdown(false);
-  EXPECT_EQ(t.Drain(), "\x1b[0m\x1b[r\x0f\x1b[?2004l\x1b[0 q\x1b[?25h\x1b[?7h\x1b[H\x1b[2J\x1b[?1049l");
+  EXPECT_EQ(t.Drain(), "\x1b[0m\x1b[r\x0f\x1b[?2004l\x1b[?25h\x1b[?7h\x1b[H\x1b[2J\x1b[?1049l");
 }
 
 TEST(TerminalBackend, KeepScreenPrintsTheLastScreenAfterLeaving) {
@@ -213,7 +214,7 @@ TEST(TerminalBackend, TeletypeStaysOnThePrimaryScreenCursorBelowTheLastRow) {
   Present(*b, s, CursorShape::Normal);
   t.Drain();
   b->Shutdown(false);
-  EXPECT_EQ(t.Drain(), "\x1b[0m\x1b" "7\x1b[r\x1b" "8\x1b[?2004l\x1b[0 q\x1b[?25h\x1b[?7h\x1b[4H");
+  EXPECT_EQ(t.Drain(), "\x1b[0m\x1b" "7\x1b[r\x1b" "8\x1b[?2004l\x1b[?25h\x1b[?7h\x1b[4H");
 }
 
 TEST(TerminalBackend, KeysArriveThroughPollIncludingALoneEsc) {
@@ -272,6 +273,121 @@ TEST(TerminalBackend, QueryCollectsTheReplyAndKeepsKeysForLater) {
   auto e = b->PollEvent();
   ASSERT_TRUE(e.has_value());
   EXPECT_EQ(e->key, 'k');
+  b->Shutdown(false);
+}
+
+// ---- what the terminal says at the start, and the cursor it is given back with ----
+
+// A terminal that answers the question a program asks at the start: it reads up to the
+// question's end (the primary device attributes) and then sends replies. What it read
+// is kept in question.
+std::unique_ptr<Backend> StartAnswered(Pty& t, TerminalOptions o, const std::string& replies, std::string& question) {
+  o.askTerminal = true;
+  std::thread terminal([&] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (question.find("\x1b[c") == std::string::npos && std::chrono::steady_clock::now() < until)
+      question += t.Drain(20);
+    if (!replies.empty()) t.Type(replies);
+  });
+  auto b = MakeTerminalBackendOn(o);
+  terminal.join();
+  return b;
+}
+
+struct StartCase {
+  const char* name;
+  std::string term;
+  bool insideScreen, insideMultiplexer;  // what the environment says
+  std::string replies;
+  const char* resetCursor;  // nullptr: no terminal description; else its Se
+  // What comes of it:
+  std::string question;  // asked after entering
+  bool mouse;
+  bool shapes;            // cursor shapes are set
+  std::string leaveShape;  // how the shape goes back at the end
+  bool clearsBeforeLeaving;
+};
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kAskAll = "\x1b[>c\x1bP$q q\x1b\\\x1b[c";
+
+class StartQuestion : public testing::TestWithParam<StartCase> {};
+
+TEST_P(StartQuestion, TheAnswersDecideTheMouseAndTheCursorsWayBack) {
+  const StartCase& c = GetParam();
+  Pty t;
+  TerminalOptions o = Options(t);
+  o.term = c.term;
+  o.insideScreen = c.insideScreen;
+  o.insideMultiplexer = c.insideMultiplexer;
+  if (c.resetCursor) {
+    console::terminal::TermInfo info;
+    info.cursorAddress = true;
+    info.resetCursorStyle = c.resetCursor;
+    o.termInfo = info;
+  }
+  std::string question;
+  auto b = StartAnswered(t, o, c.replies, question);
+  ASSERT_NE(b, nullptr);
+  // The question comes before anything is drawn, and before the mouse is switched on.
+  EXPECT_EQ(question, "\x1b[?1049h\x1b[?2004h\x1b[?7l" + c.question);
+  EXPECT_EQ(b->HasMouse(), c.mouse);
+  const std::string after = t.Drain();
+  EXPECT_EQ(after, c.mouse ? "\x1b[?1000h\x1b[?1006h" : "") << "mouse reporting only once it is known";
+  Screen s;
+  Present(*b, s, CursorShape::Normal);
+  const std::string drawn = t.Drain();
+  EXPECT_EQ(drawn.find("\x1b[3 q") != std::string::npos, c.shapes) << drawn;
+  b->Shutdown(false);
+  const std::string leave = t.Drain();
+  EXPECT_EQ(leave.find(" q") == std::string::npos ? "" : leave.substr(leave.find(" q") - 3, 5), c.leaveShape) << leave;
+  EXPECT_EQ(leave.find("\x1b[2J\x1b[?1049l") != std::string::npos, c.clearsBeforeLeaving) << leave;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, StartQuestion,
+    testing::Values(
+        // The terminal says its cursor was a steady block: given back exactly so.
+        StartCase{"xterm_with_a_steady_block", "xterm-256color", false, false,
+                  "\x1b[>41;380;0c\x1bP1$r2 q\x1b\\\x1b[?64;22c", "\x1b[0 q", kAskAll, true, true, "\x1b[2 q", false},
+        // No answer about the cursor: its description's way back.
+        StartCase{"description_says_how", "xterm-256color", false, false, "\x1b[>41;380;0c\x1b[?64;22c", "\x1b[2 q",
+                  kAskAll, true, true, "\x1b[2 q", false},
+        // Neither (rxvt-unicode): the shape is never changed, so nothing to give back.
+        StartCase{"no_way_back_no_shapes", "rxvt-unicode-256color", false, false, "\x1b[>85;95;0c\x1b[?1;2c", "",
+                  kAskAll, true, false, "", false},
+        // GNU screen inside tmux (both variables set): screen answers, so no mouse, and
+        // its window cleared at the end. No control string is sent a multiplexer may pass on.
+        StartCase{"screen_inside_tmux", "screen", false, true, "\x1b[>83;40800;0c\x1b[?1;2c", nullptr,
+                  "\x1b[>c\x1b[c", false, false, "", true},
+        // tmux inside GNU screen: tmux answers, and the mouse is its to handle.
+        StartCase{"tmux_inside_screen", "tmux-256color", true, true, "\x1b[>84;0;0c\x1b[?1;2c", "\x1b[2 q",
+                  "\x1b[>c\x1b[c", true, true, "\x1b[2 q", false},
+        // Silence: what the environment says holds.
+        StartCase{"no_answer_inside_screen", "screen", true, true, "", nullptr, "\x1b[>c\x1b[c", false, false, "",
+                  true}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+// A fence: the terminal's answer to it is counted, wakes a wait for input, and is no key.
+TEST(TerminalBackend, AFenceIsAnsweredAndWakesTheWait) {
+  Pty t;
+  auto b = MakeTerminalBackendOn(Options(t));
+  ASSERT_NE(b, nullptr);
+  t.Drain();
+  b->SendFence();
+  EXPECT_EQ(t.Drain(), "\x1b[c");
+  EXPECT_EQ(b->FencesOutstanding(), 1);
+  std::thread terminal([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    t.Type("\x1b[?62;22c");
+  });
+  const std::int64_t deadline = b->NowMicros() + 5'000'000;  // only bounds a failure
+  b->WaitUntil(deadline, true);
+  terminal.join();
+  EXPECT_LT(b->NowMicros(), deadline) << "the answer did not end the wait";
+  EXPECT_EQ(b->FencesOutstanding(), 0);
+  EXPECT_FALSE(b->PollEvent().has_value());
+  EXPECT_EQ(b->OutputQueued(), 0u);
   b->Shutdown(false);
 }
 
@@ -378,7 +494,7 @@ void ExpectModesBackAfterSignal(int sig, bool selfInflicted) {
   ::tcgetattr(t.slave, &after);
   EXPECT_TRUE(SameModes(before, after)) << "signal " << sig;
   const std::string out = t.Drain();
-  EXPECT_NE(out.find("\x18\x1b[0m\x1b[r\x1b[?1006l\x1b[?1000l\x1b[?2004l\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l"), std::string::npos)
+  EXPECT_NE(out.find("\x18\x1b[0m\x1b[r\x1b[?1006l\x1b[?1000l\x1b[?2004l\x1b[?25h\x1b[?7h\x1b[?1049l"), std::string::npos)
       << "signal " << sig;
 }
 

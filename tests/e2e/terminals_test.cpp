@@ -171,8 +171,16 @@ TEST_F(OtherCharacterSets, Latin1BytesOutAndInWithTheLineDrawingSet) {
 // ---- GNU screen -----------------------------------------------------------------------------
 
 // torva inside a real GNU screen, itself in the test's terminal: screen's window runs a
-// shell that marks the window, starts torva, and says how it ended.
-class InsideGnuScreen : public testing::Test {
+// shell that marks the window, starts torva, and says how it ended. Also GNU screen
+// started inside tmux (both TMUX and STY set): screen is the one that answers, and it is
+// screen's rules that hold.
+struct ScreenCase {
+  const char* name;
+  std::vector<std::string> env;
+};
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class InsideGnuScreen : public testing::TestWithParam<ScreenCase> {
  protected:
   void SetUp() override {
     if (std::system("command -v screen >/dev/null 2>&1") != 0)
@@ -185,7 +193,7 @@ class InsideGnuScreen : public testing::Test {
         .program = "screen",
         .args = {"-c", dir.Path() + "/screenrc", "-S", session, "sh", dir.Path() + "/run.sh"},
         .cwd = dir.Path(),
-        .env = {"SCREENDIR=" + sockets.Path(), "HOME=" + dir.Path(), "SYSSCREENRC=/dev/null"}});
+        .env = Env()});
   }
   void TearDown() override {
     // The screen session lives on in a process of its own if the test left it running.
@@ -193,13 +201,18 @@ class InsideGnuScreen : public testing::Test {
     [[maybe_unused]] const int r = std::system(quit.c_str());
   }
   PtyTerminal& T() { return *t; }
+  std::vector<std::string> Env() const {
+    std::vector<std::string> env = {"SCREENDIR=" + sockets.Path(), "HOME=" + dir.Path(), "SYSSCREENRC=/dev/null"};
+    env.insert(env.end(), GetParam().env.begin(), GetParam().env.end());
+    return env;
+  }
 
   ScratchDir dir, sockets;
   const std::string session = "torva-test-" + std::to_string(::getpid());
   std::optional<PtyTerminal> t;
 };
 
-TEST_F(InsideGnuScreen, EscAsksTheSaveQuestionAndTheWindowIsGivenBack) {
+TEST_P(InsideGnuScreen, EscAsksTheSaveQuestionAndTheWindowIsGivenBack) {
   PtyTerminal& s = T();
   ASSERT_TRUE(s.WaitFor([&] { return MenuOnScreen(s); })) << s.Dump();
   EXPECT_EQ(s.MouseMode(), 0) << "no mouse reporting asked of screen";
@@ -247,6 +260,11 @@ TEST_F(InsideGnuScreen, EscAsksTheSaveQuestionAndTheWindowIsGivenBack) {
   s.Send("\r");  // the window's shell ends, and screen with it
   EXPECT_EQ(s.WaitExit(), 0) << s.Dump();
 }
+
+INSTANTIATE_TEST_SUITE_P(Multiplexers, InsideGnuScreen,
+                         testing::Values(ScreenCase{"Alone", {}},
+                                         ScreenCase{"StartedInsideTmux", {"TMUX=/tmp/tmux-1000/default,4242,0"}}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 }  // namespace
 }  // namespace testing_support

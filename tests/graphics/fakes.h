@@ -10,6 +10,7 @@
 
 #include "console/backend.h"
 #include "console/headless.h"
+#include "graphics/text_overlay.h"
 
 namespace graphics_testing {
 
@@ -20,8 +21,15 @@ inline std::string CaseName(std::string what) {
   return what;
 }
 
-// Answers to the probe: the kitty question's OK, and DA1 with and without sixel.
+// A scene without texts, for the presenters.
+inline const console::graphics::TextList kNoTexts;
+inline const std::vector<std::uint8_t> kNoMask;
+
+// Answers to the probe: the kitty question's OK, its PNG question's and its frame edit's
+// (which some terminals leave unanswered: Konsole), and DA1 with and without sixel.
 inline const std::string kKittyOk = "\x1b_Gi=7002;OK\x1b\\";
+inline const std::string kKittyPngOk = "\x1b_Gi=7004;OK\x1b\\";
+inline const std::string kKittyFrameOk = "\x1b_Gi=7003;OK\x1b\\";
 inline const std::string kDa1Sixel = "\x1b[?63;1;2;4;6;9;15;16;22;28c";
 inline const std::string kDa1Plain = "\x1b[?64;1;2;6;9;15;18;21;22c";
 
@@ -35,6 +43,9 @@ class FakeTerminal : public console::HeadlessBackend {
     bool colour = true;
     std::vector<std::string> replies;  // or one reply for each question in turn
     std::size_t chunk = 1 << 20;
+    // Fences are answered this long after they are sent (on the virtual clock); never
+    // when negative.
+    std::int64_t fenceAnswerMicros = 0;
   };
   explicit FakeTerminal(Setup s) : HeadlessBackend(Options{.color = s.colour}), setup_(std::move(s)) {}
 
@@ -54,6 +65,7 @@ class FakeTerminal : public console::HeadlessBackend {
   void WriteRaw(std::string_view bytes) override {
     written.append(bytes);
     ++writes;
+    largestWrite = std::max(largestWrite, bytes.size());
   }
   // Each question is answered with the next of the replies (the last one again when
   // there are more questions), in pieces of at most chunk bytes.
@@ -71,8 +83,30 @@ class FakeTerminal : public console::HeadlessBackend {
   std::uint64_t ScreenResets() const override { return resets; }
   void SuspendText(bool s) override { suspends.push_back(s); }
 
+  // ---- fences, answered on the virtual clock ----
+  void SendFence() override {
+    mostInFlight = std::max(mostInFlight, FencesOutstanding() + 1);
+    fences.push_back(NowMicros());
+  }
+  int FencesOutstanding() override {
+    int n = 0;
+    for (std::int64_t sent : fences)
+      n += !Answered(sent) && NowMicros() - sent < kFenceGiveUpMicros;
+    return n;
+  }
+  // The wait ends when the next fence is answered, as a terminal's answer ends it.
+  void WaitUntil(std::int64_t deadline, bool wakeOnInput) override {
+    if (wakeOnInput && setup_.fenceAnswerMicros >= 0)
+      for (std::int64_t sent : fences)
+        if (!Answered(sent)) deadline = std::min(deadline, sent + setup_.fenceAnswerMicros);
+    HeadlessBackend::WaitUntil(deadline, wakeOnInput);
+  }
+  std::vector<std::int64_t> fences;  // when each was sent
+  int mostInFlight = 0;              // the most fences ever unanswered at once
+
   std::string written;
   int writes = 0;
+  std::size_t largestWrite = 0;
   std::vector<std::string> queries;
   std::int64_t queryTimeout = 0;
   bool replyComplete = false;
@@ -80,6 +114,7 @@ class FakeTerminal : public console::HeadlessBackend {
   std::uint64_t resets = 0;
 
  private:
+  bool Answered(std::int64_t sent) { return setup_.fenceAnswerMicros >= 0 && NowMicros() >= sent + setup_.fenceAnswerMicros; }
   Setup setup_;
 };
 

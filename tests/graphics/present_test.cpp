@@ -3,7 +3,6 @@
 // show what the framebuffer holds, sending only what changed.
 #include <gtest/gtest.h>
 #include <vterm.h>
-#include <zlib.h>
 
 #include <map>
 #include <random>
@@ -11,8 +10,11 @@
 #include "console/cp437.h"
 #include "graphics/block_presenter.h"
 #include "graphics/kitty_presenter.h"
+#include "graphics/png_image.h"
 #include "graphics/sampler.h"
 #include "graphics/sixel_presenter.h"
+#include "tests/graphics/fakes.h"
+#include "tests/support/kitty_pictures.h"
 
 namespace {
 
@@ -33,8 +35,8 @@ Framebuffer TestPicture(std::uint32_t seed = 7, int dots = 3000) {
 }
 
 // The presenters over a picture without texts.
-const gfx::TextList kNoTexts;
-const std::vector<std::uint8_t> kNoMask;
+using graphics_testing::kNoMask;
+using graphics_testing::kNoTexts;
 std::string Begin(gfx::Presenter& p, const Framebuffer& fb) {
   std::string out;
   p.Begin(gfx::Scene{fb, kNoTexts, kNoMask}, out);
@@ -383,6 +385,33 @@ TEST(Sixel, TheDecodedImagesAreThePictureAndNothingScrolls) {
   EXPECT_EQ(End(p), "\x1b[0m\x1b[2J\x1b[H");  // erasing the screen takes the images off
 }
 
+// Dots all over the picture: a frame sends the rest of the picture (the rows without a
+// text) only as far as its share of bytes; the rows that wait go in later frames, until
+// the picture shown is the picture.
+TEST(Sixel, DotsAllOverGoAShareAFrameAndWhatWaitsGoesLater) {
+  const TerminalGeometry g{.cols = 80, .rows = 25, .cellWidth = 8, .cellHeight = 16};
+  gfx::SixelPresenter p(g), whole(g);
+  Framebuffer fb = TestPicture(7, 0);
+  Begin(p, fb);
+  std::mt19937 rng(9);
+  for (int i = 0; i < 3000; ++i) fb.Put(static_cast<int>(rng() % 640), static_cast<int>(rng() % 480), 1 + rng() % 15);
+  Begin(whole, fb);
+  const std::string first = Frame(p, fb);
+  EXPECT_LT(first.size(), 16u * 80 + 3000) << "the share, and the row that went over it";
+  EXPECT_NE(p.Shown(), whole.Shown());
+  int frames = 1;
+  while (!Frame(p, fb).empty() && frames < 100) ++frames;
+  EXPECT_GT(frames, 3);
+  EXPECT_LT(frames, 100);
+  int differ = 0, firstY = -1;
+  for (std::size_t i = 0; i < p.Shown().size(); ++i)
+    if (p.Shown()[i] != whole.Shown()[i]) {
+      ++differ;
+      if (firstY < 0) firstY = static_cast<int>(i) / p.Area().width;
+    }
+  EXPECT_EQ(differ, 0) << "first at row " << firstY << ", frames " << frames;
+}
+
 TEST(Sixel, EncodesRunsAndSkipsEmptyTails) {
   std::vector<std::uint8_t> px(12 * 6, 0);
   for (int x = 0; x < 12; ++x) px[static_cast<std::size_t>(x)] = 4;  // top row red, the rest black
@@ -393,39 +422,25 @@ TEST(Sixel, EncodesRunsAndSkipsEmptyTails) {
 
 // ---- kitty, read back by a small decoder ----
 
-std::string Unbase64(const std::string& s) {
-  std::string out;
-  unsigned v = 0;
-  int bits = 0;
-  for (char c : s) {
-    int d = c >= 'A' && c <= 'Z' ? c - 'A' : c >= 'a' && c <= 'z' ? c - 'a' + 26 : c >= '0' && c <= '9' ? c - '0' + 52
-            : c == '+' ? 62 : c == '/' ? 63 : -1;
-    if (d < 0) continue;
-    v = (v << 6) | static_cast<unsigned>(d);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((v >> bits) & 0xFF);
-    }
-  }
+// A PNG image with a palette, as RGBA.
+struct Png {
+  int w = 0, h = 0, depth = 0;
+  std::string rgba;
+};
+Png DecodePng(const std::string& png) {
+  Png out;
+  out.rgba = testing_support::DecodePalettePng(png, out.w, out.h, out.depth);
+  EXPECT_FALSE(out.rgba.empty()) << "not a PNG image with a palette";
   return out;
 }
-
-std::string Inflate(const std::string& z, std::size_t size) {
-  std::string out(size, '\0');
-  uLongf n = static_cast<uLongf>(size);
-  EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(z.data()),
-                       static_cast<uLong>(z.size())),
-            Z_OK);
-  EXPECT_EQ(n, size);
-  return out;
-}
+using testing_support::Inflate;
+using testing_support::Unbase64;
 
 struct KittyModel {
   int w = 0, h = 0;
   std::string rgb;
   bool placed = false, deleted = false;
-  int edits = 0, shows = 0;
+  int edits = 0, shows = 0, wholes = 0;
   std::map<std::string, std::string> placement;
 
   void Feed(const std::string& s) {
@@ -458,13 +473,38 @@ struct KittyModel {
     EXPECT_EQ(k["q"], "2");
     const std::string a = k["a"];
     if (a == "T") {
-      EXPECT_EQ(k["f"], "24");
       EXPECT_EQ(k["C"], "1");
-      w = std::stoi(k["s"]);
-      h = std::stoi(k["v"]);
-      rgb = Inflate(Unbase64(payload), static_cast<std::size_t>(w) * h * 3);
+      ++wholes;
+      if (k["f"] == "100") {
+        const Png png = DecodePng(Unbase64(payload));
+        w = png.w;
+        h = png.h;
+        rgb.clear();
+        for (std::size_t i = 0; i < png.rgba.size(); i += 4) {
+          EXPECT_EQ(png.rgba[i + 3], '\xFF') << "a whole picture is opaque";
+          rgb.append(png.rgba, i, 3);
+        }
+      } else {
+        EXPECT_EQ(k["f"], "24");
+        w = std::stoi(k["s"]);
+        h = std::stoi(k["v"]);
+        rgb = Inflate(Unbase64(payload), static_cast<std::size_t>(w) * h * 3);
+      }
       placed = true;
       placement = k;
+    } else if (a == "f" && k["f"] == "100") {
+      // Blended over the frame: the transparent pixels leave it as it was.
+      EXPECT_EQ(k["r"], "1");
+      EXPECT_EQ(k.count("X"), 0u);
+      const int x = std::stoi(k["x"]), y = std::stoi(k["y"]);
+      const Png png = DecodePng(Unbase64(payload));
+      for (int r = 0; r < png.h; ++r)
+        for (int c = 0; c < png.w; ++c) {
+          const std::size_t from = (static_cast<std::size_t>(r) * png.w + c) * 4;
+          if (png.rgba[from + 3] == 0) continue;
+          rgb.replace((static_cast<std::size_t>(y + r) * w + x + c) * 3, 3, png.rgba, from, 3);
+        }
+      ++edits;
     } else if (a == "f") {
       EXPECT_EQ(k["r"], "1");
       const int x = std::stoi(k["x"]), y = std::stoi(k["y"]), rw = std::stoi(k["s"]), rh = std::stoi(k["v"]);
@@ -552,15 +592,93 @@ TEST(Kitty, AtSmallCellsTheImageIsMadeAtTheTerminalsPixels) {
   EXPECT_FALSE(plain.AtTerminalPixels());
 }
 
+// A terminal that did not answer OK to a frame edit (Konsole ignores them without a
+// word) gets the whole picture again for every frame that changed, never an edit.
 TEST(Kitty, WithoutFrameEditsTheWholeImageGoesAgain) {
-  gfx::KittyPresenter p({.cols = 80, .rows = 25}, false);
+  for (const bool png : {false, true}) {
+    gfx::KittyPresenter p({.cols = 80, .rows = 25}, false, png);
+    Framebuffer fb = TestPicture();
+    KittyModel m;
+    m.Feed(Begin(p, fb));
+    fb.Put(1, 1, 5);
+    const std::string frame = Frame(p, fb);
+    EXPECT_EQ(frame.find("a=f"), std::string::npos) << png;
+    m.Feed(frame);
+    EXPECT_EQ(m.edits, 0) << png;
+    EXPECT_EQ(m.wholes, 2) << png;
+    EXPECT_EQ(m.rgb, Rgb(fb)) << png;
+    EXPECT_EQ(Frame(p, fb), "") << "nothing changed, nothing sent";
+  }
+}
+
+// With PNG: one edit a frame, of the box around every changed pixel, the unchanged ones in
+// it transparent, so the frame's pixels stay; a picture with dots everywhere packs small.
+TEST(Kitty, PngEditsCarryTheChangedPixelsOverTransparency) {
+  gfx::KittyPresenter p({.cols = 80, .rows = 25, .cellWidth = 8, .cellHeight = 16}, true, true);
   Framebuffer fb = TestPicture();
   KittyModel m;
-  m.Feed(Begin(p, fb));
-  fb.Put(1, 1, 5);
-  m.Feed(Frame(p, fb));
-  EXPECT_EQ(m.edits, 0);
-  EXPECT_EQ(m.rgb, Rgb(fb));
+  const std::string first = Begin(p, fb);
+  m.Feed(first);
+  EXPECT_EQ(m.w, p.Area().width);
+  const std::string whole = m.rgb;
+  fb.Put(600, 20, 11);
+  fb.Put(10, 470, 3);
+  const std::string two = Frame(p, fb);
+  m.Feed(two);
+  EXPECT_EQ(m.edits, 1);
+  EXPECT_EQ(m.shows, 1);
+  EXPECT_LT(two.size(), 700u) << "two dots, the rest of their box transparent";
+  int changed = 0;
+  for (std::size_t i = 0; i < whole.size(); i += 3) changed += whole.compare(i, 3, m.rgb, i, 3) != 0;
+  EXPECT_GE(changed, 2);
+  EXPECT_LE(changed, 8);
+  // The bar in another colour and dots everywhere: edits of pieces of the box, each in
+  // one chunk (a terminal took an edit in chunks for a picture of its own).
+  for (int y = 200; y < 260; ++y)
+    for (int x = 100; x < 540; ++x) fb.Put(x, y, 2);
+  std::mt19937 rng(3);
+  for (int i = 0; i < 3000; ++i) fb.Put(static_cast<int>(rng() % 640), static_cast<int>(rng() % 480), rng() % 16);
+  const std::string big = Frame(p, fb);
+  EXPECT_EQ(big.find("m=1"), std::string::npos);
+  m.Feed(big);
+  EXPECT_GT(m.edits, 3);
+  // Read back, the same as the same presenter's picture sent whole.
+  gfx::KittyPresenter again({.cols = 80, .rows = 25, .cellWidth = 8, .cellHeight = 16}, false, true);
+  KittyModel whole2;
+  whole2.Feed(Begin(again, fb));
+  EXPECT_EQ(m.rgb, whole2.rgb);
+}
+
+// The image of the PNG question, and the pictures: as few bits a pixel as their colours
+// need, one entry transparent where asked.
+TEST(Png, AsFewBitsAsTheColoursNeed) {
+  const Png probe = DecodePng(Unbase64(gfx::kProbePngBase64));
+  EXPECT_EQ(probe.w, 1);
+  EXPECT_EQ(probe.rgba[3], 0) << "transparent";
+  struct Case {
+    std::vector<std::uint8_t> px;
+    int depth;
+  };
+  const std::uint8_t K = gfx::kKeepPixel;
+  for (const Case& c : {Case{{0, 0, 15, 0}, 1}, Case{{0, K, 15, K}, 2}, Case{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 4},
+                        Case{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, K}, 4},
+                        Case{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, K, K}, 8}}) {
+    const int w = static_cast<int>(c.px.size());
+    const Png png = DecodePng(gfx::PalettePng(c.px.data(), w, 0, 0, w, 1, gfx::kStandardPalette));
+    EXPECT_EQ(png.depth, c.depth) << w;
+    for (int x = 0; x < w; ++x) {
+      const char* px = &png.rgba[static_cast<std::size_t>(x) * 4];
+      if (c.px[static_cast<std::size_t>(x)] == K) {
+        EXPECT_EQ(px[3], 0);
+        continue;
+      }
+      const auto& want = gfx::kStandardPalette[c.px[static_cast<std::size_t>(x)]];
+      EXPECT_EQ(static_cast<unsigned char>(px[0]), want.r);
+      EXPECT_EQ(static_cast<unsigned char>(px[1]), want.g);
+      EXPECT_EQ(static_cast<unsigned char>(px[2]), want.b);
+      EXPECT_EQ(px[3], '\xFF');
+    }
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "graphics/block_presenter.h"
 #include "graphics/graphics.h"
 #include "graphics/grid_picture.h"
+#include "graphics/presenter.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {
@@ -148,6 +149,29 @@ TEST_F(TextOverlay, WhereTheGridIsThePictureTheTextsAreTheirOwnPixels) {
   grid.Update(Scene());
   for (const auto& p : grid.Overlay().Placed()) EXPECT_TRUE(p.original);
   EXPECT_TRUE(grid.Pixels() == gfx::Picture().Pixels());
+}
+
+// At a terminal's pixels (sixel, kitty) the largest text flashes in every colour, the
+// dark ones too; the smaller ones keep one steady light colour, legible in every frame.
+TEST_F(TextOverlay, AtTheTerminalsPixelsThePromptStaysWhiteWhateverTheWordsColour) {
+  gfx::GridPicture grid(533, 400, gfx::PixelTextStyle());
+  for (const int colour : {1, 8, 14, 4}) {
+    Celebration("CORRECT", kPrompt, colour);
+    grid.Update(Scene());
+    const auto& placed = grid.Overlay().Placed();
+    ASSERT_EQ(placed.size(), 2u);
+    auto count = [&](const gfx::PlacedText& p, int c) {
+      int n = 0;
+      for (int y = std::max(0, static_cast<int>(p.top)); y <= std::min(399, static_cast<int>(p.bottom)); ++y)
+        for (int x = std::max(0, static_cast<int>(p.left)); x <= std::min(532, static_cast<int>(p.right)); ++x)
+          n += grid.Pixels()[static_cast<std::size_t>(y) * 533 + x] == c;
+      return n;
+    };
+    EXPECT_GT(count(placed[0], colour), 500) << colour;
+    EXPECT_EQ(count(placed[0], 15), 0) << colour;
+    EXPECT_GT(count(placed[1], 15), 300) << colour;
+    EXPECT_EQ(count(placed[1], colour), 0) << colour;
+  }
 }
 
 TEST_F(TextOverlay, ALargerGridDrawsThickerStrokesNotBlocksOfPixels) {

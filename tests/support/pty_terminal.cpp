@@ -156,7 +156,13 @@ struct VtermCallbacks {
   }
   // The emulator's answers to the program's queries (device attributes, cursor position...).
   static void Output(const char* s, std::size_t len, void* user) {
-    static_cast<PtyTerminal*>(user)->toChild_.append(s, len);
+    auto* self = static_cast<PtyTerminal*>(user);
+    // A played terminal with graphics says what it is itself.
+    if (self->graphics_ && !self->graphics_->primaryAttributes.empty() && std::string_view(s, len) == "\x1b[?1;2c") {
+      self->toChild_ += self->graphics_->primaryAttributes;
+      return;
+    }
+    self->toChild_.append(s, len);
   }
 };
 
@@ -241,9 +247,13 @@ PtyTerminal::PtyTerminal(Options o) : cols_(o.cols), rows_(o.rows) {
   vterm_state_set_default_colors(state_, &fg, &bg);
   vterm_screen_reset(screen_, 1);
 
+  graphics_ = o.graphics;
+  bytesPerSecond_ = o.bytesPerSecond;
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows_);
   ws.ws_col = static_cast<unsigned short>(cols_);
+  ws.ws_xpixel = static_cast<unsigned short>(o.pixelWidth);
+  ws.ws_ypixel = static_cast<unsigned short>(o.pixelHeight);
   if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0)
     throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
   ::tcgetattr(slave_, &termiosAtStart_);
@@ -306,20 +316,44 @@ PtyTerminal::~PtyTerminal() {
 
 // ---- the pump ---------------------------------------------------------------------------
 
+std::size_t PtyTerminal::ReadAllowance() {
+  if (bytesPerSecond_ <= 0) return backlog_.size();
+  // What the rate allows since the last look, never more than a few kilobytes at once
+  // (time spent idle is no credit for later).
+  const auto now = std::chrono::steady_clock::now();
+  if (allowanceAt_ != std::chrono::steady_clock::time_point{})
+    allowance_ = std::min(4096.0, allowance_ + std::chrono::duration<double>(now - allowanceAt_).count() * bytesPerSecond_);
+  allowanceAt_ = now;
+  return static_cast<std::size_t>(allowance_);
+}
+
 void PtyTerminal::TakeOutput() {
+  // Everything the program wrote is taken off the pseudo-terminal at once, as a terminal
+  // behind a link takes it into its own buffer; it is shown (and answered) as fast as
+  // the terminal goes.
   char buf[65536];
   for (;;) {
     const ssize_t n = ::read(master_, buf, sizeof buf);
     if (n > 0) {
-      bytesReceived_ += static_cast<std::size_t>(n);
-      output_.append(buf, static_cast<std::size_t>(n));
-      Feed(buf, static_cast<std::size_t>(n));
+      backlog_.append(buf, static_cast<std::size_t>(n));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (exited_ && (n == 0 || errno == EIO)) drained_ = true;
     break;
   }
+  const std::size_t take = std::min(backlog_.size(), ReadAllowance());
+  if (take > 0) {
+    if (bytesPerSecond_ > 0) allowance_ -= static_cast<double>(take);
+    bytesReceived_ += take;
+    output_.append(backlog_, 0, take);
+    // The played terminal's answers first: the emulator's (the device attributes, last
+    // of every question) come after them, as a terminal answers in order.
+    if (graphics_) AnswerGraphics(backlog_.data(), take);
+    Feed(backlog_.data(), take);
+    backlog_.erase(0, take);
+  }
+  if (drained_ && !backlog_.empty()) drained_ = false;  // not all of it shown yet
   FlushToChild();
 }
 
@@ -388,6 +422,57 @@ void PtyTerminal::Feed(const char* bytes, std::size_t len) {
   FeedRun();
 }
 
+// The questions a terminal with graphics answers, found in the program's output (split
+// anywhere): CSI sequences and APC strings, each read whole.
+void PtyTerminal::AnswerGraphics(const char* bytes, std::size_t len) {
+  enum { kGround, kEsc, kCsi, kApc, kApcEsc };
+  for (std::size_t i = 0; i < len; ++i) {
+    const char c = bytes[i];
+    switch (graphicsState_) {
+      case kGround:
+        if (c == '\x1b') graphicsState_ = kEsc;
+        break;
+      case kEsc:
+        graphicsSeq_.assign(1, c);
+        graphicsState_ = c == '[' ? kCsi : c == '_' ? kApc : c == '\x1b' ? kEsc : kGround;
+        break;
+      case kCsi:
+        if (graphicsSeq_.size() < 64) graphicsSeq_ += c;
+        if (c >= 0x40 && c <= 0x7E) {
+          AnswerGraphicsSequence();
+          graphicsState_ = kGround;
+        }
+        break;
+      case kApc:
+        if (c == '\x1b') graphicsState_ = kApcEsc;
+        else if (graphicsSeq_.size() < 256) graphicsSeq_ += c;
+        break;
+      case kApcEsc:
+        if (c == '\\') AnswerGraphicsSequence();
+        graphicsState_ = c == '\x1b' ? kEsc : kGround;
+        break;
+    }
+  }
+  FlushToChild();
+}
+
+void PtyTerminal::AnswerGraphicsSequence() {
+  const Options::Graphics& g = *graphics_;
+  const std::string& q = graphicsSeq_;
+  if (q == "[14t") toChild_ += g.area;
+  if (q == "[16t") toChild_ += g.cell;
+  if (q == "[?2;1;0S") toChild_ += g.sixelArea;
+  if (q.size() > 2 && q[0] == '_' && q[1] == 'G' && g.kitty) {
+    std::map<std::string, std::string> keys;
+    std::istringstream control(q.substr(2, q.find(';') == std::string::npos ? std::string::npos : q.find(';') - 2));
+    for (std::string kv; std::getline(control, kv, ',');)
+      if (kv.find('=') != std::string::npos) keys[kv.substr(0, kv.find('='))] = kv.substr(kv.find('=') + 1);
+    const bool asks = keys.count("i") && (!keys.count("q") || keys["q"] == "0");
+    const bool answered = keys["a"] == "q" || (keys["a"] == "f" && g.kittyFrames) || keys["a"] == "t" || keys["a"] == "T";
+    if (asks && answered) toChild_ += "\x1b_Gi=" + keys["i"] + ";OK\x1b\\";
+  }
+}
+
 void PtyTerminal::FlushToChild() {
   while (!toChild_.empty() && !drained_) {
     const ssize_t n = ::write(master_, toChild_.data(), toChild_.size());
@@ -418,6 +503,7 @@ void PtyTerminal::Reap(bool block) {
 }
 
 void PtyTerminal::DrainAfterExit() {
+  bytesPerSecond_ = 0;  // the program has ended: what is left is shown at once
   // Bounded, in case a grandchild still holds the terminal open.
   const auto deadline = Clock::now() + milliseconds(2000);
   while (!drained_ && Clock::now() < deadline) {
@@ -436,6 +522,12 @@ void PtyTerminal::DrainAfterExit() {
 bool PtyTerminal::Pump(milliseconds timeout) {
   if (drained_) return false;
   const std::size_t before = bytesReceived_;
+  if (!backlog_.empty()) {
+    // The slow terminal has more to show than it may yet: it waits for its next bytes' time.
+    const auto wait = std::min(timeout, milliseconds(static_cast<long>(4096 * 1000 / bytesPerSecond_) + 1));
+    std::this_thread::sleep_for(wait);
+    TakeOutput();
+  }
   pollfd fds[2] = {{master_, static_cast<short>(POLLIN | (toChild_.empty() ? 0 : POLLOUT)), 0},
                    {pidfd_, POLLIN, 0}};
   long ms = timeout.count();

@@ -60,6 +60,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -138,6 +139,20 @@ class PtyTerminal {
     // The emulator reads UTF-8; false: bytes of 8 bits (it then shows only ASCII and the
     // line-drawing set as what they are), for a program in a locale of another set.
     bool utf8 = true;
+    // A terminal with pixel graphics, played on top of the emulator (which shows none):
+    // what it answers besides the emulator's own replies. The pictures are in Output().
+    struct Graphics {
+      std::string primaryAttributes;  // its answer to CSI c, in place of the emulator's
+      bool kitty = false;             // OK to the kitty graphics query and to a PNG picture
+      bool kittyFrames = false;       // OK to an edit of a frame; false: silence, as Konsole
+      std::string area, cell, sixelArea;  // its answers to CSI 14 t, CSI 16 t, CSI ? 2 ; 1 ; 0 S
+    };
+    std::optional<Graphics> graphics;
+    int pixelWidth = 0, pixelHeight = 0;  // the window size's pixels
+    // The terminal shows (and answers) no more than this many bytes a second, taking what
+    // comes into a buffer of its own meanwhile (a slow link, a browser terminal behind its
+    // connection); 0: as fast as it comes.
+    double bytesPerSecond = 0;
   };
 
   // WaitExit results besides 0..255: killed by signal s gives -s.
@@ -238,6 +253,18 @@ class PtyTerminal {
   termios termiosAtStart_{}, termiosAtExit_{};
   std::string toChild_, output_;
   std::size_t bytesReceived_ = 0;
+  std::optional<Options::Graphics> graphics_;
+  std::string graphicsSeq_;  // a question being read for the played terminal
+  int graphicsState_ = 0;
+  double bytesPerSecond_ = 0;
+  std::string backlog_;  // taken off the pseudo-terminal, not yet shown
+  std::chrono::steady_clock::time_point allowanceAt_{};
+  double allowance_ = 4096;  // bytes the slow terminal may show now
+  // Reads what the played terminal answers among the program's output.
+  void AnswerGraphics(const char* bytes, std::size_t len);
+  void AnswerGraphicsSequence();
+  // Bytes the slow terminal may show now.
+  std::size_t ReadAllowance();
   bool cursorVisible_ = true, altScreen_ = false, sgrMouse_ = false, cursorBlink_ = true;
   int mouseMode_ = 0, cursorShape_ = kCursorBlock;
   std::vector<std::string> scrollback_;
