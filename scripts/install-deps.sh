@@ -4,8 +4,9 @@
 #   scripts/install-deps.sh programs   only what building torva and tvset needs
 set -euo pipefail
 
+# gettext: xgettext extracts the programs' texts and msgfmt compiles the catalogues.
 programs=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config gettext
   libsdl2-dev zlib1g-dev hershey-fonts-data libutf8proc-dev
 )
 # python3 runs the benchmark scripts; man-db renders the manual pages for their check;
