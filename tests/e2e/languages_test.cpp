@@ -69,7 +69,8 @@ class LearnersLanguage : public testing::TestWithParam<LanguageCase> {
     // Their letters are not in code page 437: stand-ins until the programs keep their
     // texts in UTF-8.
     if (!text::kUtf8ProgramText && (lang == "pl" || lang == "ru")) {
-      GTEST_SKIP() << "needs the programs' texts in UTF-8";
+      GTEST_SKIP() << "waits for the programs' own texts in UTF-8 (text::kUtf8ProgramText): code page 437 "
+                      "has no Cyrillic and few Polish letters, so these screens show stand-ins until then";
     }
     language.emplace(lang, kBuiltCatalogues);
   }
