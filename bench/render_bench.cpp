@@ -8,6 +8,8 @@
 //   PageDown    all six lines new, the line figure
 //   Unchanged   nothing changed (the program waits, the console presents anyway)
 //   Repaint     the whole screen after a resize
+//   TypingWide  Typing in a window of Japanese and Cyrillic lines: one wide letter a frame
+//   ScrollWide  Scroll in such a window
 //
 //   bench_render_bench [benchmark flags]
 //
@@ -19,6 +21,8 @@
 
 #include "console/terminal/renderer.h"
 #include "console/terminal/term_caps.h"
+#include "text/glyph.h"
+#include "text/width.h"
 
 namespace {
 
@@ -52,6 +56,26 @@ void Window(Screen& s, int first) {
     for (int col = 2; col <= 79; ++col) s.At(col, row) = Cell{' ', kText};
     s.At(80, row) = Cell{0xB3, kText};
     Write(s, 2, row, Line(first + row - kTop), kText);
+  }
+}
+
+// A line in Japanese or Russian, as the screen's cells (a wide letter and its right half).
+std::u32string WideLine(int n) {
+  static const char* const kLines[] = {
+      "問題%d：日本の首都はどこですか？ 東京、大阪、京都、札幌",
+      "Вопрос %d: какая планета самая большая в Солнечной системе?",
+  };
+  char buf[160];
+  std::snprintf(buf, sizeof buf, kLines[n % 2], n);
+  return text::CellsOf(buf);
+}
+
+void WideWindow(Screen& s, int first) {
+  for (int row = kTop; row <= kBottom; ++row) {
+    for (int col = 2; col <= 79; ++col) s.At(col, row) = Cell{' ', kText};
+    const std::u32string cells = WideLine(first + row - kTop);
+    for (std::size_t i = 0; i < cells.size() && 2 + i <= 79; ++i)
+      if (!text::IsRightHalf(cells[i])) s.Put(2 + static_cast<int>(i), row, cells[i], kText);
   }
 }
 
@@ -139,12 +163,32 @@ void BM_Repaint(benchmark::State& state) {
   Run(state, [](Session& s, int) { s.r.Invalidate(); });
 }
 
+void BM_TypingWide(benchmark::State& state) {
+  Run(state, [](Session& s, int n) {
+    const int col = 2 + 2 * (n % 35);
+    if (col == 2) WideWindow(s.screen, 1);
+    s.screen.Put(col, kTop, text::GlyphOf(U'語'), kText);
+    Status(s.screen, 1, col);
+    s.frame.cursorCol = col + 2;
+  });
+}
+
+void BM_ScrollWide(benchmark::State& state) {
+  Run(state, [](Session& s, int n) {
+    WideWindow(s.screen, n + 2);
+    Status(s.screen, n + 7, 1);
+    s.frame.cursorRow = kBottom;
+  });
+}
+
 BENCHMARK(BM_Typing);
 BENCHMARK(BM_CursorDown);
 BENCHMARK(BM_Scroll);
 BENCHMARK(BM_PageDown);
 BENCHMARK(BM_Unchanged);
 BENCHMARK(BM_Repaint);
+BENCHMARK(BM_TypingWide);
+BENCHMARK(BM_ScrollWide);
 
 }  // namespace
 

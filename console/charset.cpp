@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "console/utf8.h"
+#include "text/unicode.h"
 
 namespace console {
 namespace {
@@ -60,6 +61,48 @@ std::optional<std::string> Convert(iconv_t cd, char32_t c) {
   return std::string(out, static_cast<std::size_t>(op - out));
 }
 
+// The C library's transliteration knows more letters under the rules of a UTF-8 locale
+// than under those of C: a locale object of its own, made once.
+locale_t TransliterationLocale() {
+  static const locale_t locale = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  return locale;
+}
+
+// The one byte that shows c in a set (out: to the set, translit: to ASCII with
+// transliteration; either may be unusable): the set's own, a transliteration, a stand-in
+// or '?'; exact says whether it is the set's own. Called under the transliteration locale.
+std::uint8_t OneByteFor(char32_t c, iconv_t out, iconv_t translit, bool singleByte, bool& exact) {
+  exact = false;
+  if (c >= 0x20 && c < 0x7F) {
+    exact = true;
+    return static_cast<std::uint8_t>(c);
+  }
+  if (const auto own = Convert(out, c); own && own->size() == 1) {
+    const auto v = static_cast<unsigned char>((*own)[0]);
+    if ((v >= 0x20 && v < 0x7F) || (singleByte && v >= 0xA0)) {
+      exact = true;
+      return v;
+    }
+  }
+  if (const auto t = Convert(translit, c); t && t->size() == 1 && (*t)[0] > 0x20 && (*t)[0] < 0x7F && (*t)[0] != '?')
+    return static_cast<std::uint8_t>((*t)[0]);
+  const char standIn = AsciiStandIn(c);
+  return static_cast<std::uint8_t>(standIn ? standIn : '?');
+}
+
+class UnderLocale {
+ public:
+  explicit UnderLocale(locale_t l) : previous_(l ? ::uselocale(l) : nullptr) {}
+  ~UnderLocale() {
+    if (previous_) ::uselocale(previous_);
+  }
+  UnderLocale(const UnderLocale&) = delete;
+  UnderLocale& operator=(const UnderLocale&) = delete;
+
+ private:
+  locale_t previous_;
+};
+
 char32_t FromUcs4(const unsigned char* b) {
   return static_cast<char32_t>(b[0]) | static_cast<char32_t>(b[1]) << 8 | static_cast<char32_t>(b[2]) << 16 |
          static_cast<char32_t>(b[3]) << 24;
@@ -106,6 +149,7 @@ char AsciiStandIn(char32_t c) {
     case U'\u00AA': return 'a';
     case U'\u00BA': return 'o';
     case U'\u00A0': return ' ';
+    case U'\u00AD': return '-';  // the soft hyphen, shown
     // Greek letters and mathematics.
     case U'\u03B1': return 'a';
     case U'\u00DF': return 's';
@@ -187,7 +231,8 @@ std::unique_ptr<Charset> Charset::Named(std::string_view codeset) {
 Charset::Charset(std::string name) : name_(std::move(name)) {}
 
 Charset::~Charset() {
-  if (decoder_) ::iconv_close(static_cast<iconv_t>(decoder_));
+  for (void* cd : {decoder_, encoder_, transliterator_})
+    if (cd && static_cast<iconv_t>(cd) != reinterpret_cast<iconv_t>(-1)) ::iconv_close(static_cast<iconv_t>(cd));
 }
 
 void Charset::Build() {
@@ -219,38 +264,17 @@ void Charset::Build() {
   readsUtf8_ = singleByte_ && !anyHigh;  // ASCII: nothing past it means anything
   if (!singleByte_) decoder_ = ::iconv_open("UTF-32LE", name_.c_str());
 
-  // Out: the set's own byte, else a transliteration (with the C library's rules of a
-  // UTF-8 locale, which know more letters than those of C), else a stand-in.
+  // Out: the set's own byte, else a transliteration, else a stand-in.
   const iconv_t out = ::iconv_open(name_.c_str(), "UTF-32LE");
   const iconv_t translit = ::iconv_open("ASCII//TRANSLIT", "UTF-32LE");
-  locale_t utf8Locale = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-  const locale_t previous = utf8Locale ? ::uselocale(utf8Locale) : nullptr;
-  for (int b = 0; b < 256; ++b) {
-    const auto i = static_cast<std::size_t>(b);
-    const char32_t c = Cp437ToUnicode(static_cast<std::uint8_t>(b));
-    if (c >= 0x20 && c < 0x7F) {
-      bytes_[i] = static_cast<std::uint8_t>(c);
-      exact_[i] = true;
-      continue;
+  {
+    const UnderLocale utf8Rules(TransliterationLocale());
+    for (int b = 0; b < 256; ++b) {
+      const auto i = static_cast<std::size_t>(b);
+      bool exact = false;
+      bytes_[i] = OneByteFor(Cp437ToUnicode(static_cast<std::uint8_t>(b)), out, translit, singleByte_, exact);
+      exact_[i] = exact;
     }
-    if (const auto own = Convert(out, c); own && own->size() == 1) {
-      const auto v = static_cast<unsigned char>((*own)[0]);
-      if ((v >= 0x20 && v < 0x7F) || (singleByte_ && v >= 0xA0)) {
-        bytes_[i] = v;
-        exact_[i] = true;
-        continue;
-      }
-    }
-    if (const auto t = Convert(translit, c); t && t->size() == 1 && (*t)[0] > 0x20 && (*t)[0] < 0x7F && (*t)[0] != '?') {
-      bytes_[i] = static_cast<std::uint8_t>((*t)[0]);
-      continue;
-    }
-    const char standIn = AsciiStandIn(c);
-    bytes_[i] = static_cast<std::uint8_t>(standIn ? standIn : '?');
-  }
-  if (utf8Locale) {
-    ::uselocale(previous);
-    ::freelocale(utf8Locale);
   }
   if (translit != reinterpret_cast<iconv_t>(-1)) ::iconv_close(translit);
   if (out != reinterpret_cast<iconv_t>(-1)) ::iconv_close(out);
@@ -300,19 +324,98 @@ Utf8Step Charset::Decode(std::string_view bytes) const {
   return {};
 }
 
-std::string Charset::ToCp437(std::string_view text) const {
-  if (utf8_) return Utf8ToCp437(text);
+std::uint8_t Charset::ByteFor(char32_t c) const {
+  if (c >= 0x20 && c < 0x7F) return static_cast<std::uint8_t>(c);
+  const std::lock_guard<std::mutex> lock(unicodeLock_);
+  if (const auto it = unicodeBytes_.find(c); it != unicodeBytes_.end()) return it->second;
+  if (!encoder_) encoder_ = ::iconv_open(utf8_ ? "ASCII" : name_.c_str(), "UTF-32LE");
+  if (!transliterator_) transliterator_ = ::iconv_open("ASCII//TRANSLIT", "UTF-32LE");
+  bool exact = false;
+  std::uint8_t b = '?';
+  {
+    const UnderLocale utf8Rules(TransliterationLocale());
+    // Controls, and characters that steer the text or show nothing, are never sent: a
+    // stand-in (the soft hyphen's is a hyphen).
+    if (text::IsControlOrFormat(c)) {
+      const char standIn = AsciiStandIn(c);
+      b = static_cast<std::uint8_t>(standIn ? standIn : '?');
+    } else {
+      b = OneByteFor(c, static_cast<iconv_t>(encoder_), static_cast<iconv_t>(transliterator_), singleByte_, exact);
+    }
+  }
+  // A table that only grows: bounded by what a hostile text can bring, a few MB at most.
+  if (unicodeBytes_.size() < 65536) unicodeBytes_.emplace(c, b);
+  return b;
+}
+
+std::string Charset::FromUtf8(std::string_view utf8) const {
+  if (utf8_) return std::string(utf8);
   std::string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    const Utf8Step step = DecodeUtf8(utf8.substr(i));
+    if (step.kind != Utf8Step::Kind::Char) {
+      out += singleByte_ && b >= 0xA0 && high_[b - 0x80] != 0 ? static_cast<char>(b) : '?';
+      ++i;
+      continue;
+    }
+    i += step.length;
+    // A multi-byte set's own form of a character (several bytes) is fine here.
+    if (!singleByte_ && !text::IsControlOrFormat(step.c)) {
+      std::optional<std::string> own;
+      {
+        const std::lock_guard<std::mutex> lock(unicodeLock_);
+        if (!encoder_) encoder_ = ::iconv_open(name_.c_str(), "UTF-32LE");
+        own = Convert(static_cast<iconv_t>(encoder_), step.c);
+      }
+      if (own && !own->empty()) {
+        out += *own;
+        continue;
+      }
+    }
+    out += static_cast<char>(ByteFor(step.c));
+  }
+  return out;
+}
+
+namespace {
+
+// Each character of text in the set, in order; bytes that start none are passed over.
+template <typename Take>
+void EachCharacter(const Charset& set, std::string_view text, Take take) {
   std::size_t i = 0;
   while (i < text.size()) {
-    const Utf8Step step = Decode(text.substr(i));
+    const Utf8Step step = set.Decode(text.substr(i));
     if (step.kind != Utf8Step::Kind::Char) {
       ++i;
       continue;
     }
     i += step.length;
-    if (auto m = UnicodeToCp437(step.c)) out += static_cast<char>(*m);
+    take(step.c);
   }
+}
+
+}  // namespace
+
+std::string Charset::ToUtf8(std::string_view text) const {
+  std::string out;
+  EachCharacter(*this, text, [&](char32_t c) { AppendUtf8(out, c); });
+  return out;
+}
+
+std::string Charset::ToCp437(std::string_view text) const {
+  if (utf8_) return Utf8ToCp437(text);
+  std::string out;
+  EachCharacter(*this, text, [&](char32_t c) {
+    if (auto m = UnicodeToCp437(c)) out += static_cast<char>(*m);
+  });
   return out;
 }
 

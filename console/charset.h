@@ -1,14 +1,14 @@
 // The character set text is shown and typed in: the locale's (LC_ALL, LC_CTYPE, LANG).
 //
-// The programs keep their text in code page 437. A UTF-8 locale gets every character as
-// its Unicode twin. Any other locale gets each character in its own character set where
-// it has it (glibc's iconv converts), else a letter the C library transliterates it to
-// (e with an accent as e), else a plain ASCII stand-in of our own (frames as + - |,
-// shades and blocks as . : # @, arrows as < > ^ v, ...), else '?': one byte for one
-// character, so the screen keeps its columns. Bytes 128 to 159 are never sent (an 8-bit
-// terminal takes them for control codes), nor characters a multi-byte set shows wide.
-// Typed bytes are decoded in the locale's set; in an ASCII locale (C, POSIX) bytes past
-// ASCII can mean nothing, so they are read as UTF-8.
+// The screen's characters are code page 437's and any other Unicode character. A UTF-8
+// locale gets every character as itself. Any other locale gets each character in its own
+// character set where it has it (glibc's iconv converts), else a letter the C library
+// transliterates it to (e with an accent as e), else a plain ASCII stand-in of our own
+// (frames as + - |, shades and blocks as . : # @, arrows as < > ^ v, ...), else '?': one
+// byte for one character, so the screen keeps its columns. Bytes 128 to 159 are never
+// sent (an 8-bit terminal takes them for control codes), nor characters a multi-byte set
+// shows wide. Typed bytes are decoded in the locale's set; in an ASCII locale (C, POSIX)
+// bytes past ASCII can mean nothing, so they are read as UTF-8.
 //
 // The global locale is never changed: the character set is looked up with a locale
 // object of its own, so nothing else in the programs behaves differently.
@@ -17,9 +17,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "console/cp437.h"
 
@@ -52,6 +54,17 @@ class Charset {
   // Code page 437 text as this set's text: bytes below 32 and 127 stay as they are.
   std::string Text(std::string_view cp437) const;
   void AppendText(std::string_view cp437, std::string& out) const;
+  // The byte that shows any Unicode character in one cell, as Byte does for code page
+  // 437's (only for sets other than UTF-8): the set's own, a transliteration, a stand-in,
+  // or '?'; never a control. Worked out once per character.
+  std::uint8_t ByteFor(char32_t c) const;
+  // UTF-8 text for plain output (a message, a report) in this set: each character as the
+  // set has it (several bytes in a multi-byte set), else transliterated or a stand-in,
+  // else '?'. Control characters stay as they are. A byte that is no part of a UTF-8
+  // character stays itself where a single-byte set has a character there (0xA0 and up:
+  // text of this locale's own, a file name), else it is '?'. A UTF-8 set takes the text
+  // as it is.
+  std::string FromUtf8(std::string_view utf8) const;
 
   // ---- in ----
   // Whether typed bytes are read as UTF-8 (UTF-8 and ASCII locales).
@@ -61,6 +74,8 @@ class Charset {
   Utf8Step Decode(std::string_view bytes) const;
   // Text in this set to code page 437; characters code page 437 lacks are dropped.
   std::string ToCp437(std::string_view text) const;
+  // Text in this set as UTF-8; bytes that start no character are dropped.
+  std::string ToUtf8(std::string_view text) const;
 
  private:
   explicit Charset(std::string name);
@@ -72,6 +87,11 @@ class Charset {
   std::array<bool, 256> exact_{};
   std::array<char32_t, 128> high_{};  // single-byte sets: bytes 128..255 (0: no character)
   void* decoder_ = nullptr;           // multi-byte sets: an iconv descriptor to UCS-4
+  // ByteFor's: what it worked out, and its converters (opened when first needed).
+  mutable std::mutex unicodeLock_;
+  mutable std::unordered_map<char32_t, std::uint8_t> unicodeBytes_;
+  mutable void* encoder_ = nullptr;
+  mutable void* transliterator_ = nullptr;
 };
 
 // The lines a box-drawing character (single, double or mixed) draws out of its cell; 0

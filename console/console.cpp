@@ -12,6 +12,7 @@
 
 #include "console/cp437.h"
 #include "text/messages.h"
+#include "text/width.h"
 
 namespace console {
 namespace {
@@ -135,7 +136,7 @@ void PutTeletype(std::uint8_t b) {
     case 13: s.curCol = s.window.x1; return;
     default: break;
   }
-  if (Screen::Inside(s.curCol, s.curRow)) s.screen.At(s.curCol, s.curRow) = Cell{b, s.textAttr};
+  s.screen.Put(s.curCol, s.curRow, b, s.textAttr);
   if (++s.curCol > s.window.x2) {
     s.curCol = s.window.x1;
     LineFeed();
@@ -153,7 +154,7 @@ void EraseBack() {
   } else {
     return;
   }
-  s.screen.At(s.curCol, s.curRow) = Cell{' ', s.textAttr};
+  s.screen.Put(s.curCol, s.curRow, U' ', s.textAttr);
 }
 
 }  // namespace
@@ -208,6 +209,11 @@ void Flush() {
   f.screen = &s.screen;
   f.cursorCol = s.curCol;
   f.cursorRow = s.curRow;
+  // Never on the right half of a wide character: terminals show it over the whole
+  // character from its first cell.
+  if (Screen::Inside(f.cursorCol, f.cursorRow) && f.cursorCol > 1 &&
+      text::IsRightHalf(s.screen.At(f.cursorCol, f.cursorRow).ch))
+    --f.cursorCol;
   f.cursor = s.shape;
   f.pointerShown = MouseShown() && s.mouseSeen;
   f.pointerCol = s.recorded.col;
@@ -239,17 +245,39 @@ void WriteDirect(int row, int col, std::string_view text, std::uint8_t attr) {
     long pos = static_cast<long>(row - 1) * kColumns + (col - 1);
     for (; i < text.size(); ++i, ++pos) {
       if (pos >= static_cast<long>(kColumns) * kRows) return;
-      if (pos >= 0) S().screen.At(static_cast<int>(pos % kColumns) + 1, static_cast<int>(pos / kColumns) + 1) =
-                        Cell{static_cast<std::uint8_t>(text[i]), attr};
+      if (pos >= 0)
+        S().screen.Put(static_cast<int>(pos % kColumns) + 1, static_cast<int>(pos / kColumns) + 1,
+                       static_cast<std::uint8_t>(text[i]), attr);
     }
     return;
   }
   for (; i < text.size(); ++i) {
     if (row > kRows) return;
-    S().screen.At(col, row) = Cell{static_cast<std::uint8_t>(text[i]), attr};
+    S().screen.Put(col, row, static_cast<std::uint8_t>(text[i]), attr);
     if (++col > kColumns) {
       col = 1;
       ++row;
+    }
+  }
+}
+
+void WriteCells(int row, int col, std::u32string_view cells, std::uint8_t attr) {
+  Screen& screen = S().screen;
+  bool pairWritten = false;  // the cell before was written as a wide glyph with its half
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const int at = col + static_cast<int>(i);
+    if (at > kColumns) return;
+    const text::Glyph g = cells[i];
+    const bool half = text::IsRightHalf(g);
+    if (at >= 1 && !(half && pairWritten)) {
+      // A right half without its glyph (cut off at the start), and a wide glyph without
+      // its half (cut off at the end), are blanks.
+      const bool halfFollows = i + 1 < cells.size() && cells[i + 1] == text::RightHalf(g);
+      const bool wide = !half && g >= 0x100 && text::IsWide(g);
+      screen.Put(at, row, half || (wide && !halfFollows) ? U' ' : g, attr);
+      pairWritten = wide && halfFollows && at < kColumns;
+    } else {
+      pairWritten = false;
     }
   }
 }
@@ -376,9 +404,10 @@ std::optional<std::string> LineInput(LineEnding ending) {
     return line;
   }
   for (;;) {
-    KeyWord k = ReadKey();
-    std::uint8_t ch = static_cast<std::uint8_t>(k & 0xFF);
-    if (ch == 0) continue;  // extended keys take no part in line input
+    const KeyWord k = ReadKey();
+    // Extended keys take no part in line input, nor (yet) characters code page 437 lacks.
+    const std::uint8_t ch = KeyCp437(k);
+    if (ch == 0) continue;
     if (ch == 13) {
       PutTeletype(13);
       PutTeletype(10);
@@ -456,11 +485,12 @@ std::uint8_t ReadChar() {
     return scan;
   }
   KeyWord k = ReadKey();
-  if ((k & 0xFF) == 0) {
-    s.pendingScan = k >> 8;
+  while (!IsExtendedKey(k) && KeyCp437(k) == 0) k = ReadKey();  // a character code page 437 lacks
+  if (IsExtendedKey(k)) {
+    s.pendingScan = ScanCode(k);
     return 0;
   }
-  return static_cast<std::uint8_t>(k & 0xFF);
+  return KeyCp437(k);
 }
 
 bool InsertFlag() { return S().insertFlag; }

@@ -52,6 +52,11 @@ std::uint8_t ColorOrMono(std::uint8_t colour, std::uint8_t mono);
 // A text that passes column 80 goes on in the next row; nothing is written
 // outside the screen (cells left of column 1 of row 1 or past row 25 are dropped).
 void WriteDirect(int row, int col, std::string_view text, std::uint8_t attr);
+// Screen cells as text::CellsOf gives them (a wide glyph followed by its right half) into
+// one row from col on, as far as column 80. A pair the span cuts (a right half first, a
+// wide glyph last without its half) shows as a blank; pairs on the screen that the write
+// cuts become blanks too.
+void WriteCells(int row, int col, std::u32string_view cells, std::uint8_t attr);
 // From CenteredColumn: a text wider than the screen starts left of column 1 and loses
 // what falls there.
 void WriteCentered(int row, std::string_view text, std::uint8_t attr);
@@ -90,6 +95,7 @@ void Beep();                            // the BEL sound: BellTone(800, 120)
 // ---- line input -------------------------------------------------------------------
 // Echoes at the cursor in the text attribute; Backspace removes the last character,
 // Esc clears the line, Enter ends it (and echoes a line end); at most 126 characters.
+// Keys of characters code page 437 lacks are passed over.
 inline constexpr int kMaxLineInput = 126;
 // The characters a typed line can hold: every one but the control codes (the keys
 // that edit or end the line, and the others, which are passed over).
@@ -105,7 +111,9 @@ std::optional<std::string> ReadLineOrEnd();
 // ---- keyboard -----------------------------------------------------------------------
 bool KeyPressed();
 KeyWord ReadKey();                      // waits; extended keys as 0 + scan code
-std::uint8_t ReadChar();                // extended keys as 0, then the scan code
+// Waits for a code page 437 character: extended keys as 0, then the scan code;
+// characters code page 437 lacks are passed over.
+std::uint8_t ReadChar();
 bool InsertFlag();
 void SetInsertFlag(bool on);
 // Puts a key back in front of the queue (used by readers that look ahead).
@@ -199,8 +207,8 @@ inline constexpr int kQuitExitCode = 131;
 // kQuitExitCode for a typed Ctrl-\, 0 for anything else (pasted keys included).
 inline int EndingKeyExitCode(const InputEvent& e) {
   if (e.kind != InputEvent::Kind::Key || e.pasted) return 0;
-  const int low = e.key & 0xFF;
-  return low == 3 ? kInterruptExitCode : low == 0x1C ? kQuitExitCode : 0;
+  const int ch = KeyCp437(e.key);  // never a glyph that merely ends in 3 or 0x1C
+  return ch == 3 ? kInterruptExitCode : ch == 0x1C ? kQuitExitCode : 0;
 }
 void SetCtrlCEndsProgram(bool on);
 bool CtrlCEndsProgram();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "console/utf8.h"
 
 namespace console {
 
@@ -31,17 +32,39 @@ void HeadlessBackend::AddKeysInOneRead(std::initializer_list<KeyWord> keys) {
   reads_ = read;
 }
 
+namespace {
+
+// The keys a terminal gives for text: a character code page 437 has as its byte, any
+// other as its glyph; a byte that is no part of a UTF-8 character as the code page 437
+// character of that byte.
+template <typename Add>
+void KeysOfText(std::string_view text, Add add) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const Utf8Step step = DecodeUtf8(text.substr(i));
+    if (step.kind == Utf8Step::Kind::Char) {
+      add(GlyphKey(text::GlyphOf(step.c)));
+      i += step.length;
+    } else {
+      add(static_cast<std::uint8_t>(text[i]));
+      ++i;
+    }
+  }
+}
+
+}  // namespace
+
 void HeadlessBackend::AddText(std::string_view text, std::int64_t atMicros) {
-  for (char c : text) AddKey(static_cast<std::uint8_t>(c), atMicros);
+  KeysOfText(text, [&](KeyWord k) { AddKey(k, atMicros); });
 }
 
 void HeadlessBackend::AddPaste(std::string_view text, std::int64_t atMicros) {
   const std::uint32_t read = reads_ + 1;
-  for (char c : text) {
-    AddKey(static_cast<std::uint8_t>(c), atMicros);
+  KeysOfText(text, [&](KeyWord k) {
+    AddKey(k, atMicros);
     events_.back().ev.pasted = true;
     events_.back().ev.read = read;
-  }
+  });
   reads_ = read;
 }
 

@@ -48,9 +48,12 @@ class HeadlessBackend : public Backend {
   // Keys that arrive in one read of the terminal, as a multiplexer sends an Esc it held
   // back together with the key after it.
   void AddKeysInOneRead(std::initializer_list<KeyWord> keys);
-  // Each byte as a key (code page 437 text).
+  // Each character of UTF-8 text as the key a terminal gives for it: a character code
+  // page 437 has as its byte, any other as its glyph key. A byte that is no part of a
+  // UTF-8 character is the code page 437 character of that byte, so code page 437 text
+  // ("\x82tude") types as it did.
   void AddText(std::string_view text, std::int64_t atMicros = 0);
-  // The same, as the keys of a bracketed paste (line ends given as CR, code page 437).
+  // The same, as the keys of a bracketed paste (line ends given as CR).
   void AddPaste(std::string_view text, std::int64_t atMicros = 0);
   void AddMouse(std::uint8_t buttons, int col, int row, std::int64_t atMicros = 0);
   std::size_t PendingEvents() const { return events_.size(); }

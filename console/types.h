@@ -3,14 +3,19 @@
 
 #include <cstdint>
 
+#include "text/glyph.h"
+
 namespace console {
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
 
-// A key as the keyboard delivers it: the character in the low byte, or 0 in the
-// low byte and the PC scan code in the high byte for an extended key.
-using KeyWord = std::uint16_t;
+// A key as the keyboard delivers it. Below 0x10000 a DOS key word: the code page 437
+// character in the low byte, or 0 in the low byte and the PC scan code in the high byte
+// for an extended key. A typed character code page 437 lacks is its glyph (text/glyph.h),
+// which is always above 0xFFFF. Read a key through the helpers below, never by masking
+// its low byte: the glyph of Cyrillic "М" (U+041C) ends in 0x1C, Ctrl-\'s byte.
+using KeyWord = std::uint32_t;
 
 // Extended keys, by their PC scan codes.
 namespace key {
@@ -33,13 +38,29 @@ constexpr KeyWord kMouseAll = 0xE900, kMouseRightMiddle = 0xEA00, kMouseLeftMidd
 
 constexpr KeyWord CtrlKey(char letter) { return static_cast<KeyWord>(letter & 0x1F); }
 
-// One screen cell: a code page 437 character and its attribute byte
-// (low four bits foreground, bits 4..6 background, bit 7 blink).
+// An extended key (a function key, an arrow, Alt with a key, a mouse button code).
+constexpr bool IsExtendedKey(KeyWord k) { return k < 0x10000 && (k & 0xFF) == 0; }
+// The scan code of an extended key; 0 for any other key.
+constexpr std::uint8_t ScanCode(KeyWord k) { return IsExtendedKey(k) ? static_cast<std::uint8_t>(k >> 8) : 0; }
+// The glyph a character key types: its code page 437 byte (control keys as their bytes),
+// or the glyph of a character code page 437 lacks; 0 for an extended key.
+constexpr text::Glyph KeyGlyph(KeyWord k) { return k < 0x10000 ? (k & 0xFF) : k; }
+// The code page 437 byte of a character key; 0 for an extended key and for a character
+// code page 437 lacks (the readers that keep to code page 437 pass those over).
+constexpr std::uint8_t KeyCp437(KeyWord k) { return k < 0x10000 ? static_cast<std::uint8_t>(k & 0xFF) : 0; }
+// The key that types a glyph (a character's, never a right half).
+constexpr KeyWord GlyphKey(text::Glyph g) { return static_cast<KeyWord>(g); }
+
+// One screen cell: a glyph (text/glyph.h: a code page 437 character below 256, a
+// character code page 437 lacks, a cluster, or the right half of the wide glyph in the
+// cell before) and its attribute byte (low four bits foreground, bits 4..6 background,
+// bit 7 blink). Four bytes with no padding, so rows compare with memcmp.
 struct Cell {
-  std::uint8_t ch = ' ';
+  char32_t ch : 24 = U' ';
   std::uint8_t attr = 0x07;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
+static_assert(sizeof(Cell) == 4);
 
 constexpr std::uint8_t MakeAttr(int fg, int bg, bool blink = false) {
   return static_cast<std::uint8_t>((fg & 0x0F) | ((bg & 0x07) << 4) | (blink ? 0x80 : 0));

@@ -2,8 +2,9 @@
 //  1. the bytes as they are, cut into reads at varying times: no crash, no impossible
 //     key word, mouse cells in range, the bytes kept for an unfinished sequence bounded,
 //     and at the end nothing left for time to decide;
-//  2. the bytes read as a script that strings together well-formed keys and things that
-//     are not keys (unknown and malformed sequences, replies, broken or foreign UTF-8,
+//  2. the bytes read as a script that strings together well-formed keys (characters of
+//     any script among them) and things that are not keys (unknown and malformed
+//     sequences, replies, broken UTF-8, C1 controls,
 //     mouse reports, sequences paused in the middle as a slow link does, an Esc or an
 //     Esc and introducer decided by a pause, bracketed pastes with any content), keys
 //     with Alt that begin a control string, strings abandoned by a control key or gone
@@ -25,6 +26,7 @@
 
 #include "console/cp437.h"
 #include "console/terminal/input_parser.h"
+#include "text/glyph.h"
 
 namespace {
 
@@ -96,7 +98,7 @@ void AddPaste(FuzzedDataProvider& in, Script& s) {
   const int n = in.ConsumeIntegralInRange(0, 24);
   for (int i = 0; i < n; ++i) {
     bool cr = false;
-    switch (in.ConsumeIntegralInRange(0, 8)) {
+    switch (in.ConsumeIntegralInRange(0, 9)) {
       case 0: case 1: {
         const char c = static_cast<char>(in.ConsumeIntegralInRange(0x20, 0x7E));
         b += c;
@@ -125,10 +127,17 @@ void AddPaste(FuzzedDataProvider& in, Script& s) {
         for (char c : start.substr(1) + "q") s.Key(static_cast<KeyWord>(c), true);
         break;
       }
-      default: {  // a character code page 437 has, in UTF-8
+      case 8: {  // a character code page 437 has, in UTF-8
         const auto v = static_cast<std::uint8_t>(in.ConsumeIntegralInRange(0x80, 0xFF));
         console::AppendUtf8(b, console::Cp437ToUnicode(v));
         s.Key(v, true);
+        break;
+      }
+      default: {  // one it lacks: its glyph
+        const char32_t cp = in.ConsumeIntegralInRange<char32_t>(0x100, 0x10FFFF);
+        if (cp >= 0xD800 && cp <= 0xDFFF) break;
+        console::AppendUtf8(b, cp);
+        s.Key(console::GlyphKey(text::GlyphOf(cp)), true);
         break;
       }
     }
@@ -158,11 +167,12 @@ void AddToken(FuzzedDataProvider& in, Script& s) {
       s.Key(v);
       break;
     }
-    case 3: {  // a character it lacks
-      static const char32_t bases[] = {0x100, 0x370, 0x4E00, 0x1F600, 0x80, 0x2000};
-      char32_t cp = bases[in.ConsumeIntegralInRange(0, 5)] + in.ConsumeIntegralInRange<char32_t>(0, 31);
+    case 3: {  // a character it lacks: its glyph; a C1 control: nothing
+      static const char32_t bases[] = {0x100, 0x370, 0x4E00, 0x1F600, 0x80, 0x2000, 0x300, 0xE0000};
+      char32_t cp = bases[in.ConsumeIntegralInRange(0, 7)] + in.ConsumeIntegralInRange<char32_t>(0, 31);
       if (console::UnicodeToCp437(cp)) cp = 0x4E2D;
       console::AppendUtf8(b, cp);
+      if (cp >= 0xA0) s.Key(console::GlyphKey(text::GlyphOf(cp)));
       break;
     }
     case 4: {  // broken UTF-8 that never completes a character
@@ -324,8 +334,13 @@ void CheckEvent(const InputEvent& e) {
     return;
   }
   const KeyWord k = e.key;
-  // A character in the low byte with nothing above it, or an extended key: 0 and a scan code.
+  // A character in the low byte with nothing above it, or an extended key: 0 and a scan
+  // code; or the glyph of a character code page 437 lacks (never a C1 control).
   if (k == 0) std::abort();
+  if (k > 0xFFFF) {
+    if (!text::IsUnicode(k) || text::CodePointOf(k) < 0xA0 || text::GlyphOf(text::CodePointOf(k)) != k) std::abort();
+    return;
+  }
   if ((k & 0xFF) != 0 && (k >> 8) != 0) std::abort();
 }
 

@@ -22,7 +22,9 @@ void MemoText::EraseChars(int at, int count) {
 void MemoText::DoEditCommand(Command command, console::KeyWord key, KeySource source) {
   source_ = source;
   switch (command) {
-    case cmdChar: InsertChar(UnitOfKey(key)); break;
+    case cmdChar:
+      if (console::KeyGlyph(key) < 0x100) InsertChar(UnitOfKey(key));  // code page 437 text only
+      break;
     case cmdSelect: NewLine(true); break;
     case cmdInsertLine: NewLine(false); break;
     case cmdRestoreLine: RestoreLine(); break;

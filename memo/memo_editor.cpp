@@ -149,8 +149,10 @@ void MemoEditor::ReadLiteralKey() {
   SetCursorType(2);
   const console::KeyWord key = Map()->ReadKey();
   SetLastKey(key);
-  const std::uint8_t low = static_cast<std::uint8_t>(key & 0xFF);
-  if (low == kCR) {
+  const std::uint8_t low = console::KeyCp437(key);
+  if (console::KeyGlyph(key) >= 0x100) {
+    SetLastCommand(cmdNone);  // a character code page 437 lacks: not taken
+  } else if (low == kCR) {
     SetLastCommand(cmdSelect);
   } else if (low == kLF || low == kCtrlZ) {
     SetLastCommand(cmdNone);

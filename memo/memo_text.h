@@ -45,8 +45,9 @@ inline constexpr int kMaxLineLength = 254;  // longest line kept by editing
 inline constexpr int kMaxColumn = 255;
 inline constexpr int kLineLimit = 32767;    // more lines are warned about
 
-// The unit a character key types (cmdChar).
-constexpr Unit UnitOfKey(console::KeyWord key) { return static_cast<Unit>(key & 0xFF); }
+// The unit a character key types (cmdChar); 0 for a character code page 437 lacks, which
+// the editor does not take.
+constexpr Unit UnitOfKey(console::KeyWord key) { return static_cast<Unit>(console::KeyCp437(key)); }
 // The character code of a unit: its code page 437 byte.
 constexpr std::uint32_t CodeOf(Unit u) { return static_cast<unsigned char>(u); }
 

@@ -41,6 +41,14 @@ constexpr std::int64_t kEscGraceMicros = 500'000;
 // question's lines and the row the cursor wraps to after its last blank. A longer
 // translation widens it about the same middle, a longer one still is broken into more
 // lines and makes it taller.
+// Whether a typed glyph past code page 437 is the language's letter for yes or no (the
+// program's texts can hold it only once they are UTF-8).
+bool AnswersInLanguage(text::Glyph g) {
+  if constexpr (!text::kUtf8ProgramText) return false;
+  const std::string typed = text::ProgramText::TextOf(g);
+  return text::IsYesAnswer(typed) || text::IsNoAnswer(typed);
+}
+
 bool AskToSave(memo::MemoFile& editor) {
   // TRANSLATORS: The question in a small framed window over the editor when Esc leaves
   // it; the answer is one key, the letter for yes (any other key is no). [room 60]
@@ -64,7 +72,9 @@ bool AskToSave(memo::MemoFile& editor) {
   // Keys that came in the same read as the Esc that asked, and an Esc right after it,
   // were typed before the question was on the screen (a multiplexer may hold an Esc back
   // and send it with the next key, or a while later): they do not answer it, so none of
-  // them can drop the text unseen.
+  // them can drop the text unseen. Nor does a letter outside the program's texts that is
+  // not the language's own yes or no: on a Cyrillic layout the Y key types "Н", which an
+  // English question must not take for No (a Russian one shows it as its no).
   const std::uint32_t asked = console::LastKeyRead();
   const std::int64_t askedAt = console::MonotonicMicros();
   console::KeyWord key;
@@ -72,11 +82,11 @@ bool AskToSave(memo::MemoFile& editor) {
   do {
     key = console::ReadKey();
     unseen = (asked != 0 && console::LastKeyRead() == asked) ||
-             (key == console::key::kEsc && console::MonotonicMicros() - askedAt < kEscGraceMicros);
+             (key == console::key::kEsc && console::MonotonicMicros() - askedAt < kEscGraceMicros) ||
+             (console::KeyGlyph(key) >= 0x100 && !AnswersInLanguage(console::KeyGlyph(key)));
   } while (unseen);
-  const std::uint8_t c = static_cast<std::uint8_t>(key & 0xFF);
   bool saved = true;
-  if (text::IsYesAnswer(text::ProgramText::TextOf(c))) {
+  if (text::IsYesAnswer(text::ProgramText::TextOf(console::KeyGlyph(key)))) {
     saved = editor.Save();
   } else {
     window.Erase();

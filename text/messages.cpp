@@ -131,10 +131,14 @@ std::string ProgramTextOf(std::string_view catalogueText) {
 
 namespace {
 
+// translated is the language's letter as a program text. One the program's texts cannot
+// hold (a Cyrillic letter in code page 437 texts) answers nothing: a typed "?", its
+// stand-in, is no answer.
 bool Answers(std::string_view character, std::string_view english, const std::string& translated) {
   if (character.empty()) return false;
   const std::string folded = ProgramText::Fold(character);
-  return folded == ProgramText::Fold(english) || folded == ProgramText::Fold(translated);
+  if (folded == ProgramText::Fold(english)) return true;
+  return translated.find('?') == std::string::npos && folded == ProgramText::Fold(translated);
 }
 
 }  // namespace

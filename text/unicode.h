@@ -48,6 +48,15 @@ class ClusterBreaks {
   std::int32_t state_ = 0;
 };
 
+// Whether a code point, standing alone, is a control or a format character: C0 and C1
+// controls and DEL, the invisible characters that steer the text around them
+// (bidirectional marks, embeddings and isolates; zero-width spaces and joiners; the
+// byte-order mark; invisible operators; the signs that prefix a number; tags) and the
+// line and paragraph separators. A terminal is never sent one on its own: it would act
+// on the text or show nothing, and terminals disagree on the cells it takes. Known
+// without the library.
+bool IsControlOrFormat(char32_t c);
+
 // Simple (one to one) case mappings of Unicode. Upper('ß') stays 'ß': Unicode gives it no
 // simple capital (utf8proc's own choice of U+1E9E is not taken).
 char32_t UpperOf(char32_t c);

@@ -25,7 +25,8 @@ constexpr int EncodeKey(DosKey key, std::uint8_t* out) {
   return 2;
 }
 
-// Appends the bytes of one key; returns the new length.
+// Appends the bytes of one key; returns the new length. (Only DOS key words have bytes:
+// a key of a character code page 437 lacks matches no binding.)
 int AppendKey(std::uint8_t* seq, int length, KeyWord key) {
   return length + EncodeKey(static_cast<DosKey>(key), seq + length);
 }
@@ -121,7 +122,10 @@ Command KeyCommandMap::GetCommand(KeyWord& key) {
       CommandReadingScope reading;
       key = ReadKey();
     }
-    const auto low = static_cast<std::uint8_t>(key & 0xFF);
+    // A character code page 437 lacks is a character typed when it comes first, and ends
+    // a sequence begun as no binding.
+    if (console::KeyGlyph(key) >= 0x100) return length == 0 ? cmdChar : cmdNone;
+    const std::uint8_t low = console::KeyCp437(key);
     if (low != 0 && length > 0 && (options & kmCtrlSecondKey)) {
       std::uint8_t c = console::UpCase(low);
       if (c >= 65 && c <= 95) c = static_cast<std::uint8_t>(c - 64);
@@ -146,6 +150,11 @@ void KeyCommandMap::AddCommand(Command command, std::uint8_t keyCount, KeyWord k
   if (errorCode != 0 || !table) return;
   if (keyCount != 1 && keyCount != 2) {
     errorCode = kmErrorKeyCount;
+    return;
+  }
+  // Bindings are of DOS key words: a character code page 437 lacks cannot be bound.
+  if (key1 > 0xFFFF || (keyCount == 2 && key2 > 0xFFFF)) {
+    errorCode = kmErrorNoDosKey;
     return;
   }
   std::uint8_t seq[kSequenceBytes] = {};

@@ -49,6 +49,7 @@ using HelpRoutine = void (*)(std::uint8_t unitCode, CommandWindow& window, std::
 inline constexpr std::uint16_t kmErrorKeyConflict = 12050;  // shares its beginning with a binding
 inline constexpr std::uint16_t kmErrorTableFull = 12051;
 inline constexpr std::uint16_t kmErrorKeyCount = 18501;     // key count other than 1 or 2
+inline constexpr std::uint16_t kmErrorNoDosKey = 12052;     // a key of a character code page 437 lacks
 
 class KeyCommandMap {
  public:

@@ -1,6 +1,6 @@
 #include "console/terminal/input_parser.h"
 
-#include "console/cp437.h"
+#include "text/glyph.h"
 #include "console/terminal/key_tables.h"
 
 namespace console::terminal {
@@ -526,9 +526,10 @@ void InputParser::LegacyMouse(std::uint8_t cb, std::uint8_t cx, std::uint8_t cy)
 }
 
 void InputParser::EmitCharacter(char32_t cp, bool pasted) {
-  // A character code page 437 lacks is refused, never stored as something else.
-  const auto byte = UnicodeToCp437(cp);
-  if (byte && *byte >= 0x80) EmitKey(*byte, pasted);
+  // A character past ASCII: its code page 437 byte when it has one, else its glyph. A
+  // C1 control (typed in UTF-8, or a byte 0x80 to 0x9F of a Latin set) types nothing.
+  if (cp < 0xA0) return;
+  EmitKey(GlyphKey(text::GlyphOf(cp)), pasted);
 }
 
 // ---- time ----------------------------------------------------------------------------

@@ -30,6 +30,11 @@
 // us together with the next key (a multiplexer holding it back) is not lost. ESC and the
 // first byte of a sequence followed by the same silence is that key with Alt as well.
 //
+// A character past ASCII, typed or pasted (in UTF-8, or in the locale's set), is the key of
+// its code page 437 byte where code page 437 has it, else the key of its glyph
+// (text/glyph.h): any script comes through, one key a code point (a combining mark is a
+// key of its own, for the reader to put on the letter before it).
+//
 // Bracketed paste (CSI 200 ~ ... CSI 201 ~): the text between is given as keys marked
 // pasted: characters as typed, each line end (CR, LF or CR LF) as one Enter, Tab as Tab;
 // every other control character (Esc, Ctrl-C, ...) is dropped, so a paste can type text

@@ -11,13 +11,18 @@
 #include "console/terminal/scroll_finder.h"
 #include "console/text_lines.h"
 #include "console/terminal/text_encoding.h"
+#include "text/clusters.h"
 #include "text/messages.h"
+#include "text/normalize.h"
+#include "text/unicode.h"
+#include "text/width.h"
 
 namespace console::terminal {
 namespace {
 
 // How many scrolls a frame weighs against plain repainting.
 constexpr std::size_t kScrollCandidates = 3;
+
 
 void AppendNumber(int n, std::string& out) { out += std::to_string(n); }
 
@@ -28,7 +33,32 @@ std::string Csi(int n, char final) {
   return s;
 }
 
-bool BlankGlyph(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
+bool BlankGlyph(char32_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
+
+// What stands in for a character a terminal is never sent (a control, a format character).
+char32_t StandIn(char32_t c) {
+  const char standIn = AsciiStandIn(c);
+  return standIn ? static_cast<char32_t>(standIn) : U'\uFFFD';
+}
+
+// The first code point of a cluster's text.
+char32_t FirstCodePoint(std::string_view utf8) {
+  const Utf8Step step = DecodeUtf8(utf8);
+  return step.kind == Utf8Step::Kind::Char ? step.c : U'\uFFFD';
+}
+
+// The most cells a terminal may draw a cluster in: each of its code points on its own,
+// and every picture past U+1F000 (emoji, the letters of a flag) wide.
+int WidestDrawing(std::string_view cluster) {
+  int cells = 0;
+  for (std::size_t i = 0; i < cluster.size();) {
+    const Utf8Step step = DecodeUtf8(cluster.substr(i));
+    if (step.kind != Utf8Step::Kind::Char) break;
+    i += step.length;
+    cells += step.c >= 0x1F000 ? 2 : text::CharWidth(step.c);
+  }
+  return cells;
+}
 
 // The frame shows its cursor: a shape, on the model's screen.
 bool CursorShown(const Frame& f) { return f.cursor != CursorShape::Hidden && Screen::Inside(f.cursorCol, f.cursorRow); }
@@ -113,9 +143,90 @@ void Renderer::AppendGlyph(Cell c, std::string& out) const {
   if (lineDrawing == 1) out += caps_.encoding->rmacs;
 }
 
+Renderer::Look Renderer::GlyphLook(Cell c, bool paired) const {
+  const std::uint16_t pen = penOf_[c.attr];
+  const text::Glyph g = c.ch;
+  if (monoInvisible_[c.attr] || text::IsRightHalf(g) || g >= text::kGlyphLimit) return MakeLook(U' ', pen);
+  if (text::IsRawByte(g)) return MakeLook(glyphs_[text::RawByteOf(g)], pen);  // shown as its picture
+  const bool wide = text::IsWide(g);
+  if (wide && !paired) return MakeLook(U' ', pen);  // its other half cut off
+  if (caps_.encoding) {
+    // One byte of the set: wide characters as '?' in each cell, a cluster as the first
+    // character of its composed form.
+    const Charset* set = caps_.encoding->charset;
+    char32_t byte = U'?';
+    if (!wide && set) {
+      if (text::IsUnicode(g)) byte = set->ByteFor(text::CodePointOf(g));
+      if (text::IsCluster(g)) byte = set->ByteFor(FirstCodePoint(text::Nfc(text::ClusterText(g))));
+    }
+    return MakeLook(byte, pen);
+  }
+  char32_t look = g;
+  if (text::IsUnicode(g)) {
+    const char32_t cp = text::CodePointOf(g);
+    if (text::IsControlOrFormat(cp)) return MakeLook(StandIn(cp), pen);
+    look = cp;
+    if (text::CharWidth(cp) == 0) look |= kLoneMark;
+    if (cp >= 0x1F000) look |= kUnsure;  // pictures whose width terminals' tables disagree on
+  } else if (text::IsCluster(g)) {
+    // Emoji sequences, and flags (whose regional indicators past U+1F000 many terminals
+    // show as two letters).
+    const char32_t first = text::CodePointOf(g);
+    if (text::ClusterWidthVaries(g) || first >= 0x1F000) look |= kUnsure;
+    if (text::CharWidth(first) == 0) look |= kLoneMark;  // marks with no letter
+  } else {
+    return MakeLook(U'\uFFFD', pen);
+  }
+  return MakeLook(wide ? look | kWide : look, pen);
+}
+
+void Renderer::RowLooks(const Screen& screen, int row, Look* to) const {
+  const Cell* cells = &screen.At(1, row);
+  for (int col = 1; col <= kColumns; ++col) {
+    const Cell c = cells[col - 1];
+    if (c.ch < 0x100) [[likely]] {
+      to[col - 1] = MakeLook(monoInvisible_[c.attr] ? U' ' : glyphs_[c.ch], penOf_[c.attr]);
+    } else if (!text::IsRightHalf(c.ch)) {
+      to[col - 1] = GlyphLook(c, col < kColumns && screen.At(col + 1, row).ch == text::RightHalf(c.ch));
+    } else {
+      // The second cell of a wide character: in its pen, showing nothing of its own (or,
+      // outside UTF-8, the '?' it shows too). Cut from its character: a blank.
+      const Look before = col > 1 ? to[col - 2] : kUnknown;
+      const bool ofIt = col > 1 && screen.At(col - 1, row).ch == text::LeadOf(c.ch) && text::IsWide(text::LeadOf(c.ch));
+      if (!ofIt) {
+        to[col - 1] = MakeLook(U' ', penOf_[c.attr]);
+      } else if (GlyphOf(before) & kWide) {
+        to[col - 1] = MakeLook(kHalf | (GlyphOf(before) & kGlyphBits), PenOfLook(before));
+      } else {
+        to[col - 1] = before;
+      }
+    }
+  }
+}
+
+void Renderer::ForgetCutPairs(Shown& s, int col, int row, int count) const {
+  const std::size_t first = Index(col, row), last = first + static_cast<std::size_t>(count - 1);
+  if (col > 1 && IsHalf(s.cells[first])) {
+    s.cells[first - 1] = kUnknown;
+    cutBehind_ = true;  // a cell already passed in this row differs again
+  }
+  if (col + count - 1 < AreaCols() && IsWideLook(s.cells[last])) s.cells[last + 1] = kUnknown;
+}
+
 void Renderer::AppendGlyphBytes(int& lineDrawing, char32_t glyph, std::string& out) const {
   if (!caps_.encoding) {
-    AppendUtf8(out, glyph);
+    if (glyph < text::kClusterTag) {  // a code point, no flags: the commonest
+      AppendUtf8(out, glyph);
+      return;
+    }
+    if (glyph & kHalf) return;  // the character before filled it
+    if (glyph & kLoneMark) AppendUtf8(out, U'\u25CC');
+    const char32_t g = glyph & kGlyphBits;
+    if (g >= text::kClusterTag) {
+      out += text::ClusterText(g);
+    } else {
+      AppendUtf8(out, g);
+    }
     return;
   }
   const int wanted = (glyph & TextEncoding::kLineDrawing) ? 1 : 0;
@@ -144,7 +255,9 @@ int Renderer::LastVisibleRow(const Screen& s) const {
 void Renderer::AppendLines(const Screen& s, std::string& out) const {
   const int last = LastVisibleRow(s);
   out += seq::kSgrReset;
+  std::array<Look, kColumns> looks;
   for (int row = 1; row <= last; ++row) {
+    RowLooks(s, row, looks.data());
     int lastCol = 0;
     for (int col = 1; col <= kColumns; ++col)
       if (Visible(s.At(col, row))) lastCol = col;
@@ -152,10 +265,12 @@ void Renderer::AppendLines(const Screen& s, std::string& out) const {
     int lineDrawing = caps_.encoding ? -1 : 0;
     for (int col = 1; col <= lastCol; ++col) {
       const Cell c = s.At(col, row);
-      const int want = Visible(c) ? penOf_[c.attr] : kDefaultPen;
+      const Look look = looks[static_cast<std::size_t>(col - 1)];
+      if (IsHalf(look)) continue;  // its character filled it
+      const int want = Visible(c) ? PenOfLook(look) : kDefaultPen;
       if (want != pen) AppendPenChange(&pens_[pen], pens_[want], out);
       pen = want;
-      AppendGlyphBytes(lineDrawing, Visible(c) ? GlyphOf(LookOf(c)) : U' ', out);
+      AppendGlyphBytes(lineDrawing, Visible(c) ? GlyphOf(look) : U' ', out);
     }
     if (lineDrawing == 1) out += caps_.encoding->rmacs;
     // The line end in the terminal's own colours: a scroll it causes fills with them.
@@ -209,8 +324,11 @@ std::string Renderer::ColumnBytes(const Shown& s, int row, int from, int to) con
     for (int c = from; c < to && ok; ++c) {
       const Look l = s.cells[Index(c, row)];
       // (in or out of the line-drawing set as the terminal is now)
+      // (in or out of the line-drawing set as the terminal is now; in UTF-8 a character of
+      // one code point and one cell)
       ok = l != kUnknown && PenOfLook(l) == s.pen &&
-           (!caps_.encoding || ((GlyphOf(l) & TextEncoding::kLineDrawing) != 0) == (s.lineDrawing == 1));
+           (caps_.encoding ? ((GlyphOf(l) & TextEncoding::kLineDrawing) != 0) == (s.lineDrawing == 1)
+                           : GlyphOf(l) < text::kClusterTag);
       if (ok) AppendGlyphBytes(lineDrawing, GlyphOf(l), again);
     }
     if (ok && again.size() < forward.size()) return again;
@@ -254,13 +372,67 @@ void Renderer::SetPen(Shown& s, int pen, std::string& out) const {
 }
 
 void Renderer::Put(Shown& s, int col, int row, Look want, std::string& out) const {
+  if ((GlyphOf(want) & ~kGlyphBits) != 0) {
+    PutFlagged(s, col, row, want, out);
+    return;
+  }
+  // A character of one cell, as nearly every one is.
   MoveTo(s, col, row, out);
   SetPen(s, PenOfLook(want), out);
+  const std::size_t i = Index(col, row);
+  if ((GlyphOf(s.cells[i]) & (kHalf | kWide)) != 0) ForgetCutPairs(s, col, row, 1);
   AppendGlyphBytes(s.lineDrawing, GlyphOf(want), out);
-  s.cells[Index(col, row)] = want;
+  s.cells[i] = want;
   // At the terminal's last column the cursor stays put (auto-wrap is off), elsewhere it
   // moves on; taken as unknown there, to be safe.
   s.col = col < cols_ ? col + 1 : 0;
+}
+
+void Renderer::PutFlagged(Shown& s, int col, int row, Look want, std::string& out) const {
+  if (IsHalf(want)) {
+    // A right half is sent as its character, from the cell before (a wanted half always
+    // follows its character).
+    --col;
+    want = wanted_[Index(col, row)];
+  }
+  const bool wide = IsWideLook(want), unsure = (GlyphOf(want) & kUnsure) != 0;
+  const int last = wide ? col + 1 : col;
+  MoveTo(s, col, row, out);
+  SetPen(s, PenOfLook(want), out);
+  ForgetCutPairs(s, col, row, last - col + 1);
+  if (unsure && wide) {
+    // Blanks first, so that a terminal that draws it in one cell leaves no old character
+    // in the other.
+    out += "  ";
+    s.col = last < cols_ ? last + 1 : 0;
+    MoveTo(s, col, row, out);
+  }
+  const char32_t g = GlyphOf(want) & kGlyphBits;
+  if (unsure && g >= text::kClusterTag && col + WidestDrawing(text::ClusterText(g)) - 1 > cols_) {
+    // A terminal that does not join the sequence would run past its right edge (and some
+    // put what does not fit on the next row, even with auto-wrap off): its first
+    // character alone, which fits.
+    AppendUtf8(out, text::CodePointOf(g));
+  } else {
+    AppendGlyphBytes(s.lineDrawing, GlyphOf(want), out);
+  }
+  s.cells[Index(col, row)] = want;
+  if (wide) s.cells[Index(col + 1, row)] = MakeLook(kHalf | g, PenOfLook(want));
+  s.col = last < cols_ ? last + 1 : 0;
+  if (unsure) {
+    // A terminal that draws it wider has covered cells after it: the rest of the row is
+    // unknown (and sent again), the cursor too.
+    std::fill(s.cells.begin() + static_cast<std::ptrdiff_t>(Index(last + 1, row)),
+              s.cells.begin() + static_cast<std::ptrdiff_t>(Index(1, row)) + AreaCols(), kUnknown);
+    s.col = 0;
+    if (AreaCols() < cols_) {
+      // A teletype's 80 columns on a wider terminal: what it drew past them goes.
+      MoveTo(s, AreaCols() + 1, row, out);
+      SetPen(s, kDefaultPen, out);
+      out += seq::kEraseToRowEnd;
+      s.col = 0;
+    }
+  }
 }
 
 // ---- plans -----------------------------------------------------------------------------
@@ -285,9 +457,9 @@ void Renderer::BuildWanted(const Frame& frame) {
   touched_.assign(static_cast<std::size_t>(AreaRows()), all);
   // Only the model's rows that changed since the last frame are looked up again.
   const auto build = [&](int row) {
-    Look* to = &wanted_[Index(1 + offCol_, row + offRow_)];
-    for (int col = 1; col <= kColumns; ++col) to[col - 1] = LookOf(now.At(col, row));
+    RowLooks(now, row, &wanted_[Index(1 + offCol_, row + offRow_)]);
     touched_[static_cast<std::size_t>(row + offRow_ - 1)] = true;
+    std::memcpy(&lastScreen_.At(1, row), &now.At(1, row), sizeof(Cell) * kColumns);
   };
   for (int row = 1; row <= kRows; ++row) {
     if (all || std::memcmp(&now.At(1, row), &lastScreen_.At(1, row), sizeof(Cell) * kColumns) != 0) build(row);
@@ -295,12 +467,19 @@ void Renderer::BuildWanted(const Frame& frame) {
   if (!all && lastPointerRow_ > 0) build(lastPointerRow_);
   lastPointerCol_ = lastPointerRow_ = 0;
   if (frame.pointerShown && Screen::Inside(frame.pointerCol, frame.pointerRow)) {
-    wanted_[Index(frame.pointerCol + offCol_, frame.pointerRow + offRow_)] = LookOf(frame.pointer);
+    const std::size_t at = Index(frame.pointerCol + offCol_, frame.pointerRow + offRow_);
+    // Over half of a wide character: the other half is a blank.
+    const int pc = frame.pointerCol, pr = frame.pointerRow;
+    const text::Glyph under = now.At(pc, pr).ch;
+    if (text::IsRightHalf(under) && pc > 1 && now.At(pc - 1, pr).ch == text::LeadOf(under))
+      wanted_[at - 1] = MakeLook(U' ', PenOfLook(wanted_[at - 1]));
+    if (pc < kColumns && now.At(pc + 1, pr).ch == text::RightHalf(under) && text::IsWide(under))
+      wanted_[at + 1] = MakeLook(U' ', PenOfLook(wanted_[at + 1]));
+    wanted_[at] = LookOf(frame.pointer);
     touched_[static_cast<std::size_t>(frame.pointerRow + offRow_ - 1)] = true;
     lastPointerCol_ = frame.pointerCol;
     lastPointerRow_ = frame.pointerRow;
   }
-  lastScreen_ = now;
   wantedValid_ = true;
 }
 
@@ -433,6 +612,8 @@ void Renderer::Erase(Shown& s, int col, int row, int count, std::string& out) co
   const Look blank = wanted_[Index(col, row)];
   MoveTo(s, col, row, out);
   SetPen(s, PenOfLook(blank), out);
+  if (((GlyphOf(s.cells[Index(col, row)]) | GlyphOf(s.cells[Index(col + count - 1, row)])) & (kHalf | kWide)) != 0)
+    ForgetCutPairs(s, col, row, count);
   if (col + count - 1 >= AreaCols()) {
     out += seq::kEraseToRowEnd;
   } else {
@@ -448,15 +629,20 @@ void Renderer::SendChanges(Shown& s, std::string& out, int skipTop, int skipBott
     if (row >= skipTop && row <= skipBottom) continue;
     const std::size_t at = Index(1, row);
     if (std::memcmp(&wanted_[at], &s.cells[at], sizeof(Look) * static_cast<std::size_t>(cols)) == 0) continue;
-    for (int col = 1; col <= cols; ++col) {
-      const std::size_t i = at + static_cast<std::size_t>(col - 1);
-      if (s.cells[i] == wanted_[i]) continue;
-      if (const int run = EraseRun(s, col, row); run > 0) {
-        Erase(s, col, row, run, out);
-        col += run - 1;
-        continue;
+    // A second round only where a wide character written took a cell already passed
+    // with it (never for cells of one column each).
+    for (int round = 0; round == 0 || (cutBehind_ && round < 2); ++round) {
+      cutBehind_ = false;
+      for (int col = 1; col <= cols; ++col) {
+        const std::size_t i = at + static_cast<std::size_t>(col - 1);
+        if (s.cells[i] == wanted_[i]) continue;
+        if (const int run = EraseRun(s, col, row); run > 0) {
+          Erase(s, col, row, run, out);
+          col += run - 1;
+          continue;
+        }
+        Put(s, col, row, wanted_[i], out);
       }
-      Put(s, col, row, wanted_[i], out);
     }
   }
 }
@@ -466,7 +652,8 @@ bool Renderer::SendChangesCursorFirst(Shown& s, int col, int row, std::string& o
   int from = col;
   while (from > 1 && s.cells[Index(from - 1, row)] != wanted_[Index(from - 1, row)]) --from;
   if (from == col && !saveCursorFree_) return false;  // the same as row order
-  for (int c = from; c < col; ++c) Put(s, c, row, wanted_[Index(c, row)], out);
+  for (int c = from; c < col; ++c)
+    if (s.cells[Index(c, row)] != wanted_[Index(c, row)]) Put(s, c, row, wanted_[Index(c, row)], out);
   if (!saveCursorFree_) {
     SendChanges(s, out);
     return true;
@@ -515,14 +702,22 @@ void Renderer::AppendNotice(std::string& out) {
   shownVisible_ = 0;
 }
 
-void Renderer::Render(const Frame& frame, std::string& out) {
+void Renderer::Render(const Frame& shownFrame, std::string& out) {
   if (TooSmall()) {
     if (!noticeShown_) AppendNotice(out);
     noticeShown_ = true;
     repaint_ = true;
     return;
   }
-  BuildWanted(frame);
+  BuildWanted(shownFrame);
+  // The cursor never stands on the right half of a wide character: on its first cell,
+  // where terminals show it over the whole character.
+  Frame frame = shownFrame;
+  if (CursorShown(frame) && frame.cursorCol > 1) {
+    const text::Glyph at = frame.screen->At(frame.cursorCol, frame.cursorRow).ch;
+    if (text::IsRightHalf(at) && frame.screen->At(frame.cursorCol - 1, frame.cursorRow).ch == text::LeadOf(at))
+      --frame.cursorCol;
+  }
   const bool repainting = repaint_;
   if (repainting) {
     StartRepaint(shown_, out);

@@ -18,6 +18,19 @@
 //     the visit elsewhere and restored in two bytes after it (ESC 8).
 // A full repaint happens only after Invalidate (a resize, a return from graphics).
 //
+// Characters code page 437 lacks: in a UTF-8 locale a wide one (two cells in the model) is
+// sent once and fills both cells, and the cursor moves on by two; writing or erasing
+// either half on the terminal takes the whole character with it, so the other half is
+// then taken as unknown. A lone combining mark is sent on a dotted circle, so that it
+// never falls onto the character before it. Where terminals disagree on a character's
+// width (emoji sequences, with a joiner or a variation selector, and the pictures past
+// U+1F000) the cursor's column is taken as unknown after it, so the next move is
+// absolute and a terminal that disagrees misdraws that character at most. In other
+// locales such a character is one byte of the set (charset.h), and a wide one '?' in each
+// of its cells. Controls and format characters (bidirectional marks, zero-width spaces,
+// C1 controls) are never sent: a stand-in shows instead. The cursor is never put on the
+// right half of a wide character.
+//
 // A full-screen program's model sits in the middle of a larger terminal, the rest painted
 // in the screen's black; a teletype program's stays in the top-left corner, and its light
 // grey on black is drawn in the terminal's own colours (it sets no colours of its own). A
@@ -74,7 +87,8 @@ class Renderer {
 
   // The SGR sequence of an attribute from a reset.
   void AppendSgr(std::uint8_t attr, std::string& out) const;
-  // The glyph a cell shows, in UTF-8 (a blank for cells the attribute makes invisible).
+  // The glyph a cell shows on its own, in UTF-8 (a blank for cells the attribute makes
+  // invisible, and for either half of a wide character).
   void AppendGlyph(Cell c, std::string& out) const;
   // Does a cell show anything: a glyph, a background, a reverse or underlined blank?
   bool Visible(Cell c) const;
@@ -88,8 +102,15 @@ class Renderer {
 
  private:
   // What a cell shows: its glyph and the index of its pen in pens_, packed so that a
-  // row compares and hashes as plain integers.
+  // row compares and hashes as plain integers. The glyph is, in a UTF-8 locale, a code
+  // point or a cluster's glyph (text/glyph.h), with the flags below; in other locales a
+  // byte of the set, with TextEncoding::kLineDrawing.
   using Look = std::uint64_t;
+  static constexpr char32_t kGlyphBits = 0x00FFFFFF;
+  static constexpr char32_t kWide = 0x01000000;      // a wide character: its right half follows
+  static constexpr char32_t kHalf = 0x02000000;      // the right half of the wide character before
+  static constexpr char32_t kLoneMark = 0x04000000;  // a mark on nothing: sent on a dotted circle
+  static constexpr char32_t kUnsure = 0x08000000;    // terminals disagree on its width
   static constexpr std::uint16_t kDefaultPen = 0;           // pens_[0]: the terminal's own
   static constexpr Look kUnknown = ~static_cast<Look>(0);  // never equal to a wanted cell
   static Look MakeLook(char32_t glyph, std::uint16_t pen) { return static_cast<Look>(pen) << 32 | glyph; }
@@ -123,7 +144,20 @@ class Renderer {
     bool cursorFirst = false;            // SendChangesCursorFirst, not row order
   };
 
-  Look LookOf(Cell c) const { return MakeLook(monoInvisible_[c.attr] ? U' ' : glyphs_[c.ch], penOf_[c.attr]); }
+  // A cell on its own (the soft pointer, the margin): a wide character is a blank.
+  Look LookOf(Cell c) const {
+    if (c.ch >= 0x100) return GlyphLook(c, false);
+    return MakeLook(monoInvisible_[c.attr] ? U' ' : glyphs_[c.ch], penOf_[c.attr]);
+  }
+  // A glyph code page 437 lacks (not a right half); paired: its right half follows it.
+  Look GlyphLook(Cell c, bool paired) const;
+  // The looks of a row of the model.
+  void RowLooks(const Screen& s, int row, Look* to) const;
+  static bool IsHalf(Look l) { return l != kUnknown && (GlyphOf(l) & kHalf) != 0; }
+  static bool IsWideLook(Look l) { return l != kUnknown && (GlyphOf(l) & kWide) != 0; }
+  // The terminal erases a wide character of which either half is written: when cells
+  // col .. col + count - 1 are written, the other half of a pair they cut is unknown.
+  void ForgetCutPairs(Shown& s, int col, int row, int count) const;
   int AreaCols() const { return fullScreen_ ? cols_ : kColumns; }
   int AreaRows() const { return fullScreen_ ? rows_ : kRows; }
   std::size_t Index(int col, int row) const {
@@ -148,6 +182,9 @@ class Renderer {
   bool SendChangesCursorFirst(Shown& s, int col, int row, std::string& out) const;
 
   void Put(Shown& s, int col, int row, Look want, std::string& out) const;
+  // The same for a look with flags: a wide character, its right half, a mark on nothing,
+  // a character whose width terminals disagree on.
+  void PutFlagged(Shown& s, int col, int row, Look want, std::string& out) const;
   // A glyph's bytes: UTF-8, or the locale's byte in or out of the line-drawing set
   // (lineDrawing: the set's state before and after, as Shown keeps it).
   void AppendGlyphBytes(int& lineDrawing, char32_t glyph, std::string& out) const;
@@ -183,6 +220,7 @@ class Renderer {
   bool shownHashesValid_ = false;  // shownHashes_ describe shown_.cells
   bool repaint_ = true;
   bool noticeShown_ = false;
+  mutable bool cutBehind_ = false;  // ForgetCutPairs took a cell left of where it wrote
   int shownShape_ = -1;    // 0 underline, 1 block; -1 unknown
   bool shapeChanged_ = false;
   int shownVisible_ = -1;  // 0 hidden, 1 shown; -1 unknown

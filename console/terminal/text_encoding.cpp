@@ -55,6 +55,7 @@ std::array<char, 128> LineDrawingChars(const std::optional<TermInfo>& info, Fami
 std::shared_ptr<const TextEncoding> MakeTextEncoding(const Charset& charset, Family family,
                                                      const std::optional<TermInfo>& info) {
   auto e = std::make_shared<TextEncoding>();
+  e->charset = &charset;
   if (info && !info->smacs.empty() && !info->rmacs.empty()) {
     e->smacs = info->smacs;
     e->rmacs = info->rmacs;

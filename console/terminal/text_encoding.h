@@ -1,5 +1,5 @@
-// How the screen's characters are sent to a terminal whose locale is not UTF-8: each code
-// page 437 character as one byte of the locale's set (charset.h), frames and the few
+// How the screen's characters are sent to a terminal whose locale is not UTF-8: each
+// character as one byte of the locale's set (charset.h), frames and the few
 // other characters the set lacks but the terminal's line-drawing set has (a diamond, a
 // degree sign, ...) in that set, switched into and out of as the terminal's description
 // says (terminfo smacs / rmacs, the characters by acsc, enacs once at the start). A
@@ -24,6 +24,9 @@ struct TextEncoding {
   static constexpr char32_t kLineDrawing = 0x100;
   std::array<char32_t, 256> glyph{};  // for each code page 437 byte
   std::string smacs, rmacs, enacs;
+  // The set, for the characters code page 437 lacks (not owned: the locale's lives as
+  // long as the program, and whoever makes an encoding of another keeps it meanwhile).
+  const Charset* charset = nullptr;
 };
 
 // The line-drawing set's characters (acsc) of a terminal: for each VT100 line-drawing

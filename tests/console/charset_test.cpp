@@ -116,6 +116,58 @@ TEST(Charset, TypedBytesAreReadInTheSet) {
   EXPECT_EQ(eucjp->Decode("\xFF\xFF").kind, Utf8Step::Kind::Invalid);
 }
 
+// Characters code page 437 lacks: one byte a cell, as for code page 437's.
+struct UnicodeCase {
+  const char* name;
+  char32_t c;
+  std::uint8_t latin1, latin2, ascii;
+};
+
+const UnicodeCase kUnicodeChars[] = {
+    {"LatinLetterTheSetHas", U'ł', 'l', 0xB3, 'l'},
+    {"Cyrillic", U'Ж', '?', '?', '?'},
+    {"Euro", U'€', '?', '?', '?'},  // three letters by transliteration: no stand-in
+    {"Arrow", U'→', '>', '>', '>'},
+    {"SoftHyphen", U'\u00AD', '-', '-', '-'},
+    {"C1Control", U'\u0085', '?', '?', '?'},
+    {"BidiOverride", U'\u202E', '?', '?', '?'},
+    {"ByteOrderMark", U'\uFEFF', '?', '?', '?'},
+};
+
+class UnicodeBytes : public testing::TestWithParam<UnicodeCase> {};
+
+TEST_P(UnicodeBytes, EachCharacterIsOneByteOfTheSet) {
+  static const auto latin1 = Charset::Named("ISO-8859-1");
+  static const auto latin2 = Charset::Named("ISO-8859-2");
+  static const auto ascii = Charset::Named("ANSI_X3.4-1968");
+  const UnicodeCase& c = GetParam();
+  for (int twice = 0; twice < 2; ++twice) {  // worked out, then remembered
+    EXPECT_EQ(latin1->ByteFor(c.c), c.latin1);
+    EXPECT_EQ(latin2->ByteFor(c.c), c.latin2);
+    EXPECT_EQ(ascii->ByteFor(c.c), c.ascii);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnicodeBytes, testing::ValuesIn(kUnicodeChars),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST(Charset, PlainOutputFromUtf8) {
+  const auto latin1 = Charset::Named("ISO-8859-1");
+  // Its own letters, transliterations and stand-ins, controls kept, never a C1 control; a
+  // byte that is no UTF-8 stays itself where the set has a letter there.
+  EXPECT_EQ(latin1->FromUtf8("Caf\u00E9 \u0142\u0436\u20AC\r\n\x07\u0085 \xE9\x81"), "Caf\xE9 l??\r\n\x07? \xE9?");
+  const auto eucjp = Charset::Named("EUC-JP");
+  EXPECT_EQ(eucjp->FromUtf8("a\u3042\u00E9"), "a\xA4\xA2\x8F\xAB\xB1");  // a multi-byte set's own forms
+  const auto utf8 = Charset::Named("UTF-8");
+  EXPECT_EQ(utf8->FromUtf8("\u3042\xFF"), "\u3042\xFF");
+}
+
+TEST(Charset, TextInTheSetAsUtf8) {
+  EXPECT_EQ(Charset::Named("ISO-8859-5")->ToUtf8("\xBC\xD8\xE0 \x85!"), "\u041C\u0438\u0440 \u0085!");
+  EXPECT_EQ(Charset::Named("EUC-JP")->ToUtf8("a\xA4\xA2\xFF\xFFz"), "a\u3042z");
+  EXPECT_EQ(Charset::Named("UTF-8")->ToUtf8("\u3042\xFFz"), "\u3042z");
+}
+
 TEST(Charset, TheSetComesFromTheFirstVariableSet) {
   struct Case {
     const char *all, *ctype, *lang, *set;

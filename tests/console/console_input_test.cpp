@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/terminal/input_parser.h"
+#include "text/glyph.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {
@@ -207,6 +208,82 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaveCase{"CtrlDIsAKey", 4, true, false, false, 0},
                       LeaveCase{"OffInTestsCtrlCIsAKey", 3, false, false, false, 0}),
     [](const auto& tc) { return std::string(tc.param.name); });
+
+// What the key helpers read from a key word, whatever its width.
+struct KeyWordCase {
+  const char* name;
+  KeyWord key;
+  bool extended;
+  std::uint8_t scan, cp437;
+  text::Glyph glyph;
+};
+
+class KeyWords : public ::testing::TestWithParam<KeyWordCase> {};
+
+TEST_P(KeyWords, ReadThroughTheHelpers) {
+  const KeyWordCase& c = GetParam();
+  EXPECT_EQ(console::IsExtendedKey(c.key), c.extended);
+  EXPECT_EQ(console::ScanCode(c.key), c.scan);
+  EXPECT_EQ(console::KeyCp437(c.key), c.cp437);
+  EXPECT_EQ(console::KeyGlyph(c.key), c.glyph);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeyWords,
+    ::testing::Values(KeyWordCase{"Letter", 'a', false, 0, 'a', 'a'},
+                      KeyWordCase{"CodePage437Letter", 0x82, false, 0, 0x82, 0x82},
+                      KeyWordCase{"CtrlC", 3, false, 0, 3, 3},
+                      KeyWordCase{"PcCtrlCWord", 0x2E03, false, 0, 3, 3},
+                      KeyWordCase{"F1", console::key::kF1, true, 0x3B, 0, 0},
+                      KeyWordCase{"MouseLeft", console::key::kMouseLeft, true, 0xEF, 0, 0},
+                      KeyWordCase{"CtrlBreak", console::key::kCtrlBreak, true, 0, 0, 0},
+                      KeyWordCase{"CyrillicEndingInCtrlBackslash", 0x20041C, false, 0, 0, 0x20041C},
+                      KeyWordCase{"HanEndingInF1sWord", 0x203B00, false, 0, 0, 0x203B00}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+// Keys of characters code page 437 lacks are their glyphs, whose low byte may be any
+// control byte: Cyrillic "М" (U+041C) ends in Ctrl-\'s 0x1C, "Ѓ" (U+0403) in Ctrl-C's 3.
+// None of them ends the program, and the readers that keep to code page 437 pass them
+// over: line input takes none of them for Enter, Backspace or Esc.
+struct GlyphCase {
+  const char* name;
+  char32_t c;
+};
+
+class DangerousGlyphs : public HeadlessTest, public ::testing::WithParamInterface<GlyphCase> {};
+
+TEST_P(DangerousGlyphs, NeverEndTheProgramAndLineInputPassesThemOver) {
+  const KeyWord k = console::GlyphKey(text::GlyphOf(GetParam().c));
+  ASSERT_GE(k, 0x10000u);
+  for (const bool pasted : {false, true}) {
+    console::SetCtrlCEndsProgram(true);
+    KeyWord got = 0;
+    if (pasted) {
+      hb->AddPaste(text::Utf8Of(std::u32string(1, text::GlyphOf(GetParam().c))));
+    } else {
+      hb->AddKey(k);
+    }
+    EXPECT_EQ(ExitCodeOf([&] { got = console::ReadKey(); }), 0);
+    EXPECT_EQ(got, k);
+    hb->AddKey(k);
+    hb->AddText("ab");
+    hb->AddKey(k);
+    hb->AddText("c\r");
+    std::optional<std::string> line;
+    EXPECT_EQ(ExitCodeOf([&] { line = console::ReadLineOrEnd(); }), 0);
+    EXPECT_EQ(line, "abc");
+  }
+  hb->AddKey(k);
+  hb->AddText("x");
+  EXPECT_EQ(console::ReadChar(), 'x');
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DangerousGlyphs,
+                         ::testing::Values(GlyphCase{"LowByteCtrlC", U'Ѓ'}, GlyphCase{"LowByteCtrlBackslash", U'М'},
+                                           GlyphCase{"LowByteEnter", U'Ѝ'}, GlyphCase{"LowByteBackspace", U'Ј'},
+                                           GlyphCase{"LowByteEsc", U'Л'}, GlyphCase{"LowByteCtrlD", U'Є'},
+                                           GlyphCase{"HanLowByteCtrlC", U'七'}, GlyphCase{"ZeroLowByte", U'Ā'}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 class ConsoleInput : public HeadlessTest {};
 

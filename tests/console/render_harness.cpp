@@ -5,8 +5,14 @@
 
 #include <ostream>
 
+#include "console/charset.h"
 #include "console/cp437.h"
+#include "console/terminal/pen.h"
 #include "console/terminal/text_encoding.h"
+#include "text/clusters.h"
+#include "text/normalize.h"
+#include "text/unicode.h"
+#include "text/width.h"
 
 namespace render_testing {
 namespace {
@@ -132,7 +138,66 @@ Shown Expected(Cell c, const TermCaps& caps, bool teletype) {
   return s;
 }
 
-Emulator::Emulator(int cols, int rows) : vt_(vterm_new(rows, cols)) {
+namespace {
+
+// The character shown for a glyph code page 437 lacks standing in one cell, in UTF-8.
+char32_t ShownAlone(text::Glyph g) {
+  if (text::IsRawByte(g)) return console::Cp437ToUnicode(text::RawByteOf(g));
+  const char32_t first = text::CodePointOf(g);
+  if (text::IsUnicode(g) && text::IsControlOrFormat(first)) {
+    const char standIn = console::AsciiStandIn(first);
+    return standIn ? static_cast<char32_t>(standIn) : U'\uFFFD';
+  }
+  if (text::CharWidth(first) == 0) return U'\u25CC';  // a mark with no letter: on a dotted circle
+  return first;
+}
+
+// Terminals disagree on its width: emoji sequences, flags and the pictures past U+1F000.
+bool WidthUnsure(text::Glyph g) {
+  return (text::IsCluster(g) && text::ClusterWidthVaries(g)) || text::CodePointOf(g) >= 0x1F000;
+}
+
+}  // namespace
+
+ExpectedCell ExpectedAt(const Screen& s, int col, int row, const TermCaps& caps, bool teletype) {
+  using Check = ExpectedCell::Check;
+  const Cell c = s.At(col, row);
+  if (c.ch < 0x100) return {Expected(c, caps, teletype)};
+  // A byte of broken UTF-8 shows as its code page 437 picture.
+  if (text::IsRawByte(c.ch)) return {Expected(Cell{text::RawByteOf(c.ch), c.attr}, caps, teletype)};
+  const bool half = text::IsRightHalf(c.ch);
+  const Cell lead = half && col > 1 ? s.At(col - 1, row) : c;
+  const bool wide = text::IsWide(text::LeadOf(lead.ch));
+  const bool whole = half ? col > 1 && lead.ch == text::LeadOf(c.ch) && wide
+                          : !wide || (col < console::kColumns && s.At(col + 1, row).ch == text::RightHalf(c.ch));
+  if (!whole) return {Expected(Cell{' ', c.attr}, caps, teletype)};  // cut from its character: a blank
+  // The colours of the character's attribute (a blank, in mono, where it shows nothing).
+  ExpectedCell e{Expected(Cell{' ', lead.attr}, caps, teletype)};
+  if (caps.colour == ColourMode::Mono && console::terminal::MonoInvisible(lead.attr)) return e;
+  if (caps.encoding) {
+    // One byte of the locale's set in each cell ('?' for a wide character).
+    e.shown.glyph = U'?';
+    if (!wide && caps.encoding->charset) {
+      // (a cluster: the first character of its composed form)
+      const char32_t first = text::IsCluster(c.ch) ? console::DecodeUtf8(text::Nfc(text::ClusterText(c.ch))).c
+                                                   : text::CodePointOf(c.ch);
+      e.shown.glyph = caps.encoding->charset->ByteFor(first);
+    }
+    return e;
+  }
+  const bool unsure = WidthUnsure(lead.ch);
+  if (half) {
+    e.shown.glyph = kRightHalfShown;
+    e.check = unsure ? Check::Nothing : Check::Glyph;
+    return e;
+  }
+  e.shown.glyph = ShownAlone(c.ch);
+  e.shown.width = wide ? 2 : 1;
+  if (unsure) e.check = Check::Colours;
+  return e;
+}
+
+Emulator::Emulator(int cols, int rows, bool latin1) : vt_(vterm_new(rows, cols)), latin1_(latin1) {
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);
   static const VTermScreenCallbacks callbacks = [] {
@@ -149,7 +214,24 @@ Emulator::Emulator(int cols, int rows) : vt_(vterm_new(rows, cols)) {
 
 Emulator::~Emulator() { vterm_free(vt_); }
 
-void Emulator::Write(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+void Emulator::Write(const std::string& bytes) {
+  if (!latin1_) {
+    vterm_input_write(vt_, bytes.data(), bytes.size());
+    return;
+  }
+  // A Latin-1 terminal: each byte from 0xA0 on is the letter of that number (libvterm
+  // itself reads only UTF-8 or ASCII).
+  std::string utf8;
+  for (const char b : bytes) {
+    const auto u = static_cast<unsigned char>(b);
+    if (u >= 0xA0) {
+      console::AppendUtf8(utf8, u);
+    } else {
+      utf8 += b;
+    }
+  }
+  vterm_input_write(vt_, utf8.data(), utf8.size());
+}
 
 void Emulator::Resize(int cols, int rows) { vterm_set_size(vt_, rows, cols); }
 
@@ -187,24 +269,40 @@ bool Matches(const Emulator& term, const RenderedScreen& view, int round) {
   const bool teletype = view.programKind == ProgramKind::Teletype;
   const int cols = teletype ? console::kColumns : r.Cols(), rows = teletype ? console::kRows : r.Rows();
   int bad = 0;
+  // The model with the soft pointer on it: over half of a wide character, the other half
+  // is a blank.
+  Screen model = *f.screen;
+  if (f.pointerShown && Screen::Inside(f.pointerCol, f.pointerRow))
+    model.Put(f.pointerCol, f.pointerRow, f.pointer.ch, f.pointer.attr);
   for (int row = 1; row <= rows; ++row) {
     for (int col = 1; col <= cols; ++col) {
       const int mc = col - r.OffsetCol(), mr = row - r.OffsetRow();
-      Cell want{' ', 0x00};  // the screen's black around the model
-      if (Screen::Inside(mc, mr)) {
-        want = f.screen->At(mc, mr);
-        if (f.pointerShown && mc == f.pointerCol && mr == f.pointerRow) want = f.pointer;
+      ExpectedCell expected{Expected(Cell{' ', 0x00}, r.Caps(), teletype)};  // the screen's black around the model
+      if (Screen::Inside(mc, mr)) expected = ExpectedAt(model, mc, mr, r.Caps(), teletype);
+      const Shown shown = term.At(col, row);
+      bool ok = shown == expected.shown;
+      switch (expected.check) {
+        case ExpectedCell::Check::Whole: break;
+        case ExpectedCell::Check::Glyph: ok = shown.glyph == expected.shown.glyph; break;
+        case ExpectedCell::Check::Colours: ok = shown.fg == expected.shown.fg && shown.bg == expected.shown.bg; break;
+        case ExpectedCell::Check::Nothing: ok = true; break;
       }
-      const Shown expected = Expected(want, r.Caps(), teletype), shown = term.At(col, row);
-      if (!(shown == expected) && ++bad <= 4)
-        ADD_FAILURE() << "round " << round << ", terminal cell " << col << "," << row << " (byte " << int(want.ch)
-                      << " attr " << int(want.attr) << "): shows " << shown << ", wanted " << expected;
+      if (!ok && ++bad <= 4)
+        ADD_FAILURE() << "round " << round << ", terminal cell " << col << "," << row << " (glyph 0x" << std::hex
+                      << (Screen::Inside(mc, mr) ? static_cast<unsigned>(model.At(mc, mr).ch) : 0u) << std::dec
+                      << "): shows " << shown << ", wanted " << expected.shown;
     }
   }
   const bool cursorShown = f.cursor != CursorShape::Hidden;
   if (term.CursorVisible() != cursorShown && ++bad <= 4) ADD_FAILURE() << "round " << round << ": cursor visibility";
+  // Never on the right half of a wide character: on its first cell.
+  int cursorCol = f.cursorCol;
+  if (Screen::Inside(cursorCol, f.cursorRow) && cursorCol > 1) {
+    const Cell at = f.screen->At(cursorCol, f.cursorRow);
+    if (text::IsRightHalf(at.ch) && f.screen->At(cursorCol - 1, f.cursorRow).ch == text::LeadOf(at.ch)) --cursorCol;
+  }
   const bool cursorPlaced =
-      term.CursorCol() == f.cursorCol + r.OffsetCol() && term.CursorRow() == f.cursorRow + r.OffsetRow();
+      term.CursorCol() == cursorCol + r.OffsetCol() && term.CursorRow() == f.cursorRow + r.OffsetRow();
   if (cursorShown && !cursorPlaced && ++bad <= 4)
     ADD_FAILURE() << "round " << round << ": cursor at " << term.CursorCol() << "," << term.CursorRow();
   return bad == 0;

@@ -71,12 +71,30 @@ struct Shown {
 std::ostream& operator<<(std::ostream& os, const Colour& c);
 std::ostream& operator<<(std::ostream& os, const Shown& s);
 
-// What a cell of the model must look like on a terminal of those capabilities.
+// What a code page 437 cell of the model must look like on a terminal of those
+// capabilities.
 Shown Expected(Cell c, const TermCaps& caps, bool teletype);
+
+// What a cell of any glyph must look like, with the cells beside it (a wide character
+// and its right half, text/glyph.h): how much of it is certain.
+struct ExpectedCell {
+  Shown shown;
+  enum class Check : std::uint8_t {
+    Whole,    // glyph, width and colours
+    Glyph,    // the glyph only (libvterm leaves a right half's colours as they were)
+    Colours,  // the colours only: a character whose width terminals disagree on may be
+              // misdrawn in its own cells (nowhere else)
+    Nothing,  // the second cell of such a character: anything
+  } check = Check::Whole;
+};
+ExpectedCell ExpectedAt(const Screen& s, int col, int row, const TermCaps& caps, bool teletype);
+// What libvterm shows in the right half of a wide character.
+inline constexpr char32_t kRightHalfShown = 0xFFFFFFFF;
 
 class Emulator {
  public:
-  Emulator(int cols, int rows);
+  // latin1: a terminal of the ISO-8859-1 locale (bytes 0xA0 and up are its letters).
+  Emulator(int cols, int rows, bool latin1 = false);
   ~Emulator();
   Emulator(const Emulator&) = delete;
   Emulator& operator=(const Emulator&) = delete;
@@ -92,6 +110,7 @@ class Emulator {
   VTerm* vt_;
   VTermScreen* screen_;
   bool cursorVisible_ = true;
+  bool latin1_;
 };
 
 // Every cell of the terminal against the model (placed as the renderer places it, the

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "console/console.h"
 #include "tests/support/headless_fixture.h"
+#include "text/glyph.h"
+#include "text/width.h"
 
 namespace {
 
@@ -138,3 +142,99 @@ TEST_F(ScreenWrites, ColourOrMono) {
 }
 
 }  // namespace
+
+// ---- wide characters: the pairs stay whole ---------------------------------------------
+
+namespace pairs {
+
+// The first n cells of a row, one character a cell: a right half as "»".
+std::string Cells(const Screen& s, int row, int n) {
+  std::string out;
+  for (int col = 1; col <= n; ++col) {
+    const text::Glyph g = s.At(col, row).ch;
+    if (text::IsRightHalf(g)) {
+      out += "»";
+    } else if (g < 0x100) {
+      AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(g)));
+    } else {
+      text::AppendGlyph(out, g);
+    }
+  }
+  return out;
+}
+
+struct PairCase {
+  const char* name;
+  std::function<void(Screen&)> write;
+  const char* cells;  // row 1 afterwards
+};
+
+class PairsStayWhole : public HeadlessTest, public ::testing::WithParamInterface<PairCase> {};
+
+// Rows 1 and 2 start as "ab日本cd" (cells a b 日 » 本 » c d), in attribute 0x1E.
+TEST_P(PairsStayWhole, AfterEveryWrite) {
+  for (int row = 1; row <= 2; ++row) WriteCells(row, 1, text::CellsOf("ab日本cd"), 0x1E);
+  ASSERT_EQ(Cells(GetScreen(), 1, 8), "ab日»本»cd");
+  GetParam().write(GetScreen());
+  EXPECT_EQ(Cells(GetScreen(), 1, 10), GetParam().cells);
+  // Whatever the write, no right half stands without its character before it.
+  for (int row = 1; row <= kRows; ++row)
+    for (int col = 1; col <= kColumns; ++col)
+      if (text::IsRightHalf(CellAt(col, row).ch)) {
+        EXPECT_GT(col, 1);
+        EXPECT_EQ(CellAt(col - 1, row).ch, text::LeadOf(CellAt(col, row).ch)) << col << "," << row;
+      }
+}
+
+const PairCase kPairCases[] = {
+    {"NarrowOverTheLeftHalf", [](Screen& s) { s.Put(3, 1, 'x', 0x1E); }, "abx 本»cd  "},
+    {"NarrowOverTheRightHalf", [](Screen& s) { s.Put(4, 1, 'x', 0x1E); }, "ab x本»cd  "},
+    {"WideAcrossTwoPairs", [](Screen& s) { s.Put(4, 1, text::GlyphOf(U'中'), 0x1E); }, "ab 中» cd  "},
+    {"WideAtColumn80IsABlank", [](Screen& s) { s.Put(80, 1, text::GlyphOf(U'中'), 0x1E); }, "ab日»本»cd  "},
+    {"ARightHalfAloneIsABlank", [](Screen& s) { s.Put(9, 1, text::RightHalf(text::GlyphOf(U'中')), 0x1E); },
+     "ab日»本»cd  "},
+    {"DirectWriteOverAHalf", [](Screen&) { WriteDirect(1, 4, "xy", 0x07); }, "ab xy cd  "},
+    {"CellsCutAtTheirStart", [](Screen&) { WriteCells(1, 9, text::CellsOf("本x").substr(1), 0x07); }, "ab日»本»cd x"},
+    {"CellsCutAtTheirEnd", [](Screen&) { WriteCells(1, 9, text::CellsOf("x本").substr(0, 2), 0x07); }, "ab日»本»cdx "},
+    {"CellsOverTheScreensEdge", [](Screen&) { WriteCells(1, 79, text::CellsOf("x本"), 0x07); }, "ab日»本»cd  "},
+    {"FillOverAHalf", [](Screen& s) { s.FillRect({4, 1, 4, 2}, Cell{'#', 0x07}); }, "ab #本»cd  "},
+    {"RowsMovedInAWindowThatCutsThem", [](Screen& s) { s.ScrollRect({4, 1, 5, 2}, -1, 0x1E); }, "ab    cd  "},
+    {"AWindowClosedWhereTheCutLeftBlanks",
+     [](Screen& s) {
+       const std::vector<Cell> under = s.ReadRect({4, 1, 5, 1});
+       s.FillRect({4, 1, 5, 1}, Cell{'#', 0x70});
+       ASSERT_EQ(Cells(s, 1, 8), "ab ## cd");
+       s.WriteRect({4, 1, 5, 1}, under);
+     },
+     "ab日»本»cd  "},
+    {"AWindowClosedWhereSomethingElseStandsNow",
+     [](Screen& s) {
+       const std::vector<Cell> under = s.ReadRect({4, 1, 5, 1});
+       s.FillRect({4, 1, 5, 1}, Cell{'#', 0x70});
+       s.Put(3, 1, 'z', 0x1E);
+       s.WriteRect({4, 1, 5, 1}, under);
+     },
+     "abz 本»cd  "},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, PairsStayWhole, ::testing::ValuesIn(kPairCases),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(ScreenWrites, TeletypeOverAPairAndTheCursorNeverOnARightHalf) {
+  WriteCells(3, 1, text::CellsOf("日本語"), 0x07);
+  SetCursorCell(4, 3);
+  Flush();
+  EXPECT_EQ(hb->LastFrame().cursorCol, 3) << "shown on the character whose right half it is on";
+  EXPECT_EQ(CursorCol(), 4) << "where the program put it";
+  GotoXY(4, 3);
+  Write("x");
+  EXPECT_EQ(pairs::Cells(GetScreen(), 3, 6), "日» x語»");
+}
+
+TEST_F(ScreenWrites, DumpsShowAWideCharacterOnce) {
+  WriteCells(1, 1, text::CellsOf("a日\xFF" "b"), 0x07);
+  EXPECT_EQ(GetScreen().RowText(1).substr(0, 7), "a日\u00A0b");
+  EXPECT_EQ(RowBytes(1).substr(0, 6), "a???b ");
+}
+
+}  // namespace pairs

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/terminal/input_parser.h"
+#include "text/glyph.h"
 
 namespace {
 
@@ -14,6 +15,9 @@ using console::terminal::InputParser;
 namespace key = console::key;
 
 constexpr std::int64_t kEscTimeout = InputParser::kEscTimeoutMicros;
+
+// The key of a character code page 437 lacks: its glyph.
+KeyWord Glyph(char32_t c) { return console::GlyphKey(text::GlyphOf(c)); }
 
 std::vector<KeyWord> Keys(InputParser& p) {
   std::vector<KeyWord> keys;
@@ -151,7 +155,7 @@ const KeyCase kKeyCases[] = {
     {"EscThenCtrlA", "\x1b\x01", {key::kEsc, 1}},
     {"EscThenCtrlC", "\x1b\x03", {key::kEsc, 3}},
     {"EscThenNonAscii", "\x1b\xc3\xa9" "b", {key::kEsc, 0x82, 'b'}},
-    // UTF-8 to code page 437; characters it lacks are dropped.
+    // UTF-8: a character code page 437 has as its byte, any other as its glyph.
     {"EAcute", "\xc3\xa9", {0x82}},
     {"ADiaeresis", "\xc3\x84", {0x8E}},
     {"NTilde", "\xc3\xb1", {0xA4}},
@@ -160,11 +164,14 @@ const KeyCase kKeyCases[] = {
     {"BoxDrawing", "\xe2\x95\x94", {0xC9}},
     {"Greek", "\xce\xb1", {0xE0}},
     {"MixedText", "a\xc3\xa9" "b", {'a', 0x82, 'b'}},
-    {"EuroDropped", "a\xe2\x82\xac" "b", {'a', 'b'}},
-    {"HanDropped", "\xe4\xb8\xad", {}},
-    {"EmojiDropped", "x\xf0\x9f\x98\x80y", {'x', 'y'}},
+    {"Euro", "a\xe2\x82\xac" "b", {'a', Glyph(U'€'), 'b'}},
+    {"Han", "\xe4\xb8\xad", {Glyph(U'中')}},
+    {"Emoji", "x\xf0\x9f\x98\x80y", {'x', Glyph(U'😀'), 'y'}},
+    {"Cyrillic", "\xd0\x9c\xd0\xb8\xd1\x80", {Glyph(U'М'), Glyph(U'и'), Glyph(U'р')}},
+    {"CombiningMarkIsAKeyOfItsOwn", "e\xcc\x81", {'e', Glyph(U'\u0301')}},
+    {"PictureOfAControlByteIsNotThatByte", "\xe2\x98\xba", {Glyph(U'☺')}},
     {"C1ControlDropped", "\xc2\x85", {}},
-    {"SmileyGlyphDropped", "\xe2\x98\xba", {}},
+    {"PastedJapanese", "\x1b[200~\xe6\x97\xa5\xe6\x9c\xac\x1b[201~", {Glyph(U'日'), Glyph(U'本')}},
     // Broken UTF-8: dropped, the next character survives.
     {"LoneContinuation", "\x80\xbf" "a", {'a'}},
     {"OverlongSlash", "\xc0\xaf", {}},
@@ -436,17 +443,43 @@ TEST(TerminalReads, KeysThatCameInOneReadShareItsNumber) {
 
 // ---- typed text in the locale's set -------------------------------------------------------
 
-TEST(TerminalLocaleText, Latin1BytesAreReadAsLatin1TypedAndPasted) {
-  const auto latin1 = console::Charset::Named("ISO-8859-1");
-  InputParser p;
-  p.SetCharset(latin1.get());
-  p.Feed("caf\xE9 \xC9\xA4!\x1b[200~\xE9\r\x1b[201~", 0);
-  const auto events = Events(p);
+// Typed and pasted text in a single-byte locale: each byte the character the set has
+// there (a control byte 0x80 to 0x9F of a Latin set types nothing).
+struct LocaleTextCase {
+  const char* name;
+  const char* set;
+  std::string bytes;
   std::vector<KeyWord> keys;
-  for (const auto& e : events) keys.push_back(e.key);
-  EXPECT_EQ(keys, (std::vector<KeyWord>{'c', 'a', 'f', 0x82, ' ', 0x90, '!', 0x82, key::kEnter}));
-  EXPECT_TRUE(events[7].pasted);
+};
+
+class TerminalLocaleTyping : public ::testing::TestWithParam<LocaleTextCase> {};
+
+TEST_P(TerminalLocaleTyping, TypedAndPasted) {
+  const LocaleTextCase& c = GetParam();
+  const auto set = console::Charset::Named(c.set);
+  for (const bool pasted : {false, true}) {
+    InputParser p;
+    p.SetCharset(set.get());
+    p.Feed(pasted ? "\x1b[200~" + c.bytes + "\x1b[201~" : c.bytes, 0);
+    std::vector<KeyWord> keys;
+    for (const auto& e : Events(p)) {
+      keys.push_back(e.key);
+      EXPECT_EQ(e.pasted, pasted);
+    }
+    EXPECT_EQ(keys, c.keys) << (pasted ? "pasted" : "typed");
+  }
 }
+
+const LocaleTextCase kLocaleTextCases[] = {
+    {"Latin1", "ISO-8859-1", "caf\xE9 \xC9\xA4!", {'c', 'a', 'f', 0x82, ' ', 0x90, Glyph(U'¤'), '!'}},
+    {"Latin1C1Byte", "ISO-8859-1", "a\x85" "b", {'a', 'b'}},
+    {"Latin2", "ISO-8859-2", "\xB3\xF3" "d\xBC", {Glyph(U'ł'), 0xA2, 'd', Glyph(U'ź')}},
+    {"Cyrillic", "ISO-8859-5", "\xBC\xD8\xE0", {Glyph(U'М'), Glyph(U'и'), Glyph(U'р')}},
+    {"Koi8", "KOI8-R", "\xED\xC9\xD2", {Glyph(U'М'), Glyph(U'и'), Glyph(U'р')}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TerminalLocaleTyping, ::testing::ValuesIn(kLocaleTextCases),
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(TerminalLocaleText, AMultiByteCharacterWaitsForItsOtherByte) {
   const auto eucjp = console::Charset::Named("EUC-JP");
@@ -454,9 +487,9 @@ TEST(TerminalLocaleText, AMultiByteCharacterWaitsForItsOtherByte) {
   p.SetCharset(eucjp.get());
   p.Feed("a\xA4", 0);
   EXPECT_TRUE(p.Pending());
-  p.Feed("\xA2", 1'000'000);  // a Japanese letter: code page 437 has none, so nothing
+  p.Feed("\xA2", 1'000'000);  // a Japanese letter (HIRAGANA A): its glyph
   p.Feed("\xA4z\x03", 1'000'001);  // cut short: dropped, what follows is typed
-  EXPECT_EQ(Keys(p), (std::vector<KeyWord>{'a', 'z', 3}));
+  EXPECT_EQ(Keys(p), (std::vector<KeyWord>{'a', Glyph(U'あ'), 'z', 3}));
   EXPECT_FALSE(p.Pending());
 }
 

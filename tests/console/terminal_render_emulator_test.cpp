@@ -4,6 +4,9 @@
 // something else wrote to -- every cell of the emulator shows what the model asks for, in
 // each colour mode and for both kinds of program. The expected cells are worked out by
 // the harness (render_harness.h) from the attribute bytes, independently of the renderer.
+// A second session writes text in any script too (wide characters, clusters, marks with
+// no letter, emoji sequences, controls and format characters, broken UTF-8) and cuts its
+// pairs in every way the screen can.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -13,6 +16,8 @@
 #include "console/charset.h"
 #include "console/terminal/text_encoding.h"
 #include "tests/console/render_harness.h"
+#include "text/glyph.h"
+#include "text/width.h"
 
 namespace {
 
@@ -22,6 +27,7 @@ struct Mode {
   const char* name;
   TermCaps caps;
   ProgramKind kind;
+  bool latin1 = false;  // the terminal's locale is ISO-8859-1
 };
 
 void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
@@ -42,12 +48,25 @@ void RandomText(std::mt19937& rng, Screen& s, int row, int fromCol, int toCol, s
   }
 }
 
+// Text in any script, as the screen's cells (text::CellsOf): wide and narrow letters,
+// letters with marks, a mark on nothing, emoji and their sequences, a flag, characters
+// that are never sent (controls, format characters), a byte of broken UTF-8.
+const char* const kScripts[] = {
+    "Мир", "日本語", "中文字", "e\u0301\u0323", "\u0301", "👩\u200D💻", "🇯🇵", "❤\uFE0F", "😀", "\u200F",
+    "\u202E", "\uFEFF", "\u00AD", "\u0085", "\xFF", "ﾊﾝｶｸ", "Ａｂ", "αβγ", "ệ", "한국어", "ก่า",
+};
+
 // A session of random frames on one renderer and one emulator.
 class Session {
  public:
-  Session(const Mode& mode)
-      : teletype_(mode.kind == ProgramKind::Teletype), view_(mode.caps, mode.kind), term_(80, 25) {
-    if (mode.caps.encoding) term_.Write(mode.caps.encoding->enacs);  // as the backend's first bytes
+  Session(const Mode& mode, bool anyScript = false)
+      : teletype_(mode.kind == ProgramKind::Teletype),
+        anyScript_(anyScript),
+        view_(mode.caps, mode.kind),
+        term_(80, 25, mode.latin1) {
+    // As the backend's first bytes.
+    if (mode.caps.encoding) term_.Write(mode.caps.encoding->enacs);
+    if (anyScript) term_.Write("\x1b[?7l");  // no wrapping: a character wider than thought stays in its row
   }
   const RenderedScreen& View() const { return view_; }
   const Emulator& Term() const { return term_; }
@@ -55,6 +74,8 @@ class Session {
   // One to three random changes, then the frame is sent to the emulator.
   void Step() {
     for (int op = static_cast<int>(rng_() % 3); op >= 0; --op) Change(rng_() % 100);
+    if (anyScript_)
+      for (int op = Random(4); op > 0; --op) ChangeAnyScript();
     if (rng_() % 4 == 0) {
       f_.cursor = static_cast<CursorShape>(rng_() % 4);
       f_.cursorCol = 1 + static_cast<int>(rng_() % 80);
@@ -127,7 +148,54 @@ class Session {
     }
   }
 
+  // Writes text at a place as the screen takes it (pairs kept whole).
+  void PutText(int col, int row, const std::string& utf8, std::uint8_t attr) {
+    const std::u32string cells = text::CellsOf(utf8);
+    for (std::size_t i = 0; i < cells.size(); ++i)
+      if (!text::IsRightHalf(cells[i])) s_.Put(col + static_cast<int>(i), row, cells[i], attr);
+  }
+
+  void ChangeAnyScript() {
+    const int col = 1 + Random(80), row = 1 + Random(25);
+    const std::uint8_t attr = RandomAttr(rng_);
+    switch (Random(8)) {
+      case 0: case 1: case 2: {  // text in any script, up to the row's end (a wide letter at 80: a blank)
+        std::string text;
+        for (int w = Random(4); w >= 0; --w) text += std::string(kScripts[Random(std::size(kScripts))]) + (Random(3) ? "" : " ");
+        PutText(col, row, text, attr);
+        break;
+      }
+      case 3:  // code page 437 over a pair, through the screen
+        s_.Put(col, row, static_cast<std::uint8_t>(rng_()), attr);
+        break;
+      case 4:  // and through the raw cells, which the screen does not mend: a broken pair
+        s_.At(col, row) = Cell{static_cast<std::uint8_t>('A' + Random(26)), attr};
+        break;
+      case 5: {  // a window's blank area, or one moved, whose edges cut pairs
+        const console::Rect r{col, row, std::min(80, col + Random(20)), std::min(25, row + Random(6))};
+        if (Random(2)) {
+          s_.FillRect(r, Cell{' ', attr});
+        } else {
+          s_.ScrollRect(r, Random(2) ? 1 : -1, attr);
+        }
+        break;
+      }
+      case 6: {  // a window opened over the text and closed again
+        const console::Rect r{col, row, std::min(80, col + Random(20)), std::min(25, row + Random(6))};
+        const std::vector<Cell> under = s_.ReadRect(r);
+        s_.FillRect(r, Cell{0xB1, attr});
+        term_.Write(view_.Render());
+        s_.WriteRect(r, under);
+        break;
+      }
+      default:  // a wide letter at the last columns
+        PutText(79 + Random(2), row, "日", attr);
+        break;
+    }
+  }
+
   bool teletype_;
+  bool anyScript_;
   std::mt19937 rng_{20240611};
   RenderedScreen view_;
   Emulator term_;
@@ -139,6 +207,15 @@ class Session {
 
 TEST_P(RenderedThroughAnEmulator, EveryFrameShowsTheModelExactly) {
   Session session(GetParam());
+  for (int round = 0; round < 300; ++round) {
+    session.Step();
+    if (session.View().r.TooSmall()) continue;
+    if (!Matches(session.Term(), session.View(), round)) break;
+  }
+}
+
+TEST_P(RenderedThroughAnEmulator, EveryFrameOfAnyScriptShowsTheModel) {
+  Session session(GetParam(), true);
   for (int round = 0; round < 300; ++round) {
     session.Step();
     if (session.View().r.TooSmall()) continue;
@@ -190,6 +267,12 @@ TermCaps InAsciiLocale(TermCaps caps) {
   return caps;
 }
 
+TermCaps InLatin1Locale(TermCaps caps) {
+  static const auto latin1 = console::Charset::Named("ISO-8859-1");
+  caps.encoding = console::terminal::MakeTextEncoding(*latin1, caps.family, std::nullopt);
+  return caps;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Modes, RenderedThroughAnEmulator,
     ::testing::Values(Mode{"Xterm16Colours", DetectTerminal("xterm-256color", "", false), ProgramKind::FullScreen},
@@ -207,7 +290,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Mode{"AsciiLocaleLinuxConsole", InAsciiLocale(DetectTerminal("linux", "", false)),
                            ProgramKind::FullScreen},
                       Mode{"AsciiLocaleTeletype", InAsciiLocale(DetectTerminal("xterm-256color", "", false)),
-                           ProgramKind::Teletype}),
+                           ProgramKind::Teletype},
+                      Mode{"Latin1LocaleXterm", InLatin1Locale(DetectTerminal("xterm-256color", "", false)),
+                           ProgramKind::FullScreen, true},
+                      Mode{"Latin1LocaleLinuxConsole", InLatin1Locale(DetectTerminal("linux", "", false)),
+                           ProgramKind::FullScreen, true}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 }  // namespace

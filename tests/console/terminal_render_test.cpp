@@ -1,10 +1,15 @@
 // The terminal renderer: frames in, bytes out.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 
+#include "console/charset.h"
+#include "console/terminal/text_encoding.h"
 #include "tests/console/render_harness.h"
+#include "text/glyph.h"
+#include "text/width.h"
 
 namespace {
 
@@ -242,3 +247,164 @@ TEST(TerminalRender, RandomFramesReachTheEmulatorExactly) {
 }
 
 }  // namespace
+
+// ---- any script ---------------------------------------------------------------------------
+
+namespace any_script {
+
+// Writes text as the screen takes it: each character's cells, pairs kept whole.
+void PutText(Screen& s, int col, int row, std::string_view utf8, std::uint8_t attr = 0x07) {
+  const std::u32string cells = text::CellsOf(utf8);
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    if (!text::IsRightHalf(cells[i])) s.Put(col + static_cast<int>(i), row, cells[i], attr);
+}
+
+std::string Escaped(const std::string& bytes) {
+  std::string e;
+  for (const unsigned char c : bytes) {
+    if (c == 0x1B) {
+      e += "\\e";
+    } else if (c < 0x20) {
+      e += "^" + std::string(1, static_cast<char>(c + 64));
+    } else {
+      e += static_cast<char>(c);
+    }
+  }
+  return e;
+}
+
+struct TextCase {
+  const char* name;
+  int col;
+  const char* text;
+  const char* latin1;  // the set: nullptr for UTF-8
+  const char* bytes;
+};
+
+class AnyScriptBytes : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(AnyScriptBytes, SentAsTheTerminalShowsThem) {
+  const TextCase& c = GetParam();
+  static const auto latin1 = console::Charset::Named("ISO-8859-1");
+  TermCaps caps = Xterm();
+  if (c.latin1) caps.encoding = console::terminal::MakeTextEncoding(*latin1, caps.family, std::nullopt);
+  Painted p(caps);
+  PutText(p.screen, c.col, 3, c.text);
+  EXPECT_EQ(Escaped(p.Render()), Escaped(c.bytes));
+  EXPECT_EQ(p.Render(), "");
+}
+
+const TextCase kTextCases[] = {
+    {"Cyrillic", 5, "Мир", nullptr, "\x1b[3;5HМир"},
+    // A wide letter moves the cursor on by two: the next one follows without a move.
+    {"WideLettersOneAfterTheOther", 5, "日本x", nullptr, "\x1b[3;5H日本x"},
+    {"LetterWithMarks", 5, "e\u0301\u0323!", nullptr, "\x1b[3;5He\u0301\u0323!"},
+    {"MarkOnNothingOnADottedCircle", 5, "\u0301", nullptr, "\x1b[3;5H\u25CC\u0301"},
+    // Controls and format characters: a stand-in, never the character.
+    {"BidiOverrideNeverSent", 5, "a\u202E" "b", nullptr, "\x1b[3;5Ha\uFFFD" "b"},
+    {"ZeroWidthSpaceNeverSent", 5, "a\u200B" "b", nullptr, "\x1b[3;5Ha\uFFFD" "b"},
+    {"C1ControlNeverSent", 5, "a\u0085" "b", nullptr, "\x1b[3;5Ha\uFFFD" "b"},
+    {"ByteOrderMarkNeverSent", 5, "\uFEFF", nullptr, "\x1b[3;5H\uFFFD"},
+    {"SoftHyphenShown", 5, "a\u00AD" "b", nullptr, "\x1b[3;5Ha-b"},
+    {"BrokenUtf8AsItsPicture", 5, "a\xFF" "b", nullptr, "\x1b[3;5Ha\u00A0" "b"},
+    // Terminals disagree on an emoji's width: its cells blanked first, the cursor lost
+    // after it, the rest of the row sent again.
+    {"EmojiBlanksItsCellsFirst", 5, "\U0001F600x", nullptr, "\x1b[3;5H  \b\b\U0001F600\r\x1b[6Cx\x1b[K"},
+    {"EmojiSequence", 5, "\U0001F469\u200D\U0001F4BBx", nullptr,
+     "\x1b[3;5H  \b\b\U0001F469\u200D\U0001F4BB\r\x1b[6Cx\x1b[K"},
+    // Drawn without joining, a sequence would run past the terminal's edge: its first
+    // picture alone.
+    {"EmojiSequenceAtTheEdgeItsFirstPictureAlone", 79, "\U0001F469\u200D\U0001F4BB", nullptr,
+     "\x1b[3;79H  \r\x1b[78C\U0001F469"},
+    {"FlagAtTheEdgeItsFirstLetterAlone", 78, "\U0001F1EF\U0001F1F5", nullptr,
+     "\x1b[3;78H  \b\b\U0001F1EF\r\x1b[79C "},
+    {"WideAtColumn80IsABlank", 80, "日", nullptr, ""},
+    // Elsewhere one byte of the set a cell: its own letters (a letter with a mark
+    // composed), stand-ins, '?' for each half of a wide letter, never a control.
+    {"Latin1OwnLetters", 5, "çée\u0301", "latin1", "\x1b[3;5H\x1b(B\xE7\xE9\xE9"},
+    {"Latin1StandIns", 5, "Мир€→", "latin1", "\x1b[3;5H\x1b(B\?\?\?\?>"},
+    {"Latin1WideAsQuestionMarks", 5, "日本", "latin1", "\x1b[3;5H\x1b(B????"},
+    {"Latin1NeverAControl", 5, "\u0085\u202E", "latin1", "\x1b[3;5H\x1b(B??"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, AnyScriptBytes, ::testing::ValuesIn(kTextCases),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+// Wide text changed in the ways the screen changes it, each frame through the emulator.
+struct PairCase {
+  const char* name;
+  std::function<void(RenderedScreen&)> change;
+};
+
+class WideTextThroughAnEmulator : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(WideTextThroughAnEmulator, ShowsTheModel) {
+  RenderedScreen view(Xterm());
+  Emulator term(80, 25);
+  view.frame.cursor = CursorShape::Normal;
+  view.frame.cursorCol = 1;
+  view.frame.cursorRow = 1;
+  for (int row = 2; row <= 4; ++row) {
+    PutText(view.screen, 1, row, "abcdefghijklmnopqrstuvwxyz0123456789", 0x1E);
+    PutText(view.screen, 10, row, "日本語のテキスト", 0x1E);
+  }
+  term.Write(view.Render());
+  ASSERT_TRUE(Matches(term, view, 0));
+  for (int step = 1; step <= 3; ++step) {
+    GetParam().change(view);
+    term.Write(view.Render());
+    ASSERT_TRUE(Matches(term, view, step));
+  }
+}
+
+const PairCase kPairCases[] = {
+    {"OverwrittenOnItsLeftHalf", [](RenderedScreen& v) { v.screen.Put(10, 3, 'x', 0x4F); }},
+    {"OverwrittenOnItsRightHalf", [](RenderedScreen& v) { v.screen.Put(13, 3, 'y', 0x4F); }},
+    {"OverwrittenByAnotherOneCellOn", [](RenderedScreen& v) { PutText(v.screen, 11, 3, "中", 0x2F); }},
+    {"ErasedFromItsRightHalf", [](RenderedScreen& v) { v.screen.FillRect({11, 2, 30, 4}, Cell{' ', 0x07}); }},
+    {"AWindowOpenedAndClosedOverIt",
+     [](RenderedScreen& v) {
+       static std::vector<Cell> under;
+       const console::Rect r{11, 2, 16, 4};
+       if (v.screen.At(11, 2).ch != 0xB0) {
+         under = v.screen.ReadRect(r);
+         v.screen.FillRect(r, Cell{0xB0, 0x70});
+       } else {
+         v.screen.WriteRect(r, under);
+       }
+     }},
+    {"RowsMovedInAWindowThatCutsThem", [](RenderedScreen& v) { v.screen.ScrollRect({11, 2, 20, 4}, 1, 0x1E); }},
+    {"AtColumns79And80",
+     [](RenderedScreen& v) {
+       PutText(v.screen, 79, 2, "日", 0x1E);
+       PutText(v.screen, 80, 3, "日", 0x1E);
+     }},
+    {"UnderTheSoftPointer",
+     [](RenderedScreen& v) {
+       v.frame.pointerShown = true;
+       v.frame.pointer = Cell{0xDB, 0x70};
+       v.frame.pointerCol = v.frame.pointerCol == 11 ? 12 : 11;
+       v.frame.pointerRow = 3;
+     }},
+    {"CursorOnARightHalfStandsOnItsCharacter",
+     [](RenderedScreen& v) {
+       v.frame.cursorCol = v.frame.cursorCol == 11 ? 14 : 11;
+       v.frame.cursorRow = 3;
+     }},
+    // Terminals disagree on these widths (this one draws the family in six cells, not
+    // two): what follows them still shows right.
+    {"EmojiSequenceWhereTheRowStays",
+     [](RenderedScreen& v) { PutText(v.screen, 3, 2, "\U0001F468\u200D\U0001F469\u200D\U0001F467", 0x1E); }},
+    {"EmojiSequenceThenAMove",
+     [](RenderedScreen& v) {
+       PutText(v.screen, 3, 4, "\U0001F469\u200D\U0001F4BB", 0x1E);
+       v.screen.Put(40, 4, '!', 0x1E);
+       v.frame.cursorCol = 41;
+       v.frame.cursorRow = 4;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, WideTextThroughAnEmulator, ::testing::ValuesIn(kPairCases),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+}  // namespace any_script

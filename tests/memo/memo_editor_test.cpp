@@ -70,6 +70,19 @@ TEST_F(EditorTest, SaveShownBeforeTheLineIsStored) {
   EXPECT_EQ(RowBytes(4).substr(1, 3), "a  ");
 }
 
+// Until the editor holds any character, a key of one code page 437 lacks types nothing and
+// does nothing else, whatever its low byte says (Й ends in Ctrl-Y's, Б in Ctrl-Q's); nor
+// after Ctrl-P, which takes the next key literally.
+TEST_F(EditorTest, KeysOfCharactersCodePage437LacksTypeNothing) {
+  SetText("line one\nline two");
+  hb->AddText("a\u0419\u0411b\u4E2D");
+  hb->AddKey(console::CtrlKey('P'));
+  hb->AddText("\u0419c");
+  hb->AddKey(console::key::kDown);  // stores the line
+  EXPECT_FALSE(Edit());
+  EXPECT_EQ(Text(), memo_test::Crlf("abcline one\nline two"));
+}
+
 TEST_F(EditorTest, StatusFieldsFollowModesAndPercentage) {
   std::string text;
   while (text.size() < 7499) text += text.size() % 72 == 70 ? "\r\n" : "x";

@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "shell/startup.h"
 #include "tests/shell/topic_editing_fixture.h"
+#include "text/glyph.h"
 #include "ui/key_map.h"
 
 namespace {
@@ -144,6 +145,17 @@ TEST_F(EditingTest, AnEscRightAfterTheOneThatAskedDoesNotAnswer) {
     EXPECT_TRUE(EditTopic(5)) << c.after;
     EXPECT_EQ(dir.Get("ART.DAT"), c.file) << c.after;
   }
+}
+
+// On a Cyrillic layout the Y and N keys type "Н" and "Т": the question waits for a letter
+// it knows instead of taking them for No.
+TEST_F(EditingTest, LettersOfAnotherLayoutDoNotAnswerTheSaveQuestion) {
+  dir.Put("ART.DAT", "old\x1a");
+  hb->AddText("new ");
+  hb->AddKey(kEsc);
+  AtFirstWait([] {}, {console::GlyphKey(text::GlyphOf(U'Н')), console::GlyphKey(text::GlyphOf(U'Т')), 'y'});
+  EXPECT_TRUE(EditTopic(5));
+  EXPECT_EQ(dir.Get("ART.DAT"), "new old\x1a");
 }
 
 TEST_F(EditingTest, F2TwiceThenEscYSavesThreeTimes) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scoped_language.h"
 #include "text/program_text.h"
 
 namespace {
@@ -94,5 +95,19 @@ INSTANTIATE_TEST_SUITE_P(Messages, Answers,
                                            AnswerCase{"EnterAlone", "\r", false, false},
                                            AnswerCase{"Nothing", "", false, false}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// Russian answers with Д and Н. While the program's texts cannot hold them, a typed "?"
+// (their stand-in there) answers nothing, and Y and N still answer.
+TEST(AnswersInRussian, TheLanguagesLettersOrYAndNNeverTheirStandIn) {
+  testing_support::ScopedLanguage language("ru", testing_support::kBuiltCatalogues);
+  EXPECT_FALSE(text::IsYesAnswer("?"));
+  EXPECT_FALSE(text::IsNoAnswer("?"));
+  EXPECT_TRUE(text::IsYesAnswer("y"));
+  EXPECT_TRUE(text::IsNoAnswer("N"));
+  if constexpr (text::kUtf8ProgramText) {
+    EXPECT_TRUE(text::IsYesAnswer("д"));
+    EXPECT_TRUE(text::IsNoAnswer("Н"));
+  }
+}
 
 }  // namespace

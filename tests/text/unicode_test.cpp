@@ -140,6 +140,20 @@ TEST(UnicodeLibrary, ClassesPastTheTable) {
     EXPECT_EQ(text::ClassOf(c), LibraryClass(c)) << std::hex << static_cast<unsigned>(c);
 }
 
+// The controls and format characters a terminal is never sent alone are exactly those of
+// the library's categories Cc, Cf, Zl and Zp, over every code point (known without it).
+TEST(UnicodeLibrary, ControlsAndFormatCharactersAreTheLibrarysCategories) {
+  int mismatches = 0;
+  for (char32_t c = 0; c <= 0x10FFFF && mismatches < 5; ++c) {
+    const std::string category = utf8proc_category_string(static_cast<utf8proc_int32_t>(c));
+    const bool library = category == "Cc" || category == "Cf" || category == "Zl" || category == "Zp";
+    if (text::IsControlOrFormat(c) != library) {
+      ++mismatches;
+      ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << " " << category;
+    }
+  }
+}
+
 TEST(UnicodeLibrary, DecomposesOneLetterForTheFonts) {
   EXPECT_EQ(text::Decomposed(U'ệ'), U"e\u0323\u0302");
   EXPECT_EQ(text::Decomposed(U'ą'), U"a\u0328");

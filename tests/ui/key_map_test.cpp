@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/support/headless_fixture.h"
+#include "text/glyph.h"
 #include "ui/key_map.h"
 
 namespace {
@@ -167,6 +168,44 @@ TEST_F(KeyMapTest, CapacitiesAreTheProgramsOwn) {
   EXPECT_EQ(MenuKeyMap.table, MenuKeyTable.data());
   EXPECT_EQ(MemoKeyMap.table, MemoKeyTable.data());
 }
+
+// The key of a character code page 437 lacks is its glyph, above 0xFFFF, whatever its low
+// bytes: Cyrillic "Й" (U+0419) ends in Ctrl-Y's byte (the editor's delete line), "Б"
+// (U+0411) in Ctrl-Q's (a prefix), U+4800 in the Up arrow's word. It never matches a
+// binding: a character typed when it comes first, nothing after a prefix; nor can it be
+// bound.
+struct GlyphKeyCase {
+  const char* name;
+  char32_t c;
+};
+
+class GlyphKeys : public KeyMapTest, public testing::WithParamInterface<GlyphKeyCase> {};
+
+TEST_P(GlyphKeys, AreCharactersNeverBindings) {
+  const KeyWord g = console::GlyphKey(text::GlyphOf(GetParam().c));
+  ASSERT_GT(g, 0xFFFFu);
+  for (KeyCommandMap* map : {&MenuKeyMap, &MemoKeyMap}) {
+    hb->AddKey(g);
+    KeyWord last = 0;
+    EXPECT_EQ(map->GetCommand(last), cmdChar);
+    EXPECT_EQ(last, g);
+    hb->AddKeys({CtrlKey('Q'), g});
+    EXPECT_EQ(map->GetCommand(last), cmdNone);
+    EXPECT_EQ(last, g);
+    EXPECT_EQ(hb->PendingEvents(), 0u);
+  }
+  const auto before = MemoKeyTable;
+  MemoKeyMap.AddCommand(120, 1, g, 0);
+  EXPECT_EQ(MemoKeyMap.errorCode, kmErrorNoDosKey);
+  EXPECT_EQ(MemoKeyTable, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GlyphKeys,
+                         testing::Values(GlyphKeyCase{"LowByteCtrlY", U'Й'}, GlyphKeyCase{"LowByteCtrlQ", U'Б'},
+                                         GlyphKeyCase{"LowByteCtrlC", U'Ѓ'}, GlyphKeyCase{"LowByteEsc", U'Л'},
+                                         GlyphKeyCase{"LowBytesUpArrow", U'\u4800'},
+                                         GlyphKeyCase{"LowBytesF1", U'\u3B00'}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(KeyMapTest, CommandReadingFlagIsSetAroundTheReaderOnly) {
   static bool seen = false;
