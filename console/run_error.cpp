@@ -47,7 +47,7 @@ void RunError(int code, std::uint32_t site) {
 
 void RunError(int code, std::uint32_t site, std::string_view what, int err) {
   const std::string detail =
-      std::string(program_invocation_short_name) + ": " + std::string(what) + ": " + text::ProgramTextOf(std::strerror(err)) +
+      std::string(program_invocation_short_name) + ": " + std::string(what) + ": " + text::ReasonOf(err) +
       "\n";
   throw ProgramExit{code, RunErrorText(code, site) + detail, true, false};
 }

@@ -38,7 +38,7 @@ void MemoEditor::Done() {
 
 // The text model's warnings are its constants in English.
 void MemoEditor::ReportMemoError(std::uint16_t code, std::string_view message) {
-  ReportError(code, text::ProgramTextOf(text::Catalogue(std::string(message).c_str())));
+  ReportError(code, text::ProgramTextOr(text::Catalogue(std::string(message).c_str()), message));
 }
 
 void MemoEditor::UpdateStatus() {

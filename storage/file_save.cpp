@@ -1139,7 +1139,7 @@ SaveResult& Saver::WriteInPlace() {
     result_.backupKept = !bakPath_.empty();
     result_.damaged = true;
     NoteFileFailure(NameOfPath(path_),
-                    text::ProgramTextOf(std::strerror(err)) + "; " + held +
+                    text::ReasonOf(err) + "; " + held +
                         (bakPath_.empty() ? "" : "; " + text::Fill(_("the old text is in {1}"), {NameOfPath(bakPath_)})));
     result_.systemError = err;
     return Fail(step, console::DosWriteErrorFromErrno(err));

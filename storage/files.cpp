@@ -67,7 +67,7 @@ void NoteFileFailure(std::string_view name, std::string_view reason) {
   g_failure = Failure{Shown(name), std::string(reason), {}};
 }
 
-void NoteFileFailure(std::string_view name, int err) { NoteFileFailure(name, text::ProgramTextOf(std::strerror(err ? err : EIO))); }
+void NoteFileFailure(std::string_view name, int err) { NoteFileFailure(name, text::ReasonOf(err ? err : EIO)); }
 
 void NoteFailedStep(std::string_view step) {
   if (g_failure) g_failure->step = step;

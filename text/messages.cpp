@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +129,26 @@ std::string ProgramTextOf(std::string_view catalogueText) {
     }
     return out;
   }
+}
+
+std::string ProgramTextOr(std::string_view catalogueText, std::string_view english) {
+  std::string held = ProgramTextOf(catalogueText);
+  if constexpr (!kUtf8ProgramText) {
+    // More "?" than the translation has: some of its letters had nothing to stand for them.
+    const auto marks = [](std::string_view s) { return std::count(s.begin(), s.end(), '?'); };
+    if (marks(held) > marks(catalogueText)) return std::string(english);
+  }
+  return held;
+}
+
+std::string ProgramTextPlural(const char* one, const char* many, unsigned long n) {
+  return ProgramTextOr(CataloguePlural(one, many, n), n == 1 ? one : many);
+}
+
+std::string ReasonOf(int err) {
+  const char* english = ::strerrordesc_np(err);
+  const std::string translated = std::strerror(err);
+  return english == nullptr ? ProgramTextOf(translated) : ProgramTextOr(translated, english);
 }
 
 namespace {

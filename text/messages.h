@@ -58,6 +58,15 @@ const char* CataloguePlural(const char* one, const char* many, unsigned long n);
 // once the texts are UTF-8, the text as it is. Nothing else turns catalogue texts into
 // program texts: the locale's own character set is the output's business.
 std::string ProgramTextOf(std::string_view catalogueText);
+// The same, or english (a program text as it is) where the program's texts cannot hold
+// the translation even as a transliteration: a line of "?" tells the learner nothing,
+// and must never become a settings text. Every mark below goes through it.
+std::string ProgramTextOr(std::string_view catalogueText, std::string_view english);
+// The form for n of a text with a plural, the same way.
+std::string ProgramTextPlural(const char* one, const char* many, unsigned long n);
+// The system's reason for errno err (strerror) in the learner's language as a program
+// text, the same way.
+std::string ReasonOf(int err);
 
 // Whether a typed character answers yes (or no) to a question that offers [Y/N]: the
 // letter of the learner's language in either case, and Y (or N) in every language, so
@@ -73,9 +82,9 @@ std::string FillNumber(std::string_view pattern, long long n);
 
 }  // namespace text
 
-#define _(english) ::text::ProgramTextOf(::text::Catalogue(english))
-#define C_(context, english) ::text::ProgramTextOf(::text::CatalogueIn(context, english))
-#define P_(one, many, n) ::text::ProgramTextOf(::text::CataloguePlural(one, many, static_cast<unsigned long>(n)))
+#define _(english) ::text::ProgramTextOr(::text::Catalogue(english), english)
+#define C_(context, english) ::text::ProgramTextOr(::text::CatalogueIn(context, english), english)
+#define P_(one, many, n) ::text::ProgramTextPlural(one, many, static_cast<unsigned long>(n))
 #define U_(english) std::string(::text::Catalogue(english))
 #define UP_(one, many, n) std::string(::text::CataloguePlural(one, many, static_cast<unsigned long>(n)))
 #define N_(english) english

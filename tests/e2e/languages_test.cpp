@@ -5,8 +5,9 @@
 // inside its frame; a language without a catalogue gets English.
 //
 // What each screen should say comes from the build's catalogues, looked up in this
-// process. While the programs keep their texts in code page 437, a character that set
-// lacks is shown as its stand-in, so the expectation is taken the same way.
+// process the programs' way. While they keep their texts in code page 437, a character
+// that set lacks is shown as its transliteration (Polish without accents), and a text
+// with letters it cannot stand in for at all in English (Russian).
 #include <optional>
 #include <sstream>
 #include <string>
@@ -28,15 +29,20 @@ struct LanguageCase {
   std::vector<std::string> env;  // how the user asks for it
 };
 
-// A catalogue's text as the terminal shows it.
-std::string AsShown(const std::string& translated) {
+// A program text as the terminal shows it.
+std::string AsShown(const std::string& programText) {
   if constexpr (text::kUtf8ProgramText) {
-    return translated;
+    return programText;
   } else {
-    return console::Cp437TextToUtf8(text::ProgramTextOf(translated));
+    return console::Cp437TextToUtf8(programText);
   }
 }
-std::string Shown(const char* english) { return AsShown(text::Catalogue(english)); }
+// A text of the programs, as they take it from the catalogue (a translation their texts
+// cannot hold comes in English), on the terminal.
+std::string Shown(const char* english) { return AsShown(_(english)); }
+// The letter that answers yes (or no) as the learner types it.
+std::string Yes() { return AsShown(C_("the letter for yes", "Y")); }
+std::string No() { return AsShown(C_("the letter for no", "N")); }
 
 std::vector<std::string> LinesOf(const std::string& s) {
   std::vector<std::string> lines;
@@ -65,14 +71,7 @@ std::string WordsInside(const PtyTerminal& t, int left, int top, int right, int 
 class LearnersLanguage : public testing::TestWithParam<LanguageCase> {
  protected:
   void SetUp() override {
-    const std::string lang = GetParam().language;
-    // Their letters are not in code page 437: stand-ins until the programs keep their
-    // texts in UTF-8.
-    if (!text::kUtf8ProgramText && (lang == "pl" || lang == "ru")) {
-      GTEST_SKIP() << "waits for the programs' own texts in UTF-8 (text::kUtf8ProgramText): code page 437 "
-                      "has no Cyrillic and few Polish letters, so these screens show stand-ins until then";
-    }
-    language.emplace(lang, kBuiltCatalogues);
+    language.emplace(GetParam().language, kBuiltCatalogues);
   }
   PtyTerminal Start(const char* program, const ScratchDir& dir) {
     return PtyTerminal({.program = program, .cwd = dir.Path(), .env = GetParam().env});
@@ -98,7 +97,7 @@ TEST_P(LearnersLanguage, TvsetsFirstThreeQuestions) {
                                "this configuration\njust delete the \"TORVA.CFG\" file and start over."));
   ASSERT_TRUE(LinesOnScreen(t, "Do you want to continue? [Y/N]"));
   // Answered with the language's own letter for yes.
-  t.Send(std::string(text::CatalogueIn("the letter for yes", "Y")) + "\r");
+  t.Send(Yes() + "\r");
   // 2: the first topic's name, under the menu bar's picture with the places to come.
   ASSERT_TRUE(LinesOnScreen(t, "Please enter the name of the FIRST Topic of Study."));
   EXPECT_TRUE(LinesOnScreen(t, "Maximum of 6 letters. DO NOT use any Spaces, Commas, Periods etc."));
@@ -147,8 +146,7 @@ TEST_P(LearnersLanguage, TorvasNoteQuestionFarewellAndSizeNotice) {
   // The demo's word for editing is EDIT.
   EXPECT_EQ(WordsInside(t, 21, 10, 57, bottom),
             Words(Shown("THIS FILE MUST BE EDITED FIRST") + " " +
-                  AsShown(text::Fill(text::Catalogue("Please go to the {1} Section\nto add your questions and answers."),
-                                     {"EDIT"}))));
+                  AsShown(text::Fill(_("Please go to the {1} Section\nto add your questions and answers."), {"EDIT"}))));
 
   // The editor's save question, in a window that holds it.
   t.SendKeys("<Home><Right><Right><Right><Right><Right><Right><Enter>");
@@ -162,7 +160,7 @@ TEST_P(LearnersLanguage, TorvasNoteQuestionFarewellAndSizeNotice) {
   for (const std::string& line : LinesOf(Shown("Did you want to save\nany new changes? [Y/N] "))) {
     EXPECT_TRUE(t.WaitForText("│" + line)) << line << "\n" << t.Dump();
   }
-  t.Send(std::string(text::CatalogueIn("the letter for no", "N")));
+  t.Send(No());
   ASSERT_TRUE(t.WaitFor(atMenu)) << t.Dump();
   EXPECT_EQ(dir.Get("HIST.DAT"), "");
   // The edit pull-down stays open between runs: closed again.
@@ -172,7 +170,7 @@ TEST_P(LearnersLanguage, TorvasNoteQuestionFarewellAndSizeNotice) {
   // A terminal too small: the notice, wrapped to its width.
   t.Resize(70, 20);
   const std::string notice = Words(AsShown(text::Fill(
-      text::Catalogue("This program needs a terminal of at least {1} characters. This one is {2}: please make it "
+      _("This program needs a terminal of at least {1} characters. This one is {2}: please make it "
                       "larger, or press Ctrl-C to leave the program."),
       {"80 x 25", "70 x 20"})));
   ASSERT_TRUE(t.WaitFor([&] { return Words(t.ScreenText()) == notice; })) << notice << "\n" << t.Dump();

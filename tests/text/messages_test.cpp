@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "tests/support/scoped_language.h"
 #include "text/program_text.h"
 
@@ -95,6 +97,28 @@ INSTANTIATE_TEST_SUITE_P(Messages, Answers,
                                            AnswerCase{"EnterAlone", "\r", false, false},
                                            AnswerCase{"Nothing", "", false, false}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// A Russian text the program's texts cannot hold comes in English whole, never as a
+// line of "?" (a settings text made of them would be lost for good); once they can, in
+// Russian. Polish loses only its accents.
+TEST(Messages, ATranslationTheTextsCannotHoldIsEnglish) {
+  constexpr const char* kQuestion = "Did you want to save\nany new changes? [Y/N] ";
+  {
+    testing_support::ScopedLanguage language("ru", testing_support::kBuiltCatalogues);
+    const std::string russian = text::Catalogue(kQuestion);
+    ASSERT_NE(russian, kQuestion);
+    EXPECT_EQ(_(kQuestion), text::kUtf8ProgramText ? russian : std::string(kQuestion));
+    constexpr const char* kOne = "line ends in LF alone, not CR LF ({1} such line end): the quiz and the editor "
+                                 "do not see them and read the lines they separate as one";
+    constexpr const char* kMany = "line ends in LF alone, not CR LF ({1} such line ends): the quiz and the editor "
+                                  "do not see them and read the lines they separate as one";
+    EXPECT_EQ(P_(kOne, kMany, 5), text::kUtf8ProgramText ? std::string(text::CataloguePlural(kOne, kMany, 5)) : kMany);
+    EXPECT_EQ(text::ReasonOf(ENOENT).find('?'), std::string::npos) << text::ReasonOf(ENOENT);
+  }
+  testing_support::ScopedLanguage language("pl", testing_support::kBuiltCatalogues);
+  EXPECT_NE(_(kQuestion), kQuestion);
+  EXPECT_EQ(_(kQuestion).find("?]"), std::string::npos);
+}
 
 // Russian answers with Д and Н. While the program's texts cannot hold them, a typed "?"
 // (their stand-in there) answers nothing, and Y and N still answer.
