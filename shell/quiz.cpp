@@ -137,6 +137,13 @@ void ShowEmptyTopicScreen() {
     std::string_view after = std::string_view(line).substr(at + field.size());
     const int wordColumn = 23 + static_cast<int>(text::ProgramText::Columns(before));
     int afterColumn = wordColumn + static_cast<int>(field.size());
+    if (!after.empty() && after.front() != ' ') {
+      // A mark right after the word ("{1}," in some languages) follows the word itself,
+      // not the rest of its field.
+      std::string_view word = studySettings.editWord;
+      word = word.substr(0, word.find_last_not_of(' ') + 1);
+      afterColumn = wordColumn + static_cast<int>(std::min(field.size(), text::ProgramText::Columns(word)));
+    }
     // The blanks around the word's field are the box's own.
     while (!after.empty() && after.front() == ' ') after.remove_prefix(1), ++afterColumn;
     if (!before.empty()) console::WriteDirect(row, 23, before, attr);
