@@ -168,15 +168,23 @@ std::vector<std::string> MenuBarSampleRows(MenuBarVariant variant, const files::
   // Where the carets start: under the entry asked for, as wide as its field, about its
   // name's middle (one column wider than a four-letter word on either side).
   std::size_t caret = 0;
+  std::size_t borrowed = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    bar += Blanks(static_cast<std::size_t>(entries[i].gap));
+    std::size_t gap = static_cast<std::size_t>(entries[i].gap);
+    // A word that fills its field right after another (a six-letter EDIT and QUIT, as
+    // some languages have them) keeps a blank from it, taken from the bar's end.
+    if (gap == 0 && i > 0 && Columns(entries[i].name) >= 6) {
+      gap = 1;
+      ++borrowed;
+    }
+    bar += Blanks(gap);
     if (i == asked) {
       const std::size_t spare = 6 - std::min<std::size_t>(6, Columns(entries[i].name));
       caret = 3 + Columns(bar) + spare - spare / 2;
     }
     bar += Field(entries[i].name);
   }
-  bar += Blanks(trail);
+  bar += Blanks(trail > borrowed ? trail - borrowed : 0);
   const std::size_t a = (width - 19) / 2;  // 29, 28, 27 for the widths 77, 75, 73
 
   std::vector<std::string> rows;
