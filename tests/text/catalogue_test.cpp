@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "text/messages.h"
+#include "text/program_text.h"
 #include "text/width.h"
 
 namespace {
@@ -140,7 +142,9 @@ std::vector<std::string> TooWide(const std::string& s, const Room& room) {
         columns += width;
       }
     }
-    columns += text::Columns(rest);
+    // As the screen shows it: while the program's texts are code page 437, a letter it
+    // lacks takes its stand-in's columns ("..." for "…").
+    columns += text::ProgramText::Columns(text::ProgramTextOf(rest));
     if (columns > room.columns) wide.push_back("\"" + line + "\" (" + std::to_string(columns) + " columns)");
   }
   return wide;
