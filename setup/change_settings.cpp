@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/run_error_sites.h"
 #include "console/console.h"
-#include "console/run_error_sites.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
 #include "setup/topic_names.h"
@@ -42,7 +42,7 @@ void ChangeTopic(KeyboardStream& in, files::StudySettings& s, files::TopicSlot s
   // columns), the letters are those of yes and no (a blank follows it). [room 79; {1} 6]
   if (!IsYes(AskYesNo(in, text::Fill(_("{1}  Change this Subject? [Y/N]"), {name}) + " "))) return;
   // Nothing is given up unless the new names can be stored at the end.
-  CheckSettingsCanBeWritten(console::site::kSetupSettingsCheck);
+  CheckSettingsCanBeWritten(app::site::kSetupSettingsCheck);
   const std::string oldName = name;
   console::ClearScreen();
   // TRANSLATORS: [room 79; {1} 6]
@@ -130,7 +130,7 @@ void ChangeSettings(KeyboardStream& in, FileLog& log) {
   files::ReadSettings(s);
   log.SettingsKept();
   // No question is asked in vain: the answers could not be stored.
-  CheckSettingsCanBeWritten(console::site::kSetupChangeSettingsCheck);
+  CheckSettingsCanBeWritten(app::site::kSetupChangeSettingsCheck);
   console::ClearScreen();
 
   for (files::TopicSlot slot = 0; slot < files::kTopicCount; ++slot) ChangeTopic(in, s, slot, log);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/run_error_sites.h"
 #include "console/console.h"
-#include "console/run_error_sites.h"
 #include "console/text_lines.h"
 #include "files/settings.h"
 #include "setup/change_settings.h"
@@ -48,7 +48,7 @@ void Converse(KeyboardStream& in, FileLog& log) {
   if (IsYes(AskYesNo(in, question.back() + " "))) {
     ChangeSettings(in, log);
   } else {
-    console::CheckIo(existing.Close(), console::site::kSetupCloseSettings);
+    console::CheckIo(existing.Close(), app::site::kSetupCloseSettings);
   }
 }
 

@@ -1,11 +1,11 @@
-#include "console/command_line.h"
-#include "console/program.h"
+#include "app/command_line.h"
+#include "app/program.h"
 #include "setup/configuration.h"
 #include "text/messages.h"
 
 namespace {
 
-constexpr console::ProgramDescription kTvset{
+constexpr app::ProgramDescription kTvset{
     .name = "tvset",
     // TRANSLATORS: The usage line of tvset, written when its command line is wrong.
     .usage = N_("Usage: tvset [--help | --version]"),
@@ -42,9 +42,9 @@ deleted. See tvset(1).
 
 int main(int argc, char** argv) {
   text::OpenCatalogues();
-  const console::CommandLine line = console::ParseCommandLine(argc, argv, kTvset);
-  if (line.mode != console::CommandLine::Mode::Run) return console::FinishCommandLine(line);
-  return console::RunProgram(console::ProgramKind::Teletype, [] {
+  const app::CommandLine line = app::ParseCommandLine(argc, argv, kTvset);
+  if (line.mode != app::CommandLine::Mode::Run) return app::FinishCommandLine(line);
+  return app::RunProgram(console::ProgramKind::Teletype, [] {
     setup::RunConfiguration();
     return 0;
   });

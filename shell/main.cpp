@@ -1,18 +1,20 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <string_view>
 
+#include "app/command_line.h"
+#include "app/program.h"
 #include "check/command.h"
 #include "check/exchange/exchange_command.h"
-#include "console/command_line.h"
-#include "console/program.h"
+#include "check/exchange/format.h"
 #include "console/terminal/tty.h"
 #include "shell/startup.h"
 #include "text/messages.h"
 
 namespace {
 
-constexpr console::ProgramDescription kTorva{
+constexpr app::ProgramDescription kTorva{
     .name = "torva",
     // TRANSLATORS: The usage line of torva, written when its command line is wrong. The
     // options stay as they are; FOLDER, FILE and TOPIC may be translated as in --help.
@@ -81,20 +83,24 @@ Keys: the menu, the quiz and the editor's keys are described in torva(1).
 Ctrl-C leaves torva from every screen but the editor, where Esc leaves.
 )"),
     .folderModes = true,
+    // TRANSLATORS: The formats --format takes, in "torva: --format takes {2}, not ...";
+    // the names stay as they are.
+    .formats = N_("aiken, gift or csv"),
+    .knowsFormat = [](std::string_view name) { return check::exchange::FormatNamed(name).has_value(); },
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   text::OpenCatalogues();
-  const console::CommandLine line = console::ParseCommandLine(argc, argv, kTorva);
+  const app::CommandLine line = app::ParseCommandLine(argc, argv, kTorva);
   switch (line.mode) {
-    case console::CommandLine::Mode::Run: break;
-    case console::CommandLine::Mode::Exit: return console::FinishCommandLine(line);
-    case console::CommandLine::Mode::Import:
-    case console::CommandLine::Mode::Export:
+    case app::CommandLine::Mode::Run: break;
+    case app::CommandLine::Mode::Exit: return app::FinishCommandLine(line);
+    case app::CommandLine::Mode::Import:
+    case app::CommandLine::Mode::Export:
       ::signal(SIGPIPE, SIG_IGN);
-      if (line.mode == console::CommandLine::Mode::Export) {
+      if (line.mode == app::CommandLine::Mode::Export) {
         return check::exchange::RunExport(
             {line.topic, line.folder, check::exchange::FormatNamed(line.format).value_or(check::exchange::Format::Aiken)},
             stdout, stderr);
@@ -102,15 +108,15 @@ int main(int argc, char** argv) {
       console::terminal::HandleEndSignals();
       return check::exchange::RunImport(
           {line.file, line.topic, line.folder, check::exchange::FormatNamed(line.format), line.dryRun}, stdout, stderr);
-    case console::CommandLine::Mode::Check:
-    case console::CommandLine::Mode::Fix:
+    case app::CommandLine::Mode::Check:
+    case app::CommandLine::Mode::Fix:
       // A reader that goes away makes a write fail, which is reported, instead of
       // ending torva part-way through a save.
       ::signal(SIGPIPE, SIG_IGN);
-      if (line.mode == console::CommandLine::Mode::Check) return check::RunCheck(line.folder, stdout, stderr);
+      if (line.mode == app::CommandLine::Mode::Check) return check::RunCheck(line.folder, stdout, stderr);
       // A signal ends it as it ends the programs: no save's temporary file is left.
       console::terminal::HandleEndSignals();
       return check::RunFix(line.folder, stdout, stderr);
   }
-  return console::RunProgram(console::ProgramKind::FullScreen, shell::RunTorva);
+  return app::RunProgram(console::ProgramKind::FullScreen, shell::RunTorva);
 }

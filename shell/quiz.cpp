@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/run_error_sites.h"
 #include "console/console.h"
-#include "console/run_error_sites.h"
 #include "console/text_lines.h"
 #include "files/question_layout.h"
 #include "files/quiz_rules.h"
@@ -96,7 +96,7 @@ void BackToFrame(storage::DosFile& f) {
   console::ClearScreen();
   console::TextBackground(0);
   DrawScreenFrame();
-  console::CheckIo(f.Close(), console::site::kQuizCloseOnEsc);
+  console::CheckIo(f.Close(), app::site::kQuizCloseOnEsc);
 }
 
 }  // namespace
@@ -214,7 +214,7 @@ void RunQuiz() {
     console::ClearScreen();
     DrawScreenFrame();
     if (files::AtTopicEnd(f)) {
-      console::CheckIo(f.Close(), console::site::kQuizCloseAtEnd);
+      console::CheckIo(f.Close(), app::site::kQuizCloseAtEnd);
       return;
     }
   }

@@ -1,4 +1,4 @@
-#include "console/command_line.h"
+#include "app/command_line.h"
 
 #include <cstdio>
 #include <vector>
@@ -10,7 +10,9 @@
 #error "TORVA_VERSION comes from the project's version in CMakeLists.txt"
 #endif
 
-namespace console {
+namespace app {
+
+using console::VisibleText;
 
 std::string_view ProgramVersion() { return TORVA_VERSION; }
 
@@ -48,12 +50,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, const Progr
         } else {
           line.format = std::string(a.substr(9));
         }
-        std::string lower = line.format;
-        for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        if (lower != "aiken" && lower != "gift" && lower != "csv") {
+        if (!program.knowsFormat || !program.knowsFormat(line.format)) {
           return exitWith(2, {},
-                          text::Fill(U_("{1}: --format takes aiken, gift or csv, not \"{2}\""),
-                                     {program.name, line.format}) +
+                          text::Fill(U_("{1}: --format takes {2}, not \"{3}\""),
+                                     {program.name, U_(std::string(program.formats).c_str()), line.format}) +
                               "\n" + usage() + "\n");
         }
       } else if (import && a == "--dry-run" && !line.dryRun) {
@@ -103,4 +103,4 @@ int FinishCommandLine(const CommandLine& line) {
   return line.status;
 }
 
-}  // namespace console
+}  // namespace app
