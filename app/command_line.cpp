@@ -38,22 +38,40 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, const Progr
     const bool import = first == "--import";
     line.mode = import ? CommandLine::Mode::Import : CommandLine::Mode::Export;
     std::vector<std::string_view> words;
-    bool formatGiven = false;
+    bool formatGiven = false, encodingGiven = false;
+    // The value of an option written "--name VALUE" or "--name=VALUE"; false when none follows.
+    const auto valueOf = [&](std::string_view name, std::size_t& i, std::string& value) {
+      const std::string_view a = args[i];
+      if (a == name) {
+        if (++i == args.size()) return false;
+        value = std::string(args[i]);
+      } else {
+        value = std::string(a.substr(name.size() + 1));
+      }
+      return true;
+    };
+    const auto given = [](std::string_view a, std::string_view name) {
+      return a.starts_with(name) && (a.size() == name.size() || a[name.size()] == '=');
+    };
     for (std::size_t i = 1; i < args.size(); ++i) {
       const std::string_view a = args[i];
-      if (a == "--format" || a.starts_with("--format=")) {
-        if (formatGiven) return usageError();
+      if (given(a, "--format")) {
+        if (formatGiven || !valueOf("--format", i, line.format)) return usageError();
         formatGiven = true;
-        if (a == "--format") {
-          if (++i == args.size()) return usageError();
-          line.format = std::string(args[i]);
-        } else {
-          line.format = std::string(a.substr(9));
-        }
         if (!program.knowsFormat || !program.knowsFormat(line.format)) {
           return exitWith(2, {},
                           text::Fill(U_("{1}: --format takes {2}, not \"{3}\""),
                                      {program.name, U_(std::string(program.formats).c_str()), line.format}) +
+                              "\n" + usage() + "\n");
+        }
+      } else if (import && given(a, "--encoding")) {
+        if (encodingGiven || !valueOf("--encoding", i, line.encoding)) return usageError();
+        encodingGiven = true;
+        if (!program.knowsEncoding || !program.knowsEncoding(line.encoding)) {
+          return exitWith(2, {},
+                          text::Fill(U_("{1}: --encoding takes the name of an encoding, such as windows-1252, "
+                                        "iso-8859-2, utf-16 or cp437 (iconv --list names them all), not \"{2}\""),
+                                     {program.name, line.encoding}) +
                               "\n" + usage() + "\n");
         }
       } else if (import && a == "--dry-run" && !line.dryRun) {
