@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "console/cp437.h"
+#include "text/messages.h"
 #include "text/width.h"
 
 namespace console {
@@ -395,7 +396,7 @@ std::optional<std::string> LineInput(LineEnding ending) {
     Flush();
     auto got = s.backend->ReadLine();
     if (!got && ending == LineEnding::CanEnd) return std::nullopt;
-    if (!got) HaltWithMessage(1, "The input ended before all answers were given.\n", true);
+    if (!got) HaltWithMessage(1, _("The input ended before all answers were given.") + "\n", true);
     line = Utf8ToCp437(*got);
     if (line.size() > static_cast<std::size_t>(kMaxLineInput)) line.resize(kMaxLineInput);
     WriteLine(line);
