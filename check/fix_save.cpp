@@ -3,6 +3,7 @@
 #include "console/cp437.h"
 #include "storage/backup.h"
 #include "storage/files.h"
+#include "text/messages.h"
 
 namespace check {
 namespace {
@@ -10,19 +11,19 @@ namespace {
 std::string DosErrorText(int error) {
   switch (error) {
     case console::kDosFileNotFound:
-      return "file not found";
+      return U_("file not found");
     case console::kDosPathNotFound:
-      return "path not found";
+      return U_("path not found");
     case console::kDosTooManyOpenFiles:
-      return "too many open files";
+      return U_("too many open files");
     case console::kDosAccessDenied:
-      return "access denied";
+      return U_("access denied");
     case console::kDosDiskReadError:
-      return "disk read error";
+      return U_("disk read error");
     case console::kDosDiskWriteError:
-      return "disk write error";
+      return U_("disk write error");
     default:
-      return "error " + std::to_string(error);
+      return text::FillNumber(U_("error {1}"), error);
   }
 }
 
@@ -47,8 +48,11 @@ FixSave SaveFixedFile(const std::string& dosName, const std::string& shown, cons
   storage::ResolveName(backupName, backupPath);
   const std::string bak = prefix + backupPath;
   if (backupsThisRun.contains(backupPath)) {
-    r.line = shown + ": not changed now: " + bak +
-             " already keeps the old version of another file; move it away and " + retry;
+    // TRANSLATORS: {1} is the file, {2} its backup's name, {3} what to do then ("run
+    // --fix again").
+    r.line = text::Fill(U_("{1}: not changed now: {2} already keeps the old version of another file; move it away and "
+                           "{3}"),
+                        {shown, bak, retry});
     return r;
   }
   storage::SaveOptions how;
@@ -60,32 +64,43 @@ FixSave SaveFixedFile(const std::string& dosName, const std::string& shown, cons
   const storage::SaveResult saved = storage::SaveFile(dosName, bytes, how, ops);
   if (!saved.refusedLink.empty()) {
     const std::string link = saved.refusedLink;
-    r.line = shown + ": not changed: " + (link.starts_with('/') ? link : prefix + link) + " is a symbolic link of " +
-             saved.refusedLinkOwner +
-             "'s, in a folder others may write to, so it is not followed (see SAVING FILES in torva(1))";
+    // TRANSLATORS: {1} is the file, {2} the link, {3} the link's owner (a login name).
+    r.line = text::Fill(U_("{1}: not changed: {2} is a symbolic link of {3}'s, in a folder others may write to, so it "
+                           "is not followed (see SAVING FILES in torva(1))"),
+                        {shown, link.starts_with('/') ? link : prefix + link,
+                         saved.refusedLinkOwner});
     return r;
   }
   if (saved.step == storage::SaveStep::kChanged) {
-    r.line = shown + (saved.writerOpen ? ": another program had it open for writing" : ": another program changed it") +
-             " while it was being " + std::string(words.doing) + ": the file is left as it is; " + retry;
+    // TRANSLATORS: {1} is the file, {2} what another program did, {3} what to do then.
+    r.line = text::Fill(U_("{1}: {2}: the file is left as it is; {3}"),
+                        {shown, saved.writerOpen ? words.openMeanwhile : words.changedMeanwhile, retry});
     return r;
   }
   if (saved.foreignBackup) {
     std::string path;
     storage::ResolveName(dosName, path);
-    r.line = shown + ": not changed: " + bak +
-             (saved.backupIsTheFile ? " is " + prefix + path + " itself (one is a link to the other)"
-                                    : " is there and is not a backup made of " + prefix + path) +
-             ", so the old version could not be kept; move it away and " + retry;
+    // TRANSLATORS: {1} is the file, {2} its backup's name, {3} the file's name, {4} what
+    // to do then.
+    r.line = text::Fill(saved.backupIsTheFile
+                            ? U_("{1}: not changed: {2} is {3} itself (one is a link to the other), so the old version "
+                                 "could not be kept; move it away and {4}")
+                            : U_("{1}: not changed: {2} is there and is not a backup made of {3}, so the old version "
+                                 "could not be kept; move it away and {4}"),
+                        {shown, bak, prefix + path, retry});
     return r;
   }
   if (!saved.ok()) {
     std::string path;
     storage::ResolveName(dosName, path);
     const std::string why = NotedFailure(path);
-    r.line = shown + ": cannot be saved (" + std::string(storage::SaveStepName(saved.step)) + ": " +
-             DosErrorText(saved.error) + (why.empty() ? "" : ": " + why) + ")" +
-             (saved.damaged ? "" : ": the file is left as it is");
+    // TRANSLATORS: {1} is the file, {2} the step that failed and why ("rename: access
+    // denied: ...").
+    r.line = text::Fill(U_("{1}: cannot be saved ({2})"),
+                        {shown, std::string(storage::SaveStepName(saved.step)) + ": " + DosErrorText(saved.error) +
+                                    (why.empty() ? "" : ": " + why)});
+    // TRANSLATORS: Added to the line before it.
+    if (!saved.damaged) r.line += U_(": the file is left as it is");
     return r;
   }
   // Said before the noted failure is gone: the save is done, but its flush failed.
@@ -93,19 +108,25 @@ FixSave SaveFixedFile(const std::string& dosName, const std::string& shown, cons
   if (saved.flushError != 0) {
     std::string path;
     storage::ResolveName(dosName, path);
-    unflushed = "; a power cut may undo this (flush: " + NotedFailure(path) + ")";
+    // TRANSLATORS: Added to the line that says what was done: {1} is why the flush failed.
+    unflushed = text::Fill(U_("; a power cut may undo this (flush: {1})"), {NotedFailure(path)});
   }
   r.saved = true;
   backupsThisRun.insert(backupPath);
   if (!read.exists && !saved.changedMeanwhile) {
     r.line = shown + ": " + described;
   } else if (!saved.backupKept) {
-    r.line = shown + ": " + described + "; another program saved it meanwhile, and that version could not be kept as " +
-             bak + (saved.displacedKeptAs.empty() ? "" : ": it is in " + prefix + saved.displacedKeptAs);
+    // TRANSLATORS: {1} is the file, {2} what was done to it, {3} its backup's name.
+    r.line = text::Fill(U_("{1}: {2}; another program saved it meanwhile, and that version could not be kept as {3}"),
+                        {shown, described, bak});
+    // TRANSLATORS: Added to the line before it: {1} is where that version is.
+    if (!saved.displacedKeptAs.empty()) r.line += text::Fill(U_(": it is in {1}"), {prefix + saved.displacedKeptAs});
   } else if (saved.changedMeanwhile) {
-    r.line = shown + ": " + described + "; another program saved it meanwhile, and that version is kept as " + bak;
+    r.line = text::Fill(U_("{1}: {2}; another program saved it meanwhile, and that version is kept as {3}"),
+                        {shown, described, bak});
   } else {
-    r.line = shown + ": " + described + "; the old version is kept as " + bak;
+    // TRANSLATORS: {1} is the file, {2} what was done to it, {3} its backup's name.
+    r.line = text::Fill(U_("{1}: {2}; the old version is kept as {3}"), {shown, described, bak});
   }
   r.line += unflushed;
   return r;

@@ -20,12 +20,15 @@
 #include <string_view>
 
 #include "storage/file_save.h"
+#include "text/messages.h"
 
 namespace check {
 
+// In the learner's language (text/messages.h).
 struct SaveWords {
-  std::string_view doing = "fixed";         // "another program changed it while it was being fixed"
-  std::string_view again = "run --fix again";
+  std::string changedMeanwhile = U_("another program changed it while it was being fixed");
+  std::string openMeanwhile = U_("another program had it open for writing while it was being fixed");
+  std::string again = U_("run --fix again");
 };
 
 struct FixSave {

@@ -12,6 +12,7 @@
 
 #include "console/cp437.h"
 #include "text/normalize.h"
+#include "text/messages.h"
 #include "text/width.h"
 
 namespace console {
@@ -433,7 +434,7 @@ std::optional<std::string> LineInput(LineEnding ending) {
     Flush();
     auto got = s.backend->ReadLine();
     if (!got && ending == LineEnding::CanEnd) return std::nullopt;
-    if (!got) HaltWithMessage(1, "The input ended before all answers were given.\n", true);
+    if (!got) HaltWithMessage(1, _("The input ended before all answers were given.") + "\n", true);
     std::string line(text::TakeColumns(*got, static_cast<std::size_t>(kMaxLineInput)));
     WriteLine(line);
     return line;

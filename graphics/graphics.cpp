@@ -17,6 +17,7 @@
 #include "graphics/line.h"
 #include "graphics/sixel_presenter.h"
 #include "graphics/text_overlay.h"
+#include "text/messages.h"
 
 namespace console::graphics {
 namespace {
@@ -336,17 +337,17 @@ int LastResult() { return G().lastResult; }
 
 std::string ResultMessage(int code) {
   switch (code) {
-    case kOk: return "No error";
-    case kNotInitialized: return "Graphics not initialized";
-    case kNotDetected: return "Graphics hardware not detected";
-    case kDriverNotFound: return "Graphics driver not found";
-    case kInvalidDriver: return "Invalid graphics driver";
-    case kNoMemory: return "Not enough memory for graphics";
-    case kFontNotFound: return "Font not found";
-    case kInvalidFont: return "Invalid font data";
-    case kInvalidMode: return "Invalid graphics mode for the driver";
-    case kInvalidParameter: return "Invalid parameter";
-    default: return "Graphics error (" + std::to_string(code) + ")";
+    case kOk: return _("No error");
+    case kNotInitialized: return _("Graphics not initialized");
+    case kNotDetected: return _("Graphics hardware not detected");
+    case kDriverNotFound: return _("Graphics driver not found");
+    case kInvalidDriver: return _("Invalid graphics driver");
+    case kNoMemory: return _("Not enough memory for graphics");
+    case kFontNotFound: return _("Font not found");
+    case kInvalidFont: return _("Invalid font data");
+    case kInvalidMode: return _("Invalid graphics mode for the driver");
+    case kInvalidParameter: return _("Invalid parameter");
+    default: return text::Fill(_("Graphics error ({1})"), {std::to_string(code)});
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "ui/key_map.h"
+#include "text/messages.h"
 
 namespace memo {
 
@@ -35,7 +36,10 @@ void MemoEditor::Done() {
   text_.ReleaseBuffer();
 }
 
-void MemoEditor::ReportMemoError(std::uint16_t code, std::string_view message) { ReportError(code, message); }
+// The text model's warnings are its constants in English.
+void MemoEditor::ReportMemoError(std::uint16_t code, std::string_view message) {
+  ReportError(code, text::ProgramTextOr(text::Catalogue(std::string(message).c_str()), message));
+}
 
 void MemoEditor::UpdateStatus() {
   if (statusHook && Visible() && IsCurrent()) statusHook(*this);

@@ -6,6 +6,7 @@
 #include "files/topic_file.h"
 #include "storage/files.h"
 #include "text/characters.h"
+#include "text/messages.h"
 
 namespace setup {
 
@@ -24,20 +25,24 @@ bool IsNameCharacter(const text::Character& ch) {
   return b && ((*b >= 128 && *b <= 154) || (*b >= 160 && *b <= 165) || *b == 225);
 }
 
-std::string Refused(const std::string& what) { return what + " cannot be part of a name. Please enter the name again:"; }
-
 }  // namespace
 
 std::optional<std::string> NameRefusal(std::string_view name) {
+  // TRANSLATORS: tvset refuses a topic name; {1} is the character ("/", "*").
+  const auto character = [](std::string_view c) {
+    return text::Fill(_("The character \"{1}\" cannot be part of a name. Please enter the name again:"), {c});
+  };
   // A "/" first: it is the one that would reach another directory.
-  if (name.find('/') != std::string_view::npos) return Refused("The character \"/\"");
+  if (name.find('/') != std::string_view::npos) return character("/");
   text::CharacterReader reader(name);
   for (text::Character ch; reader.Next(ch);) {
     if (IsNameCharacter(ch)) continue;
     const char32_t c = ch.first;
-    if (c == ' ') return Refused("A space");
-    if (!ch.raw && (c < 0x20 || c == 127 || (c >= 0x80 && c < 0xA0))) return Refused("A control character");
-    return Refused("The character \"" + std::string(ch.bytes) + "\"");
+    if (c == ' ') return _("A space cannot be part of a name. Please enter the name again:");
+    if (!ch.raw && (c < 0x20 || c == 127 || (c >= 0x80 && c < 0xA0))) {
+      return _("A control character cannot be part of a name. Please enter the name again:");
+    }
+    return character(ch.bytes);
   }
   return std::nullopt;
 }
@@ -60,7 +65,8 @@ void CreateTopicFile(std::string_view name, FileLog& log) {
   }
   std::string path;
   storage::ResolveName(file, path);
-  console::WriteLine(path + " is there already: its questions are kept.");
+  // TRANSLATORS: {1} is a question file's name ("MATH.DAT").
+  console::WriteLine(text::Fill(_("{1} is there already: its questions are kept."), {path}));
   log.Kept(file);
 }
 

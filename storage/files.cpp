@@ -17,6 +17,8 @@
 #include "text/cp437.h"
 #include "text/normalize.h"
 #include "text/utf8.h"
+#include "text/program_text.h"
+#include "text/messages.h"
 
 namespace storage {
 
@@ -52,7 +54,7 @@ bool Unusable(std::string_view name) {
 
 // Noted for a name that never reaches the file system.
 int UnusableName(std::string_view name) {
-  NoteFileFailure(name, name.find('/') != std::string_view::npos ? "Name contains \"/\"" : "Name contains a NUL byte");
+  NoteFileFailure(name, name.find('/') != std::string_view::npos ? _("Name contains \"/\"") : _("Name contains a NUL byte"));
   return kDosPathNotFound;
 }
 
@@ -65,7 +67,7 @@ void NoteFileFailure(std::string_view name, std::string_view reason) {
   g_failure = Failure{Shown(name), std::string(reason), {}};
 }
 
-void NoteFileFailure(std::string_view name, int err) { NoteFileFailure(name, std::strerror(err ? err : EIO)); }
+void NoteFileFailure(std::string_view name, int err) { NoteFileFailure(name, text::ReasonOf(err ? err : EIO)); }
 
 void NoteFailedStep(std::string_view step) {
   if (g_failure) g_failure->step = step;
@@ -85,12 +87,12 @@ std::string NameOfPath(const std::string& path) { return path; }
 
 int CheckFileKind(const struct stat& st, const std::string& path, bool forWriting) {
   if (!S_ISREG(st.st_mode)) {
-    NoteFileFailure(NameOfPath(path), S_ISDIR(st.st_mode) ? "Is a directory" : "Not a regular file");
+    NoteFileFailure(NameOfPath(path), S_ISDIR(st.st_mode) ? _("Is a directory") : _("Not a regular file"));
     return kDosAccessDenied;
   }
   // The read-only attribute: no write bit at all, which holds for the superuser too.
   if (forWriting && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-    NoteFileFailure(NameOfPath(path), "Read-only file");
+    NoteFileFailure(NameOfPath(path), _("Read-only file"));
     return kDosAccessDenied;
   }
   return kDosOk;

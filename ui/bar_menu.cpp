@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "text/program_text.h"
+#include "text/messages.h"
 
 namespace ui {
 
@@ -187,7 +188,7 @@ void BarMenu::AddItem(std::string_view name, std::uint8_t displayPos, std::uint8
     list.items.insert(list.items.begin() + (at + 1), std::move(item));
     list.current = raw;
   } catch (const std::bad_alloc&) {
-    ReportError(kErrNoMemory, "Insufficient memory");
+    ReportError(kErrNoMemory, _("Insufficient memory"));
   }
 }
 
@@ -202,7 +203,7 @@ void BarMenu::AddSubMenu(int x1, int y1, int x2, int y2, bool horizontal, const 
   try {
     pd = std::make_unique<PullDown>(*this, &list);
   } catch (const std::bad_alloc&) {
-    ReportError(kErrNoMemory, "Insufficient memory");
+    ReportError(kErrNoMemory, _("Insufficient memory"));
     return;
   }
   if (!pd->Init(x1, y1, x2, y2, horizontal)) {

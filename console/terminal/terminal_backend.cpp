@@ -23,6 +23,7 @@
 #include "console/terminal/tty.h"
 #include "speaker/sound_reach.h"
 #include "system/real_clock.h"
+#include "text/messages.h"
 
 namespace console {
 namespace terminal {
@@ -495,9 +496,10 @@ bool HasTerminal() {
 std::string TerminalTooPlain(std::string_view program) {
   const std::string term = Env("TERM");
   if (!CannotPlaceCursor(term, term.empty() ? std::nullopt : DescriptionOf(term)) || !HasTerminal()) return {};
-  const std::string which = term.empty() ? "TERM is not set" : "TERM=" + term + " cannot place the cursor";
-  return std::string(program) + ": " + which +
-         "; it needs a terminal that can (xterm and its kind, the Linux console, tmux, screen)\n";
+  const std::string which = term.empty() ? U_("TERM is not set") : text::Fill(U_("TERM={1} cannot place the cursor"), {term});
+  return text::Fill(U_("{1}: {2}; it needs a terminal that can (xterm and its kind, the Linux console, tmux, screen)"),
+                    {program, which}) +
+         "\n";
 }
 
 std::unique_ptr<Backend> MakeTerminalBackend(ProgramKind kind) {
