@@ -1,4 +1,4 @@
-#include "console/program.h"
+#include "app/program.h"
 
 #include <errno.h>
 #include <signal.h>
@@ -14,7 +14,9 @@
 #include "console/terminal/tty.h"
 #include "console/visible_text.h"
 
-namespace console {
+namespace app {
+
+using namespace console;
 
 int RunProgram(ProgramKind kind, const std::function<int()>& body) {
   // A write to a closed pipe or past the file size limit fails and is reported as the
@@ -67,4 +69,4 @@ int RunProgram(ProgramKind kind, const std::function<int()>& body) {
   return end.code;
 }
 
-}  // namespace console
+}  // namespace app
