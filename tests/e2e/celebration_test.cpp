@@ -34,12 +34,13 @@ std::size_t FramesEnded(const PtyTerminal& t) {
   return n;
 }
 
-// Pictures of the screen three frames apart, each taken as a frame ends.
+// Pictures of the screen five frames apart, each taken as a frame ends (a star may stay
+// for a few frames; none stays for all of them).
 std::vector<ScreenShot> Shots(PtyTerminal& t, int n) {
   std::vector<ScreenShot> shots;
   for (int i = 0; i < n; ++i) {
     const std::size_t frames = FramesEnded(t);
-    EXPECT_TRUE(t.WaitFor([&] { return FramesEnded(t) >= frames + 3; })) << t.Dump();
+    EXPECT_TRUE(t.WaitFor([&] { return FramesEnded(t) >= frames + 5; })) << t.Dump();
     shots.push_back(t.Screen());
   }
   return shots;
