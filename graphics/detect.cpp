@@ -237,6 +237,7 @@ TerminalGeometry GeometryFrom(const TerminalSize& size, const TerminalCaps& caps
   g.sixelMaxHeight = std::max(0, caps.sixelMaxHeight);
   g.colour = colour;
   g.brightBackground = !linuxConsole;
+  g.brightAsBold = linuxConsole;
   return g;
 }
 
