@@ -425,8 +425,9 @@ class TerminalBackend : public Backend {
   void TakeFenceAnswers() {
     if (!parser_.HasReplies()) return;
     const std::string replies = parser_.TakeReplies();
-    for (std::size_t at = replies.find("\x1b[?"); at != std::string::npos; at = replies.find("\x1b[?", at + 1)) {
-      std::size_t end = at + 3;
+    for (std::size_t at = replies.find(seq::kPrimaryAttributesReply); at != std::string::npos;
+         at = replies.find(seq::kPrimaryAttributesReply, at + 1)) {
+      std::size_t end = at + seq::kPrimaryAttributesReply.size();
       while (end < replies.size() && ((replies[end] >= '0' && replies[end] <= '9') || replies[end] == ';')) ++end;
       if (end < replies.size() && replies[end] == 'c' && !fences_.empty()) {
         fences_.pop_front();
