@@ -136,7 +136,7 @@ TEST_F(CommandWindowTest, HelpGoesToTheMapsHelpRoutine) {
 TEST_F(CommandWindowTest, PromptOverEditorRestoresItExactly) {
   ui_test::FillBusyScreen();
   CommandWindow editor;
-  ASSERT_TRUE(editor.Init(2, 4, 79, 9, SharedColors, DefaultWindowOptions | woFramed | woCarried, &MemoKeyMap, 7));
+  ASSERT_TRUE(editor.Init(2, 4, 79, 9, SharedColors, DefaultWindowOptions | woFramed, &MemoKeyMap, 7));
   EXPECT_EQ(editor.Options(), 0x050Fu);
   editor.Draw();
   editor.WriteAt("first line of text", 1, 1, 0x4F);
