@@ -18,7 +18,7 @@
 
 #include "console/console.h"
 #include "console/forwarding_backend.h"
-#include "console/program.h"
+#include "console/program_kind.h"
 #include "console/terminal/terminal_backend.h"
 #include "files/settings.h"
 #include "graphics/graphics.h"

@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "console/console.h"
-#include "console/program.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ int Measure(int seconds) {
     std::perror("forkpty");
     return 1;
   }
-  if (child == 0) ::_exit(console::RunProgram(console::ProgramKind::FullScreen, ClockProgram));
+  if (child == 0) ::_exit(app::RunProgram(console::ProgramKind::FullScreen, ClockProgram));
 
   // Let it start and paint the whole screen, then begin on a second boundary.
   const std::int64_t settle = (WallMicros() / 1000000 + 2) * 1000000 + 500000;
@@ -146,7 +146,7 @@ int Measure(int seconds) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--child") == 0)
-    return console::RunProgram(console::ProgramKind::FullScreen, ClockProgram);
+    return app::RunProgram(console::ProgramKind::FullScreen, ClockProgram);
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   return Measure(seconds);
 }

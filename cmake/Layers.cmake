@@ -34,14 +34,16 @@ torva_layer(text USES system)
 # can be heard at all.
 torva_layer(speaker USES system)
 # The terminal platform: the screen model and its services, keys, mouse, the clock and
-# the timer tick, the backends (terminal, plain streams, headless), the shared entry.
+# the timer tick, the backends (terminal, plain streams, headless).
 torva_layer(console USES text speaker system)
+# The places of the programs that can end with the run-time error report, one table.
+torva_layer(run_error_sites FILES app/run_error_sites.h USES console)
 # The pictures: the graphics layer, its stroked fonts, the presenters.
 torva_layer(graphics USES console system)
 # Every file-system call on the user's files.
 torva_layer(storage USES console text)
 # The settings file and the topic files.
-torva_layer(files USES storage console text)
+torva_layer(files USES run_error_sites storage console text)
 # Key maps, windows, the bar menu.
 torva_layer(ui USES console text)
 # The texts and codes the editor reports about its file (the checker quotes them).
@@ -51,11 +53,14 @@ torva_layer(memo USES memo_messages ui storage console)
 # torva --check and --fix.
 torva_layer(check USES memo_messages files storage console text)
 # torva's screens.
-torva_layer(shell USES memo ui files graphics storage console)
+torva_layer(shell USES run_error_sites memo ui files graphics storage console)
 # tvset.
-torva_layer(setup USES files storage console text)
+torva_layer(setup USES run_error_sites files storage console text)
+# What both programs share: the entry that picks the backend and gives the terminal
+# back, and the command line.
+torva_layer(app USES console system)
 
 # The programs.
-torva_layer(torva FILES shell/main.cpp USES shell check console)
-torva_layer(tvset FILES setup/main.cpp USES setup console)
-torva_layer(ui_demo FILES ui/demo/main.cpp USES ui console)
+torva_layer(torva FILES shell/main.cpp USES shell check app console)
+torva_layer(tvset FILES setup/main.cpp USES setup app console)
+torva_layer(ui_demo FILES ui/demo/main.cpp USES ui app console)

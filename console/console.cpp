@@ -16,6 +16,8 @@
 namespace console {
 namespace {
 
+// The console of the program's thread, all of it: Init starts it afresh. What the tick's
+// thread also reads is apart, below.
 struct State {
   std::unique_ptr<Backend> backend;
   Screen screen;
@@ -47,6 +49,9 @@ struct State {
   // A press that came after keys still unread waits here until they are read, so the
   // reader (keys first) cannot miss it while a release in the same read clears it.
   std::optional<InputEvent> heldBack;
+  bool ctrlCEnds = false;
+  std::function<std::string()> interruptNote;
+  PresentHook presentHook = nullptr;
 };
 
 State& S() {
@@ -57,9 +62,6 @@ State& S() {
 std::atomic<TickHandler> g_tick{nullptr};
 // Set by the program's thread as it reads keys; read also by the tick thread's sounds.
 std::atomic<bool> g_pasteUnderway{false};
-bool g_ctrlCEnds = false;
-std::function<std::string()> g_interruptNote;
-PresentHook g_presentHook = nullptr;
 // Held while a tick handler runs, so that a handler removed from another thread has
 // finished when the removal returns.
 std::mutex g_tickMutex;
@@ -88,7 +90,7 @@ void Pump() {
     if (!ev) return;
     switch (ev->kind) {
       case InputEvent::Kind::Key:
-        if (g_ctrlCEnds) {
+        if (s.ctrlCEnds) {
           if (const int code = EndingKeyExitCode(*ev)) Interrupt(code);
         }
         if (full) {
@@ -162,13 +164,10 @@ void EraseBack() {
 
 void Init(std::unique_ptr<Backend> backend) {
   SetTickHandler(nullptr);
-  g_presentHook = nullptr;
   State& s = S();
   s = State{};
   s.backend = std::move(backend);
-  g_ctrlCEnds = false;
   g_pasteUnderway.store(false);
-  g_interruptNote = nullptr;
 }
 
 void Shutdown(bool keepScreen) {
@@ -219,10 +218,10 @@ void Flush() {
   f.pointerRow = s.recorded.row;
   f.pointer = s.pointer;
   s.backend->Present(f);
-  if (PresentHook hook = g_presentHook) hook();
+  if (PresentHook hook = s.presentHook) hook();
 }
 
-void SetPresentHook(PresentHook hook) { g_presentHook = hook; }
+void SetPresentHook(PresentHook hook) { S().presentHook = hook; }
 
 // ---- colour or mono ----
 
@@ -657,12 +656,13 @@ void HaltWithMessage(int code, std::string message, bool toStderr) {
   throw ProgramExit{code, std::move(message), toStderr, false};
 }
 
-void SetCtrlCEndsProgram(bool on) { g_ctrlCEnds = on; }
-bool CtrlCEndsProgram() { return g_ctrlCEnds; }
-void SetInterruptNote(std::function<std::string()> note) { g_interruptNote = std::move(note); }
+void SetCtrlCEndsProgram(bool on) { S().ctrlCEnds = on; }
+bool CtrlCEndsProgram() { return S().ctrlCEnds; }
+void SetInterruptNote(std::function<std::string()> note) { S().interruptNote = std::move(note); }
 
 void Interrupt(int code) {
-  std::string note = g_interruptNote ? g_interruptNote() : std::string();
+  const auto& noteOf = S().interruptNote;
+  std::string note = noteOf ? noteOf() : std::string();
   throw ProgramExit{code, std::move(note), true, false};
 }
 

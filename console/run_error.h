@@ -35,7 +35,7 @@ void SetRunErrorDetail(RunErrorDetail detail);
 // The run-time I/O error report: ends the program with exit code = code after the
 // terminal is given back, writing "Runtime error NNN at XXXX:XXXX." and a line end to
 // standard error, then the line naming the file that failed and why. The location is
-// the site's (run_error_sites.h, the one table of them).
+// the site's (app/run_error_sites.h, the one table of them).
 [[noreturn]] void RunError(int code, std::uint32_t site);
 // The same report for a failure that is not a file's (standard output, say): the line
 // under it names what failed and the system's reason for err.
@@ -45,5 +45,13 @@ std::string RunErrorText(int code, std::uint32_t site);
 inline void CheckIo(int error, std::uint32_t site) {
   if (error != 0) RunError(error, site);
 }
+
+// The platform's own places of the report: standard output failing (a reader gone, a
+// full disk) as the plain streams write it. The programs' table of places
+// (app/run_error_sites.h) counts them among its own, so no two places share a location.
+namespace site {
+inline constexpr std::uint32_t kOutputWrite = 0x0006'0001;
+inline constexpr std::uint32_t kOutputFinalWrite = 0x0006'0002;
+}  // namespace site
 
 }  // namespace console

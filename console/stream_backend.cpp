@@ -16,7 +16,6 @@
 #include "console/cp437.h"
 #include "console/utf8.h"
 #include "console/run_error.h"
-#include "console/run_error_sites.h"
 #include "system/real_clock.h"
 
 namespace console {

@@ -1,9 +1,9 @@
 #include "files/quiz_rules.h"
 
+#include "app/run_error_sites.h"
 #include "console/console.h"
-#include "storage/files.h"
-#include "console/run_error_sites.h"
 #include "files/topic_file.h"
+#include "storage/files.h"
 #include "text/program_text.h"
 
 namespace files {
@@ -22,10 +22,10 @@ TopicProbe ProbeTopic(std::string_view topicName) {
     probe.result = TopicProbe::Result::NoFile;
     return probe;
   }
-  if (openError != 0) return failed(openError, console::site::kQuizTestOpen);
+  if (openError != 0) return failed(openError, app::site::kQuizTestOpen);
   std::string first;
-  if (const int e = f.ReadLine(first, kQuestionLineMax)) return failed(e, console::site::kQuizTestRead);
-  if (const int e = f.Close()) return failed(e, console::site::kQuizTestClose);
+  if (const int e = f.ReadLine(first, kQuestionLineMax)) return failed(e, app::site::kQuizTestRead);
+  if (const int e = f.Close()) return failed(e, app::site::kQuizTestClose);
   probe.result = first.empty() ? TopicProbe::Result::NoQuestions : TopicProbe::Result::Questions;
   return probe;
 }

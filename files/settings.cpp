@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "console/run_error_sites.h"
+#include "app/run_error_sites.h"
 #include "storage/files.h"
 
 namespace files {
@@ -43,9 +43,9 @@ int ReadSettingsFrom(storage::DosFile& file, StudySettings& settings) {
 
 void ReadSettings(StudySettings& settings) {
   storage::DosFile f;
-  console::CheckIo(f.OpenRead(kSettingsFileName), console::site::kSettingsReadOpen);
-  console::CheckIo(ReadSettingsFrom(f, settings), console::site::kSettingsRead);
-  console::CheckIo(f.Close(), console::site::kSettingsReadClose);
+  console::CheckIo(f.OpenRead(kSettingsFileName), app::site::kSettingsReadOpen);
+  console::CheckIo(ReadSettingsFrom(f, settings), app::site::kSettingsRead);
+  console::CheckIo(f.Close(), app::site::kSettingsReadClose);
 }
 
 std::string SettingsBytes(const StudySettings& settings, int lines) {
@@ -59,13 +59,13 @@ std::string SettingsBytes(const StudySettings& settings, int lines) {
 
 void SaveSettingsLines(const StudySettings& settings, int lines) {
   console::CheckIo(storage::ReplaceFile(kSettingsFileName, SettingsBytes(settings, lines)),
-                   console::site::kSettingsSaveLines);
+                   app::site::kSettingsSaveLines);
 }
 
 void WriteSettings(const StudySettings& settings) {
   // The old file stays whole until the new one is complete on the disk, so a full
   // disk or a write error cannot leave the program without its settings.
-  console::CheckIo(storage::ReplaceFile(kSettingsFileName, SettingsBytes(settings)), console::site::kSettingsReplace);
+  console::CheckIo(storage::ReplaceFile(kSettingsFileName, SettingsBytes(settings)), app::site::kSettingsReplace);
 }
 
 }  // namespace files

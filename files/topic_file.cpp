@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "app/run_error_sites.h"
 #include "console/console.h"
-#include "console/run_error_sites.h"
 #include "storage/files.h"
 
 namespace files {
@@ -33,21 +33,21 @@ std::string TopicFileName(std::string_view topicName) {
 
 bool CreateTopicFile(std::string_view topicName) {
   bool created = false;
-  console::CheckIo(storage::CreateIfMissing(TopicFileName(topicName), created), console::site::kTopicCreate);
+  console::CheckIo(storage::CreateIfMissing(TopicFileName(topicName), created), app::site::kTopicCreate);
   return created;
 }
 
 bool TopicHasQuestions(std::string_view topicName) {
   storage::DosFile f;
-  console::CheckIo(f.OpenRead(TopicFileName(topicName)), console::site::kTopicTestOpen);
+  console::CheckIo(f.OpenRead(TopicFileName(topicName)), app::site::kTopicTestOpen);
   std::string first;
-  console::CheckIo(f.ReadLine(first, kQuestionLineMax), console::site::kTopicTestRead);
-  console::CheckIo(f.Close(), console::site::kTopicTestClose);
+  console::CheckIo(f.ReadLine(first, kQuestionLineMax), app::site::kTopicTestRead);
+  console::CheckIo(f.Close(), app::site::kTopicTestClose);
   return !first.empty();
 }
 
 void OpenTopicFile(storage::DosFile& file, std::string_view topicName) {
-  console::CheckIo(file.OpenRead(TopicFileName(topicName)), console::site::kTopicOpen);
+  console::CheckIo(file.OpenRead(TopicFileName(topicName)), app::site::kTopicOpen);
   // A line of gigabytes takes its time to pass over: a key typed meanwhile is taken in,
   // so that Ctrl-C ends the program at once.
   file.SetLongReadHook([] { console::KeyPressed(); });
@@ -61,7 +61,7 @@ int ReadQuestionRecordFrom(storage::DosFile& file, QuestionRecord& record) {
 }
 
 void ReadQuestionRecord(storage::DosFile& file, QuestionRecord& record) {
-  console::CheckIo(ReadQuestionRecordFrom(file, record), console::site::kTopicRead);
+  console::CheckIo(ReadQuestionRecordFrom(file, record), app::site::kTopicRead);
 }
 
 bool AtTopicEnd(storage::DosFile& file) { return file.AtTextEnd(); }

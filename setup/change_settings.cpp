@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/run_error_sites.h"
 #include "console/console.h"
-#include "console/run_error_sites.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
 #include "setup/topic_names.h"
@@ -21,7 +21,7 @@ void ChangeTopic(KeyboardStream& in, files::StudySettings& s, files::TopicSlot s
   Bell();
   if (!IsYes(AskYesNo(in, name + "  Change this Subject? [Y/N] "))) return;
   // Nothing is given up unless the new names can be stored at the end.
-  CheckSettingsCanBeWritten(console::site::kSetupSettingsCheck);
+  CheckSettingsCanBeWritten(app::site::kSetupSettingsCheck);
   const std::string oldName = name;
   console::ClearScreen();
   console::WriteLine("Current Study area is: " + name);
@@ -83,7 +83,7 @@ void ChangeSettings(KeyboardStream& in, FileLog& log) {
   files::ReadSettings(s);
   log.SettingsKept();
   // No question is asked in vain: the answers could not be stored.
-  CheckSettingsCanBeWritten(console::site::kSetupChangeSettingsCheck);
+  CheckSettingsCanBeWritten(app::site::kSetupChangeSettingsCheck);
   console::ClearScreen();
 
   for (files::TopicSlot slot = 0; slot < files::kTopicCount; ++slot) ChangeTopic(in, s, slot, log);

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "app/run_error_sites.h"
 #include "console/console.h"
-#include "console/run_error_sites.h"
 #include "files/settings.h"
 #include "setup/change_settings.h"
 #include "setup/first_time_setup.h"
@@ -39,7 +39,7 @@ void Converse(KeyboardStream& in, FileLog& log) {
   if (IsYes(AskYesNo(in, "wish to make changes to it? [Y/N] "))) {
     ChangeSettings(in, log);
   } else {
-    console::CheckIo(existing.Close(), console::site::kSetupCloseSettings);
+    console::CheckIo(existing.Close(), app::site::kSetupCloseSettings);
   }
 }
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/run_error_sites.h"
 #include "console/console.h"
-#include "console/run_error_sites.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
 #include "setup/examples.h"
@@ -221,7 +221,7 @@ void FirstTimeSetup(KeyboardStream& in, FileLog& log) {
     if (!ShowIntro(in)) return;
     // Nothing is created unless the settings file can be written (a read-only folder,
     // another user's link under its name).
-    if (!checked) CheckSettingsCanBeWritten(console::site::kSetupFirstSettingsCheck);
+    if (!checked) CheckSettingsCanBeWritten(app::site::kSetupFirstSettingsCheck);
     if (AskFirstTopic(in, settled, log)) break;
   }
   for (int k = 2; k <= files::kTopicCount; ++k) AskOtherTopic(in, settled, k, log);

@@ -1,10 +1,10 @@
-#include "console/command_line.h"
-#include "console/program.h"
+#include "app/command_line.h"
+#include "app/program.h"
 #include "setup/configuration.h"
 
 namespace {
 
-constexpr console::ProgramDescription kTvset{
+constexpr app::ProgramDescription kTvset{
     .name = "tvset",
     .usage = "Usage: tvset [--help | --version]",
     .help = R"(Usage: tvset [--help | --version]
@@ -37,9 +37,9 @@ deleted. See tvset(1).
 }  // namespace
 
 int main(int argc, char** argv) {
-  const console::CommandLine line = console::ParseCommandLine(argc, argv, kTvset);
-  if (line.mode != console::CommandLine::Mode::Run) return console::FinishCommandLine(line);
-  return console::RunProgram(console::ProgramKind::Teletype, [] {
+  const app::CommandLine line = app::ParseCommandLine(argc, argv, kTvset);
+  if (line.mode != app::CommandLine::Mode::Run) return app::FinishCommandLine(line);
+  return app::RunProgram(console::ProgramKind::Teletype, [] {
     setup::RunConfiguration();
     return 0;
   });

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "app/run_error_sites.h"
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/run_error_sites.h"
 #include "files/topic_file.h"
 #include "setup/topic_names.h"
 #include "storage/backup.h"
@@ -46,7 +46,7 @@ void RenameTopicFile(std::string_view oldName, const files::StudySettings& s, fi
   const std::string oldFile = files::TopicFileName(oldName);
   const std::string backup = storage::BackupName(oldFile);
   bool leftInPlace = false;
-  console::CheckIo(storage::MoveToBackup(oldFile, backup, leftInPlace), console::site::kSetupRenameKeep);
+  console::CheckIo(storage::MoveToBackup(oldFile, backup, leftInPlace), app::site::kSetupRenameKeep);
   std::string backupPath;
   storage::ResolveName(backup, backupPath);
   const std::string oldShown = console::Utf8ToCp437(oldPath), backupShown = console::Utf8ToCp437(backupPath);

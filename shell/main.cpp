@@ -1,17 +1,19 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <string_view>
 
+#include "app/command_line.h"
+#include "app/program.h"
 #include "check/command.h"
 #include "check/exchange/exchange_command.h"
-#include "console/command_line.h"
-#include "console/program.h"
+#include "check/exchange/format.h"
 #include "console/terminal/tty.h"
 #include "shell/startup.h"
 
 namespace {
 
-constexpr console::ProgramDescription kTorva{
+constexpr app::ProgramDescription kTorva{
     .name = "torva",
     .usage = "Usage: torva [--check [FOLDER] | --fix [FOLDER] | --import FILE TOPIC [FOLDER] | --export TOPIC "
              "[FOLDER] | --help | --version]",
@@ -75,19 +77,21 @@ Keys: the menu, the quiz and the editor's keys are described in torva(1).
 Ctrl-C leaves torva from every screen but the editor, where Esc leaves.
 )",
     .folderModes = true,
+    .formats = "aiken, gift or csv",
+    .knowsFormat = [](std::string_view name) { return check::exchange::FormatNamed(name).has_value(); },
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const console::CommandLine line = console::ParseCommandLine(argc, argv, kTorva);
+  const app::CommandLine line = app::ParseCommandLine(argc, argv, kTorva);
   switch (line.mode) {
-    case console::CommandLine::Mode::Run: break;
-    case console::CommandLine::Mode::Exit: return console::FinishCommandLine(line);
-    case console::CommandLine::Mode::Import:
-    case console::CommandLine::Mode::Export:
+    case app::CommandLine::Mode::Run: break;
+    case app::CommandLine::Mode::Exit: return app::FinishCommandLine(line);
+    case app::CommandLine::Mode::Import:
+    case app::CommandLine::Mode::Export:
       ::signal(SIGPIPE, SIG_IGN);
-      if (line.mode == console::CommandLine::Mode::Export) {
+      if (line.mode == app::CommandLine::Mode::Export) {
         return check::exchange::RunExport(
             {line.topic, line.folder, check::exchange::FormatNamed(line.format).value_or(check::exchange::Format::Aiken)},
             stdout, stderr);
@@ -95,15 +99,15 @@ int main(int argc, char** argv) {
       console::terminal::HandleEndSignals();
       return check::exchange::RunImport(
           {line.file, line.topic, line.folder, check::exchange::FormatNamed(line.format), line.dryRun}, stdout, stderr);
-    case console::CommandLine::Mode::Check:
-    case console::CommandLine::Mode::Fix:
+    case app::CommandLine::Mode::Check:
+    case app::CommandLine::Mode::Fix:
       // A reader that goes away makes a write fail, which is reported, instead of
       // ending torva part-way through a save.
       ::signal(SIGPIPE, SIG_IGN);
-      if (line.mode == console::CommandLine::Mode::Check) return check::RunCheck(line.folder, stdout, stderr);
+      if (line.mode == app::CommandLine::Mode::Check) return check::RunCheck(line.folder, stdout, stderr);
       // A signal ends it as it ends the programs: no save's temporary file is left.
       console::terminal::HandleEndSignals();
       return check::RunFix(line.folder, stdout, stderr);
   }
-  return console::RunProgram(console::ProgramKind::FullScreen, shell::RunTorva);
+  return app::RunProgram(console::ProgramKind::FullScreen, shell::RunTorva);
 }

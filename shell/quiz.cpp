@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "app/run_error_sites.h"
 #include "console/console.h"
-#include "console/run_error_sites.h"
 #include "files/question_layout.h"
 #include "files/quiz_rules.h"
 #include "files/topic_file.h"
@@ -90,7 +90,7 @@ void BackToFrame(storage::DosFile& f) {
   console::ClearScreen();
   console::TextBackground(0);
   DrawScreenFrame();
-  console::CheckIo(f.Close(), console::site::kQuizCloseOnEsc);
+  console::CheckIo(f.Close(), app::site::kQuizCloseOnEsc);
 }
 
 }  // namespace
@@ -168,7 +168,7 @@ void RunQuiz() {
     console::ClearScreen();
     DrawScreenFrame();
     if (files::AtTopicEnd(f)) {
-      console::CheckIo(f.Close(), console::site::kQuizCloseAtEnd);
+      console::CheckIo(f.Close(), app::site::kQuizCloseAtEnd);
       return;
     }
   }

@@ -1,7 +1,7 @@
 #include "shell/startup.h"
 
+#include "app/run_error_sites.h"
 #include "console/console.h"
-#include "console/run_error_sites.h"
 #include "shell/graphics_setup.h"
 #include "shell/main_menu.h"
 #include "shell/sound/tune_player.h"
@@ -28,8 +28,8 @@ void CheckSettingsFilePresent() {
     console::Halt(0, /*keepScreen=*/true);
   }
   // The file could not be opened for another reason; closing it then fails.
-  if (error != 0) console::RunError(console::kDosFileNotOpen, console::site::kStartSettingsOpen);
-  console::CheckIo(f.Close(), console::site::kStartSettingsClose);
+  if (error != 0) console::RunError(console::kDosFileNotOpen, app::site::kStartSettingsOpen);
+  console::CheckIo(f.Close(), app::site::kStartSettingsClose);
 }
 
 int RunTorva() {

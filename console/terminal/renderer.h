@@ -44,7 +44,7 @@
 #include <vector>
 
 #include "console/backend.h"
-#include "console/program.h"
+#include "console/program_kind.h"
 #include "console/terminal/pen.h"
 #include "console/terminal/term_caps.h"
 

@@ -16,7 +16,7 @@
 
 #include "console/backend.h"
 #include "console/charset.h"
-#include "console/program.h"
+#include "console/program_kind.h"
 #include "console/terminal/terminfo.h"
 
 namespace console {

@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "console/program.h"
+#include "console/program_kind.h"
 #include "console/screen.h"
 #include "console/terminal/renderer.h"
 #include "console/terminal/term_caps.h"

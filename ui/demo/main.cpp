@@ -4,8 +4,8 @@
 // the quit entry ends the demo.
 #include <string>
 
+#include "app/program.h"
 #include "console/console.h"
-#include "console/program.h"
 #include "ui/ui.h"
 
 namespace {
@@ -58,4 +58,4 @@ int RunDemo() {
 
 }  // namespace
 
-int main() { return console::RunProgram(console::ProgramKind::FullScreen, RunDemo); }
+int main() { return app::RunProgram(console::ProgramKind::FullScreen, RunDemo); }

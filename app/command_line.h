@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace app {
 
 // What a program says about itself on its command line.
 struct ProgramDescription {
@@ -19,6 +19,10 @@ struct ProgramDescription {
   std::string_view usage;    // the one-line usage, without its line end
   std::string_view help;     // the whole --help text, ending in a line end
   bool folderModes = false;  // takes --check, --fix, --import and --export
+  // With folderModes: the names --format takes, as the usage error lists them
+  // ("aiken, gift or csv"), and whether a name typed is one of them.
+  std::string_view formats;
+  bool (*knowsFormat)(std::string_view name) = nullptr;
 };
 
 struct CommandLine {
@@ -27,7 +31,7 @@ struct CommandLine {
   std::string folder = ".";  // Check, Fix, Import and Export
   std::string file;          // Import: the file to read, "-" for standard input
   std::string topic;         // Import and Export: the topic's name as typed (Import: empty when not given)
-  std::string format;        // Import and Export: "aiken", "gift" or "csv" as typed; empty when not given
+  std::string format;        // Import and Export: a name the program knows, as typed; empty when not given
   bool dryRun = false;       // Import
   // Exit: write these and end with status, running nothing.
   int status = 0;
@@ -45,4 +49,4 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const ProgramDes
 // Writes what an Exit answer says and returns its status.
 int FinishCommandLine(const CommandLine& line);
 
-}  // namespace console
+}  // namespace app

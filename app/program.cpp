@@ -1,4 +1,4 @@
-#include "console/program.h"
+#include "app/program.h"
 
 #include <errno.h>
 #include <signal.h>
@@ -16,7 +16,9 @@
 #include "console/visible_text.h"
 #include "system/diagnostic_log.h"
 
-namespace console {
+namespace app {
+
+using namespace console;
 
 int RunProgram(ProgramKind kind, const std::function<int()>& body) {
   // A write to a closed pipe or past the file size limit fails and is reported as the
@@ -81,4 +83,4 @@ int RunProgram(ProgramKind kind, const std::function<int()>& body) {
   return end.code;
 }
 
-}  // namespace console
+}  // namespace app

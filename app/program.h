@@ -4,18 +4,15 @@
 
 #include <functional>
 
-namespace console {
+#include "console/program_kind.h"
 
-enum class ProgramKind {
-  FullScreen,  // alternate screen, keys raw, mouse (torva)
-  Teletype,    // the primary screen, left readable at the end (tvset)
-};
+namespace app {
 
 // Runs body on the terminal backend, or, for a Teletype program whose standard input
 // is not a terminal, on the stream backend; a FullScreen program without any terminal
 // runs until it would wait for a key and then ends with status 1 (no_terminal_backend.h).
 // Ctrl-C ends either program (console.h); SIGPIPE and SIGXFSZ are ignored, so a failing
 // write is reported as the error it is. Returns the exit code.
-int RunProgram(ProgramKind kind, const std::function<int()>& body);
+int RunProgram(console::ProgramKind kind, const std::function<int()>& body);
 
-}  // namespace console
+}  // namespace app

@@ -6,14 +6,17 @@
 #include <string_view>
 #include <vector>
 
-#include "console/command_line.h"
+#include "app/command_line.h"
 
 namespace {
 
-using console::CommandLine;
+using app::CommandLine;
 
-constexpr console::ProgramDescription kWithFolders{"torva", "Usage: torva [...]", "Help text.\n", true};
-constexpr console::ProgramDescription kPlain{"tvset", "Usage: tvset [...]", "Other help.\n", false};
+// The formats a program knows are its own: the parser only asks.
+bool KnownFormat(std::string_view name) { return name == "aiken" || name == "gift" || name == "csv" || name == "CSV"; }
+constexpr app::ProgramDescription kWithFolders{"torva", "Usage: torva [...]", "Help text.\n", true,
+                                               "aiken, gift or csv", KnownFormat};
+constexpr app::ProgramDescription kPlain{"tvset", "Usage: tvset [...]", "Other help.\n", false};
 
 struct ArgsCase {
   const char* name;
@@ -33,7 +36,7 @@ class Args : public ::testing::TestWithParam<ArgsCase> {};
 
 TEST_P(Args, ModeStatusAndOutput) {
   const ArgsCase& c = GetParam();
-  const CommandLine line = console::ParseCommandLine(c.args, c.folderModes ? kWithFolders : kPlain);
+  const CommandLine line = app::ParseCommandLine(c.args, c.folderModes ? kWithFolders : kPlain);
   EXPECT_EQ(line.mode, c.mode);
   if (c.mode != CommandLine::Mode::Exit && c.mode != CommandLine::Mode::Run) {
     EXPECT_EQ(line.folder, c.folder);
@@ -49,7 +52,7 @@ TEST_P(Args, ModeStatusAndOutput) {
   }
 }
 
-const std::string kVersion = "torva " + std::string(console::ProgramVersion()) + "\n";
+const std::string kVersion = "torva " + std::string(app::ProgramVersion()) + "\n";
 using M = CommandLine::Mode;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ProgramVersion, IsTheProjectsDottedNumber) {
-  const std::string_view v = console::ProgramVersion();
+  const std::string_view v = app::ProgramVersion();
   ASSERT_FALSE(v.empty());
   EXPECT_EQ(v.find_first_not_of("0123456789."), std::string_view::npos) << v;
 }

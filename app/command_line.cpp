@@ -1,4 +1,4 @@
-#include "console/command_line.h"
+#include "app/command_line.h"
 
 #include <cstdio>
 #include <vector>
@@ -9,7 +9,9 @@
 #error "TORVA_VERSION comes from the project's version in CMakeLists.txt"
 #endif
 
-namespace console {
+namespace app {
+
+using console::VisibleText;
 
 std::string_view ProgramVersion() { return TORVA_VERSION; }
 
@@ -46,12 +48,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, const Progr
         } else {
           line.format = std::string(a.substr(9));
         }
-        std::string lower = line.format;
-        for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        if (lower != "aiken" && lower != "gift" && lower != "csv") {
+        if (!program.knowsFormat || !program.knowsFormat(line.format)) {
           return exitWith(2, {},
-                          std::string(program.name) + ": --format takes aiken, gift or csv, not \"" + line.format +
-                              "\"\n" + std::string(program.usage) + "\n");
+                          std::string(program.name) + ": --format takes " + std::string(program.formats) + ", not \"" +
+                              line.format + "\"\n" + std::string(program.usage) + "\n");
         }
       } else if (import && a == "--dry-run" && !line.dryRun) {
         line.dryRun = true;
@@ -100,4 +100,4 @@ int FinishCommandLine(const CommandLine& line) {
   return line.status;
 }
 
-}  // namespace console
+}  // namespace app

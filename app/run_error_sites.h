@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "console/run_error.h"
+
 // NAME, location
 #define TORVA_RUN_ERROR_SITES(SITE)                                                   \
   /* torva's start: TORVA.CFG is there but cannot be opened, or not closed */         \
@@ -39,19 +41,18 @@
   SITE(kSetupCloseSettings, 0x0005'0002)                                              \
   SITE(kSetupChangeSettingsCheck, 0x0005'0010)                                        \
   SITE(kSetupSettingsCheck, 0x0005'0011)                                              \
-  SITE(kSetupRenameKeep, 0x0005'0013)                                                 \
-  /* standard output: a reader gone or a full disk */                                 \
-  SITE(kOutputWrite, 0x0006'0001)                                                     \
-  SITE(kOutputFinalWrite, 0x0006'0002)
+  SITE(kSetupRenameKeep, 0x0005'0013)
 
-namespace console::site {
+namespace app::site {
 
 #define TORVA_SITE_CONSTANT(name, location) inline constexpr std::uint32_t name = location;
 TORVA_RUN_ERROR_SITES(TORVA_SITE_CONSTANT)
 #undef TORVA_SITE_CONSTANT
 
 #define TORVA_SITE_ENTRY(name, location) location,
-inline constexpr std::uint32_t kAll[] = {TORVA_RUN_ERROR_SITES(TORVA_SITE_ENTRY)};
+// With the platform's own (standard output, run_error.h), group 6.
+inline constexpr std::uint32_t kAll[] = {TORVA_RUN_ERROR_SITES(TORVA_SITE_ENTRY) console::site::kOutputWrite,
+                                         console::site::kOutputFinalWrite};
 #undef TORVA_SITE_ENTRY
 
 constexpr bool AllDifferent() {
@@ -64,4 +65,4 @@ constexpr bool AllDifferent() {
 }
 static_assert(AllDifferent(), "two run-time error sites share a location");
 
-}  // namespace console::site
+}  // namespace app::site
