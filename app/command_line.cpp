@@ -36,22 +36,39 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, const Progr
     const bool import = first == "--import";
     line.mode = import ? CommandLine::Mode::Import : CommandLine::Mode::Export;
     std::vector<std::string_view> words;
-    bool formatGiven = false;
+    bool formatGiven = false, encodingGiven = false;
+    // The value of an option written "--name VALUE" or "--name=VALUE"; false when none follows.
+    const auto valueOf = [&](std::string_view name, std::size_t& i, std::string& value) {
+      const std::string_view a = args[i];
+      if (a == name) {
+        if (++i == args.size()) return false;
+        value = std::string(args[i]);
+      } else {
+        value = std::string(a.substr(name.size() + 1));
+      }
+      return true;
+    };
+    const auto given = [](std::string_view a, std::string_view name) {
+      return a.starts_with(name) && (a.size() == name.size() || a[name.size()] == '=');
+    };
     for (std::size_t i = 1; i < args.size(); ++i) {
       const std::string_view a = args[i];
-      if (a == "--format" || a.starts_with("--format=")) {
-        if (formatGiven) return usageError();
+      if (given(a, "--format")) {
+        if (formatGiven || !valueOf("--format", i, line.format)) return usageError();
         formatGiven = true;
-        if (a == "--format") {
-          if (++i == args.size()) return usageError();
-          line.format = std::string(args[i]);
-        } else {
-          line.format = std::string(a.substr(9));
-        }
         if (!program.knowsFormat || !program.knowsFormat(line.format)) {
           return exitWith(2, {},
                           std::string(program.name) + ": --format takes " + std::string(program.formats) + ", not \"" +
                               line.format + "\"\n" + std::string(program.usage) + "\n");
+        }
+      } else if (import && given(a, "--encoding")) {
+        if (encodingGiven || !valueOf("--encoding", i, line.encoding)) return usageError();
+        encodingGiven = true;
+        if (!program.knowsEncoding || !program.knowsEncoding(line.encoding)) {
+          return exitWith(2, {},
+                          std::string(program.name) + ": --encoding takes the name of an encoding, such as " +
+                              "windows-1252, iso-8859-2, utf-16 or cp437 (iconv --list names them all), not \"" +
+                              line.encoding + "\"\n" + std::string(program.usage) + "\n");
         }
       } else if (import && a == "--dry-run" && !line.dryRun) {
         line.dryRun = true;

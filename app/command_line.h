@@ -1,9 +1,9 @@
 // The command line both programs take. Without arguments each runs as it always has;
 // --help and --version answer on standard output and end with status 0; a program
 // that works on a folder (torva) also takes --check [FOLDER], --fix [FOLDER],
-// --import FILE TOPIC [FOLDER] [--format F] [--dry-run] and
+// --import FILE TOPIC [FOLDER] [--format F] [--encoding NAME] [--dry-run] and
 // --export TOPIC [FOLDER] [--format F] (the options after the command's name, in any
-// order among its words; --format F also as --format=F).
+// order among its words; --format F and --encoding NAME also with "=").
 // Anything else gets the one-line usage on standard error and status 2.
 #pragma once
 
@@ -23,6 +23,8 @@ struct ProgramDescription {
   // ("aiken, gift or csv"), and whether a name typed is one of them.
   std::string_view formats;
   bool (*knowsFormat)(std::string_view name) = nullptr;
+  // With folderModes: whether a name typed for --import's --encoding can be read.
+  bool (*knowsEncoding)(std::string_view name) = nullptr;
 };
 
 struct CommandLine {
@@ -32,6 +34,7 @@ struct CommandLine {
   std::string file;          // Import: the file to read, "-" for standard input
   std::string topic;         // Import and Export: the topic's name as typed (Import: empty when not given)
   std::string format;        // Import and Export: a name the program knows, as typed; empty when not given
+  std::string encoding;      // Import: FILE's encoding as typed (a name knowsEncoding takes); empty when not given
   bool dryRun = false;       // Import
   // Exit: write these and end with status, running nothing.
   int status = 0;

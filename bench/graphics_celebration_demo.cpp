@@ -3,6 +3,8 @@
 //
 //   bench_graphics_celebration_demo [--seconds N] [--word TEXT] [--prompt TEXT]
 //
+// The texts are UTF-8 (any script).
+//
 // --seconds N ends the celebration by itself after N seconds (a key is put in the
 // queue), for screenshots and measurements. At the end the figures of the run are
 // written to standard error: method, frames a second, bytes a frame and a second,
@@ -20,7 +22,6 @@
 #include "console/forwarding_backend.h"
 #include "console/program_kind.h"
 #include "console/terminal/terminal_backend.h"
-#include "files/settings.h"
 #include "graphics/graphics.h"
 #include "shell/celebration.h"
 #include "shell/graphics_setup.h"
@@ -69,13 +70,11 @@ void TextScreen(const char* line) {
 
 int main(int argc, char** argv) {
   double seconds = 0;
-  files::StudySettings settings;
-  settings.correctWord = "CORRECT";
-  settings.continuePrompt = "Press <ESC> to exit or <ENTER> to continue";
+  std::string word = "CORRECT", prompt = "Press <ESC> to exit or <ENTER> to continue";
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--seconds")) seconds = std::atof(argv[i + 1]);
-    if (!std::strcmp(argv[i], "--word")) settings.correctWord = argv[i + 1];
-    if (!std::strcmp(argv[i], "--prompt")) settings.continuePrompt = argv[i + 1];
+    if (!std::strcmp(argv[i], "--word")) word = argv[i + 1];
+    if (!std::strcmp(argv[i], "--prompt")) prompt = argv[i + 1];
   }
 
   auto backend = console::MakeTerminalBackend(console::ProgramKind::FullScreen);
@@ -96,7 +95,7 @@ int main(int argc, char** argv) {
     if (seconds <= 0) console::ReadKey();
     const auto t0 = std::chrono::steady_clock::now();
     const double c0 = CpuSeconds();
-    shell::Celebrate(settings);
+    shell::CelebrateTexts(word, prompt);
     wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     cpu = CpuSeconds() - c0;
     console::ReadKey();

@@ -3,6 +3,8 @@
 the demo folder, and measures each whole run of torva (wall time, CPU time, peak
 memory, by GNU time) beside torva --check on the result and the export of it. The questions carry
 characters code page 437 has (é, ü) and some it lacks (', oe), as a French file would.
+The CSV is imported twice: in UTF-8, and as a spreadsheet on a Western system saves
+it, in Windows-1252 without a byte-order mark (read by the guess).
 
   bench/import_questions.py TORVA [QUESTIONS] [RUNS]    e.g. bench/import_questions.py out/release/shell/torva
 """
@@ -54,12 +56,13 @@ def main():
     n = int(sys.argv[2]) if len(sys.argv) > 2 else 10000
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
     print(f"{n} questions, median of {runs} runs; peak memory: the largest resident size of the run")
-    print(f"{'format':6} {'file KiB':>8} {'command':28} {'wall ms':>8} {'cpu ms':>8} {'peak KiB':>9} status")
+    print(f"{'format':7} {'file KiB':>8} {'command':28} {'wall ms':>8} {'cpu ms':>8} {'peak KiB':>9} status")
     with tempfile.TemporaryDirectory() as tmp:
-        for name, make in (("Aiken", aiken), ("GIFT", gift), ("CSV", csv)):
+        for name, make, encoding, kind in (("Aiken", aiken, "utf-8", "aiken"), ("GIFT", gift, "utf-8", "gift"),
+                                           ("CSV", csv, "utf-8", "csv"), ("CSV1252", csv, "cp1252", "csv")):
             source = os.path.join(tmp, "questions." + name.lower())
-            with open(source, "w", encoding="utf-8") as f:
-                f.write(make(n))
+            with open(source, "w", encoding=encoding, newline="") as f:
+                f.write(make(n) if encoding == "utf-8" else make(n).lstrip("\ufeff"))
             size = os.path.getsize(source) // 1024
             folder = os.path.join(tmp, name)
             rows = {"--import": [], "--check": [], "--export": []}
@@ -68,13 +71,13 @@ def main():
                 shutil.copytree(DEMO, folder)
                 rows["--import"].append(run([torva, "--import", source, "MATH"], folder))
                 rows["--check"].append(run([torva, "--check"], folder))
-                rows["--export"].append(run([torva, "--export", "MATH", "--format", name.lower()], folder))
+                rows["--export"].append(run([torva, "--export", "MATH", "--format", kind], folder))
             for command, results in rows.items():
                 wall = statistics.median(r[0] for r in results) * 1000
                 cpu = statistics.median(r[1] for r in results) * 1000
                 peak = statistics.median(r[2] for r in results)
                 status = sorted({r[3] for r in results})
-                print(f"{name:6} {size:8} {'torva ' + command:28} {wall:8.1f} {cpu:8.1f} {peak:9} {status}")
+                print(f"{name:7} {size:8} {'torva ' + command:28} {wall:8.1f} {cpu:8.1f} {peak:9} {status}")
 
 
 if __name__ == "__main__":

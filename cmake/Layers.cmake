@@ -39,7 +39,7 @@ torva_layer(console USES text speaker system)
 # The places of the programs that can end with the run-time error report, one table.
 torva_layer(run_error_sites FILES app/run_error_sites.h USES console)
 # The pictures: the graphics layer, its stroked fonts, the presenters.
-torva_layer(graphics USES console system)
+torva_layer(graphics USES console text system)
 # Every file-system call on the user's files.
 torva_layer(storage USES console text)
 # The settings file and the topic files.
@@ -53,7 +53,7 @@ torva_layer(memo USES memo_messages ui storage console)
 # torva --check and --fix.
 torva_layer(check USES memo_messages files storage console text)
 # torva's screens.
-torva_layer(shell USES run_error_sites memo ui files graphics storage console)
+torva_layer(shell USES run_error_sites memo ui files graphics storage console text)
 # tvset.
 torva_layer(setup USES run_error_sites files storage console text)
 # What both programs share: the entry that picks the backend and gives the terminal

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <array>
 
+#include "console/charset.h"
 #include "console/cp437.h"
 #include "console/terminal/pen.h"
 #include "console/terminal/sequences.h"
 #include "console/utf8.h"
+#include "text/cp437.h"
+#include "text/unicode.h"
+#include "text/utf8.h"
 
 namespace console::graphics {
 
@@ -137,27 +141,81 @@ BlockPresenter::Shown BlockPresenter::Pixel(std::uint8_t c) const {
   return {U'#', c, 0};
 }
 
-char32_t BlockPresenter::Glyph(std::uint8_t cp437) const {
-  if (cp437 < 0x20 || cp437 == 0x7F) return U' ';
-  return rawGlyphs_ ? geo_.charset->Byte(cp437) : Cp437ToUnicode(cp437);
+char32_t BlockPresenter::Glyph(std::string_view character, int cells) {
+  const text::Utf8Step first = text::DecodeUtf8(character);
+  // A byte that is no UTF-8 shows its code page 437 picture.
+  const char32_t c = first.kind == text::Utf8Step::Kind::Char ? first.c : text::Cp437ToUnicode(static_cast<std::uint8_t>(character[0]));
+  if (rawGlyphs_) {
+    // The locale's own byte, a stand-in, or '?'; a wide character shows '?' in each cell.
+    if (cells == 2) return U'?';
+    if (const auto b = text::UnicodeToCp437(c); b && *b >= 0x20 && *b != 0x7F) return geo_.charset->Byte(*b);
+    const char standIn = AsciiStandIn(c);
+    return static_cast<unsigned char>(standIn ? standIn : '?');
+  }
+  const bool single = first.kind != text::Utf8Step::Kind::Char || first.length == character.size();
+  const bool mark = text::ClassOf(c) == text::CharClass::Mark;
+  if (single && !mark) return c;
+  // Several code points (a letter and its marks), or a mark with no letter, which goes on
+  // a dotted circle: sent as they are, the terminal composes them.
+  std::string bytes;
+  if (mark) text::AppendUtf8(bytes, U'\u25CC');
+  bytes += character;
+  auto at = std::find(characters_.begin(), characters_.end(), bytes);
+  if (at == characters_.end()) {
+    // Only the settings' texts come here: a few hundred characters at the most.
+    if (characters_.size() >= 4096) return c;
+    at = characters_.insert(characters_.end(), std::move(bytes));
+  }
+  return kCharacter + static_cast<char32_t>(at - characters_.begin());
 }
 
-// The smaller texts, each line in its row of cells, in the text's colour on black.
+std::string BlockPresenter::TextOf(char32_t glyph) const {
+  std::string out;
+  AppendGlyph(out, glyph);
+  return out;
+}
+
+void BlockPresenter::AppendGlyph(std::string& out, char32_t glyph) const {
+  if (glyph == kRightHalf) return;
+  if (rawGlyphs_) {
+    out += static_cast<char>(glyph);
+  } else if (glyph >= kCharacter) {
+    const std::size_t i = glyph - kCharacter;
+    if (i < characters_.size()) out += characters_[i];
+  } else {
+    AppendUtf8(out, glyph);
+  }
+}
+
+// The smaller texts (and one the picture cannot draw whole), each line in its row of
+// cells, in the text's colour on black; a wide character in two cells.
 void BlockPresenter::WriteCharacters(const Scene& scene, bool all) {
   const int cw = method_ == Method::Quadrants ? 2 : 1, ch = method_ == Method::Cells ? 1 : 2;
   for (const PlacedText& p : grid_.Overlay().Placed()) {
     if (!p.characters || p.item >= scene.texts.Items().size()) continue;
-    const std::uint8_t colour = geo_.colour ? p.shown : 15;
+    const Lettering& letters = *scene.texts.Items()[p.item].letters;
+    const std::uint8_t fg = geo_.colour ? p.shown : kUnset, bg = geo_.colour ? std::uint8_t{0} : kUnset;
     for (const auto& line : p.lines) {
       const int row = static_cast<int>(line.capTop) / ch;
       if (row < 0 || row >= geo_.rows || (!all && !rowChanged_[static_cast<std::size_t>(row)])) continue;
-      const int col0 = static_cast<int>(line.left) / cw;
-      for (std::size_t k = 0; k < line.text.size(); ++k) {
-        const int col = col0 + static_cast<int>(k);
-        if (col < 0 || col >= geo_.cols) continue;
-        const auto b = static_cast<std::uint8_t>(line.text[k]);
-        next_[static_cast<std::size_t>(row * geo_.cols + col)] =
-            Shown{Glyph(b), geo_.colour ? colour : kUnset, geo_.colour ? std::uint8_t{0} : kUnset};
+      Shown* cells = &next_[static_cast<std::size_t>(row * geo_.cols)];
+      int col = static_cast<int>(line.left) / cw;
+      for (std::size_t k = line.first; k < line.end && k < letters.Size(); ++k) {
+        const Letter& l = letters.Letters()[k];
+        if (l.cells == 0) continue;  // controls and format characters: nothing
+        if (col >= 0 && col < geo_.cols) {
+          const std::string_view character = std::string_view(letters.Text()).substr(l.offset, l.length);
+          if (l.cells == 2 && col + 1 >= geo_.cols) {
+            cells[col] = Shown{U' ', fg, bg};  // no room for its right half
+          } else if (l.cells == 2 && !rawGlyphs_) {
+            cells[col] = Shown{Glyph(character, 2), fg, bg};
+            cells[col + 1] = Shown{kRightHalf, fg, bg};
+          } else {
+            const char32_t g = Glyph(character, l.cells);
+            for (int i = 0; i < l.cells && col + i < geo_.cols; ++i) cells[col + i] = Shown{g, fg, bg};
+          }
+        }
+        col += l.cells;
       }
     }
   }
@@ -230,28 +288,38 @@ void BlockPresenter::Emit(std::string& out, bool all) {
       const bool setFg = want.fg != kUnset && want.fg != fg, setBg = want.bg != kUnset && want.bg != bg;
       if (setFg || setBg) ChangeColours(to, colours_, fg, bg, setFg ? want.fg : fg, setBg ? want.bg : bg);
     }
-    if (rawGlyphs_) {
-      to += static_cast<char>(want.glyph);
-    } else {
-      AppendUtf8(to, want.glyph);
-    }
+    AppendGlyph(to, want.glyph);
   };
+  // A cell that holds half of a wide character: the terminal writes and erases the two
+  // together.
+  auto paired = [this](const Shown& c) { return c.glyph == kRightHalf; };
   std::string gapBytes;
   for (int r = 1; r <= geo_.rows; ++r) {
     if (!all && !rowChanged_[static_cast<std::size_t>(r - 1)]) continue;
     const std::size_t rowAt = static_cast<std::size_t>((r - 1) * geo_.cols);
     for (int c = 1; c <= geo_.cols; ++c) {
-      const std::size_t i = rowAt + static_cast<std::size_t>(c - 1);
+      std::size_t i = rowAt + static_cast<std::size_t>(c - 1);
+      if (!all && shown_[i] == next_[i]) continue;
+      // The right half of a wide character goes only with it.
+      if (paired(next_[i]) && c > 1) {
+        --c;
+        --i;
+      }
       const Shown& want = next_[i];
-      if (!all && shown_[i] == want) continue;
       if (curRow == r && curCol == c) {
       } else if (curRow == r && curCol >= 1 && curCol < c) {
         // Over a short gap it is cheaper to send the cells again than to move.
         const int n = c - curCol;
         std::uint8_t fg = curFg, bg = curBg;
         gapBytes.clear();
-        for (int k = curCol; k < c && gapBytes.size() <= 5; ++k)
-          cell(gapBytes, shown_[rowAt + static_cast<std::size_t>(k - 1)], fg, bg);
+        for (int k = curCol; k < c && gapBytes.size() <= 5; ++k) {
+          const Shown& between = shown_[rowAt + static_cast<std::size_t>(k - 1)];
+          if (paired(between) || (k < geo_.cols && paired(shown_[rowAt + static_cast<std::size_t>(k)]))) {
+            gapBytes.assign(6, ' ');  // never half of a wide character: move instead
+            break;
+          }
+          cell(gapBytes, between, fg, bg);
+        }
         const std::size_t moveBytes = n == 1 ? 3 : (n < 10 ? 4 : 5);
         if (gapBytes.size() < moveBytes) {
           out += gapBytes;
@@ -266,6 +334,11 @@ void BlockPresenter::Emit(std::string& out, bool all) {
       cell(out, want, curFg, curBg);
       shown_[i] = want;
       curRow = r;
+      if (c < geo_.cols && paired(next_[i + 1])) {
+        // A wide character: its right half went with it.
+        shown_[i + 1] = next_[i + 1];
+        ++c;
+      }
       // After the last column the cursor waits to wrap: its place is no longer known.
       curCol = c < geo_.cols ? c + 1 : -1;
     }

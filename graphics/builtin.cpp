@@ -4,6 +4,10 @@
 
 namespace console::graphics {
 
+namespace {
+#include "graphics/hershey_fonts.inc"
+}  // namespace
+
 const std::array<DriverInfo, 5>& BuiltInDrivers() {
   static const std::array<DriverInfo, 5> drivers{{
       {"CGA", kDriverCga, {{{320, 200, 4}, {320, 200, 4}, {320, 200, 4}, {320, 200, 4}, {640, 200, 2}}}, 5, 4},
@@ -15,11 +19,6 @@ const std::array<DriverInfo, 5>& BuiltInDrivers() {
   return drivers;
 }
 
-const std::array<FontSource, 4>& BuiltInFonts() {
-  static const std::array<FontSource, 4> fonts{{
-#include "graphics/hershey_fonts.inc"
-  }};
-  return fonts;
-}
+const std::array<FontSource, 4>& BuiltInFonts() { return kBuiltInFonts; }
 
 }  // namespace console::graphics

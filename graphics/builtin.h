@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "graphics/stroke_font.h"
+
 namespace console::graphics {
 
 struct ModeInfo {
@@ -21,12 +23,21 @@ struct DriverInfo {
 // By driver number - 1.
 const std::array<DriverInfo, 5>& BuiltInDrivers();
 
+// A Hershey font file built in: its name and its glyph records.
+struct HersheyFile {
+  std::string_view file;
+  std::string_view glyphs;
+};
+
 struct FontSource {
-  std::string_view name;         // the name it is installed under
-  std::string_view file;         // the Hershey file it was made from
-  std::string_view glyphs;       // the glyph records
-  std::string_view greekFile;    // the Greek face that goes with it
-  std::string_view greekGlyphs;  // and its glyph records
+  std::string_view name;     // the name it is installed under
+  HersheyFile face;          // the face it was made from
+  HersheyFile greek;         // the Greek face that goes with it
+  HersheyFile cyrillic;      // the Cyrillic letters from A to Shcha, in their order
+  HersheyFile cyrillicRest;  // the Cyrillic face the letters after Shcha come from
+
+  // The companions, as StrokeFont::Parse takes them.
+  StrokeFont::Companions Companions() const { return {greek.glyphs, cyrillic.glyphs, cyrillicRest.glyphs}; }
 };
 
 // GOTHIC, SANSSERIF, SMALL, TRIPLEX.

@@ -11,7 +11,9 @@
 #include "graphics/block_presenter.h"
 #include "graphics/builtin.h"
 #include "graphics/detect.h"
+#include "graphics/bitmap_font.h"
 #include "graphics/kitty_presenter.h"
+#include "graphics/lettering.h"
 #include "graphics/line.h"
 #include "graphics/sixel_presenter.h"
 #include "graphics/text_overlay.h"
@@ -391,8 +393,9 @@ int FontNumber(std::string_view name) {
   return 0;
 }
 
-// A built-in font, parsed the first time a text needs it: parsing all four with their
-// national letters would be most of what starting the program costs. Their data is part
+// A built-in font, parsed the first time a text needs it: parsing all four would be most
+// of what starting the program costs (and their letters beyond ASCII, and the companion
+// faces they come from, are made when a text first needs them). Their data is part
 // of the program and always parses; a parsed font lives as long as the program.
 const StrokeFont* ParsedFont(int number) {
   static std::array<std::optional<StrokeFont>, 5> parsed;
@@ -400,7 +403,7 @@ const StrokeFont* ParsedFont(int number) {
   const auto i = static_cast<std::size_t>(number);
   std::call_once(once[i], [&] {
     for (const FontSource& src : BuiltInFonts())
-      if (FontNumber(src.name) == number) parsed[i] = StrokeFont::Parse(src.glyphs, nullptr, src.greekGlyphs);
+      if (FontNumber(src.name) == number) parsed[i] = StrokeFont::Parse(src.face.glyphs, nullptr, src.Companions());
   });
   return parsed[i] ? &*parsed[i] : nullptr;
 }
@@ -571,16 +574,30 @@ void Line(Framebuffer& fb, int x0, int y0, int x1, int y1, std::uint8_t c, Pen p
   });
 }
 
+// A text as the picture has it: each stroke a line, each bitmap pixel its pixels.
+template <typename LineFn, typename PlotFn>
+void LayOut(const TextItem& t, LineFn&& line, PlotFn&& plot) {
+  const TextLayout layout{t.scale, t.direction, t.horizontal, t.vertical};
+  double along = 0;
+  const PictureMap map = MapOnPicture(*t.letters, *t.font, layout, t.x, t.y, along);
+  DrawLetters(*t.letters, 0, t.letters->Size(), along, map, line, plot);
+}
+
 // The mask again from the texts the list still holds (one was forgotten).
 void RebuildTextMask() {
   State& s = G();
   std::fill(s.textMask.begin(), s.textMask.end(), 0);
   Framebuffer scratch(s.fb.Width(), s.fb.Height());
   for (const TextItem& t : s.texts.Items()) {
-    TextLayout layout{t.scale, t.direction, t.horizontal, t.vertical};
-    LayOutText(*t.font, layout, t.x, t.y, t.text,
-               [&](int x0, int y0, int x1, int y1) { Line(scratch, x0, y0, x1, y1, 1, Pen::Marking, &s.textMask); });
+    LayOut(
+        t, [&](int x0, int y0, int x1, int y1) { Line(scratch, x0, y0, x1, y1, 1, Pen::Marking, &s.textMask); },
+        [&](int px, int py) { Line(scratch, px, py, px, py, 1, Pen::Marking, &s.textMask); });
   }
+}
+
+// The letters of a text in the current font (bitmaps where it lacks some).
+std::shared_ptr<const Lettering> LettersOf(const StrokeFont& font, std::string_view text) {
+  return Lettering::Of(font, text, &BitmapFont::System());
 }
 }  // namespace
 
@@ -588,20 +605,26 @@ void DrawText(int x, int y, std::string_view text) {
   State& s = G();
   const StrokeFont* font = CurrentFont();
   if (!s.initialised || !font || text.empty()) return;
-  TextLayout layout{Scale(), s.direction, s.hjust, s.vjust};
   const auto c = static_cast<std::uint8_t>(s.colour);
-  const bool isNew = s.texts.Add(TextItem{font, Scale(), s.direction, s.hjust, s.vjust, x, y, std::string(text), c});
+  TextItem item{font, Scale(), s.direction, s.hjust, s.vjust, x, y, std::string(text), c, nullptr};
+  // The letters are looked up once, when the text is new (the celebration writes its two
+  // texts again on every pass).
+  const TextItem* same = s.texts.Find(item);
+  item.letters = same ? same->letters : LettersOf(*font, text);
+  const TextItem drawn = item;
+  const bool isNew = s.texts.Add(std::move(item));
   const std::size_t pixels = static_cast<std::size_t>(s.fb.Width()) * s.fb.Height();
   if (s.textMask.size() != pixels) s.textMask.assign(pixels, 0);
   const Pen pen = isNew ? Pen::Marking : Pen::Masked;
-  LayOutText(*font, layout, x, y, text,
-             [&](int x0, int y0, int x1, int y1) { Line(s.fb, x0, y0, x1, y1, c, pen, &s.textMask); });
+  LayOut(
+      drawn, [&](int x0, int y0, int x1, int y1) { Line(s.fb, x0, y0, x1, y1, c, pen, &s.textMask); },
+      [&](int px, int py) { Line(s.fb, px, py, px, py, c, pen, &s.textMask); });
   if (isNew && s.texts.Items().size() == TextList::kMaxItems) RebuildTextMask();
 }
 
 int TextWidth(std::string_view text) {
   const StrokeFont* font = CurrentFont();
-  return font ? TextAlong(*font, Scale(), text) : 0;
+  return font ? TextAlong(*LettersOf(*font, text), Scale()) : 0;
 }
 
 int TextHeight(std::string_view /*text*/) {

@@ -103,7 +103,11 @@ int GetColor();
 // charSize 1..10 in steps (each about half as big again as the one before).
 void SetTextStyle(int font, TextDirection direction, int charSize);
 void SetTextJustify(HorizontalJustify horizontal, VerticalJustify vertical);
-// Draws a code page 437 text in the current font, size, justification and colour.
+// Draws a UTF-8 text in the current font, size, justification and colour: in the font's
+// strokes where it has every letter (Latin with its marks, Greek, Cyrillic), else in GNU
+// Unifont's bitmaps at the font's size, read from the system when first needed (Japanese,
+// Chinese, ...); a text neither can draw whole is drawn with what can be shown, and a
+// presenter that writes the terminal's characters writes it so (lettering.h).
 void DrawText(int x, int y, std::string_view text);
 int TextWidth(std::string_view text);   // along the writing direction, in pixels
 int TextHeight(std::string_view text);  // across it

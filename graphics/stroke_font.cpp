@@ -1,9 +1,13 @@
 #include "graphics/stroke_font.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <map>
+#include <mutex>
 
 #include "graphics/national_letters.h"
+#include "text/utf8.h"
 
 namespace console::graphics {
 namespace {
@@ -58,8 +62,27 @@ bool ParseRecord(std::string_view rec, Glyph& g, std::string& why) {
 
 }  // namespace
 
-std::optional<StrokeFont> StrokeFont::Parse(std::string_view records, std::string* error, std::string_view greek) {
+// The glyphs beyond printable ASCII, built when first asked for, and the companion faces.
+// The lock is recursive: building a letter asks for the letters it is made of.
+struct StrokeFont::Letters {
+  // At most this many characters are kept; past it a new one is not drawn (only a text
+  // made to fill it gets there: the settings' texts are two short lines).
+  static constexpr std::size_t kLimit = 4096;
+  Companions companions;
+  std::recursive_mutex lock;
+  std::map<std::u32string, std::optional<Glyph>, std::less<>> built;
+  std::array<bool, 3> parsed{};
+  std::array<std::optional<StrokeFont>, 3> faces;
+};
+
+StrokeFont::StrokeFont() : letters_(std::make_unique<Letters>()) {}
+StrokeFont::StrokeFont(StrokeFont&&) noexcept = default;
+StrokeFont& StrokeFont::operator=(StrokeFont&&) noexcept = default;
+StrokeFont::~StrokeFont() = default;
+
+std::optional<StrokeFont> StrokeFont::Parse(std::string_view records, std::string* error, Companions companions) {
   StrokeFont f;
+  f.letters_->companions = companions;
   std::string why;
   int lineNo = 0;
   while (!records.empty()) {
@@ -99,38 +122,53 @@ std::optional<StrokeFont> StrokeFont::Parse(std::string_view records, std::strin
   f.capTop_ = top;
   f.baseline_ = base;
   f.bottom_ = bottom;
-  std::optional<StrokeFont> greekFace;
-  if (!greek.empty()) {
-    greekFace = Parse(greek, error);
-    if (!greekFace) return std::nullopt;
-  }
-  for (int ch = 128; ch < 256; ++ch) {
-    auto& g = f.upper_[static_cast<std::size_t>(ch - 128)];
-    if (greekFace) g = GreekLetter(f, *greekFace, static_cast<std::uint8_t>(ch));
-    if (!g) g = ComposeNationalLetter(f, static_cast<std::uint8_t>(ch));
-  }
   return f;
 }
 
-const Glyph* StrokeFont::Find(std::uint8_t ch) const {
-  if (ch >= 128) {
-    const auto& g = upper_[static_cast<std::size_t>(ch - 128)];
-    return g ? &*g : nullptr;
+const StrokeFont* StrokeFont::Companion(Script script) const {
+  std::lock_guard<std::recursive_mutex> hold(letters_->lock);
+  const auto i = static_cast<std::size_t>(script);
+  if (!letters_->parsed[i]) {
+    letters_->parsed[i] = true;
+    const Companions& c = letters_->companions;
+    const std::string_view records = script == Script::Greek ? c.greek : script == Script::Cyrillic ? c.cyrillic : c.cyrillicRest;
+    if (!records.empty()) letters_->faces[i] = Parse(records);
   }
-  if (ch < kFirstChar) return nullptr;
-  std::size_t i = ch - kFirstChar;
-  return i < glyphs_.size() ? &glyphs_[i] : nullptr;
+  return letters_->faces[i] ? &*letters_->faces[i] : nullptr;
+}
+
+const Glyph* StrokeFont::Find(char32_t c) const {
+  if (c >= static_cast<char32_t>(kFirstChar) && c < 0x7F) {
+    const std::size_t i = c - kFirstChar;
+    return i < glyphs_.size() ? &glyphs_[i] : nullptr;
+  }
+  if (c < 0xA0) return nullptr;  // controls
+  return Find(std::u32string_view(&c, 1));
+}
+
+const Glyph* StrokeFont::Find(std::u32string_view character) const {
+  if (character.size() == 1 && character[0] < 0xA0) return Find(character[0]);
+  if (character.empty()) return nullptr;
+  std::lock_guard<std::recursive_mutex> hold(letters_->lock);
+  auto& built = letters_->built;
+  auto at = built.find(character);
+  if (at == built.end()) {
+    if (built.size() >= Letters::kLimit) return nullptr;
+    std::optional<Glyph> g = BuildLetter(*this, character);
+    at = built.emplace(std::u32string(character), std::move(g)).first;
+  }
+  return at->second ? &*at->second : nullptr;
 }
 
 int StrokeFont::Advance(std::string_view text) const {
   int w = 0;
-  for (char c : text)
-    if (const Glyph* g = Find(static_cast<std::uint8_t>(c))) w += g->right - g->left;
+  while (!text.empty()) {
+    const text::Utf8Step step = text::DecodeUtf8(text);
+    text.remove_prefix(step.length);
+    if (step.kind != text::Utf8Step::Kind::Char) continue;
+    if (const Glyph* g = Find(step.c)) w += g->right - g->left;
+  }
   return w;
-}
-
-int TextAlong(const StrokeFont& font, double scale, std::string_view text) {
-  return detail::RoundToPixel(font.Advance(text) * scale);
 }
 
 int TextAcross(const StrokeFont& font, double scale) {

@@ -5,8 +5,8 @@
 // points, with " R" lifting the pen.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,28 +25,49 @@ struct Glyph {
 
 class StrokeFont {
  public:
-  // The records give the characters from the blank (32) upwards, one each. greek, when
-  // given, is a Greek face in the same format (alpha at 'A' and 'a', the letters in the
-  // order of the Greek alphabet) that lends the font its Greek letters.
-  static std::optional<StrokeFont> Parse(std::string_view records, std::string* error = nullptr,
-                                         std::string_view greek = {});
+  // Faces in the same format that lend a font the letters of other scripts. Their records
+  // are parsed when a letter first needs them, so they must live as long as the font (the
+  // built-in ones live as long as the program).
+  struct Companions {
+    std::string_view greek;         // alpha at 'A' and 'a', the letters in the order of the Greek alphabet
+    std::string_view cyrillic;      // A to Shcha at 'A' to 'Z' and 'a' to 'z', in the order of the alphabet
+    std::string_view cyrillicRest;  // the letters after Shcha (national_letters.cpp says where)
+  };
+  enum class Script : std::uint8_t { Greek, Cyrillic, CyrillicRest };
 
-  // The glyph drawn for a code page 437 byte: the printable ASCII characters as
-  // themselves, the national letters and signs built from them (national_letters.h);
-  // nothing for the rest.
-  const Glyph* Find(std::uint8_t ch) const;
+  // The records give the characters from the blank (32) upwards, one each.
+  static std::optional<StrokeFont> Parse(std::string_view records, std::string* error = nullptr,
+                                         Companions companions = {});
+  StrokeFont(StrokeFont&&) noexcept;
+  StrokeFont& operator=(StrokeFont&&) noexcept;
+  ~StrokeFont();
+
+  // The glyph drawn for a character: printable ASCII as the records have it; letters and
+  // signs beyond it built from those and from the companions when first asked for
+  // (national_letters.h); nullptr for what the face cannot draw (controls, box drawing,
+  // scripts it has no letters of). A character with combining marks is given as its code
+  // points, the letter first.
+  const Glyph* Find(char32_t c) const;
+  const Glyph* Find(std::u32string_view character) const;
   int GlyphCount() const { return static_cast<int>(glyphs_.size()); }
+  // A companion face, parsed the first time it is needed; nullptr where the font has none
+  // or its records do not parse.
+  const StrokeFont* Companion(Script script) const;
 
   // Vertical metrics in font units, taken from the glyphs themselves.
   int CapTop() const { return capTop_; }      // top of the capitals
   int Baseline() const { return baseline_; }  // where the capitals stand
   int Bottom() const { return bottom_; }      // lowest point of the descenders
-  int Advance(std::string_view text) const;   // width of a text in font units
+  // Width of a UTF-8 text in font units, its code points one by one (one the face cannot
+  // draw takes no room).
+  int Advance(std::string_view text) const;
 
  private:
+  StrokeFont();
+  struct Letters;  // the glyphs built so far, and the companions
   std::vector<Glyph> glyphs_;
-  std::array<std::optional<Glyph>, 128> upper_;  // bytes 128..255
   int capTop_ = 0, baseline_ = 0, bottom_ = 0;
+  std::unique_ptr<Letters> letters_;
 };
 
 // Where a text goes relative to its reference point.
@@ -61,17 +82,8 @@ struct TextLayout {
   VerticalJustify vertical = VerticalJustify::Top;
 };
 
-// Calls line(x0, y0, x1, y1) for every stroke segment of text placed at (x, y).
-// Horizontal justification works along the writing direction, vertical across it;
-// vertical text reads upwards, its letters turned a quarter left.
-template <typename LineFn>
-void LayOutText(const StrokeFont& font, const TextLayout& layout, int x, int y, std::string_view text, LineFn&& line);
-
-// The text's extent in pixels along and across its writing direction.
-int TextAlong(const StrokeFont& font, double scale, std::string_view text);
+// The extent of a text of the font across its writing direction, in pixels.
 int TextAcross(const StrokeFont& font, double scale);
-
-// ---- implementation of the template ----
 
 namespace detail {
 inline int RoundToPixel(double v) {
@@ -80,49 +92,5 @@ inline int RoundToPixel(double v) {
   return (static_cast<double>(i) > r) ? i - 1 : i;  // floor(v + 0.5)
 }
 }  // namespace detail
-
-template <typename LineFn>
-void LayOutText(const StrokeFont& font, const TextLayout& layout, int x, int y, std::string_view text,
-                LineFn&& line) {
-  const double width = font.Advance(text);
-  double along = 0;  // font units from the reference point along the writing direction
-  switch (layout.horizontal) {
-    case HorizontalJustify::Left: along = 0; break;
-    case HorizontalJustify::Centre: along = -width / 2; break;
-    case HorizontalJustify::Right: along = -width; break;
-  }
-  double across = 0;  // font units to add to a glyph's y
-  switch (layout.vertical) {
-    case VerticalJustify::Top: across = -font.CapTop(); break;
-    case VerticalJustify::Centre: across = -(font.CapTop() + font.Baseline()) / 2.0; break;
-    case VerticalJustify::Bottom: across = -font.Bottom(); break;
-  }
-  const bool vertical = layout.direction == TextDirection::Vertical;
-  auto toScreen = [&](double u, double v, int& sx, int& sy) {
-    const double a = u * layout.scale, c = v * layout.scale;
-    if (vertical) {  // a quarter turn to the left: along goes up, down goes right
-      sx = x + detail::RoundToPixel(c);
-      sy = y - detail::RoundToPixel(a);
-    } else {
-      sx = x + detail::RoundToPixel(a);
-      sy = y + detail::RoundToPixel(c);
-    }
-  };
-  for (char ch : text) {
-    const Glyph* g = font.Find(static_cast<std::uint8_t>(ch));
-    if (!g) continue;
-    for (const auto& stroke : g->strokes) {
-      int px = 0, py = 0;
-      for (std::size_t i = 0; i < stroke.size(); ++i) {
-        int sx, sy;
-        toScreen(along + (stroke[i].x - g->left), stroke[i].y + across, sx, sy);
-        if (i > 0 || stroke.size() == 1) line(i > 0 ? px : sx, i > 0 ? py : sy, sx, sy);
-        px = sx;
-        py = sy;
-      }
-    }
-    along += g->right - g->left;
-  }
-}
 
 }  // namespace console::graphics

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "console/text_lines.h"
 #include "graphics/line.h"
 
 namespace console::graphics {
@@ -16,34 +15,47 @@ constexpr double kEnlargeSteps[] = {1.0, 0.75, 0.5, 0.25, 0.0};
 
 bool Overlap(const PlacedText& a, const PlacedText& b) { return a.left < b.right && b.left < a.right; }
 
-// Splits text at blanks into lines no wider than width (a word wider than that is cut
-// between letters).
-std::vector<std::string> Wrap(const StrokeFont& font, std::string_view text, double sx, double width) {
-  std::vector<std::string> lines;
-  std::string line;
-  auto fits = [&](std::string_view s) { return font.Advance(s) * sx <= width; };
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find(' ', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view word = text.substr(at, end - at);
-    std::string joined = line.empty() ? std::string(word) : line + " " + std::string(word);
-    if (fits(joined)) {
-      line = std::move(joined);
-    } else {
-      if (!line.empty()) lines.push_back(std::move(line));
-      line.clear();
-      while (!word.empty() && !fits(word)) {
-        std::size_t n = 1;
-        while (n < word.size() && fits(word.substr(0, n + 1))) ++n;
-        lines.emplace_back(word.substr(0, n));
-        word.remove_prefix(n);
-      }
-      line = std::string(word);
+// The letters of a text as lines no wider than width (width(first, end) measures a run):
+// a line breaks at a blank (which neither line keeps) or beside a wide character; a word
+// wider than that is cut between letters. Lines as ranges of letters.
+template <typename WidthFn>
+std::vector<std::pair<std::size_t, std::size_t>> WrapLetters(const Lettering& letters, double width, WidthFn&& widthOf) {
+  const auto& all = letters.Letters();
+  // The words: runs of letters between blanks, a wide character a word of its own.
+  std::vector<std::pair<std::size_t, std::size_t>> words;
+  for (std::size_t i = 0; i < all.size();) {
+    if (all[i].blank) {
+      ++i;
+      continue;
     }
-    at = end + 1;
+    std::size_t end = i + 1;
+    if (all[i].cells < 2)
+      while (end < all.size() && !all[end].blank && all[end].cells < 2) ++end;
+    words.emplace_back(i, end);
+    i = end;
   }
-  if (!line.empty()) lines.push_back(std::move(line));
+  std::vector<std::pair<std::size_t, std::size_t>> lines;
+  bool open = false;
+  std::pair<std::size_t, std::size_t> line;
+  for (auto word : words) {
+    if (open && widthOf(line.first, word.second) <= width) {
+      line.second = word.second;
+      continue;
+    }
+    if (open) lines.push_back(line);
+    open = false;
+    while (word.first < word.second && widthOf(word.first, word.second) > width) {
+      std::size_t n = word.first + 1;
+      while (n < word.second && widthOf(word.first, n + 1) <= width) ++n;
+      lines.emplace_back(word.first, n);
+      word.first = n;
+    }
+    if (word.first < word.second) {
+      line = word;
+      open = true;
+    }
+  }
+  if (open) lines.push_back(line);
   return lines;
 }
 
@@ -82,47 +94,40 @@ bool TextList::Add(TextItem item) {
   return true;
 }
 
+const TextItem* TextList::Find(const TextItem& item) const {
+  for (const TextItem& t : items_)
+    if (t.SameLayout(item)) return &t;
+  return nullptr;
+}
+
 void TextList::Clear() {
   if (items_.empty()) return;
   items_.clear();
   ++layoutVersion_;
 }
 
-// How far a text's strokes reach up and down, in font units (at least the capitals).
-struct Ink {
-  double top, bottom;
-};
-Ink InkOf(const StrokeFont& font, std::string_view text) {
-  Ink ink{static_cast<double>(font.CapTop()), static_cast<double>(font.Baseline())};
-  for (char c : text)
-    if (const Glyph* g = font.Find(static_cast<std::uint8_t>(c)))
-      for (const auto& stroke : g->strokes)
-        for (const auto& pt : stroke) {
-          ink.top = std::min(ink.top, static_cast<double>(pt.y));
-          ink.bottom = std::max(ink.bottom, static_cast<double>(pt.y));
-        }
-  return ink;
-}
-
 PlacedText TextOverlay::PlaceOne(const TextItem& item, std::size_t index, double enlarge) const {
   PlacedText p;
   p.item = index;
   const StrokeFont& font = *item.font;
+  const Lettering& letters = *item.letters;
+  const std::size_t n = letters.Size();
   const double kx = static_cast<double>(gridW_) / picW_, ky = static_cast<double>(gridH_) / picH_;
   const double sx0 = item.scale * kx, sy0 = item.scale * ky;
   const double capTop = font.CapTop();
   const double capUnits = font.Baseline() - capTop, lineUnits = font.Bottom() - capTop;
 
   // Where the picture has it, in grid pixels.
-  const double width0 = font.Advance(item.text) * sx0;
+  const double width0 = letters.Advance() * sx0;
   double left0 = item.x * kx;
   if (item.horizontal == HorizontalJustify::Centre) left0 -= width0 / 2;
   if (item.horizontal == HorizontalJustify::Right) left0 -= width0;
   double capTop0 = item.y * ky;
   if (item.vertical == VerticalJustify::Centre) capTop0 -= capUnits * sy0 / 2;
   if (item.vertical == VerticalJustify::Bottom) capTop0 -= lineUnits * sy0;
-  const Ink whole = InkOf(font, item.text);
-  const PlacedText::Line asIs{item.text, left0, capTop0, width0, (whole.top - capTop) * sy0, (whole.bottom - capTop) * sy0};
+  const Lettering::Ink whole = letters.InkOf(0, n);
+  const PlacedText::Line asIs{item.text, 0, n, left0, capTop0, width0, (whole.top - capTop) * sy0,
+                              (whole.bottom - capTop) * sy0};
   p.sx = sx0;
   p.sy = sy0;
   p.left = left0;
@@ -150,7 +155,8 @@ PlacedText TextOverlay::PlaceOne(const TextItem& item, std::size_t index, double
   p.sx = sx;
   p.sy = sy;
   const double margin = 2.0 * style_.gap;  // clear of the edges, as texts are of each other
-  const auto lines = Wrap(font, item.text, sx, gridW_ - 2 * margin);
+  const auto lines = WrapLetters(letters, gridW_ - 2 * margin,
+                                 [&](std::size_t a, std::size_t b) { return letters.Advance(a, b) * sx; });
   // Each line's capitals' top, from the first one's: a full line of the font apart (the
   // room of the descenders keeps the lines apart to the eye, also where none has any).
   // Lines start on whole grid pixels, so every line's bars and bowls fall on the same
@@ -158,8 +164,8 @@ PlacedText TextOverlay::PlaceOne(const TextItem& item, std::size_t index, double
   std::vector<double> at(lines.size(), 0.0);
   const double pitch = std::ceil(lineUnits * sy) + style_.gap;
   for (std::size_t i = 1; i < lines.size(); ++i) at[i] = at[i - 1] + pitch;
-  const Ink inkFirst = InkOf(font, lines.empty() ? std::string() : lines.front());
-  const Ink inkLast = InkOf(font, lines.empty() ? std::string() : lines.back());
+  const Lettering::Ink inkFirst = lines.empty() ? letters.InkOf(0, 0) : letters.InkOf(lines.front().first, lines.front().second);
+  const Lettering::Ink inkLast = lines.empty() ? letters.InkOf(0, 0) : letters.InkOf(lines.back().first, lines.back().second);
   const double last = lines.empty() ? 0 : at.back();
   double first = item.y * ky;
   if (item.vertical == VerticalJustify::Centre) first -= (last + capUnits * sy) / 2;
@@ -168,12 +174,14 @@ PlacedText TextOverlay::PlaceOne(const TextItem& item, std::size_t index, double
   p.left = 1e18;
   p.right = -1e18;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const double w = font.Advance(lines[i]) * sx;
+    const auto [from, to] = lines[i];
+    const double w = letters.Advance(from, to) * sx;
     double left = item.x * kx;
     if (item.horizontal == HorizontalJustify::Centre) left -= w / 2;
     if (item.horizontal == HorizontalJustify::Right) left -= w;
-    const Ink ink = InkOf(font, lines[i]);
-    p.lines.push_back({lines[i], left, first + at[i], w, (ink.top - capTop) * sy, (ink.bottom - capTop) * sy});
+    const Lettering::Ink ink = letters.InkOf(from, to);
+    p.lines.push_back({std::string(letters.TextOf(from, to)), from, to, left, first + at[i], w, (ink.top - capTop) * sy,
+                       (ink.bottom - capTop) * sy});
     p.left = std::min(p.left, left);
     p.right = std::max(p.right, left + w);
   }
@@ -197,8 +205,15 @@ PlacedText TextOverlay::PlaceCharacters(const TextItem& item, std::size_t index)
   const int cw = std::max(1, style_.cellW), ch = std::max(1, style_.cellH);
   const double kx = static_cast<double>(gridW_) / picW_, ky = static_cast<double>(gridH_) / picH_;
   const int cols = std::max(1, gridW_ / cw), rows = std::max(1, gridH_ / ch);
-  // A cell clear of each edge, as the stroked texts keep clear of them.
-  const auto lines = WrapAtBlanks(item.text, static_cast<std::size_t>(std::max(1, cols - 2)));
+  // A cell clear of each edge, as the stroked texts keep clear of them. Wide characters
+  // take two cells.
+  const Lettering& letters = *item.letters;
+  auto cells = [&letters](std::size_t a, std::size_t b) {
+    int c = 0;
+    for (std::size_t i = a; i < b; ++i) c += letters.Letters()[i].cells;
+    return c;
+  };
+  const auto lines = WrapLetters(letters, std::max(1, cols - 2), [&](std::size_t a, std::size_t b) { return cells(a, b); });
   const int n = static_cast<int>(lines.size());
   double top = item.y * ky;
   if (item.vertical == VerticalJustify::Centre) top -= n * ch / 2.0;
@@ -208,12 +223,13 @@ PlacedText TextOverlay::PlaceCharacters(const TextItem& item, std::size_t index)
   p.left = 1e18;
   p.right = -1e18;
   for (int i = 0; i < n; ++i) {
-    const int length = static_cast<int>(lines[static_cast<std::size_t>(i)].size());
+    const auto [from, to] = lines[static_cast<std::size_t>(i)];
+    const int length = cells(from, to);
     double left = item.x * kx / cw;
     if (item.horizontal == HorizontalJustify::Centre) left -= length / 2.0;
     if (item.horizontal == HorizontalJustify::Right) left -= length;
     const int col = std::clamp(static_cast<int>(std::floor(left + 0.5)), std::min(1, cols - length), std::max(0, cols - 1 - length));
-    p.lines.push_back({lines[static_cast<std::size_t>(i)], static_cast<double>(col * cw),
+    p.lines.push_back({std::string(letters.TextOf(from, to)), from, to, static_cast<double>(col * cw),
                        static_cast<double>((firstRow + i) * ch), static_cast<double>(length * cw), 0.0,
                        static_cast<double>(ch)});
     p.left = std::min(p.left, static_cast<double>(col * cw));
@@ -270,8 +286,10 @@ void TextOverlay::Place(const TextList& list, double enlarge, bool allowCharacte
   for (std::size_t i = 1; i < items.size(); ++i)
     if (items[i].scale > items[lead].scale) lead = i;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    const bool characters =
-        allowCharacters && style_.smallTextsAsCharacters && i != lead && items[i].direction == TextDirection::Horizontal;
+    // The smaller texts, and one the picture cannot draw whole.
+    const bool whole = items[i].letters->Kind() != LetterKind::Characters;
+    const bool characters = allowCharacters && style_.smallTextsAsCharacters && (i != lead || !whole) &&
+                            items[i].direction == TextDirection::Horizontal;
     placed_.push_back(characters ? PlaceCharacters(items[i], i) : PlaceOne(items[i], i, enlarge));
   }
 }
@@ -355,38 +373,39 @@ void TextOverlay::DrawStrokes(const TextList& list, std::vector<std::uint8_t>& g
   for (const PlacedText& p : placed_) {
     if (p.item >= list.Items().size() || p.lines.empty() || p.characters) continue;
     const TextItem& item = list.Items()[p.item];
+    const Lettering& letters = *item.letters;
     const std::uint8_t c = p.shown;
+    auto line = [&](int x0, int y0, int x1, int y1) { Stroke(grid, gridW_, gridH_, x0, y0, x1, y1, t, c, firstRow_, endRow_); };
+    auto plot = [&](int x, int y) {
+      if (x < 0 || y < 0 || x >= gridW_ || y >= gridH_) return;
+      grid[static_cast<std::size_t>(y) * gridW_ + x] = c;
+      firstRow_ = std::min(firstRow_, y);
+      endRow_ = std::max(endRow_, y + 1);
+    };
     if (p.original) {
-      // The picture's own layout, each end mapped to the grid.
+      // The picture's own layout, each point mapped to the grid.
       TextLayout layout{item.scale, item.direction, item.horizontal, item.vertical};
-      auto map = [&](int v, double k) { return static_cast<int>(std::floor((v + 0.5) * k)); };
+      double along = 0;
+      const PictureMap onPicture = MapOnPicture(letters, *item.font, layout, item.x, item.y, along);
+      auto toGrid = [](double v, double k) { return std::floor((v + 0.5) * k); };
       // Stacking may have moved it to make room for an enlarged one.
       const int dy = Round(p.moved);
-      LayOutText(*item.font, layout, item.x, item.y, item.text, [&](int x0, int y0, int x1, int y1) {
-        Stroke(grid, gridW_, gridH_, map(x0, kx), map(y0, ky) + dy, map(x1, kx), map(y1, ky) + dy, t, c, firstRow_,
-               endRow_);
-      });
+      auto map = [&](double u, double v, double& gx, double& gy) {
+        double px, py;
+        onPicture(u, v, px, py);
+        gx = toGrid(px, kx);
+        gy = toGrid(py, ky) + dy;
+      };
+      DrawLetters(letters, 0, letters.Size(), along, map, line, plot);
       continue;
     }
-    const StrokeFont& font = *item.font;
-    for (const auto& line : p.lines) {
-      double along = 0;
-      for (char ch : line.text) {
-        const Glyph* g = font.Find(static_cast<std::uint8_t>(ch));
-        if (!g) continue;
-        for (const auto& stroke : g->strokes) {
-          int px = 0, py = 0;
-          for (std::size_t i = 0; i < stroke.size(); ++i) {
-            const int gx = Round(line.left + (along + stroke[i].x - g->left) * p.sx);
-            const int gy = Round(line.capTop + (stroke[i].y - font.CapTop()) * p.sy);
-            if (i > 0 || stroke.size() == 1)
-              Stroke(grid, gridW_, gridH_, i > 0 ? px : gx, i > 0 ? py : gy, gx, gy, t, c, firstRow_, endRow_);
-            px = gx;
-            py = gy;
-          }
-        }
-        along += g->right - g->left;
-      }
+    const double capTop = item.font->CapTop();
+    for (const auto& l : p.lines) {
+      auto map = [&](double u, double v, double& gx, double& gy) {
+        gx = Round(l.left + u * p.sx);
+        gy = Round(l.capTop + (v - capTop) * p.sy);
+      };
+      DrawLetters(letters, l.first, l.end, 0.0, map, line, plot);
     }
   }
 }

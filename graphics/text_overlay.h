@@ -13,18 +13,24 @@
 // cells are). On a grid as coarse as a terminal's cells, the texts smaller than the
 // largest can be given as lines of the terminal's own characters instead (a cell of
 // cellW x cellH grid pixels each), which the presenter writes: legible at one row, they
-// leave the largest text room to stand clearly larger, as it does on the picture. It is wrapped at blanks to the grid's width, and the texts are stacked in
-// the order they stand on the picture so that none covers another, moving each as
-// little as it can from where it belongs. Where all of them cannot fit, the enlargement
+// leave the largest text room to stand clearly larger, as it does on the picture; so is a
+// text neither the face nor the bitmap font can draw whole (lettering.h), the largest too.
+// A text is wrapped to the grid's width at blanks and beside wide characters (cut between
+// characters where a word is wider), and the texts are stacked in the order they stand
+// on the picture so that none covers another, moving each as little as it can from where
+// it belongs. Bitmap letters are drawn again like the strokes, scaled to the same
+// capitals. Where all of them cannot fit, the enlargement
 // is given up step by step, down to the picture's own layout. A text that lies wholly
 // outside the picture stays unseen.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "graphics/framebuffer.h"
+#include "graphics/lettering.h"
 #include "graphics/stroke_font.h"
 
 namespace console::graphics {
@@ -36,8 +42,9 @@ struct TextItem {
   HorizontalJustify horizontal = HorizontalJustify::Left;
   VerticalJustify vertical = VerticalJustify::Top;
   int x = 0, y = 0;  // the reference point on the picture
-  std::string text;  // code page 437
+  std::string text;  // UTF-8
   std::uint8_t colour = 15;
+  std::shared_ptr<const Lettering> letters;  // the text as it is drawn (in font or in bitmaps)
 
   bool SameLayout(const TextItem& o) const {
     return font == o.font && scale == o.scale && direction == o.direction && horizontal == o.horizontal &&
@@ -53,6 +60,8 @@ class TextList {
   static constexpr std::size_t kMaxItems = 32;  // older texts are forgotten (their pixels stay)
   // True when the text is new to the list (its layout changed the list).
   bool Add(TextItem item);
+  // The text already in the list with that layout, or nullptr.
+  const TextItem* Find(const TextItem& item) const;
   void Clear();
   const std::vector<TextItem>& Items() const { return items_; }
   // Changes whenever a text comes or goes; a new colour does not change it.
@@ -87,6 +96,7 @@ struct PlacedText {
   double sx = 1, sy = 1;  // grid pixels per font unit, across and down
   struct Line {
     std::string text;
+    std::size_t first = 0, end = 0;  // its letters (Lettering)
     double left = 0, capTop = 0;
     double width = 0, inkTop = 0, inkBottom = 0;  // grid pixels; ink from capTop
   };

@@ -4,9 +4,11 @@
 #   scripts/install-deps.sh programs   only what building torva and tvset needs
 set -euo pipefail
 
+# unifont is read by torva at run time (the celebration's letters of the scripts the
+# stroked fonts lack) and by the tests.
 programs=(
   cmake ninja-build g++ pkg-config
-  libsdl2-dev zlib1g-dev hershey-fonts-data libutf8proc-dev
+  libsdl2-dev zlib1g-dev hershey-fonts-data libutf8proc-dev unifont
 )
 # python3 runs the benchmark scripts; man-db renders the manual pages for their check;
 # clang with its runtime libraries (libFuzzer, the sanitizers) builds the fuzz targets;

@@ -7,6 +7,8 @@
 #include "graphics/graphics.h"
 #include "shell/sound/background_tune.h"
 #include "shell/sound/sound_tables.h"
+#include "text/cp437.h"
+#include "text/program_text.h"
 
 namespace shell {
 
@@ -18,6 +20,17 @@ CelebrationValues values;
 
 // Three frames' worth of passes.
 constexpr long kMaxPassesPerFrame = 3L * kPassesPerSecond * gfx::kFrameMicros / 1000000;
+
+// A settings text as the graphics layer takes it: UTF-8. While the texts of the programs
+// are code page 437, each byte is its character there (the control bytes stay controls,
+// which draw nothing).
+std::string GraphicsText(std::string_view settingsText) {
+  if constexpr (text::kUtf8ProgramText) {
+    return std::string(settingsText);
+  } else {
+    return text::Cp437TextToUtf8(settingsText);
+  }
+}
 
 // Puts the text screen back if the celebration is left by an exception.
 struct TextModeGuard {
@@ -89,6 +102,10 @@ void CelebrationPass::Run(int passes) {
 }
 
 void Celebrate(const files::StudySettings& settings) {
+  CelebrateTexts(GraphicsText(settings.correctWord), GraphicsText(settings.continuePrompt));
+}
+
+void CelebrateTexts(std::string_view correctWord, std::string_view continuePrompt) {
   TextModeGuard textMode;
   EnterGraphicsMode();
   values.maxX = gfx::MaxX();
@@ -98,7 +115,7 @@ void Celebrate(const files::StudySettings& settings) {
   gfx::SetMode(gfx::GetMode());
   values.centreX = values.maxX / 2;
   values.centreY = values.maxY / 2;
-  CelebrationPass pass(settings.correctWord, settings.continuePrompt, seed);
+  CelebrationPass pass(correctWord, continuePrompt, seed);
   {
     BackgroundTune tune;
     tune.Start(CelebrationTune, 1);

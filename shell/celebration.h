@@ -1,11 +1,12 @@
 // The correct-answer celebration: the settings' word for a right answer in a large
-// stroked serif font, flashing in a new random colour on every pass, the continue
+// stroked serif font (in bitmaps for the scripts it has no letters of), flashing in a new random colour on every pass, the continue
 // prompt in a smaller sans-serif font below it, dots that come and go at random
 // places, and the celebration tune in the background, until a key is pressed.
 #pragma once
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <string_view>
 
 #include "files/settings.h"
@@ -21,6 +22,8 @@ void EnterGraphicsMode();
 // text mode, with the cursor hidden and the text background 0, once a key is waiting;
 // the key is left for the caller. The text screen is the caller's to redraw.
 void Celebrate(const files::StudySettings& settings);
+// The same with the two texts given in UTF-8.
+void CelebrateTexts(std::string_view correctWord, std::string_view continuePrompt);
 
 // The values the celebration keeps while it runs (overwritten by each one).
 struct CelebrationValues {
@@ -40,6 +43,7 @@ const CelebrationValues& LastCelebration();
 // from the waiting so that tests can run passes with a fixed seed.
 class CelebrationPass {
  public:
+  // The texts in UTF-8.
   CelebrationPass(std::string_view correctWord, std::string_view continuePrompt, std::uint32_t seed);
   // passes passes, as one frame shows them: only the last one's texts can be seen (each
   // pass draws them over the one before in its own colour), so the texts are drawn once,
@@ -51,7 +55,7 @@ class CelebrationPass {
 
  private:
   void Dot();
-  std::string_view word_, prompt_;
+  std::string word_, prompt_;
   int maxX_, maxY_, maxColour_, centreX_, centreY_;
   std::mt19937 rng_;
 };

@@ -8,6 +8,7 @@
 #include "check/command.h"
 #include "check/exchange/exchange_command.h"
 #include "check/exchange/format.h"
+#include "check/exchange/input_encoding.h"
 #include "console/terminal/tty.h"
 #include "shell/startup.h"
 
@@ -42,13 +43,17 @@ writes.
                     nothing is left for --check to find, else 1 (2 as for
                     --check; 3 when files were changed but the report could
                     not be written)
-  --import FILE TOPIC [FOLDER] [--format aiken|gift|csv] [--dry-run]
+  --import FILE TOPIC [FOLDER] [--format aiken|gift|csv] [--encoding NAME]
+           [--dry-run]
                     add the multiple-choice questions of FILE to the question
                     file of TOPIC, after its own: FILE in the Aiken or GIFT
                     format of learning platforms, or a spreadsheet saved as
-                    CSV (UTF-8 or code page 437; "-" reads standard input; the
-                    format is told from the content unless --format names
-                    it). A question with two or three answers gets the rest
+                    CSV ("-" reads standard input; the format is told from the
+                    content unless --format names it). FILE is read as UTF-8,
+                    as UTF-16 when it starts with its byte-order mark, else as
+                    Windows-1252 (said in the report), unless --encoding names
+                    its encoding (windows-1252, iso-8859-2, cp437, ...: iconv
+                    --list names them all). A question with two or three answers gets the rest
                     empty; anything else that cannot become a question of
                     torva's is listed as FILE:LINE: message and skipped. The
                     old version stays as NAME.BAK. --dry-run shows what would
@@ -79,6 +84,7 @@ Ctrl-C leaves torva from every screen but the editor, where Esc leaves.
     .folderModes = true,
     .formats = "aiken, gift or csv",
     .knowsFormat = [](std::string_view name) { return check::exchange::FormatNamed(name).has_value(); },
+    .knowsEncoding = check::exchange::EncodingKnown,
 };
 
 }  // namespace
@@ -98,7 +104,8 @@ int main(int argc, char** argv) {
       }
       console::terminal::HandleEndSignals();
       return check::exchange::RunImport(
-          {line.file, line.topic, line.folder, check::exchange::FormatNamed(line.format), line.dryRun}, stdout, stderr);
+          {line.file, line.topic, line.folder, check::exchange::FormatNamed(line.format), line.dryRun, line.encoding},
+          stdout, stderr);
     case app::CommandLine::Mode::Check:
     case app::CommandLine::Mode::Fix:
       // A reader that goes away makes a write fail, which is reported, instead of

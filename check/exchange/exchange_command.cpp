@@ -198,11 +198,13 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
   if (!found) return 2;
   const auto& [settings, topic] = *found;
 
-  const ImportText text(input.bytes, request.format);
+  const ImportText text(input.bytes, request.format, request.encoding);
   if (!text.Unreadable().empty()) {
     Say(err, "torva: " + shownFile + ": " + text.Unreadable());
     return 2;
   }
+  // A guess is said first, so that a wrong one is seen before the questions it made.
+  if (!text.Note().empty()) Say(out, shownFile + ": " + text.Note());
   const std::string dosName = files::TopicFileName(topic);
   const auto existing = ReadTopicFile(dosName, prefix, true, err);
   if (!existing) return 2;

@@ -1,11 +1,12 @@
 // torva --import and torva --export, as the command line runs them.
 //
 // --import FILE TOPIC [FOLDER] adds the multiple-choice questions of FILE (Aiken,
-// GIFT or CSV: question_import.h) to the question file of TOPIC, after its own
+// GIFT or CSV: question_import.h; read in the encoding named or told: input_encoding.h) to the question file of TOPIC, after its own
 // (topic_append.h), saving it the way --fix saves, so that its old version stays as
 // NAME.BAK and a version another program saved meanwhile is never lost. It prints
-// FILE:LINE: message for each question it skips (and for each character it had to
-// write another way), the file it changed, and a summary. Status 0 when every
+// FILE: how it was read when its encoding was guessed, FILE:LINE: message for each
+// question it skips (and for each character it had to write another way), the file
+// it changed, and a summary. Status 0 when every
 // question found was imported, 1 when some were skipped, 2 when none could be
 // imported: FILE, the folder, TORVA.CFG or the topic file cannot be read, FILE's
 // format cannot be told, no question in it can be imported, the topic file cannot
@@ -36,6 +37,7 @@ struct ImportRequest {
   std::string folder = ".";
   std::optional<Format> format;  // nothing: told from the content
   bool dryRun = false;
+  std::string encoding;  // FILE's, as iconv names it; empty: told from the bytes (input_encoding.h)
 };
 int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err);
 

@@ -1,51 +1,17 @@
 #include "check/exchange/question_import.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 
 #include "check/exchange/aiken_reader.h"
 #include "check/exchange/gift_reader.h"
+#include "check/exchange/input_encoding.h"
 #include "check/exchange/text_lines.h"
 #include "check/utf8.h"
-#include "console/cp437.h"
 #include "console/utf8.h"
 #include "text/program_text.h"
 
 namespace check::exchange {
 namespace {
-
-constexpr std::string_view kUtf16Le = "\xFF\xFE", kUtf16Be = "\xFE\xFF";
-
-bool ValidUtf8(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size();) {
-    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    const console::Utf8Step c = console::DecodeUtf8(bytes.substr(i));
-    if (c.kind != console::Utf8Step::Kind::Char) return false;
-    i += c.length;
-  }
-  return true;
-}
-
-std::optional<std::string> FromUtf16(std::string_view bytes) {
-  const iconv_t cd = ::iconv_open("UTF-8", bytes.starts_with(kUtf16Le) ? "UTF-16LE" : "UTF-16BE");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  // Two bytes of UTF-16 make at most three of UTF-8 (four make four). The input is
-  // only read, whatever iconv's declaration says.
-  const std::string_view in = bytes.substr(2);
-  std::string out(in.size() / 2 * 3 + 16, '\0');
-  char* inPtr = const_cast<char*>(in.data());
-  char* outPtr = out.data();
-  std::size_t inLeft = in.size(), outLeft = out.size();
-  const std::size_t done = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  ::iconv_close(cd);
-  if (done == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
-  out.resize(out.size() - outLeft);
-  return out;
-}
 
 // "A and C", "A, B, C and 4 more".
 std::string Letters(const std::vector<int>& right, int count) {
@@ -138,24 +104,18 @@ RecordOrSkip MakeRecord(const ReadQuestion& found) {
   return out;
 }
 
-ImportText::ImportText(std::string_view bytes, std::optional<Format> format) {
-  if (bytes.starts_with(kUtf16Le) || bytes.starts_with(kUtf16Be)) {
-    auto text = FromUtf16(bytes);
-    if (!text) {
-      unreadable_ = "starts as UTF-16 text but is not UTF-16 throughout";
-      return;
-    }
-    if (text->starts_with(kByteOrderMark)) text->erase(0, kByteOrderMark.size());
-    converted_ = std::move(*text);
+ImportText::ImportText(std::string_view bytes, std::optional<Format> format, std::string_view encoding) {
+  InputText in = ReadInputText(bytes, encoding);
+  if (!in.unreadable.empty()) {
+    unreadable_ = std::move(in.unreadable);
+    return;
+  }
+  note_ = std::move(in.note);
+  if (in.converted) {
+    converted_ = std::move(*in.converted);
     text_ = converted_;
   } else {
-    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-    if (ValidUtf8(bytes)) {
-      text_ = bytes;
-    } else {
-      converted_ = console::Cp437TextToUtf8(bytes);
-      text_ = converted_;
-    }
+    text_ = bytes.substr(in.skip);
   }
   if (!format) format = FormatOfText(text_);
   if (!format) {
@@ -221,11 +181,13 @@ ImportCounts ImportQuestions(const ImportText& text, const HeaderWords& words, I
   return maker.counts;
 }
 
-ImportPlan PlanImport(std::string_view bytes, std::optional<Format> format, const HeaderWords& words) {
+ImportPlan PlanImport(std::string_view bytes, std::optional<Format> format, const HeaderWords& words,
+                      std::string_view encoding) {
   ImportPlan plan;
-  const ImportText text(bytes, format);
+  const ImportText text(bytes, format, encoding);
   plan.unreadable = text.Unreadable();
   if (!plan.unreadable.empty()) return plan;
+  plan.note = text.Note();
   plan.format = text.TheFormat();
   Collector collector(plan);
   plan.skipped = ImportQuestions(text, words, collector).skipped;

@@ -5,9 +5,8 @@
 // question text, and texts that code page 437 can hold in at most 255 characters.
 // Anything else is reported with its line and skipped, never half-taken.
 //
-// Text: UTF-8 (a byte-order mark is dropped), UTF-16 with its byte-order mark (what a
-// spreadsheet saves as "Unicode text"), or else code page 437. It becomes code page
-// 437 as --fix converts it: characters code page 437 lacks are written as the C
+// Text: read as input_encoding.h says (UTF-8, UTF-16 by its byte-order mark, the
+// encoding named, or else Windows-1252). It becomes code page 437 as --fix converts it: characters code page 437 lacks are written as the C
 // library's conversion writes them (’ as ', œ as oe), each listed; a question holding
 // a character that has no such form at all is skipped. Blanks at either end of a
 // text are dropped.
@@ -46,16 +45,19 @@ class ImportSink {
 };
 
 // A file's bytes as text to import: UTF-8 (the bytes themselves where they are), its
-// format, or why it cannot be read at all.
+// format, or why it cannot be read at all. encoding: the name given, or empty.
 class ImportText {
  public:
-  ImportText(std::string_view bytes, std::optional<Format> format);
+  ImportText(std::string_view bytes, std::optional<Format> format, std::string_view encoding = {});
   const std::string& Unreadable() const { return unreadable_; }
+  // How the text was read when its encoding was guessed, for the report; else empty.
+  const std::string& Note() const { return note_; }
   Format TheFormat() const { return format_; }
   std::string_view Text() const { return text_; }
 
  private:
   std::string unreadable_;
+  std::string note_;
   Format format_ = Format::Aiken;
   std::string converted_;  // when the bytes had to be converted
   std::string_view text_;
@@ -72,6 +74,7 @@ ImportCounts ImportQuestions(const ImportText& text, const HeaderWords& words, I
 struct ImportPlan {
   // Empty when the text could be read; else why nothing could be.
   std::string unreadable;
+  std::string note;  // how the text was read, when its encoding was guessed
   Format format = Format::Aiken;
   std::vector<ImportedQuestion> questions;
   // Skipped questions, notes and the characters replaced, in line order.
@@ -79,7 +82,8 @@ struct ImportPlan {
   int skipped = 0;
 };
 
-ImportPlan PlanImport(std::string_view bytes, std::optional<Format> format, const HeaderWords& words = {});
+ImportPlan PlanImport(std::string_view bytes, std::optional<Format> format, const HeaderWords& words = {},
+                      std::string_view encoding = {});
 
 // What a reader found, as a record: the record, or why not.
 struct RecordOrSkip {

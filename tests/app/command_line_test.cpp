@@ -14,8 +14,9 @@ using app::CommandLine;
 
 // The formats a program knows are its own: the parser only asks.
 bool KnownFormat(std::string_view name) { return name == "aiken" || name == "gift" || name == "csv" || name == "CSV"; }
+bool KnownEncoding(std::string_view name) { return name == "iso-8859-2" || name == "cp437"; }
 constexpr app::ProgramDescription kWithFolders{"torva", "Usage: torva [...]", "Help text.\n", true,
-                                               "aiken, gift or csv", KnownFormat};
+                                               "aiken, gift or csv", KnownFormat, KnownEncoding};
 constexpr app::ProgramDescription kPlain{"tvset", "Usage: tvset [...]", "Other help.\n", false};
 
 struct ArgsCase {
@@ -29,6 +30,7 @@ struct ArgsCase {
   // Import and Export.
   std::string file = {}, topic = {}, format = {};
   bool dryRun = false;
+  std::string encoding = {};
 };
 void PrintTo(const ArgsCase& c, std::ostream* os) { *os << c.name; }
 
@@ -44,6 +46,7 @@ TEST_P(Args, ModeStatusAndOutput) {
     EXPECT_EQ(line.topic, c.topic);
     EXPECT_EQ(line.format, c.format);
     EXPECT_EQ(line.dryRun, c.dryRun);
+    EXPECT_EQ(line.encoding, c.encoding);
   }
   if (c.mode == CommandLine::Mode::Exit) {
     EXPECT_EQ(line.status, c.status);
@@ -89,6 +92,20 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{"FormatWithoutAName", true, {"--export", "MATH", "--format"}, M::Exit, "", 2, "",
                  "Usage: torva [...]\n"},
         ArgsCase{"FormatTwice", true, {"--export", "MATH", "--format=csv", "--format=gift"}, M::Exit, "", 2, "",
+                 "Usage: torva [...]\n"},
+        ArgsCase{"ImportEncodingNamed", true, {"--import", "q.txt", "--encoding", "iso-8859-2", "MATH"}, M::Import,
+                 ".", 0, "", "", "q.txt", "MATH", "", false, "iso-8859-2"},
+        ArgsCase{"ImportEncodingWithEquals", true, {"--import", "q.txt", "MATH", "--encoding=cp437"}, M::Import, ".", 0,
+                 "", "", "q.txt", "MATH", "", false, "cp437"},
+        ArgsCase{"UnknownEncoding", true, {"--import", "q.txt", "MATH", "--encoding", "latin-7x"}, M::Exit, "", 2, "",
+                 "torva: --encoding takes the name of an encoding, such as windows-1252, iso-8859-2, utf-16 or cp437 "
+                 "(iconv --list names them all), not \"latin-7x\"\nUsage: torva [...]\n"},
+        ArgsCase{"EncodingWithoutAName", true, {"--import", "q.txt", "MATH", "--encoding"}, M::Exit, "", 2, "",
+                 "Usage: torva [...]\n"},
+        ArgsCase{"EncodingTwice", true, {"--import", "q", "MATH", "--encoding=cp437", "--encoding=cp437"}, M::Exit, "",
+                 2, "", "Usage: torva [...]\n"},
+        // The export always writes UTF-8.
+        ArgsCase{"NoEncodingForExport", true, {"--export", "MATH", "--encoding", "cp437"}, M::Exit, "", 2, "",
                  "Usage: torva [...]\n"},
         ArgsCase{"AMistypedOption", true, {"--import", "q.txt", "MATH", "--dryrun"}, M::Exit, "", 2, "",
                  "Usage: torva [...]\n"},

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"1: no question text: skipped"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
-// What is not UTF-8 is code page 437; UTF-16 with its mark (a spreadsheet's "Unicode
+// What is not UTF-8 is Windows-1252; UTF-16 with its mark (a spreadsheet's "Unicode
 // text") and UTF-8 with one are read too. Each gives the same question.
 struct EncodingCase {
   const char* name;
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
     Check, AikenEncoding,
     ::testing::Values(EncodingCase{"Utf8", "Où?\nA) Genève\nB) Zürich\nANSWER: B\n"},
                       EncodingCase{"Utf8WithByteOrderMark", "\xEF\xBB\xBFOù?\nA) Genève\nB) Zürich\nANSWER: B\n"},
-                      EncodingCase{"CodePage437", "O\x97?\r\nA) Gen\x8Ave\r\nB) Z\x81rich\r\nANSWER: B\r\n"},
+                      EncodingCase{"Windows1252", "O\xF9?\r\nA) Gen\xE8ve\r\nB) Z\xFCrich\r\nANSWER: B\r\n"},
                       // U+00F9 U+00E8 U+00FC are their Latin-1 bytes in UTF-16.
                       EncodingCase{"Utf16", Utf16Le("O\xF9?\nA) Gen\xE8ve\nB) Z\xFCrich\nANSWER: B\n")}),
     [](const auto& p) { return std::string(p.param.name); });

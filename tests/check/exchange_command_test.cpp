@@ -95,6 +95,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {"class/BLANK4.DAT: created with 1 question", "1 question imported."},
                    "",
                    {{"class/BLANK4.DAT", "Q?\r\na\r\nb\r\nc\r\nd\r\nD\r\n"}}},
+        // A spreadsheet's legacy encoding is guessed, and said first; a name is taken as given.
+        ImportCase{"Windows1252Guessed", {}, {{"q.csv", "Caf\xE9 au lait?,a,b,c,d\xA0" "e,D\n"}}, {"q.csv", "HIST"}, 0,
+                   {"q.csv: not UTF-8: read as Windows-1252 (line 1 has \"\u00e9\"); name another with --encoding",
+                    "HIST.DAT: added 1 question; the old version is kept as HIST.BAK", "1 question imported."},
+                   "",
+                   {{"HIST.DAT", "Caf\x82 au lait?\r\na\r\nb\r\nc\r\nd\xFF" "e\r\nD\r\n"}}},
+        ImportCase{"EncodingNamed", {}, {{"q.csv", "Z\x81rich?,a,b,c,d,D\n"}},
+                   {"q.csv", "HIST", ".", std::nullopt, false, "cp437"}, 0,
+                   {"HIST.DAT: added 1 question; the old version is kept as HIST.BAK", "1 question imported."},
+                   "",
+                   {{"HIST.DAT", "Z\x81rich?\r\na\r\nb\r\nc\r\nd\r\nD\r\n"}}},
         ImportCase{"LargerThanTheEditorLoads", {}, {{"q.csv", ManyRows(400)}}, {"q.csv", "HIST"}, 0,
                    {"HIST.DAT: added 400 questions; the old version is kept as HIST.BAK",
                     "HIST.DAT: is now 19092 bytes, more than the 14997 the editor loads: the quiz asks every question, "
@@ -116,6 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"FormatNotTold", {}, {{"notes.txt", "Some notes.\n"}}, {"notes.txt", "MATH"}, 2, {},
                    "torva: notes.txt: is in none of the formats torva reads, as far as can be told (Aiken, GIFT, CSV); "
                    "name one with --format aiken, gift or csv\n"},
+        ImportCase{"EncodingNotTold", {}, {{"q.csv", "Z\x81rich?,a,b,c,d,D\n"}}, {"q.csv", "HIST"}, 2, {},
+                   "torva: q.csv: cannot tell its encoding: it is not UTF-8, and byte 0x81 on line 1 is not "
+                   "Windows-1252 either: name its encoding with --encoding (for example --encoding iso-8859-2, or "
+                   "--encoding cp437 for a DOS file)\n",
+                   {{"HIST.DAT", ""}, {"HIST.BAK", std::nullopt}}},
         ImportCase{"NoSettings", {{"TORVA.CFG", std::nullopt}}, {{"q.txt", kAiken}}, {"q.txt", "MATH"}, 2, {},
                    "torva: TORVA.CFG: No such file (tvset writes it)\n"},
         ImportCase{"TopicFileTheQuizWouldMisread", {{"MATH.DAT", "\r\n" + kMath}}, {{"q.txt", kAiken}},

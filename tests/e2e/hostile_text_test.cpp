@@ -87,13 +87,15 @@ const HostileCase kCases[] = {
        PutFolder(d);
        d.Put("q.aiken", "Which?\nA. one\nB. two\nANSWER: " + kAll + "\n\nWhat?\nA. x\nB. y\nANSWER: A\n");
      },
-     {"--import", "q.aiken", "MATH", "--dry-run"}, false, 1},
+     // Named so, the raw bytes 0x80..0x9F are C1 controls in the text read.
+     {"--import", "q.aiken", "MATH", "--dry-run", "--encoding", "iso-8859-1"}, false, 1},
     {"ImportGiftText",
      [](ScratchDir& d) {
        PutFolder(d);
        d.Put("q.gift", "::T" + kAll + ":: Pick " + kAll + " {=a" + kUtf8C1 + " ~b ~c ~d ~e ~f}\n\nOK? {=y ~n}\n");
      },
-     {"--import", "q.gift", "MATH", "--dry-run", "--format", "gift"}, false, 1, false, {}, nullptr},
+     {"--import", "q.gift", "MATH", "--dry-run", "--format", "gift", "--encoding", "cp437"}, false, 1, false, {},
+     nullptr},
     {"ImportCsvCells",
      [](ScratchDir& d) {
        PutFolder(d);
@@ -109,6 +111,7 @@ const HostileCase kCases[] = {
      },
      {"--import", "q.aiken", "@"}, false, 2},
     {"ImportFolderArgument", PutFolder, {"--import", "-", "MATH", "@"}, false, 2},
+    {"ImportEncodingArgument", PutFolder, {"--import", "-", "MATH", "--encoding", "@"}, false, 2},
     {"CheckFolderArgument", PutFolder, {"--check", "@"}, false, 2},
     // The checker quotes what torva will show: the code page 437 glyphs of the bytes.
     {"CheckFindings", PutFolder, {"--check"}, false, 1, false, {}, "\xE2\x86\x90[6n"},

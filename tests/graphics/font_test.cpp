@@ -20,17 +20,17 @@ using gfx::VerticalJustify;
 TEST(BuiltInFonts, AllFourParseWithEveryPrintableCharacter) {
   for (const auto& src : gfx::BuiltInFonts()) {
     std::string error;
-    auto font = StrokeFont::Parse(src.glyphs, &error);
+    auto font = StrokeFont::Parse(src.face.glyphs, &error);
     ASSERT_TRUE(font) << src.name << ": " << error;
     EXPECT_EQ(font->GlyphCount(), 96) << src.name;  // 32..127
     EXPECT_LT(font->CapTop(), font->Baseline()) << src.name;
     EXPECT_GT(font->Bottom(), font->Baseline()) << src.name;  // descenders below the line
-    for (int c = 33; c < 127; ++c) EXPECT_NE(font->Find(static_cast<std::uint8_t>(c)), nullptr) << src.name << c;
+    for (char32_t c = 33; c < 127; ++c) EXPECT_NE(font->Find(c), nullptr) << src.name << static_cast<int>(c);
   }
 }
 
 TEST(StrokeFontParse, RejectsBrokenRecords) {
-  const std::string good = std::string(gfx::BuiltInFonts()[3].glyphs);
+  const std::string good = std::string(gfx::BuiltInFonts()[3].face.glyphs);
   struct Case {
     const char* what;
     std::string text;
@@ -66,7 +66,7 @@ TEST(StrokeFontParse, PenUpSplitsStrokesAndEdgesGiveTheAdvance) {
   for (const auto& l : lines) joined += l + "\n";
   auto font = StrokeFont::Parse(joined);
   ASSERT_TRUE(font);
-  const gfx::Glyph* bang = font->Find('!');
+  const gfx::Glyph* bang = font->Find(U'!');
   ASSERT_NE(bang, nullptr);
   ASSERT_EQ(bang->strokes.size(), 2u);
   EXPECT_EQ(bang->strokes[0].size(), 2u);
@@ -77,13 +77,13 @@ TEST(StrokeFontParse, PenUpSplitsStrokesAndEdgesGiveTheAdvance) {
 }
 
 TEST(StrokeFontFind, OnlyLettersAndSignsBeyondAsciiHaveGlyphs) {
-  auto font = StrokeFont::Parse(gfx::BuiltInFonts()[3].glyphs);
+  auto font = StrokeFont::Parse(gfx::BuiltInFonts()[3].face.glyphs);
   ASSERT_TRUE(font);
-  EXPECT_EQ(font->Find(0xDB), nullptr);  // a block character has no glyph
-  EXPECT_EQ(font->Find(0xC9), nullptr);  // nor has box drawing
-  EXPECT_EQ(font->Find(7), nullptr);
-  EXPECT_NE(font->Find(0x82), nullptr);  // é
-  EXPECT_NE(font->Find(0x82), font->Find('e'));
+  EXPECT_EQ(font->Find(U'\u2588'), nullptr);  // a block character has no glyph
+  EXPECT_EQ(font->Find(U'\u2554'), nullptr);  // nor has box drawing
+  EXPECT_EQ(font->Find(U'\a'), nullptr);
+  EXPECT_NE(font->Find(U'é'), nullptr);
+  EXPECT_NE(font->Find(U'é'), font->Find(U'e'));
 }
 
 // The drawn pixels' bounding box of one text on a cleared 640 x 480 screen.

@@ -142,6 +142,80 @@ TEST_F(TextOverlay, BlockPresentersWriteThePromptInTheTerminalsCharacters) {
   }
 }
 
+// The row of cells holding a text, as the presenter shows it (a right half as nothing).
+struct ShownRow {
+  int row = 0;
+  std::u32string glyphs;  // every cell
+  std::string text;       // what the terminal shows
+};
+ShownRow FindRow(const gfx::BlockPresenter& p, const std::string& part) {
+  for (int row = 1; row <= 25; ++row) {
+    ShownRow r{row, {}, {}};
+    for (int col = 1; col <= 80; ++col) {
+      r.glyphs += p.CellAt(col, row).glyph;
+      r.text += p.TextOf(p.CellAt(col, row).glyph);
+    }
+    if (r.text.find(part) != std::string::npos) return r;
+  }
+  return {};
+}
+
+// The texts in any script, written as terminal text: a wide character in two cells, a
+// letter with its marks in one, controls never sent; outside UTF-8 a stand-in in each cell.
+TEST_F(TextOverlay, BlockPresentersWriteTextsInAnyScriptCellByCell) {
+  const auto latin1 = console::Charset::Named("ISO-8859-1");
+  {
+    Celebration("正解", "続ける\x1b]0;title\x07 ENTER");
+    gfx::BlockPresenter p({.cols = 80, .rows = 25}, gfx::Method::Quadrants);
+    std::string out;
+    p.Begin(Scene(), out);
+    const ShownRow prompt = FindRow(p, "続ける]0;title ENTER");
+    ASSERT_NE(prompt.row, 0) << out;
+    const std::size_t at = prompt.glyphs.find(U'続');
+    ASSERT_NE(at, std::u32string::npos);
+    EXPECT_EQ(prompt.glyphs.substr(at, 7), (std::u32string{U'続', gfx::BlockPresenter::kRightHalf, U'け',
+                                                           gfx::BlockPresenter::kRightHalf, U'る',
+                                                           gfx::BlockPresenter::kRightHalf, U']'}));
+    // The control characters are not sent: what follows them is shown as text.
+    EXPECT_EQ(out.find("\x1b]"), std::string::npos);
+    EXPECT_EQ(out.find('\x07'), std::string::npos);
+    // The word is drawn in bitmaps over several rows above the prompt.
+    int wordRows = 0;
+    for (int row = 1; row < prompt.row; ++row) {
+      bool lit = false;
+      for (int col = 1; col <= 80; ++col) lit = lit || p.CellAt(col, row).glyph != U' ';
+      wordRows += lit;
+    }
+    EXPECT_GE(wordRows, 4);
+    // Outside UTF-8: a stand-in in each cell of a wide character, only the set's bytes.
+    gfx::BlockPresenter narrow({.cols = 80, .rows = 25, .charset = latin1.get()}, gfx::Method::Cells);
+    out.clear();
+    narrow.Begin(Scene(), out);
+    EXPECT_NE(FindRow(narrow, "??????]0;title ENTER").row, 0) << out;
+    for (unsigned char b : out) ASSERT_TRUE(b < 0x80 || b >= 0xA0) << int(b);
+  }
+}
+
+// A word the picture cannot draw whole (an emoji) is terminal text too; a letter with a
+// mark typed apart stays one cell, a mark alone sits on a dotted circle.
+TEST_F(TextOverlay, BlockPresentersWriteWhatThePictureCannotDrawAsCharacters) {
+  {
+    Celebration("Bravo 😀", "\u0301x Cafe\u0301");
+    gfx::BlockPresenter p({.cols = 80, .rows = 25}, gfx::Method::HalfBlocks);
+    std::string out;
+    p.Begin(Scene(), out);
+    EXPECT_NE(FindRow(p, "Bravo 😀").row, 0) << "the word as terminal text";
+    const ShownRow prompt = FindRow(p, "\u25CC\u0301x Cafe\u0301");
+    ASSERT_NE(prompt.row, 0) << out;
+    // The mark on its circle, x, the blank, "Caf" and the accented e in four cells.
+    const std::size_t x = prompt.glyphs.find(U'x');
+    ASSERT_NE(x, std::u32string::npos);
+    EXPECT_EQ(prompt.glyphs[x + 1], U' ');
+    EXPECT_EQ(prompt.glyphs.substr(x + 2, 3), U"Caf");
+    EXPECT_EQ(prompt.glyphs[x + 6], U' ');
+  }
+}
+
 TEST_F(TextOverlay, WhereTheGridIsThePictureTheTextsAreTheirOwnPixels) {
   for (int i = 0; i < 2000; ++i) gfx::PutPixel((i * 37) % 640, (i * 91) % 480, 1 + i % 14);
   Celebration("CORRECT", kPrompt, 12);

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "console/console.h"
+#include "graphics/bitmap_font.h"
 #include "graphics/graphics.h"
 #include "shell/celebration.h"
 #include "shell/graphics_setup.h"
@@ -201,6 +202,47 @@ TEST_F(Celebration, AFixedRunDrawsTheSamePicture) {
     }
   }
 }
+
+struct ScriptCase {
+  const char* name;
+  const char* word;
+  const char* prompt;
+  bool bitmapFont;  // whether the system's bitmap font is there
+};
+
+class CelebrationScripts : public Celebration, public testing::WithParamInterface<ScriptCase> {
+ protected:
+  void TearDown() override {
+    gfx::UseBitmapFontFileForTests("");
+    Celebration::TearDown();
+  }
+};
+
+// A word in any script is drawn large and the prompt below it: Greek and Cyrillic in the
+// faces' strokes, Japanese in bitmaps, or without the bitmap font in the face's letters and
+// stand-ins; never a graphics error.
+TEST_P(CelebrationScripts, DrawTheWordLargeAndThePromptBelowIt) {
+  const ScriptCase& c = GetParam();
+  if (!c.bitmapFont) gfx::UseBitmapFontFileForTests(testing::TempDir() + "no-such-font.hex");
+  EnterMode();
+  const auto word = TextPixels(c.word, "");
+  const auto prompt = TextPixels("", c.prompt);
+  EXPECT_EQ(gfx::LastResult(), gfx::kOk);
+  EXPECT_GT(word.size(), 400u);
+  EXPECT_GT(prompt.size(), 200u);
+  // The word's letters stand more than twice as high as the prompt's, above it.
+  const auto row = [](std::size_t i) { return static_cast<int>(i / 640); };
+  EXPECT_GT(row(word.back()) - row(word.front()), 2 * (row(prompt.back()) - row(prompt.front())));
+  EXPECT_LT(row(word.back()), row(prompt.front()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Celebration, CelebrationScripts,
+    testing::Values(ScriptCase{"GreekWordCyrillicPrompt", "Μπράβο", "Нажмите ENTER, чтобы продолжить", true},
+                    ScriptCase{"JapaneseWordAndPrompt", "正解", "続けるには ENTER を押してください", true},
+                    ScriptCase{"VietnameseWord", "Chính xác", "Nhấn ENTER để tiếp tục", true},
+                    ScriptCase{"JapaneseWithoutTheBitmapFont", "正解", "続けるには ENTER", false}),
+    [](const testing::TestParamInfo<ScriptCase>& param) { return std::string(param.param.name); });
 
 // ---- the loop on the clock ----
 

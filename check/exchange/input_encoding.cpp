@@ -1,0 +1,166 @@
+#include "check/exchange/input_encoding.h"
+
+#include <errno.h>
+#include <iconv.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "check/utf8.h"
+#include "text/utf8.h"
+
+namespace check::exchange {
+namespace {
+
+constexpr std::string_view kUtf16Le = "\xFF\xFE", kUtf16Be = "\xFE\xFF";
+constexpr std::string_view kUndefinedIn1252 = "\x81\x8D\x8F\x90\x9D";
+
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+// An empty name would make iconv take the locale's encoding: never what was typed.
+iconv_t OpenFrom(std::string_view name) {
+  if (name.empty() || name.size() > 64) return kNoConverter;
+  return ::iconv_open("UTF-8", std::string(name).c_str());
+}
+
+struct Converted {
+  std::string text;
+  bool whole = false;  // else text is what came before the first byte that could not be read
+};
+
+Converted ConvertToUtf8(iconv_t cd, std::string_view bytes) {
+  Converted out;
+  // Most 8-bit text grows by less than half; iconv says when it needs more.
+  out.text.resize(bytes.size() + bytes.size() / 2 + 16);
+  // The input is only read, whatever iconv's declaration says.
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t inLeft = bytes.size();
+  std::size_t done = 0;
+  for (;;) {
+    char* to = out.text.data() + done;
+    std::size_t toLeft = out.text.size() - done;
+    const std::size_t r = ::iconv(cd, &in, &inLeft, &to, &toLeft);
+    done = out.text.size() - toLeft;
+    if (r != static_cast<std::size_t>(-1)) break;
+    if (errno != E2BIG) {
+      out.text.resize(done);
+      return out;
+    }
+    out.text.resize(out.text.size() + inLeft * 2 + 16);
+  }
+  out.text.resize(done);
+  out.whole = inLeft == 0;
+  return out;
+}
+
+// The first byte of bytes that is no part of UTF-8, or npos.
+std::size_t FirstNotUtf8(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const text::Utf8Step c = text::DecodeUtf8(bytes.substr(i));
+    if (c.kind != text::Utf8Step::Kind::Char) return i;
+    i += c.length;
+  }
+  return std::string_view::npos;
+}
+
+// The line number (from 1) of what follows `before`.
+std::string LineAfter(std::string_view before) {
+  return "line " + std::to_string(std::count(before.begin(), before.end(), '\n') + 1);
+}
+
+std::string Hex(unsigned char byte) {
+  char s[8];
+  std::snprintf(s, sizeof s, "0x%02X", byte);
+  return s;
+}
+
+InputText Unreadable(std::string why) {
+  InputText in;
+  in.unreadable = std::move(why);
+  return in;
+}
+
+InputText ConvertedText(std::string text) {
+  if (text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
+  InputText in;
+  in.converted = std::move(text);
+  return in;
+}
+
+InputText ReadNamed(std::string_view bytes, std::string_view name) {
+  const iconv_t cd = OpenFrom(name);
+  if (cd == kNoConverter) return Unreadable("no encoding \"" + std::string(name) + "\" is known here");
+  Converted text = ConvertToUtf8(cd, bytes);
+  ::iconv_close(cd);
+  if (!text.whole) {
+    return Unreadable("cannot be read as " + std::string(name) + ": " + LineAfter(text.text) +
+                      " holds bytes that are not " + std::string(name) + " text; name its encoding with --encoding");
+  }
+  return ConvertedText(std::move(text.text));
+}
+
+// Bytes that are no UTF-8 and were given no name: a legacy 8-bit file.
+InputText ReadLegacy(std::string_view bytes) {
+  const std::size_t odd = bytes.find_first_of(kUndefinedIn1252);
+  if (odd != std::string_view::npos) {
+    return Unreadable("cannot tell its encoding: it is not UTF-8, and byte " +
+                      Hex(static_cast<unsigned char>(bytes[odd])) + " on " + LineAfter(bytes.substr(0, odd)) +
+                      " is not Windows-1252 either: name its encoding with --encoding (for example --encoding "
+                      "iso-8859-2, or --encoding cp437 for a DOS file)");
+  }
+  InputText in = ReadNamed(bytes, "WINDOWS-1252");
+  if (!in.unreadable.empty()) return in;
+  // Where the guess shows: the first character past ASCII, as read.
+  const std::size_t first = std::find_if(bytes.begin(), bytes.end(), [](char c) {
+                              return static_cast<unsigned char>(c) >= 0x80;
+                            }) - bytes.begin();
+  const std::string_view before = bytes.substr(0, first);
+  std::string shown;
+  if (first < bytes.size()) {
+    // ASCII is the same in both: the first non-ASCII character starts where the
+    // ASCII before it ends.
+    const std::string_view rest = std::string_view(*in.converted).substr(before.size());
+    const text::Utf8Step c = text::DecodeUtf8(rest);
+    shown = " (" + LineAfter(before) + " has \"" + Printable(c.c) + "\")";
+  }
+  in.note = "not UTF-8: read as Windows-1252" + shown + "; name another with --encoding";
+  return in;
+}
+
+}  // namespace
+
+bool EncodingKnown(std::string_view name) {
+  const iconv_t cd = OpenFrom(name);
+  if (cd == kNoConverter) return false;
+  ::iconv_close(cd);
+  return true;
+}
+
+InputText ReadInputText(std::string_view bytes, std::string_view encoding) {
+  if (!encoding.empty()) return ReadNamed(bytes, encoding);
+  if (bytes.starts_with(kUtf16Le) || bytes.starts_with(kUtf16Be)) {
+    InputText in = ReadNamed(bytes.substr(2), bytes.starts_with(kUtf16Le) ? "UTF-16LE" : "UTF-16BE");
+    if (!in.unreadable.empty()) in.unreadable = "starts as UTF-16 text but is not UTF-16 throughout";
+    return in;
+  }
+  const bool marked = bytes.starts_with(kByteOrderMark);
+  const std::size_t skip = marked ? kByteOrderMark.size() : 0;
+  const std::size_t bad = FirstNotUtf8(bytes.substr(skip));
+  if (bad == std::string_view::npos) {
+    InputText in;
+    in.skip = skip;
+    return in;
+  }
+  if (marked) {
+    // Its mark says UTF-8: a guess at another encoding would read the rest wrongly.
+    return Unreadable("starts as UTF-8 text (a byte-order mark) but " + LineAfter(bytes.substr(0, skip + bad)) +
+                      " is not UTF-8: name its encoding with --encoding");
+  }
+  return ReadLegacy(bytes);
+}
+
+}  // namespace check::exchange
