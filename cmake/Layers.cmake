@@ -49,7 +49,7 @@ torva_layer(ui USES console text)
 # The texts and codes the editor reports about its file (the checker quotes them).
 torva_layer(memo_messages FILES memo/memo_messages.h)
 # The memo editor.
-torva_layer(memo USES memo_messages ui storage console)
+torva_layer(memo USES memo_messages ui storage console text)
 # torva --check and --fix.
 torva_layer(check USES memo_messages files storage console text)
 # torva's screens.

@@ -1,7 +1,9 @@
 // The commands of the memo editor that change the text or move the cursor.
 #include <algorithm>
+#include <optional>
 
 #include "memo/memo_text.h"
+#include "text/normalize.h"
 
 namespace memo {
 
@@ -19,11 +21,30 @@ void MemoText::EraseChars(int at, int count) {
   lineBuf_.erase(static_cast<std::size_t>(at - 1), static_cast<std::size_t>(count));
 }
 
+void MemoText::ReplaceChars(int at, int count, Unit ch) {
+  const Unit units[] = {ch, text::RightHalf(ch)};
+  lineBuf_.replace(static_cast<std::size_t>(at - 1), static_cast<std::size_t>(count), units,
+                   static_cast<std::size_t>(UnitsOf(ch)));
+}
+
+int MemoText::CharAt(int c) const {
+  return c < Len() && text::IsRightHalf(Ch(c + 1)) ? 2 : 1;
+}
+
+bool MemoText::BreaksAfter(int c) const {
+  if (c >= Len()) return true;
+  return Ch(c) == ' ' || Ch(c + 1) == ' ' || text::IsRightHalf(Ch(c)) || CharAt(c + 1) == 2;
+}
+
+void MemoText::SnapColumn() {
+  if (col_ >= 2 && col_ <= Len() && text::IsRightHalf(Ch(col_))) col_ -= 1;
+}
+
 void MemoText::DoEditCommand(Command command, console::KeyWord key, KeySource source) {
   source_ = source;
   switch (command) {
     case cmdChar:
-      if (console::KeyGlyph(key) < 0x100) InsertChar(UnitOfKey(key));  // code page 437 text only
+      InsertChar(UnitOfKey(key));
       break;
     case cmdSelect: NewLine(true); break;
     case cmdInsertLine: NewLine(false); break;
@@ -34,7 +55,7 @@ void MemoText::DoEditCommand(Command command, console::KeyWord key, KeySource so
       if (col_ > 1) col_ -= 1;
       break;
     case cmdRight:
-      if (col_ < kMaxColumn) col_ += 1;
+      if (col_ < kMaxColumn) col_ = std::min(col_ + CharAt(col_), kMaxColumn);
       break;
     case cmdUp:
       if (curLine_ > 1) GoToLine(curLine_ - 1, true);
@@ -79,66 +100,94 @@ void MemoText::DoEditCommand(Command command, console::KeyWord key, KeySource so
       break;
   }
   source_ = KeySource::kTyped;
+  SnapColumn();
   // A deletion may have brought a lone CR and a lone LF together: they are a line
   // break from now on, so the line is stored and ends there.
-  const Unit pair[] = {kCR, kLF};
-  if (lineBuf_.find(UnitsView(pair, 2)) != Units::npos) StoreLine(false);
+  if (LineHoldsBreak()) StoreLine(false);
 }
 
 // ---- typing -----------------------------------------------------------------------------
 
 void MemoText::InsertChar(Unit ch) {
+  if (!text::IsCp437(ch) && AttachToPrevious(ch)) return;
   const int len = Len();
   const int c = col_;
+  const int w = UnitsOf(ch);  // a wide character takes its cell and the next
   const bool insert = InsertMode();
   const bool wrap = WordWrapMode();
   const bool wrapAllowed = ch != ' ' || (len == kMaxLineLength && insert);
-  if (c >= kMaxColumn) return;
+  if (c + w - 1 >= kMaxColumn) return;
   if (ch == kCtrlZ) return;  // it would end the text when the file is read again
   if (!insert) {
     if (c <= len) {
-      lineBuf_[static_cast<std::size_t>(c - 1)] = ch;
-    } else if (ch != ' ' && HasRoom(c - len)) {
+      // One character replaces one character, whatever cells either takes.
+      const int n = CharAt(c);
+      if (w > n && (len + w - n > kMaxLineBuf || !HasRoom(w - n))) return;
+      ReplaceChars(c, n, ch);
+    } else if (ch != ' ' && HasRoom(c - len - 1 + w)) {
       lineBuf_.resize(static_cast<std::size_t>(c - 1), ' ');
-      lineBuf_.push_back(ch);
+      ReplaceChars(c, 0, ch);
     }
-    col_ = c + 1;
+    col_ = c + w;
   } else {
-    if (len >= kMaxLineLength && !wrap) return;
+    if (len + w > kMaxLineLength && !wrap) return;
     if (c > len) {
       if (ch == ' ') {
         col_ = c + 1;
-      } else if (HasRoom(c - len)) {
+      } else if (HasRoom(c - len - 1 + w)) {
         lineBuf_.resize(static_cast<std::size_t>(c - 1), ' ');
-        lineBuf_.push_back(ch);
-        col_ = c + 1;
+        ReplaceChars(c, 0, ch);
+        col_ = c + w;
       }
     } else {
       // A line already at the most the current line holds would have to drop its
       // last character to take one more: refuse instead.
-      if (len >= kMaxLineBuf) return;
-      if (HasRoom(1)) {
-        lineBuf_.insert(static_cast<std::size_t>(c - 1), 1, ch);
-        col_ = c + 1;
+      if (len + w > kMaxLineBuf) return;
+      if (HasRoom(w)) {
+        ReplaceChars(c, 0, ch);
+        col_ = c + w;
       }
     }
   }
   if (wrap && col_ > wrapMargin_ && Len() > wrapMargin_ && wrapAllowed) WrapLine(true);
 }
 
+bool MemoText::AttachToPrevious(Unit ch) {
+  if (col_ < 2 || col_ - 1 > Len()) return false;
+  int at = col_ - 1;
+  if (text::IsRightHalf(Ch(at))) at -= 1;
+  const std::optional<text::Glyph> joined = text::Attach(Ch(at), text::CodePointOf(ch));
+  if (!joined) return false;
+  // The mark is taken; a character that grows wide with it needs the room for its half.
+  const int n = CharAt(at);
+  const int w = UnitsOf(*joined);
+  if (w > n && (Len() + w - n > kMaxLineBuf || at + w > kMaxColumn || !HasRoom(w - n))) return true;
+  ReplaceChars(at, n, *joined);
+  col_ += w - n;
+  return true;
+}
+
+// The column the wrapped part starts at (0: nothing to wrap). The line keeps its words up
+// to the margin; a word that crosses it goes whole, and a word longer than the margin is
+// cut there. Text in a script without blanks breaks on either side of a wide character.
 int MemoText::FindWrapPoint() const {
   const int len = Len();
   const int m = wrapMargin_;
   if (len <= m) return 0;
+  // p: the last column of the word at the margin (of the one before it, at a blank).
   int p = m;
-  while (p <= len && Ch(p) != ' ') ++p;
-  if (p > len) p = len;
-  while (p >= 1 && Ch(p) == ' ') --p;
+  if (Ch(p) == ' ') {
+    while (p >= 1 && Ch(p) == ' ') --p;
+  } else {
+    while (p < len && !BreaksAfter(p)) ++p;
+  }
   if (p > m) {
-    while (p >= 1 && Ch(p) != ' ') --p;
-    if (p == 0) {
-      p = m;  // one word longer than the margin: cut it there
+    int s = p;  // where that word starts
+    while (s > 1 && !BreaksAfter(s - 1)) --s;
+    if (s == 1) {
+      p = text::IsRightHalf(Ch(m + 1)) ? m - 1 : m;  // one word longer than the margin: cut it there
     } else {
+      p = s - 1;
       while (p >= 1 && Ch(p) == ' ') --p;
     }
   }
@@ -217,7 +266,8 @@ void MemoText::NewLine(bool down) {
 void MemoText::Backspace() {
   if (col_ >= 2) {
     col_ -= 1;
-    if (col_ <= Len()) EraseChars(col_, 1);
+    SnapColumn();
+    if (col_ <= Len()) EraseChars(col_, CharAt(col_));
   } else if (curLine_ > 1) {
     GoToLine(curLine_ - 1, true);
     col_ = std::min(Len() + 1, kMaxColumn);
@@ -229,7 +279,7 @@ void MemoText::Backspace() {
 }
 
 void MemoText::DeleteChar() {
-  if (col_ <= Len()) EraseChars(col_, 1);
+  if (col_ <= Len()) EraseChars(col_, CharAt(col_));
 }
 
 void MemoText::DeleteToLineEnd() {
@@ -422,15 +472,22 @@ bool MemoText::JoinNextLine(bool goOn, bool progress) {
   int s = 0;
   while (s < len && At(start + s) == ' ') ++s;
   if (len == 0 || s == len) return false;  // the paragraph's end
+  // A wide character on either side of the join needs no blank between the two lines
+  // (a script without blanks); elsewhere one blank keeps the words apart.
+  const auto wideAt = [&](int p) { return p < start + len - 1 && text::IsRightHalf(At(p + 1)); };
+  const int gap = s == 0 && !(Len() > 0 && text::IsRightHalf(Ch(Len()))) && !wideAt(start) ? 1 : 0;
   bool canJoin = true;
   if (s == 0) {
     int word = 0;
-    while (word < len && CodeOf(At(start + word)) > ' ') ++word;
+    while (word < len && CodeOf(At(start + word)) > ' ' &&
+           !(word > 0 && (text::IsRightHalf(At(start + word - 1)) || wideAt(start + word)))) {
+      ++word;
+    }
     canJoin = Len() + word <= wrapMargin_;
   }
   // A joined line longer than the current line can hold would be broken again at once
   // when loaded, and joined again, for ever: such a line is taken on its own.
-  const int joined = s == 0 ? Len() + 1 + len : Len() + len - (s - 1);
+  const int joined = s == 0 ? Len() + gap + len : Len() + len - (s - 1);
   if (joined > kMaxLineBuf) canJoin = false;
   if (!canJoin) {
     ReformatProgress(progress);
@@ -438,7 +495,7 @@ bool MemoText::JoinNextLine(bool goOn, bool progress) {
     return GoesOn(GoToLine(next, false), goOn);
   }
   if (s == 0) {
-    lineBuf_.push_back(' ');
+    if (gap == 1) lineBuf_.push_back(' ');
     StoreLine(false);
   } else if (s > 1) {
     MoveText(start, -(s - 1));  // one blank stays between the two
@@ -466,7 +523,7 @@ bool MemoText::ReformatParagraph(bool goOn) {
   if (curLine_ < lineCount_) {
     goOn = GoesOn(GoToLine(curLine_ + 1, true), goOn);
     TrimLine();
-    if (lineBuf_ != lineCopy_) options_ |= kModified;
+    if (LineEdited()) options_ |= kModified;
   }
   col_ = std::min(Len() + 1, kMaxColumn);
   savedCol_ = col_;

@@ -60,13 +60,18 @@ void MemoEditor::DrawLine(UnitsView text, int line) {
   for (int i = 0; i < width; ++i) {
     const std::size_t at = static_cast<std::size_t>(text_.HScroll() + i);
     if (at >= text.size()) break;
-    std::uint8_t ch = static_cast<std::uint8_t>(CodeOf(text[at]));
+    Unit u = text[at];
     std::uint8_t attr = textAttr;
-    if (showControl && ch < 32) {
-      ch = static_cast<std::uint8_t>(ch + 64);
+    if (showControl && u < 32) {
+      u += 64;
       attr = ctrlAttr;
+    } else if (!text::IsCp437(u)) {
+      // Half a wide character at either edge of the area (scrolled sideways, or past the
+      // longest line shown) is a blank.
+      const bool cut = text::IsRightHalf(u) ? i == 0 : (i + 1 == width || at + 1 == text.size()) && UnitsOf(u) == 2;
+      if (cut) u = ' ';
     }
-    cells[static_cast<std::size_t>(i)] = console::Cell{ch, attr};
+    cells[static_cast<std::size_t>(i)] = console::Cell{u, attr};
   }
   console::WriteRect(console::Rect{X1(), row, X2(), row}, cells);
 }
@@ -146,9 +151,7 @@ void MemoEditor::ReadLiteralKey() {
   const console::KeyWord key = Map()->ReadKey();
   SetLastKey(key);
   const std::uint8_t low = console::KeyCp437(key);
-  if (console::KeyGlyph(key) >= 0x100) {
-    SetLastCommand(cmdNone);  // a character code page 437 lacks: not taken
-  } else if (low == kCR) {
+  if (low == kCR) {
     SetLastCommand(cmdSelect);
   } else if (low == kLF || low == kCtrlZ) {
     SetLastCommand(cmdNone);

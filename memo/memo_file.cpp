@@ -14,6 +14,10 @@
 
 namespace memo {
 
+namespace {
+constexpr std::size_t kMostBytesAUnit = 16;
+}  // namespace
+
 std::string ChangedMeanwhileMessage(std::string_view keptAs) {
   if (keptAs.empty()) return "Saved. The version changed meanwhile could not be kept";
   return "Saved. The version changed meanwhile is kept as " + std::string(keptAs);
@@ -39,6 +43,7 @@ const char* SaveFailureMessage(SaveStep step) {
 bool MemoFile::Init(int x1, int y1, int x2, int y2, const ui::ColorSet& colors, ui::WindowOptions windowOptions,
                     int size) {
   fileName.clear();
+  encoding_ = text::Encoding::Cp437;
   return MemoEditor::Init(x1, y1, x2, y2, colors, windowOptions, size);
 }
 
@@ -50,11 +55,16 @@ void MemoFile::Load(std::string_view name, std::int32_t& fileSize) {
   storage::ReadRules rules;
   rules.forWriting = true;
   MemoText& text = Text();
-  rules.largest = static_cast<std::size_t>(text.BufferSize() - 2);
+  const std::size_t largest = static_cast<std::size_t>(text.BufferSize() - 2);
+  // A unit of UTF-8 text is one or more bytes: a character with its marks, a wide one;
+  // sixteen a unit bounds what is read for the rarest text.
+  rules.largest = largest * kMostBytesAUnit;
   // Read into a side buffer first, so that a failed read leaves the text as it was.
   const storage::WholeFile f = storage::ReadWholeFile(name, rules);
   using Step = storage::WholeFile::Step;
   FileStamp stamp;  // no file yet
+  text::Encoding found = text::Encoding::Cp437;
+  Units units;
   if (f.failedAt == Step::kOpen) {
     if (f.error == console::kDosPathNotFound) {
       ReportError(console::kDosPathNotFound, kMsgPathNotFound);
@@ -75,8 +85,13 @@ void MemoFile::Load(std::string_view name, std::int32_t& fileSize) {
       ReportError(static_cast<std::uint16_t>(f.error), kMsgReadError);
       return;
     }
-    const bool fits = f.size <= text.BufferSize() - 3;
-    if (!fits && f.bytes.find(static_cast<char>(kCtrlZ)) == std::string::npos) {
+    found = text::DetectEncoding(f.bytes);
+    const std::string_view readable = std::string_view(f.bytes).substr(0, f.bytes.find('\x1a'));
+    // Code page 437: a byte a unit, so the bytes tell. Either way the text up to its
+    // Ctrl-Z must fit the buffer; and a cluster table too full to take the text's
+    // characters is no room either.
+    if ((found == text::Encoding::Cp437 && static_cast<std::size_t>(f.size) > largest) ||
+        !text::DecodeGlyphs(readable, found, units) || static_cast<int>(units.size()) > text.BufferSize() - 3) {
       ReportError(kErrFileTooLarge, kMsgFileTooLarge);
       return;
     }
@@ -87,13 +102,15 @@ void MemoFile::Load(std::string_view name, std::int32_t& fileSize) {
   if (ErrorCode() != 0) return;
   fileName = std::string(name.substr(0, kFileNameMax));
   stamp_ = stamp;
-  text.SetText(f.bytes);
+  encoding_ = found;
+  text.SetText(units);
 }
 
 bool MemoFile::Save() {
   if (fileName.empty()) return true;
   MemoText& text = Text();
-  const std::string_view bytes = text.FileImage();
+  const text::Encoded file = text::Encode(text.FileImage(), encoding_);
+  const std::string_view bytes = file.bytes;
   storage::SaveOptions how;
   if (text.MakesBackup()) how.backupName = BackupName(fileName);
   how.expected = stamp_;
@@ -108,6 +125,8 @@ bool MemoFile::Save() {
   }
   stamp_ = r.saved;
   text.MarkSaved();
+  const bool becameUtf8 = file.encoding != encoding_;
+  encoding_ = file.encoding;
   // Said as it is: the backup's name only when that version went there.
   if (r.changedMeanwhile && !how.backupName.empty()) {
     const std::string keptAs = r.backupKept ? how.backupName : storage::NameOfPath(r.displacedKeptAs);
@@ -115,6 +134,7 @@ bool MemoFile::Save() {
   }
   // In place for every program, but perhaps not on the disk yet.
   if (r.flushError != 0) ReportError(kErrSaveNotFlushed, kMsgSaveNotFlushed);
+  if (becameUtf8) ReportError(kErrSavedAsUtf8, kMsgSavedAsUtf8);
   return true;
 }
 

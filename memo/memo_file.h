@@ -4,7 +4,13 @@
 //
 // File content: the text's lines separated by CR LF, then one Ctrl-Z. On reading,
 // the text ends at the first Ctrl-Z (what follows is ignored and not written back);
-// a file without one gets it in memory. A file may be at most bufferSize - 3 bytes.
+// a file without one gets it in memory. The file's encoding is found by the file rule
+// (text/codec.h): a code page 437 file is one unit per byte and may be at most
+// bufferSize - 3 bytes (one more with its Ctrl-Z); a UTF-8 file may hold at most
+// bufferSize - 3 units (a character with its marks one, a wide character two) and
+// 16 bytes a unit. A save writes the encoding found, byte for byte where the text did
+// not change; a code page 437 text that took a character that code page lacks is
+// written as UTF-8, and the message line says so.
 //
 // Errors go through the window's error hook. Load failures other than a missing
 // file stay pending, so the editor does not run; save failures are advisory and
@@ -29,6 +35,7 @@
 #include "memo/memo_disk.h"
 #include "memo/memo_editor.h"
 #include "memo/memo_messages.h"
+#include "text/codec.h"
 
 namespace memo {
 
@@ -60,6 +67,8 @@ class MemoFile : public MemoEditor {
   virtual bool Save();
 
   const std::string& FileName() const { return fileName; }
+  // The encoding the file was found in (code page 437 for a new file), or last written in.
+  text::Encoding FileEncoding() const { return encoding_; }
   // For tests: the system calls a save makes.
   void SetFileOps(FileOps* ops) { fileOps_ = ops; }
 
@@ -68,6 +77,7 @@ class MemoFile : public MemoEditor {
  private:
   FileOps* fileOps_ = nullptr;
   FileStamp stamp_;  // the version on the disk that the text came from or went to
+  text::Encoding encoding_ = text::Encoding::Cp437;
 };
 
 }  // namespace memo

@@ -32,5 +32,9 @@ inline constexpr std::uint16_t kErrSaveDamaged = 27121;
 // Advisory: the save is done, but flushing it to the disk failed.
 inline constexpr std::uint16_t kErrSaveNotFlushed = 27122;
 inline constexpr const char* kMsgSaveNotFlushed = "Saved; a power cut may undo it";
+// Advisory: a code page 437 file took a character that code page has no byte for, so
+// the whole file was written as UTF-8 (its old version is in the backup as usual).
+inline constexpr std::uint16_t kErrSavedAsUtf8 = 27123;
+inline constexpr const char* kMsgSavedAsUtf8 = "Saved as UTF-8: the text has characters code page 437 lacks";
 
 }  // namespace memo

@@ -1,9 +1,14 @@
 #include "memo/memo_text.h"
 
 #include <algorithm>
+#include <cstring>
+#include <cwchar>
 #include <new>
 #include <sstream>
 #include <utility>
+
+#include "text/unicode.h"
+#include "text/width.h"
 
 namespace memo {
 
@@ -25,7 +30,15 @@ int PairsIn(UnitsView t) {
 
 }  // namespace
 
+int UnitsOf(Unit u) { return text::IsCp437(u) || text::IsRightHalf(u) ? 1 : std::max(1, text::Width(u)); }
+
 bool IsWordDelimiter(Unit u) {
+  if (text::IsRightHalf(u)) u = text::LeadOf(u);
+  if (!text::IsCp437(u)) {
+    if (text::IsRawByte(u)) return false;
+    const text::CharClass c = text::ClassOf(text::CodePointOf(u));
+    return c == text::CharClass::Punctuation || c == text::CharClass::Separator;
+  }
   switch (CodeOf(u)) {
     case 9: case 32: case 33: case 34: case 35: case 36:
     case 39: case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47:
@@ -72,7 +85,9 @@ void MemoText::ReleaseBuffer() {
 }
 
 void MemoText::SetText(UnitsView text) {
-  const std::size_t length = std::min({text.find(kCtrlZ), text.size(), static_cast<std::size_t>(bufferSize_ - 3)});
+  std::size_t length = std::min({text.find(kCtrlZ), text.size(), static_cast<std::size_t>(bufferSize_ - 3)});
+  // A wide character the cut would halve goes whole.
+  if (length > 0 && length < text.size() && text::IsRightHalf(text[length])) --length;
   Traits::copy(buffer_.get(), text.data(), length);
   textLength_ = static_cast<int>(length) + 1;
   Put(textLength_, kCtrlZ);
@@ -116,10 +131,31 @@ int MemoText::CountPairs(int from, int to) const {
   return n;
 }
 
+static_assert(sizeof(wchar_t) == sizeof(Unit), "units are searched as wide characters");
+
+const Unit* MemoText::FindUnit(const Unit* at, std::size_t n, Unit u) {
+  // The library's wmemchr compares 32-bit words many at a time; the traits' find one by one.
+  const wchar_t* w = std::wmemchr(reinterpret_cast<const wchar_t*>(at), static_cast<wchar_t>(u), n);
+  return w == nullptr ? nullptr : at + (w - reinterpret_cast<const wchar_t*>(at));
+}
+
 int MemoText::Find(int from, int to, Unit u) const {
   if (to <= from) return 0;
-  const Unit* found = Traits::find(buffer_.get() + from - 1, static_cast<std::size_t>(to - from), u);
+  const Unit* found = FindUnit(buffer_.get() + from - 1, static_cast<std::size_t>(to - from), u);
   return found ? static_cast<int>(found - buffer_.get()) + 1 : 0;
+}
+
+bool MemoText::LineEdited() const {
+  return lineBuf_.size() != lineCopy_.size() ||
+         std::memcmp(lineBuf_.data(), lineCopy_.data(), lineBuf_.size() * sizeof(Unit)) != 0;
+}
+
+bool MemoText::LineHoldsBreak() const {
+  const Unit* end = lineBuf_.data() + lineBuf_.size();
+  for (const Unit* p = lineBuf_.data(); (p = FindUnit(p, static_cast<std::size_t>(end - p), kCR)) != nullptr; ++p) {
+    if (p + 1 < end && p[1] == kLF) return true;
+  }
+  return false;
 }
 
 Units MemoText::EffectiveText() const {
@@ -231,6 +267,7 @@ MemoText::Break MemoText::LoadLine(int n, bool limited) {
         break;
       }
     }
+    if (text::IsRightHalf(At(curOffset_ + k - 1))) --k;  // never between a character's halves
     if (SplitLine(n, k, kLineLimit + 1)) {
       if (!suspended_) view_->ReportMemoError(kErrLineTooLong, kMsgLineTooLong);
       redrawAll_ = true;
@@ -241,7 +278,7 @@ MemoText::Break MemoText::LoadLine(int n, bool limited) {
       // No room for the line break: the line is edited in its first limit units and
       // the rest stays in the text untouched behind them, so no unit is lost. The
       // break is tried again whenever the line is loaded.
-      len = limit;
+      len = text::IsRightHalf(At(curOffset_ + limit)) ? limit - 1 : limit;
       tail_ = true;
       result = Break::kRefused;
     }
@@ -261,7 +298,7 @@ void MemoText::StoreLine(bool trim) {
   cacheLine_ = curLine_;
   cacheOffset_ = curOffset_;
   if (trim) TrimLine();
-  if (lineBuf_ == lineCopy_) return;
+  if (!LineEdited()) return;
   MoveText(curOffset_, Len() - static_cast<int>(lineCopy_.size()));
   Traits::copy(buffer_.get() + curOffset_ - 1, lineBuf_.data(), lineBuf_.size());
   lineCopy_ = lineBuf_;
@@ -366,8 +403,9 @@ void MemoText::ScrollBy(int n) {
 }
 
 void MemoText::KeepColumnVisible() {
-  if (col_ > hScroll_ + width_) {
-    hScroll_ = col_ - width_;
+  const int last = col_ + (col_ <= Len() ? CharAt(col_) - 1 : 0);  // a wide character shows whole
+  if (last > hScroll_ + width_) {
+    hScroll_ = last - width_;
     redrawAll_ = true;
   } else if (col_ <= hScroll_) {
     hScroll_ = col_ - 1;
@@ -403,7 +441,7 @@ void MemoText::BeginEditing() {
 void MemoText::PrepareStep() {
   KeepCursorVisible();
   TrimLine();
-  if (textChanged_ || lineBuf_ != lineCopy_) {
+  if (textChanged_ || LineEdited()) {
     options_ |= kModified;
   } else {
     options_ &= ~kModified;
@@ -434,6 +472,19 @@ std::string MemoText::Invariant() const {
   if (col_ < 1 || col_ > kMaxColumn) why << "col " << col_ << "; ";
   if (hScroll_ < 0) why << "hScroll " << hScroll_ << "; ";
   if (Len() > kMaxLineBuf) why << "current line of " << Len() << "; ";
+  if (col_ <= Len() && text::IsRightHalf(Ch(col_))) why << "cursor on a right half at " << col_ << "; ";
+  // A wide character and its right half stand side by side, in the text and in the line.
+  const auto pairs = [&](UnitsView t, const char* where) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      const bool half = text::IsRightHalf(t[i]);
+      if (half && (i == 0 || t[i - 1] != text::LeadOf(t[i]))) why << "a lone right half in the " << where << " at " << i << "; ";
+      if (!half && UnitsOf(t[i]) == 2 && (i + 1 == t.size() || t[i + 1] != text::RightHalf(t[i]))) {
+        why << "a wide character without its half in the " << where << " at " << i << "; ";
+      }
+    }
+  };
+  pairs(stored, "text");
+  pairs(lineBuf_, "current line");
   const Unit pair[] = {kCR, kLF};
   if (lineBuf_.find(UnitsView(pair, 2)) != Units::npos) why << "line break inside the current line; ";
   if (textChanged_ && !IsModified()) why << "changed text not shown as changed; ";

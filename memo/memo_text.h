@@ -17,9 +17,15 @@
 //   textLength_ + 2 + (lineBuf_.size() - lineCopy_.size()) <= bufferSize_,
 // so the longest text is bufferSize - 3 units and a line break can always be stored.
 //
-// A unit is what one cell of the text area shows. Everything that knows what a unit
-// holds is here: the Unit type, UnitOfKey, CodeOf and IsWordDelimiter; the rest of
-// the model moves units without looking into them.
+// A unit is what one cell of the text area shows: a glyph (text/glyph.h). A code page
+// 437 text is one unit per byte, the byte's own glyph. Text in any other script is read
+// character by character: a character and its marks are one unit, a wide character two
+// (its glyph and its right half, always side by side), a byte that is no UTF-8 one. So
+// every column is a cell and every limit (14,997 units, a line of 255, the wrap margin)
+// counts cells. No command leaves the cursor on a right half or takes one half of a pair
+// without the other. Everything that knows what a unit holds is here: the Unit type,
+// UnitOfKey, CodeOf, UnitsOf and IsWordDelimiter; the rest of the model moves units and
+// asks only how many make a character.
 #pragma once
 
 #include <cstdint>
@@ -29,13 +35,14 @@
 
 #include "memo/memo_commands.h"
 #include "memo/memo_view.h"
+#include "text/glyph.h"
 
 namespace memo {
 
-// One unit of the text: today a byte, the code page 437 character it stands for.
-using Unit = char;
-using Units = std::basic_string<Unit>;
-using UnitsView = std::basic_string_view<Unit>;
+// One unit of the text: the glyph of one cell.
+using Unit = text::Glyph;
+using Units = std::u32string;
+using UnitsView = std::u32string_view;
 
 inline constexpr Unit kCtrlZ = 26;
 inline constexpr Unit kCR = 13;
@@ -45,13 +52,15 @@ inline constexpr int kMaxLineLength = 254;  // longest line kept by editing
 inline constexpr int kMaxColumn = 255;
 inline constexpr int kLineLimit = 32767;    // more lines are warned about
 
-// The unit a character key types (cmdChar); 0 for a character code page 437 lacks, which
-// the editor does not take.
-constexpr Unit UnitOfKey(console::KeyWord key) { return static_cast<Unit>(console::KeyCp437(key)); }
-// The character code of a unit: its code page 437 byte.
-constexpr std::uint32_t CodeOf(Unit u) { return static_cast<unsigned char>(u); }
+// The unit a character key types (cmdChar): its glyph.
+constexpr Unit UnitOfKey(console::KeyWord key) { return console::KeyGlyph(key); }
+// The character code of a unit: its code page 437 byte below 256, else its glyph.
+constexpr std::uint32_t CodeOf(Unit u) { return u; }
+// The cells (units) a character takes: 2 for a wide one, else 1.
+int UnitsOf(Unit u);
 
-// Tab, blank, ! " # $ ' ( ) * + , - . / : ; < = > ? [ \ ] ^ { }
+// Below 256: tab, blank, ! " # $ ' ( ) * + , - . / : ; < = > ? [ \ ] ^ { }; past code
+// page 437: punctuation and separators. A right half is what its character is.
 bool IsWordDelimiter(Unit u);
 inline bool IsWordChar(Unit u) { return !IsWordDelimiter(u); }
 
@@ -165,6 +174,12 @@ class MemoText {
   void Put(int pos, Unit u) { buffer_[static_cast<std::size_t>(pos - 1)] = u; }
   // The first position in [from, to) holding u, or 0.
   int Find(int from, int to, Unit u) const;
+  // The first unit u in [at, at + n), or nullptr (the C library's search of 32-bit words).
+  static const Unit* FindUnit(const Unit* at, std::size_t n, Unit u);
+  // Whether the line being edited differs from its stored copy.
+  bool LineEdited() const;
+  // Whether the line being edited holds a CR LF pair.
+  bool LineHoldsBreak() const;
   void NewText();
   void CountText();
   int CountPairs(int from, int to) const;  // CR LF pairs starting in [from, to)
@@ -193,10 +208,23 @@ class MemoText {
   int H() const { return height_ - 1; }  // a page
   int Len() const { return static_cast<int>(lineBuf_.size()); }
   Unit Ch(int c) const { return lineBuf_[static_cast<std::size_t>(c - 1)]; }
+  // The units of the character at column c of the current line: 2 for a wide one, 1 for
+  // any other, and 1 past the line's end.
+  int CharAt(int c) const;
+  // Whether a line may break between columns c and c + 1 of the current line (c >= 1):
+  // at a blank, or on either side of a wide character.
+  bool BreaksAfter(int c) const;
+  // The cursor goes off a right half, onto its character.
+  void SnapColumn();
   bool IndentsNewLines() const { return AutoIndentMode() && source_ == KeySource::kTyped; }
 
   // ---- commands ----
   void InsertChar(Unit ch);
+  // A typed mark (or joiner) joins the character before the cursor; false when it starts
+  // a character of its own.
+  bool AttachToPrevious(Unit ch);
+  // Replaces the `count` units at column at with the character ch (and its right half).
+  void ReplaceChars(int at, int count, Unit ch);
   int FindWrapPoint() const;
   Break WrapLine(bool limited);
   void NewLine(bool down);

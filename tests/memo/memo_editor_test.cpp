@@ -43,13 +43,13 @@ class EditorTest : public testing_support::HeadlessTest {
   void SetText(const std::string& text) { SetRaw(memo_test::Crlf(text)); }
   void SetRaw(const std::string& bytes) {
     ASSERT_LE(bytes.size(), 14997u);
-    ed.Text().SetText(bytes);
+    ed.Text().SetText(memo_test::Units(bytes));
   }
   // Runs the editor until its loop ends or the script runs dry; true when it ended.
   bool Edit() {
     return RunUntilStarved([&] { ed.Process(); });
   }
-  std::string Text() { return std::string(ed.Text().StoredText()); }
+  std::string Text() { return memo_test::Bytes(ed.Text().StoredText()); }
 
   MemoFile ed;
 };
@@ -70,17 +70,38 @@ TEST_F(EditorTest, SaveShownBeforeTheLineIsStored) {
   EXPECT_EQ(RowBytes(4).substr(1, 3), "a  ");
 }
 
-// Until the editor holds any character, a key of one code page 437 lacks types nothing and
-// does nothing else, whatever its low byte says (Й ends in Ctrl-Y's, Б in Ctrl-Q's); nor
-// after Ctrl-P, which takes the next key literally.
-TEST_F(EditorTest, KeysOfCharactersCodePage437LacksTypeNothing) {
+// A key of a character code page 437 lacks types that character and does nothing else,
+// whatever its low byte says (Й ends in Ctrl-Y's, Б in Ctrl-Q's); after Ctrl-P too.
+TEST_F(EditorTest, KeysOfAnyScriptTypeTheirCharacters) {
   SetText("line one\nline two");
   hb->AddText("a\u0419\u0411b\u4E2D");
   hb->AddKey(console::CtrlKey('P'));
   hb->AddText("\u0419c");
   hb->AddKey(console::key::kDown);  // stores the line
   EXPECT_FALSE(Edit());
-  EXPECT_EQ(Text(), memo_test::Crlf("abcline one\nline two"));
+  EXPECT_EQ(memo_test::Utf8(ed.Text().StoredText()), memo_test::Crlf("a\u0419\u0411b\u4E2D\u0419cline one\nline two"));
+}
+
+// A wide character shows in its two cells; half of one at either edge of the text area
+// (the rest scrolled off, or past the area's last column) is a blank; the status line
+// counts the cursor's column in cells.
+TEST_F(EditorTest, WideCharactersAtTheAreaEdges) {
+  std::string kana;
+  for (int i = 0; i < 60; ++i) kana += "\u3042";  // 120 cells
+  ed.Text().SetText(memo_test::Glyphs(memo_test::Crlf(std::string(77, 'x') + "\u65E5\n" + kana)));
+  EXPECT_FALSE(Edit());
+  EXPECT_EQ(RowBytes(4).substr(76, 3), "xx ") << "the area's last cell would hold only the first half";
+  hb->AddKeys({console::key::kDown, console::key::kEnd});
+  EXPECT_FALSE(Edit());
+  EXPECT_EQ(ed.Text().HScroll(), 43);
+  EXPECT_EQ(console::CellAt(2, 5).ch, U' ');  // the right half of the 22nd kana
+  EXPECT_EQ(console::CellAt(3, 5).ch, text::GlyphOf(U'\u3042'));
+  EXPECT_EQ(console::CellAt(4, 5).ch, text::RightHalf(text::GlyphOf(U'\u3042')));
+  EXPECT_EQ(RowBytes(2).substr(0, 26), " Line: 2      Column: 121 ");
+  hb->AddKey(console::key::kLeft);
+  EXPECT_FALSE(Edit());
+  EXPECT_EQ(ed.Text().CursorColumn(), 119);
+  EXPECT_EQ(console::CursorCol(), 2 + 119 - 1 - 43);
 }
 
 TEST_F(EditorTest, StatusFieldsFollowModesAndPercentage) {
@@ -224,7 +245,7 @@ TEST_F(EditorTest, FullBufferRefusesACharacterUntilOneIsDeleted) {
   EXPECT_EQ(RowBytes(1), std::string(80, ' '));
   EXPECT_EQ(AttrAt(1, 1), 0x0F);
   EXPECT_EQ(ed.Text().StoredText().size(), 14997u);
-  EXPECT_EQ(ed.Text().StoredText().substr(0, 3), "yxx");
+  EXPECT_EQ(Text().substr(0, 3), "yxx");
 }
 
 TEST_F(EditorTest, LongLineBrokenSilentlyOnLoadAndWithMessageWhenReached) {
@@ -244,7 +265,7 @@ TEST_F(EditorTest, LongLineBrokenSilentlyOnLoadAndWithMessageWhenReached) {
   EXPECT_TRUE(Edit());
   EXPECT_EQ(shown.substr(0, 57), "Line too long, carriage return inserted. Press any key...");
   EXPECT_EQ(ed.Text().LineCount(), 4);
-  EXPECT_EQ(memo_test::CountPairs(ed.Text().StoredText()), 3);
+  EXPECT_EQ(memo_test::CountPairs(Text()), 3);
   EXPECT_EQ(ed.Text().LineLength(3), 249);  // broken at the blank before column 254
 }
 

@@ -16,6 +16,7 @@
 #include "console/console.h"
 #include "memo/memo_disk.h"
 #include "memo/memo_file.h"
+#include "tests/memo/memo_test_util.h"
 #include "tests/support/headless_fixture.h"
 #include "ui/colors.h"
 #include "ui/framed_window.h"
@@ -90,7 +91,7 @@ TEST_F(FileTest, BufferTooSmallForTheEmptyTextIsRefused) {
   ASSERT_TRUE(small.Init(2, 4, 79, 9, ui::SharedColors, ui::DefaultWindowOptions | ui::woFramed, 3));
   small.SetErrorHook(CaptureError);
   small.Text().DoEditCommand(cmdChar, 'x');
-  EXPECT_EQ(small.Text().EffectiveText(), "");
+  EXPECT_EQ(small.Text().EffectiveText(), U"");
   ASSERT_EQ(g_messages.size(), 1u);
   EXPECT_EQ(g_messages[0].first, kErrBufferFull);
   small.Done();
@@ -99,7 +100,7 @@ TEST_F(FileTest, BufferTooSmallForTheEmptyTextIsRefused) {
 TEST_F(FileTest, MissingFileGivesEmptyTextAndF2CreatesItWithoutBackup) {
   EXPECT_EQ(Load("MATH.DAT"), 0);
   EXPECT_TRUE(g_messages.empty());
-  EXPECT_EQ(ed.Text().StoredText(), "");
+  EXPECT_EQ(ed.Text().StoredText(), U"");
   EXPECT_EQ(ed.fileName, "MATH.DAT");
   EXPECT_TRUE(Runs());
   ed.Save();
@@ -163,15 +164,91 @@ TEST_F(FileTest, TheFullestTextSavedLoadsAgain) {
   g_messages.clear();
   EXPECT_EQ(Load("G.DAT"), 14998);
   EXPECT_TRUE(g_messages.empty());
-  EXPECT_EQ(ed.Text().StoredText(), std::string(100, 'b'));
+  EXPECT_EQ(ed.Text().StoredText(), std::u32string(100, U'b'));
 }
 
 TEST_F(FileTest, TextEndsAtFirstCtrlZ) {
   dir.Put("T.DAT", std::string("AB\x1a" "CD"));
   EXPECT_EQ(Load("T.DAT"), 5);
-  EXPECT_EQ(ed.Text().StoredText(), "AB");
+  EXPECT_EQ(ed.Text().StoredText(), U"AB");
   ed.Save();
   EXPECT_EQ(dir.Get("T.DAT"), "AB\x1a");
+}
+
+// A file keeps the encoding it was found in, byte for byte where its text did not change:
+// edited with keys (a UTF-8 script, see ParseScript) and saved twice, the second time
+// without a change. The old file is the backup; a code page 437 file that took a
+// character that code page lacks is written as UTF-8 and the first save says so.
+struct EncodingCase {
+  const char* name;
+  std::string file;
+  std::string keys;
+  std::string saved;
+  bool toldUtf8;
+};
+
+class FileEncodingTest : public FileTest, public ::testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(FileEncodingTest, SavedInTheEncodingFound) {
+  const EncodingCase& c = GetParam();
+  dir.Put("T.DAT", c.file);
+  Load("T.DAT");
+  ASSERT_TRUE(g_messages.empty());
+  for (const memo_test::ScriptKey& k : memo_test::ParseScript(c.keys, true)) {
+    ed.Text().PrepareStep();
+    ed.Text().DoEditCommand(k.command, k.key);
+  }
+  ed.Text().StoreLine();
+  EXPECT_TRUE(ed.Save());
+  EXPECT_EQ(dir.Get("T.DAT"), c.saved);
+  EXPECT_EQ(dir.Get("T.BAK"), c.file);
+  if (c.toldUtf8) {
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0], std::make_pair(kErrSavedAsUtf8, std::string(kMsgSavedAsUtf8)));
+    EXPECT_LE(g_messages[0].second.size() + std::string(". Press any key...").size(), 80u);
+  } else {
+    EXPECT_TRUE(g_messages.empty());
+  }
+  g_messages.clear();
+  EXPECT_TRUE(ed.Save());  // said once: the file is UTF-8 now
+  EXPECT_TRUE(g_messages.empty());
+  EXPECT_EQ(dir.Get("T.DAT"), c.saved);
+}
+
+const EncodingCase kEncodingCases[] = {
+    {"CodePage437UntouchedBytesStay", "Caf\x82 \xC9\xCD\xBB\r\nline \x9B\r\n\x1a", "x",
+     "xCaf\x82 \xC9\xCD\xBB\r\nline \x9B\r\n\x1a", false},
+    {"CodePage437TypedWesternLetterStays", "Caf\r\n\x1a", "<End>\u00E9\u00DF", "Caf\x82\xE1\r\n\x1a", false},
+    {"CodePage437GainingEuroBecomesUtf8", "Caf\x82 \xC9\xCD\xBB\r\nline \x9B\r\n\x1a", "\u20AC",
+     "\u20AC" "Caf\u00E9 \u2554\u2550\u2557\r\nline \u00A2\r\n\x1a", true},
+    {"CodePage437GainingCyrillicBecomesUtf8", "\x01 \x7F\r\n\x1a", "<Down>\u041C\u0438\u0440",
+     "\x01 \x7F\r\n\u041C\u0438\u0440\x1a", true},
+    {"Utf8WithMarkRawByteAndDecomposedLetterComeBack", "\xEF\xBB\xBF" "ca\xFF" "fe\u0301\r\n\u041F\u0440\u0438\r\n\x1a",
+     "<Down><End>!", "\xEF\xBB\xBF" "ca\xFF" "fe\u0301\r\n\u041F\u0440\u0438!\r\n\x1a", false},
+    {"Utf8WithoutMarkStaysSo", "\u65E5\u672C\r\n\x1a", "\u8A9E<Right>x", "\u8A9E\u65E5x\u672C\r\n\x1a", false},
+    {"Utf8TurnedAsciiStaysUtf8", "\u00E9\x1a", "<Del>a", "a\x1a", false},
+};
+INSTANTIATE_TEST_SUITE_P(Memo, FileEncodingTest, ::testing::ValuesIn(kEncodingCases),
+                         [](const ::testing::TestParamInfo<EncodingCase>& i) { return std::string(i.param.name); });
+
+// A UTF-8 file is measured in units (a cell each; a wide character two), not in bytes:
+// 14,997 fit whatever bytes they take, one more does not.
+TEST_F(FileTest, Utf8SizeLimitCountsUnits) {
+  std::string japanese;  // lines of 38 kana: 14,996 units in all
+  for (int units = 0, column = 0; units < 14996; units += 2) {
+    japanese += column == 76 ? "\r\n" : "\u3042";
+    column = column == 76 ? 0 : column + 2;
+  }
+  dir.Put("J.DAT", japanese + "a\x1a");
+  EXPECT_EQ(Load("J.DAT"), static_cast<std::int32_t>(japanese.size()) + 2);
+  EXPECT_TRUE(g_messages.empty());
+  EXPECT_EQ(ed.Text().StoredText().size(), 14997u);
+  EXPECT_EQ(ed.FileEncoding(), text::Encoding::Utf8);
+  dir.Put("K.DAT", japanese + "ab");
+  Load("K.DAT");
+  ASSERT_EQ(g_messages.size(), 1u);
+  EXPECT_EQ(g_messages[0].first, kErrFileTooLarge);
+  EXPECT_EQ(ed.fileName, "J.DAT");
 }
 
 TEST_F(FileTest, FileEndingInCrLfKeepsItsEmptyLastLine) {
@@ -293,7 +370,7 @@ TEST_F(FileTest, FailedSaveLeavesTheFilesAsTheyWere) {
     EXPECT_EQ(Listing(), (std::vector<std::string>{"Q.BAK", "Q.DAT"}));  // no temporary file left
     EXPECT_EQ(dir.Get("Q.BAK"), "older\x1a");  // also when only the last step failed
     EXPECT_TRUE(ed.IsModified()) << "SAVE stays shown";
-    EXPECT_EQ(ed.Text().StoredText(), "new old");
+    EXPECT_EQ(ed.Text().StoredText(), U"new old");
     EXPECT_EQ(ed.ErrorCode(), 0) << "a save error does not stop the editor";
   }
 }

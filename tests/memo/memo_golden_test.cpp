@@ -1,8 +1,10 @@
 // The editor's commands as golden triplets: a start text, a key script, the text
-// and cursor afterwards. Every triplet runs three times: in TORVA's 15000-byte
+// and cursor afterwards. Every triplet runs three times: in TORVA's 15000-unit
 // buffer, in a buffer exactly as large as the script needs (the sanitizers see any
-// byte used past it), and in one byte less, where the growth must be refused with
-// "Edit buffer is full".
+// unit used past it), and in one unit less, where the growth must be refused with
+// "Edit buffer is full". The first table is code page 437 text (a unit a byte); the
+// second is text in other scripts, given and expected in UTF-8 (a unit a cell: a wide
+// character two, a letter with its marks one).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,9 +24,10 @@ struct Golden {
   std::string text;  // expected, after the line is stored
   int line;
   int col;
-  // Bytes a command needs for a moment beyond what it leaves behind (padding that
+  // Units a command needs for a moment beyond what it leaves behind (padding that
   // the join then frees).
   int transient = 0;
+  bool utf8 = false;  // start, keys and text are UTF-8
 };
 
 std::string Lines(int n) {
@@ -107,12 +110,13 @@ struct Outcome {
   int peak = 0;  // the most buffer the script needed
 };
 
+memo::Units StartUnits(const Golden& g) { return g.utf8 ? Glyphs(Crlf(g.start)) : Units(Crlf(g.start)); }
+
 Outcome RunScript(const Golden& g, int bufferSize) {
-  const std::string start = Crlf(g.start);
-  TestText m(start, bufferSize);
+  TestText m(StartUnits(g), bufferSize);
   Outcome o;
   o.peak = m.EffectiveTextLength() + 2;
-  for (const ScriptKey& k : ParseScript(g.keys)) {
+  for (const ScriptKey& k : ParseScript(g.keys, g.utf8)) {
     m.Step(k.command, k.key);
     o.peak = std::max(o.peak, m.EffectiveTextLength() + 2);
     EXPECT_EQ(m.Invariant(), "") << g.name << " after command " << k.command;
@@ -121,7 +125,7 @@ Outcome RunScript(const Golden& g, int bufferSize) {
   o.line = m.CursorLine();
   o.col = m.CursorColumn();
   m.StoreLine();
-  o.text = std::string(m.StoredText());
+  o.text = g.utf8 ? Utf8(m.StoredText()) : Bytes(m.StoredText());
   o.errors = m.errors;
   return o;
 }
@@ -145,7 +149,7 @@ TEST_P(GoldenTest, InExactlySizedBuffer) {
   EXPECT_EQ(tight.line, wide.line);
   EXPECT_EQ(tight.col, wide.col);
   EXPECT_TRUE(tight.errors.empty());
-  const int startNeed = static_cast<int>(Crlf(g.start).size()) + 3;
+  const int startNeed = static_cast<int>(StartUnits(g).size()) + 3;
   if (wide.peak + g.transient > startNeed) {
     const Outcome short1 = RunScript(g, wide.peak + g.transient - 1);
     EXPECT_NE(std::find(short1.errors.begin(), short1.errors.end(), memo::kErrBufferFull), short1.errors.end())
@@ -153,7 +157,66 @@ TEST_P(GoldenTest, InExactlySizedBuffer) {
   }
 }
 
+std::string Japanese(int n) {
+  static const std::string kana[] = {"\u3042", "\u3044", "\u3046", "\u3048", "\u304A"};  // あいうえお
+  std::string s;
+  for (int i = 0; i < n; ++i) s += kana[i % 5];
+  return s;
+}
+// The same kana with a line break after the first `first` of them.
+std::string Japanese(int n, int first) {
+  const std::string s = Japanese(n);
+  return s.substr(0, 3 * first) + "\n" + s.substr(3 * first);
+}
+
+const std::vector<Golden>& Utf8Cases() {
+  static const std::vector<Golden> cases = [] {
+    std::vector<Golden> c = {
+        // Typing.
+        {"TypingCyrillic", "", "Привет мир", "Привет мир", 1, 11},
+        {"TypingJapaneseTakesTwoCellsEach", "", "日本語", "日本語", 1, 7},
+        {"TypingIntoCyrillic", "мир", "<Right>x", "мxир", 1, 3},
+        {"MarkJoinsTheLetterBefore", "", "e\u0301a", "\u00E9a", 1, 3},
+        {"MarkWithoutComposedFormIsOneCharacter", "", "q\u0301<Left><Del>z", "z", 1, 2},
+        {"MarkAfterWideCharacter", "", "日\u3099x", "日\u3099x", 1, 4},
+        {"OverwriteNarrowWithWide", "abc", "<Ins>日", "日bc", 1, 3},
+        {"OverwriteWideWithNarrow", "日本", "<Ins>x", "x本", 1, 2},
+        {"OverwriteWideWithWide", "日本", "<Ins><Right>語", "日語", 1, 5},
+        {"RawByteKeptAndDeletedWhole", "a\xFF\xFE" "b", "<Right><Del>", "a\xFE" "b", 1, 2},
+        // Moving over wide characters.
+        {"RightStepsOverAPair", "日本語", "<Right><Right>", "日本語", 1, 5},
+        {"LeftStepsOverAPair", "日本語", "<End><Left>", "日本語", 1, 5},
+        {"DownSnapsToTheCharacter", "abc\n日本語", "<End><Down>", "abc\n日本語", 2, 3},
+        {"UpSnapsToTheCharacter", "日本語\nabcde", "<Down><End><Up>", "日本語\nabcde", 1, 5},
+        {"WordRightOverCyrillic", "Привет, мир", "<C-Right>", "Привет, мир", 1, 9},
+        {"EndOfWideLine", "日本語", "<End>", "日本語", 1, 7},
+        // Deleting whole characters.
+        {"BackspaceTakesTheWholePair", "日本語", "<End><BS>", "日本", 1, 5},
+        {"DeleteTakesTheWholePair", "日本語", "<Right><Del>", "日語", 1, 3},
+        {"BackspaceTakesLetterWithItsMark", "e\u0301\u0323x", "<Right><BS>", "x", 1, 1},
+        {"EnterBetweenPairs", "日本語", "<Right><Enter>", "日\n本語", 2, 1},
+        {"DeleteWordInCyrillic", "слово два", "<C-t>", "два", 1, 1},
+        // Wrap and reformat.
+        {"WrapBeforeAWideCharacter", std::string(76, 'a'), "<End>日本", std::string(76, 'a') + "\n日本", 2, 5},
+        {"JapaneseWrapsBetweenCharacters", "", Japanese(39), Japanese(39, 38), 2, 3},
+        {"CyrillicWrapsAtTheBlank", "", std::string(73, 'x') + " слово", std::string(73, 'x') + "\nслово", 2, 6},
+        {"ReformatJoinsJapaneseWithoutBlank", "日本語\n日本語", "<C-b>", "日本語日本語", 1, 13},
+        {"ReformatJoinsCyrillicWithBlank", "один\nдва", "<C-b>", "один два", 1, 9},
+        {"ReformatAllWrapsJapanese", Japanese(50), "<C-k><C-g>", Japanese(50, 38), 2, 25},
+        // The 255-cell line.
+        {"WideCharacterTakesTheLastTwoCells", Japanese(126), "<C-o><C-w><End>日x", Japanese(126) + "日", 1, 255},
+        {"NoWideCharacterAcrossColumn255", Japanese(126) + "a", "<C-o><C-w><End>日", Japanese(126) + "a", 1, 254},
+        {"LongWideLineBrokenBetweenCharacters", Japanese(150), "", Japanese(150, 126), 1, 1},
+    };
+    for (Golden& g : c) g.utf8 = true;
+    return c;
+  }();
+  return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(Memo, GoldenTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Golden>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(AnyScript, GoldenTest, ::testing::ValuesIn(Utf8Cases()),
                          [](const ::testing::TestParamInfo<Golden>& i) { return std::string(i.param.name); });
 
 }  // namespace
@@ -170,7 +233,7 @@ TEST(MemoReformat, ShortLinesFillToTheMargin) {
   m.DoEditCommand(memo::cmdReformatAll, 0);
   EXPECT_EQ(m.Invariant(), "");
   m.StoreLine();
-  const std::string after(m.StoredText());
+  const std::string after = memo_test::Bytes(m.StoredText());
   EXPECT_EQ(memo_test::Essence(after), memo_test::Essence(text));
   std::vector<std::string> lines;
   std::size_t start = 0;

@@ -66,7 +66,7 @@ TEST_P(LineBreakRoomTest, RefusedSplitChangesNothing) {
     EXPECT_EQ(m.Invariant(), "");
   }
   m.PrepareStep();
-  EXPECT_EQ(m.EffectiveText(), Crlf(c.text));
+  EXPECT_EQ(Bytes(m.EffectiveText()), Crlf(c.text));
   const bool full = std::find(m.errors.begin(), m.errors.end(), memo::kErrBufferFull) != m.errors.end();
   EXPECT_EQ(full, c.full);
   if (Crlf(c.text) == start) {
@@ -75,7 +75,7 @@ TEST_P(LineBreakRoomTest, RefusedSplitChangesNothing) {
   }
   m.StoreLine();
   for (std::size_t from = 0, to; from <= m.StoredText().size(); from = to + 2) {
-    to = m.StoredText().find("\r\n", from);
+    to = m.StoredText().find(U"\r\n", from);
     if (to == std::string::npos) to = m.StoredText().size();
     EXPECT_LE(to - from, static_cast<std::size_t>(memo::kMaxLineLength));
   }

@@ -105,12 +105,12 @@ TEST(MemoRandom, InvariantsHoldAndNothingIsLost) {
         if (key == 13 || key == 10 || key == 26) key = 'x';  // the key map never types these
       }
       m.PrepareStep();
-      const std::string before = Essence(m.EffectiveText());
+      const std::string before = Essence(Bytes(m.EffectiveText()));
       const bool overwrite = !m.InsertMode();
       m.DoEditCommand(c, key);
       ASSERT_EQ(m.Invariant(), "") << "sequence " << seq << " step " << step << " command " << c;
       if (IsDelete(c)) continue;
-      const std::string after = Essence(m.EffectiveText());
+      const std::string after = Essence(Bytes(m.EffectiveText()));
       if (c == cmdChar) {
         ASSERT_TRUE(TypingKeeps(before, after, static_cast<char>(key), overwrite))
             << "sequence " << seq << " step " << step << " typing " << key;

@@ -3,11 +3,13 @@
 #include <map>
 #include <stdexcept>
 
+#include "text/utf8.h"
+
 namespace memo_test {
 
 using namespace memo;
 
-std::vector<ScriptKey> ParseScript(std::string_view script) {
+std::vector<ScriptKey> ParseScript(std::string_view script, bool utf8) {
   static const std::map<std::string, Command, std::less<>> names = {
       {"Enter", cmdSelect},       {"BS", cmdBackspace},         {"Del", cmdDeleteChar},
       {"Tab", cmdTab},            {"Ins", cmdToggleInsert},     {"Home", cmdHome},
@@ -32,6 +34,13 @@ std::vector<ScriptKey> ParseScript(std::string_view script) {
     if (c == '<' && i + 1 < script.size() && script[i + 1] == '<') {
       out.push_back({cmdChar, '<'});
       ++i;
+      continue;
+    }
+    if (c != '<' && utf8 && static_cast<unsigned char>(c) >= 0x80) {
+      const text::Utf8Step step = text::DecodeUtf8(script.substr(i));
+      if (step.kind != text::Utf8Step::Kind::Char) throw std::invalid_argument("no UTF-8 in script");
+      out.push_back({cmdChar, console::GlyphKey(text::GlyphOf(step.c))});
+      i += step.length - 1;
       continue;
     }
     if (c != '<') {
