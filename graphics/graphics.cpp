@@ -18,6 +18,7 @@
 #include "graphics/sixel_presenter.h"
 #include "graphics/text_overlay.h"
 #include "text/messages.h"
+#include "system/diagnostic_log.h"
 
 namespace console::graphics {
 namespace {
@@ -119,6 +120,23 @@ bool SixelFits(const TerminalGeometry& g) {
   return g.cellWidth > 0 && g.cellHeight > 0 && g.rows >= 2 && g.areaHeight == 0;
 }
 
+// What the probe found and the method it led to, for the diagnostic log.
+void LogDisplay(const Display& d) {
+  if (!LogOpen()) return;
+  const TerminalCaps& c = d.caps;
+  std::string answers = c.answered ? "answered" : "no answer";
+  answers += std::string(", kitty graphics ") + YesNo(c.kitty) + " (frames edited " + YesNo(c.kittyFrames) +
+             ", PNG " + YesNo(c.kittyPng) + "), sixel " + YesNo(c.sixel);
+  if (c.sixelMaxWidth > 0) answers += " (at most " + std::to_string(c.sixelMaxWidth) + " x " + std::to_string(c.sixelMaxHeight) + ")";
+  Log("picture probe", answers);
+  const TerminalGeometry& g = d.geometry;
+  std::string cells = g.cellWidth > 0 ? std::to_string(g.cellWidth) + " x " + std::to_string(g.cellHeight) + " pixels"
+                                      : std::string("unknown");
+  if (FractionalCells(g)) cells += " (text area " + std::to_string(g.areaWidth) + " x " + std::to_string(g.areaHeight) + ")";
+  Log("cell size", cells);
+  Log("picture method", MethodName(d.method));
+}
+
 std::optional<Display> DetectDisplay() {
   if (!console::Active()) return std::nullopt;
   Backend& b = console::GetBackend();
@@ -145,6 +163,7 @@ std::optional<Display> DetectDisplay() {
     } else {
       d.method = d.linuxConsole ? Method::HalfBlocks : Method::Quadrants;
     }
+    LogDisplay(d);
     return d;
   }
   if (b.KeepsPicturesInMemory()) return d;

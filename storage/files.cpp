@@ -305,23 +305,6 @@ bool DosFile::AtTextEnd() {
   return c < 0 || c == kCtrlZ;
 }
 
-int DosFile::ReadBlock(std::string& out, std::size_t maxBytes) {
-  out.clear();
-  ClearFileFailure();
-  if (fd_ < 0) return kDosFileNotOpen;
-  while (out.size() < maxBytes) {
-    if (pos_ >= len_) {
-      const int n = Fill();
-      if (n < 0) return Fail(kDosDiskReadError, readErrno_);
-      if (n == 0) break;
-    }
-    const std::size_t take = std::min(len_ - pos_, maxBytes - out.size());
-    out.append(buf_.get() + pos_, take);
-    pos_ += take;
-  }
-  return kDosOk;
-}
-
 int DosFile::Size(std::int64_t& size) {
   ClearFileFailure();
   if (fd_ < 0) return kDosFileNotOpen;
