@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/visible_text.h"
+#include "text/messages.h"
 
 #ifndef TORVA_VERSION
 #error "TORVA_VERSION comes from the project's version in CMakeLists.txt"
@@ -24,11 +25,12 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, const Progr
     line.err = std::move(err);
     return line;
   };
-  const auto usageError = [&] { return exitWith(2, {}, std::string(program.usage) + "\n"); };
+  const auto usage = [&] { return U_(program.usage); };
+  const auto usageError = [&] { return exitWith(2, {}, usage() + "\n"); };
 
   if (args.empty()) return line;
   const std::string_view first = args[0];
-  if (args.size() == 1 && first == "--help") return exitWith(0, std::string(program.help), {});
+  if (args.size() == 1 && first == "--help") return exitWith(0, U_(program.help), {});
   if (args.size() == 1 && first == "--version") {
     return exitWith(0, std::string(program.name) + " " + std::string(ProgramVersion()) + "\n", {});
   }
@@ -58,17 +60,19 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, const Progr
         formatGiven = true;
         if (!program.knowsFormat || !program.knowsFormat(line.format)) {
           return exitWith(2, {},
-                          std::string(program.name) + ": --format takes " + std::string(program.formats) + ", not \"" +
-                              line.format + "\"\n" + std::string(program.usage) + "\n");
+                          text::Fill(U_("{1}: --format takes {2}, not \"{3}\""),
+                                     {program.name, U_(std::string(program.formats).c_str()), line.format}) +
+                              "\n" + usage() + "\n");
         }
       } else if (import && given(a, "--encoding")) {
         if (encodingGiven || !valueOf("--encoding", i, line.encoding)) return usageError();
         encodingGiven = true;
         if (!program.knowsEncoding || !program.knowsEncoding(line.encoding)) {
           return exitWith(2, {},
-                          std::string(program.name) + ": --encoding takes the name of an encoding, such as " +
-                              "windows-1252, iso-8859-2, utf-16 or cp437 (iconv --list names them all), not \"" +
-                              line.encoding + "\"\n" + std::string(program.usage) + "\n");
+                          text::Fill(U_("{1}: --encoding takes the name of an encoding, such as windows-1252, "
+                                        "iso-8859-2, utf-16 or cp437 (iconv --list names them all), not \"{2}\""),
+                                     {program.name, line.encoding}) +
+                              "\n" + usage() + "\n");
         }
       } else if (import && a == "--dry-run" && !line.dryRun) {
         line.dryRun = true;

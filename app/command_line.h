@@ -16,8 +16,9 @@ namespace app {
 // What a program says about itself on its command line.
 struct ProgramDescription {
   std::string_view name;     // "torva"
-  std::string_view usage;    // the one-line usage, without its line end
-  std::string_view help;     // the whole --help text, ending in a line end
+  // In English, marked for the catalogues (N_): shown in the learner's language.
+  const char* usage;         // the one-line usage, without its line end
+  const char* help;          // the whole --help text, ending in a line end
   bool folderModes = false;  // takes --check, --fix, --import and --export
   // With folderModes: the names --format takes, as the usage error lists them
   // ("aiken, gift or csv"), and whether a name typed is one of them.

@@ -8,12 +8,19 @@ torva runs on a copy of the demo topics as a learner on a server would: a remote
 without sound of its own (SSH_CONNECTION set, no SDL_AUDIODRIVER); --audio DRIVER gives it
 SDL's driver instead (dummy: a device that plays into nothing).
 
+  - to screen: from the start to the read that completed the first screen (torva: its
+    menu bar), in ms (wall time: a loaded machine stretches it; CPU is the steadier
+    figure);
   - CPU: scheduler time of every thread so far (schedstat), in ms;
   - peak: the largest resident set so far (VmHWM), in KB;
   - private: Private_Clean + Private_Dirty of smaps_rollup at that moment, in KB;
   - libraries: shared objects mapped.
 
+--language LANG (repeatable) runs each torva once more with LANGUAGE=LANG: the cost of
+reading a message catalogue at start.
+
 Usage: bench/start_to_menu.py [LABEL=]TORVA [[LABEL=]TORVA...] [--runs N] [--audio DRIVER]
+                              [--language LANG...]
 """
 import argparse, fcntl, os, pty, select, shutil, signal, statistics, struct, tempfile, termios, time
 
@@ -49,6 +56,7 @@ def one(argv, cwd, env, ready):
         os.execve(argv[0], argv, env)
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     out, last, start = bytearray(), time.monotonic(), time.monotonic()
+    shown = None
     while time.monotonic() - start < 15:
         r, _, _ = select.select([fd], [], [], 0.02)
         now = time.monotonic()
@@ -58,9 +66,11 @@ def one(argv, cwd, env, ready):
             except OSError:
                 break
             last = now
+            if shown is None and ready(out):
+                shown = now
         elif ready(out) and now - last > 0.4:
             break
-    fig = (1000 * cpu_seconds(pid), status_kb(pid, "VmHWM"), private_kb(pid), libraries(pid))
+    fig = (1000 * ((shown or last) - start), 1000 * cpu_seconds(pid), status_kb(pid, "VmHWM"), private_kb(pid), libraries(pid))
     os.kill(pid, signal.SIGKILL)
     os.waitpid(pid, 0)
     os.close(fd)
@@ -72,6 +82,7 @@ def main():
     ap.add_argument("torva", nargs="+")
     ap.add_argument("--runs", type=int, default=20)
     ap.add_argument("--audio")
+    ap.add_argument("--language", action="append", default=[])
     a = ap.parse_args()
     work = copy_demo()
     runtime = tempfile.mkdtemp(prefix="torva-start-run-")
@@ -83,7 +94,11 @@ def main():
     subjects = []
     for t in a.torva:
         label, _, path = t.rpartition("=")
-        subjects.append((label or "torva", [os.path.abspath(path)], torva_env, lambda o: b"UIT" in o))
+        label = label or "torva"
+        subjects.append((label, [os.path.abspath(path)], torva_env, lambda o: b"UIT" in o))
+        for language in a.language:
+            subjects.append((f"{label} {language}", [os.path.abspath(path)], dict(torva_env, LANGUAGE=language),
+                             lambda o: b"UIT" in o))
     for name in ("nano", "cat"):
         if shutil.which(name):
             argv = [shutil.which(name)] + (["MATH.DAT"] if name == "nano" else [])
@@ -102,11 +117,11 @@ def main():
         shutil.rmtree(runtime, ignore_errors=True)
     print(f"start to the complete first screen, medians of {a.runs} runs in turns, 80 x 25 pseudo-terminals;"
           f" torva: {'SDL_AUDIODRIVER=' + a.audio if a.audio else 'a remote session without sound'}")
-    print(f"  {'program':16} {'CPU ms':>8} {'peak KB':>8} {'private KB':>10} {'libraries':>9}")
+    print(f"  {'program':16} {'to screen ms':>12} {'CPU ms':>8} {'peak KB':>8} {'private KB':>10} {'libraries':>9}")
     for label, _, _, _ in subjects:
         rows = figures[label]
-        med = [statistics.median(r[i] for r in rows) for i in range(4)]
-        print(f"  {label:16} {med[0]:8.2f} {med[1]:8.0f} {med[2]:10.0f} {med[3]:9.0f}")
+        med = [statistics.median(r[i] for r in rows) for i in range(5)]
+        print(f"  {label:16} {med[0]:12.1f} {med[1]:8.2f} {med[2]:8.0f} {med[3]:10.0f} {med[4]:9.0f}")
 
 
 if __name__ == "__main__":

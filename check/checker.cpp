@@ -20,6 +20,7 @@
 #include "files/topic_file.h"
 #include "memo/memo_messages.h"
 #include "storage/files.h"
+#include "text/messages.h"
 #include "text/program_text.h"
 
 namespace check {
@@ -32,11 +33,16 @@ using text::ProgramText;
 // bytes less when that ends in the editor's own Ctrl-Z (its fullest save).
 constexpr std::size_t kEditorLargest = files::kTopicEditorBuffer - 3;
 
-constexpr std::array<std::string_view, files::kSettingsLines> kLabels = {
-    "topic name 1",        "topic name 2",     "topic name 3",        "topic name 4",
-    "topic name 5",        "topic name 6",     "edit word",           "quit word",
-    "question heading",    "answers heading",  "answer prompt",       "wrong-answer word",
-    "\"you typed\" label", "try-again prompt", "correct-answer word", "continue prompt"};
+// The names of the lines of the settings file in the findings (in English here).
+constexpr std::array<const char*, files::kSettingsLines> kLabels = {
+    // TRANSLATORS: The names of the 16 lines of the settings file in torva --check's
+    // findings, where they start a sentence ("topic name 1 is 9 characters long").
+    N_("topic name 1"), N_("topic name 2"), N_("topic name 3"), N_("topic name 4"), N_("topic name 5"),
+    N_("topic name 6"), N_("edit word"), N_("quit word"), N_("question heading"), N_("answers heading"),
+    N_("answer prompt"), N_("wrong-answer word"), N_("\"you typed\" label"), N_("try-again prompt"),
+    N_("correct-answer word"), N_("continue prompt")};
+
+std::string Label(std::size_t index) { return U_(kLabels[index]); }
 
 // Where the quiz centres the texts of the settings file: lines 9 to 11 on the question
 // screen, 12 to 14 on the wrong-answer screen.
@@ -56,21 +62,23 @@ std::string Quoted(std::string_view cp437) { return "\"" + console::Cp437ToUtf8(
 
 // The system's reason for the file operation that failed last, as " (reason)".
 std::string NotedReason() {
-  const std::string note = storage::FileFailureText();
+  const std::string note = console::Cp437ToUtf8(storage::FileFailureText());
   const std::size_t colon = note.rfind(": ");
   return colon == std::string::npos ? std::string() : " (" + note.substr(colon + 2) + ")";
-}
-
-std::string Count(std::size_t n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
 // "a, b and c"
 std::string Listed(const std::vector<std::string>& items) {
   std::string s;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) s += i + 1 == items.size() ? " and " : ", ";
-    s += items[i];
+    if (i == 0) {
+      s = items[i];
+    } else if (i + 1 == items.size()) {
+      // TRANSLATORS: The last two of a list ("a, b and c").
+      s = text::Fill(U_("{1} and {2}"), {s, items[i]});
+    } else {
+      s += ", " + items[i];
+    }
   }
   return s;
 }
@@ -83,8 +91,12 @@ std::string ErrorNumber(int code) {
 
 // What choosing a topic in the menu does, by the quiz's own test.
 std::string ChoosingIt(const files::TopicProbe& probe) {
-  if (probe.ShowsEmptyTopic()) return "choosing it in the menu shows \"THIS FILE MUST BE EDITED FIRST\"";
-  return "choosing it in the menu stops torva with run-time error " + ErrorNumber(probe.error);
+  if (probe.ShowsEmptyTopic()) {
+    // TRANSLATORS: {1} is the heading of torva's note on a topic without questions.
+    return text::Fill(U_("choosing it in the menu shows \"{1}\""), {U_("THIS FILE MUST BE EDITED FIRST")});
+  }
+  // TRANSLATORS: {1} is a number of three digits ("002").
+  return text::Fill(U_("choosing it in the menu stops torva with run-time error {1}"), {ErrorNumber(probe.error)});
 }
 
 Consequence TopicConsequence(int slot, const files::TopicProbe& probe) {
@@ -119,21 +131,26 @@ Consequence AnswerFor(int slot, int question, std::string_view letter, std::stri
   const std::optional<std::string> right = files::RightAnswerFor(letter);
   if (!right) {
     c.kind = Kind::NoRightAnswer;
-    if (words) *words = "no typed answer can match it (a typed line holds no control codes and at most " +
-                        std::to_string(console::kMaxLineInput) + " characters): only Esc leaves the question";
+    if (words) {
+      *words = text::FillNumber(U_("no typed answer can match it (a typed line holds no control codes and at most {1} "
+                                   "characters): only Esc leaves the question"),
+                                console::kMaxLineInput);
+    }
     return c;
   }
   c.kind = Kind::RightAnswer;
   c.text = std::string(letter);
   if (words) {
     if (right->empty()) {
-      *words = "only Enter alone (an empty answer) counts as right";
+      *words = U_("only Enter alone (an empty answer) counts as right");
     } else {
-      *words = "only typing " + Quoted(*right) + " counts as right";
       // Typed answers are upper-cased, so letters in either case will do.
       bool hasLetters = false;
       for (char ch : *right) hasLetters |= ch >= 'A' && ch <= 'Z';
-      if (hasLetters) *words += " (in upper or lower case)";
+      // TRANSLATORS: {1} is what must be typed, in quotes.
+      *words = text::Fill(hasLetters ? U_("only typing {1} counts as right (in upper or lower case)")
+                                     : U_("only typing {1} counts as right"),
+                          {Quoted(*right)});
     }
   }
   return c;
@@ -223,17 +240,35 @@ class FileChecker {
 
   void LineEnds() {
     if (const auto& lf = scan_.LoneLfs(); !lf.empty()) {
+      const std::size_t n = lf.size();
       Add(scan_.EditorLine(lf.front()),
-          "line ends in LF alone, not CR LF (" + Count(lf.size(), "such line end", "such line ends") + "): " +
-              (TopicFile() ? "the quiz and the editor do not see them and read" : "torva does not see them and reads") +
-              " the lines they separate as one",
+          text::FillNumber(TopicFile() ? UP_("line ends in LF alone, not CR LF ({1} such line end): the quiz and the "
+                                             "editor do not see them and read the lines they separate as one",
+                                             "line ends in LF alone, not CR LF ({1} such line ends): the quiz and the "
+                                             "editor do not see them and read the lines they separate as one",
+                                             n)
+                                       : UP_("line ends in LF alone, not CR LF ({1} such line end): torva does not "
+                                             "see them and reads the lines they separate as one",
+                                             "line ends in LF alone, not CR LF ({1} such line ends): torva does not "
+                                             "see them and reads the lines they separate as one",
+                                             n),
+                           static_cast<long long>(n)),
           ReadAt(lf.front()));
     }
     if (const auto& cr = scan_.LoneCrs(); !cr.empty()) {
+      const std::size_t n = cr.size();
       Add(scan_.EditorLine(cr.front()),
-          "line ends in CR alone, not CR LF (" + Count(cr.size(), "such line end", "such line ends") + "): " +
-              (TopicFile() ? "the quiz reads two lines there, but the editor shows one line with the CR in it"
-                           : "torva reads them as line ends, but most text editors do not"),
+          text::FillNumber(TopicFile() ? UP_("line ends in CR alone, not CR LF ({1} such line end): the quiz reads two "
+                                             "lines there, but the editor shows one line with the CR in it",
+                                             "line ends in CR alone, not CR LF ({1} such line ends): the quiz reads "
+                                             "two lines there, but the editor shows one line with the CR in it",
+                                             n)
+                                       : UP_("line ends in CR alone, not CR LF ({1} such line end): torva reads them "
+                                             "as line ends, but most text editors do not",
+                                             "line ends in CR alone, not CR LF ({1} such line ends): torva reads them "
+                                             "as line ends, but most text editors do not",
+                                             n),
+                           static_cast<long long>(n)),
           TopicFile() ? InEditor(cr.front()) : ReadAt(cr.front() + 1));
     }
   }
@@ -243,27 +278,47 @@ class FileChecker {
     const Utf8Look look = LookForUtf8(text);
     if (!look.utf8) return;
     if (look.byteOrderMark) {
-      std::string message = "starts with a UTF-8 byte-order mark: the programs show it as " + Quoted(kByteOrderMark);
-      if (look.characters > 0) message += "; --fix removes it";
+      std::string message =
+          text::Fill(U_("starts with a UTF-8 byte-order mark: the programs show it as {1}"), {Quoted(kByteOrderMark)});
+      // TRANSLATORS: Added to the finding before it.
+      if (look.characters > 0) message += U_("; --fix removes it");
       Add(1, message, ReadAt(0));
     }
     if (look.characters == 0) return;
     const console::Utf8Step c = console::DecodeUtf8(text.substr(look.first));
-    std::string message = "looks like UTF-8, not code page 437 (" +
-                          Count(static_cast<std::size_t>(look.characters), "character", "characters") +
-                          "): the programs show " + Quoted(text.substr(look.first, c.length)) + " where \"" +
-                          Printable(c.c) + "\" was meant";
+    const auto characters = static_cast<std::size_t>(look.characters);
+    // TRANSLATORS: {1} is a number, {2} what the programs show (in quotes), {3} the
+    // character that was meant.
+    std::string message = text::Fill(UP_("looks like UTF-8, not code page 437 ({1} character): the programs show {2} "
+                                         "where \"{3}\" was meant",
+                                         "looks like UTF-8, not code page 437 ({1} characters): the programs show {2} "
+                                         "where \"{3}\" was meant",
+                                         characters),
+                                     {std::to_string(characters), Quoted(text.substr(look.first, c.length)),
+                                      Printable(c.c)});
     const Cp437Conversion converted = ConvertToCp437(text);
     if (LookForUtf8(converted.text).utf8) {
-      message += "; in code page 437 it would read as UTF-8 again, so --fix leaves this file alone";
+      // TRANSLATORS: Added to the finding before it.
+      message += U_("; in code page 437 it would read as UTF-8 again, so --fix leaves this file alone");
     } else if (!converted.replaced.empty()) {
       const Replacement& first = converted.replaced.front();
       const console::Utf8Step code = console::DecodeUtf8(first.from);
-      message += "; --fix converts it, replacing " +
-                 Count(converted.replaced.size(), "character", "characters") +
-                 " that code page 437 lacks (the first: \"" + Printable(code.c) + "\" on line " +
-                 std::to_string(scan_.EditorLine(first.offset)) + (first.noForm ? ", which has no form at all," : "") +
-                 " as " + Quoted(first.to) + ")";
+      const std::size_t n = converted.replaced.size();
+      // TRANSLATORS: Added to the finding before it: {1} is a number, {2} the first
+      // character replaced, {3} its line, {4} what it becomes (in quotes).
+      message += text::Fill(first.noForm ? UP_("; --fix converts it, replacing {1} character that code page 437 lacks "
+                                               "(the first: \"{2}\" on line {3}, which has no form at all, as {4})",
+                                               "; --fix converts it, replacing {1} characters that code page 437 "
+                                               "lacks (the first: \"{2}\" on line {3}, which has no form at all, as "
+                                               "{4})",
+                                               n)
+                                          : UP_("; --fix converts it, replacing {1} character that code page 437 lacks "
+                                                "(the first: \"{2}\" on line {3} as {4})",
+                                                "; --fix converts it, replacing {1} characters that code page 437 "
+                                                "lacks (the first: \"{2}\" on line {3} as {4})",
+                                                n),
+                            {std::to_string(n), Printable(code.c), std::to_string(scan_.EditorLine(first.offset)),
+                             Quoted(first.to)});
     }
     Add(scan_.EditorLine(look.first), message, ReadAt(look.first));
   }
@@ -284,25 +339,56 @@ class FileChecker {
       c = Setting(static_cast<int>(std::clamp<std::size_t>(LineCount(), 1, files::kSettingsLines)));
     }
     Add(scan_.EditorLine(scan_.TextEnd()),
-        Count(n, "byte", "bytes") + " after the Ctrl-Z (end-of-text mark): " +
-            (TopicFile() ? "the quiz and the editor never read them, and the editor's next save drops them"
-                         : "torva never reads them"),
+        text::FillNumber(TopicFile() ? UP_("{1} byte after the Ctrl-Z (end-of-text mark): the quiz and the editor "
+                                           "never read them, and the editor's next save drops them",
+                                           "{1} bytes after the Ctrl-Z (end-of-text mark): the quiz and the editor "
+                                           "never read them, and the editor's next save drops them",
+                                           n)
+                                     : UP_("{1} byte after the Ctrl-Z (end-of-text mark): torva never reads them",
+                                           "{1} bytes after the Ctrl-Z (end-of-text mark): torva never reads them", n),
+                         static_cast<long long>(n)),
         c);
   }
 
-  // A line longer than its reader keeps.
-  void TooLong(std::size_t index, std::size_t most, std::string_view what, std::string_view reader,
-               Consequence consequence, std::string_view more = {}) {
+  // A line of the settings file longer than torva keeps (line k, 1..16).
+  void SettingTooLong(std::size_t index, int k) {
+    const std::size_t most = files::SettingsLineMax(k);
     const std::size_t length = ProgramText::Columns(Line(index));
     if (length <= most) return;
-    std::string message = std::string(what) + " is " + std::to_string(length) + " characters long, the most is " +
-                          std::to_string(most) + ": " + std::string(reader);
-    if (most <= files::kShortTextMax) {
-      message += " uses " + Quoted(ProgramText::TakeColumns(Line(index), most));
+    const std::string label = Label(index), n = std::to_string(length), m = std::to_string(most);
+    std::string message;
+    if (k <= files::kTopicCount) {
+      // TRANSLATORS: {1} names the line ("topic name 1"), {2} and {3} are numbers, {4}
+      // what torva keeps (in quotes), {5} the name of the question file.
+      message = text::Fill(UP_("{1} is {2} characters long, the most is {3}: torva uses {4} and its question file {5}",
+                               "{1} is {2} characters long, the most is {3}: torva uses {4} and its question file {5}",
+                               length),
+                           {label, n, m, Quoted(ProgramText::TakeColumns(Line(index), most)),
+                            console::Cp437ToUtf8(files::TopicFileName(Line(index).substr(0, files::kShortTextMax)))});
+    } else if (most <= files::kShortTextMax) {
+      message = text::Fill(UP_("{1} is {2} characters long, the most is {3}: torva uses {4}",
+                               "{1} is {2} characters long, the most is {3}: torva uses {4}", length),
+                           {label, n, m, Quoted(ProgramText::TakeColumns(Line(index), most))});
     } else {
-      message += " drops the last " + std::to_string(length - most);
+      // TRANSLATORS: {4} is how many characters torva drops.
+      message = text::Fill(UP_("{1} is {2} characters long, the most is {3}: torva drops the last {4}",
+                               "{1} is {2} characters long, the most is {3}: torva drops the last {4}", length),
+                           {label, n, m, std::to_string(length - most)});
     }
-    AddAtLine(index, message + std::string(more), std::move(consequence));
+    AddAtLine(index, message, Setting(k));
+  }
+
+  // A line of a question file longer than the quiz keeps.
+  void LineTooLong(std::size_t index) {
+    const std::size_t most = files::kQuestionLineMax;
+    const std::size_t length = ProgramText::Columns(Line(index));
+    if (length <= most) return;
+    // TRANSLATORS: {3} is how many characters the quiz drops.
+    AddAtLine(index,
+              text::Fill(UP_("line is {1} characters long, the most is {2}: the quiz drops the last {3}",
+                             "line is {1} characters long, the most is {2}: the quiz drops the last {3}", length),
+                         {std::to_string(length), std::to_string(most), std::to_string(length - most)}),
+              Shown(index));
   }
 
  private:
@@ -325,18 +411,32 @@ void CheckCentred(FileChecker& c, const CentredSetting& where, int slotWithQuest
   const int first = console::CenteredColumn(length);
   const std::size_t lost = static_cast<std::size_t>(1 - first);
   const std::size_t rest = length - lost - static_cast<std::size_t>(console::kColumns);
-  std::string message = std::string(kLabels[index]) + " is " + std::to_string(length) +
-                        " characters long, wider than the screen's " + std::to_string(console::kColumns) +
-                        " columns: the quiz centres it from column " + std::to_string(first) + ", so its first " +
-                        std::to_string(lost) + " characters are not shown";
+  // TRANSLATORS: {1} names the line ("question heading"), {2} its length, {3} the
+  // screen's width, {4} a column (a number below 1).
+  std::string message =
+      text::Fill(UP_("{1} is {2} characters long, wider than the screen's {3} columns: the quiz centres it from column "
+                     "{4}",
+                     "{1} is {2} characters long, wider than the screen's {3} columns: the quiz centres it from column "
+                     "{4}",
+                     length),
+                 {Label(index), std::to_string(length), std::to_string(console::kColumns), std::to_string(first)});
+  // TRANSLATORS: Added to the finding before it.
+  message += text::FillNumber(
+      UP_(", so its first {1} characters are not shown", ", so its first {1} characters are not shown", lost),
+      static_cast<long long>(lost));
   if (rest > 0 && where.row == console::kRows) {
-    message += ", nor its last " + std::to_string(rest) + ", past the end of the screen";
+    // TRANSLATORS: Added to the finding before it: {1} characters past the end.
+    message += text::FillNumber(U_(", nor its last {1}, past the end of the screen"), static_cast<long long>(rest));
   } else if (rest > 0) {
     const std::size_t columns = static_cast<std::size_t>(console::kColumns);
     const int last = std::min(console::kRows, where.row + static_cast<int>((rest + columns - 1) / columns));
-    message += ", and its last " + std::to_string(rest) + " run on into row" +
-               (last == where.row + 1 ? " " + std::to_string(last)
-                                      : "s " + std::to_string(where.row + 1) + " to " + std::to_string(last));
+    // TRANSLATORS: Added to the finding before it: its last {1} characters reach the
+    // next row, or rows {2} to {3}.
+    message += last == where.row + 1 ? text::Fill(U_(", and its last {1} run on into row {2}"),
+                                                  {std::to_string(rest), std::to_string(last)})
+                                     : text::Fill(U_(", and its last {1} run on into rows {2} to {3}"),
+                                                  {std::to_string(rest), std::to_string(where.row + 1),
+                                                   std::to_string(last)});
   }
   Consequence consequence;
   consequence.kind = where.screen;
@@ -351,30 +451,26 @@ void CheckSettings(FileChecker& c, int slotWithQuestions) {
   c.LineEnds();
   c.Encoding();
   const std::size_t have = c.LineCount();
-  for (std::size_t i = 0; i < have && i < kLabels.size(); ++i) {
-    const int k = static_cast<int>(i) + 1;
-    std::string more;
-    if (k <= files::kTopicCount) {
-      more = " and its question file " +
-             console::Cp437ToUtf8(files::TopicFileName(c.Line(i).substr(0, files::kShortTextMax)));
-    }
-    c.TooLong(i, files::SettingsLineMax(k), kLabels[i], "torva", c.Setting(k), more);
-  }
+  for (std::size_t i = 0; i < have && i < kLabels.size(); ++i) c.SettingTooLong(i, static_cast<int>(i) + 1);
   for (const CentredSetting& where : kCentred) CheckCentred(c, where, slotWithQuestions);
   if (have == 0) {
-    c.Add(1, "the file has no text: every topic name, menu word and quiz text will be empty", c.Setting(1));
+    c.Add(1, U_("the file has no text: every topic name, menu word and quiz text will be empty"), c.Setting(1));
   } else if (have < kLabels.size()) {
     std::vector<std::string> empty;
     if (have < static_cast<std::size_t>(files::kTopicCount)) {
-      empty.push_back(have + 1 == files::kTopicCount ? "topic name 6"
-                                                     : "topic names " + std::to_string(have + 1) + " to 6");
+      // TRANSLATORS: In a list of what will be empty: the names of topics {1} to 6.
+      empty.push_back(have + 1 == files::kTopicCount ? Label(5)
+                                                     : text::FillNumber(U_("topic names {1} to 6"),
+                                                                        static_cast<long long>(have + 1)));
     }
     for (std::size_t i = std::max<std::size_t>(have, files::kTopicCount); i < kLabels.size(); ++i) {
-      empty.push_back("the " + std::string(kLabels[i]));
+      // TRANSLATORS: A line of the settings file in a list ("the question heading").
+      empty.push_back(text::Fill(U_("the {1}"), {Label(i)}));
     }
+    // TRANSLATORS: {1} and {2} are numbers, {3} the list of what will be empty.
     c.AddAtLine(have - 1,
-                "the text ends after line " + std::to_string(have) + " of " + std::to_string(kLabels.size()) + ": " +
-                    Listed(empty) + " will be empty",
+                text::Fill(U_("the text ends after line {1} of {2}: {3} will be empty"),
+                           {std::to_string(have), std::to_string(kLabels.size()), Listed(empty)}),
                 c.Setting(static_cast<int>(have) + 1));
   }
   bool extraText = false;
@@ -382,8 +478,9 @@ void CheckSettings(FileChecker& c, int slotWithQuestions) {
   if (extraText) {
     const std::size_t extra = have - kLabels.size();
     c.AddAtLine(kLabels.size(),
-                Count(extra, "more line", "more lines") + " after line 16: torva ignores " +
-                    (extra == 1 ? "it" : "them"),
+                text::FillNumber(UP_("{1} more line after line 16: torva ignores it",
+                                     "{1} more lines after line 16: torva ignores them", extra),
+                                 static_cast<long long>(extra)),
                 c.Setting(files::kSettingsLines));
   }
   c.AfterCtrlZ();
@@ -400,13 +497,16 @@ void CheckLetter(FileChecker& c, std::size_t index, int slot) {
   std::string message;
   if (letter.size() == 1 && letter[0] >= 'a' && letter[0] <= 'd') {
     const std::string upper = files::UpperCasedAnswer(letter);
-    message = "answer letter " + Quoted(letter) + " is lower case: the quiz takes " + upper + " and " +
-              std::string(letter) + " as right all the same (it compares answers upper-cased); --fix makes it \"" +
-              upper + "\"";
+    // TRANSLATORS: {1} is the letter in quotes, {2} its capital, {3} the letter.
+    message = text::Fill(U_("answer letter {1} is lower case: the quiz takes {2} and {3} as right all the same (it "
+                            "compares answers upper-cased); --fix makes it \"{2}\""),
+                         {Quoted(letter), upper, letter});
   } else if (letter.empty()) {
-    message = "answer letter line is empty: " + words;
+    // TRANSLATORS: {1} says which answer counts as right.
+    message = text::Fill(U_("answer letter line is empty: {1}"), {words});
   } else {
-    message = "answer letter " + Quoted(letter) + " is not one of A, B, C, D: " + words;
+    // TRANSLATORS: {1} is the letter line in quotes, {2} says which answer counts as right.
+    message = text::Fill(U_("answer letter {1} is not one of A, B, C, D: {2}"), {Quoted(letter), words});
   }
   c.AddAtLine(index, message, consequence);
 }
@@ -417,11 +517,15 @@ void CheckScreenFit(FileChecker& c, std::size_t index) {
   if (k == 0) {
     const files::QuestionLayout layout = files::LayOutQuestion(text);
     if (!layout.brokenInWords) return;
+    const std::size_t length = ProgramText::Columns(text);
+    // TRANSLATORS: {1} is the question's length, {2} the rows it takes.
     c.AddAtLine(index,
-                "question is " + std::to_string(ProgramText::Columns(text)) +
-                    " characters long, with words too long to break " +
-                    "between: the quiz shows it whole on " + std::to_string(layout.rows.size()) +
-                    " rows, but broken inside words",
+                text::Fill(UP_("question is {1} characters long, with words too long to break between: the quiz shows it "
+                               "whole on {2} rows, but broken inside words",
+                               "question is {1} characters long, with words too long to break between: the quiz shows it "
+                               "whole on {2} rows, but broken inside words",
+                               length),
+                           {std::to_string(length), std::to_string(layout.rows.size())}),
                 c.Shown(index));
   } else if (k <= 4) {
     // A long answer is shown whole on rows of its own; only one whose words are too
@@ -430,10 +534,15 @@ void CheckScreenFit(FileChecker& c, std::size_t index) {
     const files::AnswerLayout& answer = screen.answers[k - 1];
     if (!answer.brokenInWords) return;
     const char label = static_cast<char>('A' + k - 1);
+    const std::size_t length = ProgramText::Columns(text);
+    // TRANSLATORS: {1} is the answer's letter, {2} its length, {3} the rows it takes.
     c.AddAtLine(index,
-                "answer " + std::string(1, label) + " is " + std::to_string(ProgramText::Columns(text)) +
-                    " characters long, with words too long to break between: the quiz shows it whole on " +
-                    std::to_string(answer.rows.size()) + " rows, but broken inside words",
+                text::Fill(UP_("answer {1} is {2} characters long, with words too long to break between: the quiz shows "
+                               "it whole on {3} rows, but broken inside words",
+                               "answer {1} is {2} characters long, with words too long to break between: the quiz shows "
+                               "it whole on {3} rows, but broken inside words",
+                               length),
+                           {std::string(1, label), std::to_string(length), std::to_string(answer.rows.size())}),
                 c.Shown(index));
   }
 }
@@ -444,22 +553,24 @@ void CheckRecords(FileChecker& c, int slot) {
   if (c.Line(0).empty()) {
     std::size_t firstText = 1;
     while (firstText < lines && c.Line(firstText).empty()) ++firstText;
-    std::string message = "the first line is empty: the quiz takes this topic for one without questions";
-    if (firstText < lines)
-      message += ", although line " + std::to_string(c.Scan().EditorLineOf(firstText)) + " holds text";
+    std::string message = U_("the first line is empty: the quiz takes this topic for one without questions");
+    // TRANSLATORS: Added to the finding before it.
+    if (firstText < lines) {
+      message += text::FillNumber(U_(", although line {1} holds text"), c.Scan().EditorLineOf(firstText));
+    }
     c.AddAtLine(0, message, c.Shown(0));
     return;  // the quiz never reads further
   }
   for (std::size_t i = 0; i < lines; ++i) CheckScreenFit(c, i);
-  static constexpr std::array<std::string_view, 5> kWhat = {"question", "answer A", "answer B", "answer C", "answer D"};
   const std::size_t whole = lines / 6 * 6;
   for (std::size_t r = 0; r < whole; r += 6) {
-    for (std::size_t k = 0; k < kWhat.size(); ++k) {
+    for (std::size_t k = 0; k < 5; ++k) {
       if (!c.Line(r + k).empty()) continue;
+      // TRANSLATORS: {1} is the answer's letter.
       c.AddAtLine(r + k,
-                  std::string(kWhat[k]) + " is empty: the quiz shows " +
-                      (k == 0 ? std::string("no question")
-                              : "nothing after \"" + std::string(1, "ABCD"[k - 1]) + ":\""),
+                  k == 0 ? U_("question is empty: the quiz shows no question")
+                         : text::Fill(U_("answer {1} is empty: the quiz shows nothing after \"{1}:\""),
+                                      {std::string(1, "ABCD"[k - 1])}),
                   c.Shown(r + k));
     }
     CheckLetter(c, r + 5, slot);
@@ -471,15 +582,18 @@ void CheckRecords(FileChecker& c, int slot) {
   const Consequence lastAnswer = AnswerFor(slot, static_cast<int>(whole / 6) + 1, "");
   if (blank) {
     c.AddAtLine(whole,
-                std::string(rest == 1 ? "a blank line" : "blank lines") +
-                    " after the last question: the quiz asks one more question with every text empty, and only "
-                    "Enter alone answers it",
+                UP_("a blank line after the last question: the quiz asks one more question with every text empty, and "
+                    "only Enter alone answers it",
+                    "blank lines after the last question: the quiz asks one more question with every text empty, and "
+                    "only Enter alone answers it",
+                    rest),
                 lastAnswer);
   } else {
+    // TRANSLATORS: {1} is a number from 1 to 5.
     c.AddAtLine(whole,
-                "the last question has only " + std::to_string(rest) +
-                    " of its 6 lines: the quiz shows the rest empty, and only Enter alone (an empty answer) counts "
-                    "as right",
+                text::FillNumber(U_("the last question has only {1} of its 6 lines: the quiz shows the rest empty, and "
+                                    "only Enter alone (an empty answer) counts as right"),
+                                 static_cast<long long>(rest)),
                 lastAnswer);
   }
 }
@@ -487,11 +601,12 @@ void CheckRecords(FileChecker& c, int slot) {
 void CheckTopicText(FileChecker& c, std::size_t size, int slot, std::string_view name) {
   const std::string_view text = c.Scan().Bytes().substr(0, c.Scan().TextEnd());
   if (const auto format = LookForQuizFormat(text)) {
+    // TRANSLATORS: {1} names the format ("a CSV file"), {2} what shows it, {3} how to
+    // import it.
     c.Add(1,
-          "looks like " + format->file + " (" + format->detail +
-              "), not questions of six lines each: the quiz would take its lines one by one for questions, answers "
-              "and letters; " +
-              ImportHint(name, *format),
+          text::Fill(U_("looks like {1} ({2}), not questions of six lines each: the quiz would take its lines one by one "
+                        "for questions, answers and letters; {3}"),
+                     {format->file, format->detail, ImportHint(name, *format)}),
           c.Shown(0));
     return;  // line by line, everything else would be a finding too
   }
@@ -500,17 +615,20 @@ void CheckTopicText(FileChecker& c, std::size_t size, int slot, std::string_view
     Consequence refused;
     refused.kind = Kind::EditorRefuses;
     refused.slot = slot;
-    refused.text = memo::kMsgFileTooLarge;
+    refused.text = _(memo::kMsgFileTooLarge);
+    // TRANSLATORS: {1} and {2} are numbers of bytes, {3} the editor's message in quotes.
     c.Add(1,
-          "is " + std::to_string(size) + " bytes long, more than the " + std::to_string(kEditorLargest) +
-              " the editor can load: the editor refuses it (" + Quoted(memo::kMsgFileTooLarge) +
-              "); the quiz still reads it",
+          text::Fill(UP_("is {1} bytes long, more than the {2} the editor can load: the editor refuses it ({3}); the "
+                         "quiz still reads it",
+                         "is {1} bytes long, more than the {2} the editor can load: the editor refuses it ({3}); the "
+                         "quiz still reads it",
+                         size),
+                     {std::to_string(size), std::to_string(kEditorLargest), Quoted(_(memo::kMsgFileTooLarge))}),
           refused);
   }
   c.LineEnds();
   c.Encoding();
-  for (std::size_t i = 0; i < c.LineCount(); ++i)
-    c.TooLong(i, files::kQuestionLineMax, "line", "the quiz", c.Shown(i));
+  for (std::size_t i = 0; i < c.LineCount(); ++i) c.LineTooLong(i);
   CheckRecords(c, slot);
   c.AfterCtrlZ();
 }
@@ -521,7 +639,8 @@ void CheckTopicFile(const std::string& settingsFile, int settingsLine, int slot,
   const std::string file = files::TopicFileName(name);
   FileRead read = ReadForCheck(file);
   if (read.state != FileRead::State::BadName && !seen.insert(read.path).second) return;  // named twice
-  const std::string topic = "topic " + std::to_string(slot + 1) + " (" + Quoted(name) + ")";
+  // TRANSLATORS: A topic in a finding: {1} its number, {2} its name in quotes.
+  const std::string topic = text::Fill(U_("topic {1} ({2})"), {std::to_string(slot + 1), Quoted(name)});
   const std::string shown = console::Cp437ToUtf8(file);
   // What the quiz will do, by its own test of the file.
   const files::TopicProbe probe = files::ProbeTopic(name);
@@ -530,32 +649,44 @@ void CheckTopicFile(const std::string& settingsFile, int settingsLine, int slot,
   };
   switch (read.state) {
     case FileRead::State::BadName:
-      atSettings(topic + (name.find('/') != std::string_view::npos ? " holds a \"/\"" : " holds a NUL byte") +
-                 ": torva cannot open a question file by that name, so " + ChoosingIt(probe));
+      // TRANSLATORS: {1} is the topic, {2} what happens when it is chosen.
+      atSettings(text::Fill(name.find('/') != std::string_view::npos
+                                ? U_("{1} holds a \"/\": torva cannot open a question file by that name, so {2}")
+                                : U_("{1} holds a NUL byte: torva cannot open a question file by that name, so {2}"),
+                            {topic, ChoosingIt(probe)}));
       return;
     case FileRead::State::Missing:
       if (name.empty()) {
-        atSettings("topic " + std::to_string(slot + 1) + " has no name: its menu entry is blank, and " +
-                   ChoosingIt(probe) + " (there is no question file " + shown + ")");
+        // TRANSLATORS: {1} is the topic's number, {2} what happens when it is chosen,
+        // {3} the question file's name.
+        atSettings(text::Fill(U_("topic {1} has no name: its menu entry is blank, and {2} (there is no question file {3})"),
+                              {std::to_string(slot + 1), ChoosingIt(probe), shown}));
         return;
       }
-      atSettings(topic + ": its question file " + shown + " is missing: " + ChoosingIt(probe) +
-                 ", and the editor starts it empty");
+      // TRANSLATORS: {1} is the topic, {2} its question file, {3} what happens when it is
+      // chosen.
+      atSettings(text::Fill(U_("{1}: its question file {2} is missing: {3}, and the editor starts it empty"),
+                            {topic, shown, ChoosingIt(probe)}));
       return;
     case FileRead::State::NotAFile:
-      atSettings(topic + ": its question file " + shown + " is " + read.detail + ", not a file: " + ChoosingIt(probe));
+      // TRANSLATORS: {3} is what the name is ("a directory").
+      atSettings(text::Fill(U_("{1}: its question file {2} is {3}, not a file: {4}"),
+                            {topic, shown, read.detail, ChoosingIt(probe)}));
       return;
     case FileRead::State::Unreadable:
-      atSettings(topic + ": its question file " + shown + " cannot be read (" + read.detail + "): " +
-                 ChoosingIt(probe));
+      // TRANSLATORS: {3} is the system's reason.
+      atSettings(text::Fill(U_("{1}: its question file {2} cannot be read ({3}): {4}"),
+                            {topic, shown, read.detail, ChoosingIt(probe)}));
       return;
     case FileRead::State::TooLarge: {
       Consequence refused;
       refused.kind = Kind::EditorRefuses;
       refused.slot = slot;
-      refused.text = memo::kMsgFileTooLarge;
+      refused.text = _(memo::kMsgFileTooLarge);
+      // TRANSLATORS: {1} is the file's size ("20 MB").
       report.findings.push_back(
-          {read.path, 1, "is " + read.detail + " long: too large for a question file; not checked", refused});
+          {read.path, 1, text::Fill(U_("is {1} long: too large for a question file; not checked"), {read.detail}),
+           refused});
       ++report.filesRead;
       return;
     }
@@ -576,13 +707,16 @@ std::optional<Report> CheckCurrentFolder(std::string& problem) {
     case FileRead::State::Ok:
       break;
     case FileRead::State::Missing:
-      problem = settings.path + ": No such file (tvset writes it)";
+      // TRANSLATORS: {1} is the settings file's name.
+      problem = text::Fill(U_("{1}: No such file (tvset writes it)"), {settings.path});
       return std::nullopt;
     case FileRead::State::NotAFile:
-      problem = settings.path + ": is " + settings.detail + ", not a file";
+      // TRANSLATORS: {2} is what the name is ("a directory").
+      problem = text::Fill(U_("{1}: is {2}, not a file"), {settings.path, settings.detail});
       return std::nullopt;
     case FileRead::State::TooLarge:
-      problem = settings.path + ": too large (" + settings.detail + ")";
+      // TRANSLATORS: {2} is the file's size ("20 MB").
+      problem = text::Fill(U_("{1}: too large ({2})"), {settings.path, settings.detail});
       return std::nullopt;
     case FileRead::State::BadName:
     case FileRead::State::Unreadable:
@@ -594,7 +728,8 @@ std::optional<Report> CheckCurrentFolder(std::string& problem) {
   files::StudySettings values;
   storage::DosFile f;
   if (f.OpenRead(files::kSettingsFileName) != 0 || files::ReadSettingsFrom(f, values) != 0) {
-    problem = settings.path + ": cannot be read" + NotedReason();
+    // TRANSLATORS: {2} is the system's reason in brackets (or nothing).
+    problem = text::Fill(U_("{1}: cannot be read{2}"), {settings.path, NotedReason()});
     return std::nullopt;
   }
 
@@ -641,17 +776,28 @@ std::string EmptyTopicsNote(const std::string& prefix, const Report& report) {
   if (empty.empty()) return {};
   std::vector<std::string> named;
   for (const std::string& file : empty) named.push_back(prefix + file);
-  const bool one = empty.size() == 1;
-  return "Note: no questions yet in " + Listed(named) + ": choosing " + (one ? "its topic" : "these topics") +
-         " in the menu shows \"THIS FILE MUST BE EDITED FIRST\" (not a fault; write questions with EDIT, or add "
-         "them with torva --import FILE TOPIC)";
+  // TRANSLATORS: After torva --check's findings: {1} lists the question files without
+  // questions, {2} is the heading of torva's note on such a topic.
+  return text::Fill(UP_("Note: no questions yet in {1}: choosing its topic in the menu shows \"{2}\" (not a fault; "
+                        "write questions with EDIT, or add them with torva --import FILE TOPIC)",
+                        "Note: no questions yet in {1}: choosing these topics in the menu shows \"{2}\" (not a "
+                        "fault; write questions with EDIT, or add them with torva --import FILE TOPIC)",
+                        empty.size()),
+                    {Listed(named), U_("THIS FILE MUST BE EDITED FIRST")});
 }
 
 std::string Summary(const Report& report) {
-  if (report.findings.empty())
-    return "No findings in " + Count(static_cast<std::size_t>(report.filesRead), "file", "files") + ".";
-  return Count(report.findings.size(), "finding", "findings") + " in " + std::to_string(report.filesWithFindings) +
-         " of " + Count(static_cast<std::size_t>(report.filesRead), "file", "files") + ".";
+  const auto read = static_cast<std::size_t>(report.filesRead);
+  if (report.findings.empty()) {
+    // TRANSLATORS: The last line of torva --check when it found nothing.
+    return text::FillNumber(UP_("No findings in {1} file.", "No findings in {1} files.", read), report.filesRead);
+  }
+  const std::size_t found = report.findings.size();
+  // TRANSLATORS: The last line of torva --check: {1} is "3 findings", {2} "2 of 7 files".
+  return text::Fill(U_("{1} in {2}."),
+                    {text::FillNumber(UP_("{1} finding", "{1} findings", found), static_cast<long long>(found)),
+                     text::Fill(UP_("{1} of {2} file", "{1} of {2} files", read),
+                                {std::to_string(report.filesWithFindings), std::to_string(read)})});
 }
 
 }  // namespace check

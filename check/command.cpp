@@ -8,7 +8,7 @@
 #include "check/command_support.h"
 #include "check/cp437_conversion.h"
 #include "check/file_read.h"
-#include "check/fix_save.h"
+#include "check/rewritten_save.h"
 #include "check/fixer.h"
 #include "check/quiz_formats.h"
 #include "check/text_scan.h"
@@ -17,6 +17,7 @@
 #include "files/settings.h"
 #include "files/topic_file.h"
 #include "storage/files.h"
+#include "text/messages.h"
 
 namespace check {
 namespace {
@@ -38,7 +39,8 @@ class Fixer {
   bool Fix(const std::string& dosName, bool topicFile, std::string_view topicName = {}) {
     const FileRead read = ReadForCheck(dosName);
     if (read.state == FileRead::State::Unreadable) {
-      Say(err_, "torva: " + prefix_ + read.path + ": " + read.detail + ": not fixed");
+      // TRANSLATORS: {1} is a file's name, {2} the system's reason.
+      Say(err_, "torva: " + text::Fill(U_("{1}: {2}: not fixed"), {prefix_ + read.path, read.detail}));
       ++failed_;
       return false;
     }
@@ -47,27 +49,31 @@ class Fixer {
     if (topicFile) {
       const std::string_view bytes(read.bytes);
       if (const auto format = LookForQuizFormat(bytes.substr(0, TextScan(bytes).TextEnd()))) {
-        Say(out_, shown + ": looks like " + format->file + ", not questions of six lines each: left as it is; " +
-                      ImportHint(topicName, *format));
+        // TRANSLATORS: {1} is a file's name, {2} names a format ("a CSV file"), {3} how to
+        // import it.
+        Say(out_, text::Fill(U_("{1}: looks like {2}, not questions of six lines each: left as it is; {3}"),
+                             {shown, format->file, ImportHint(topicName, *format)}));
         return true;
       }
     }
     const FixPlan plan = PlanFix(read.bytes, topicFile);
     if (plan.readsAsUtf8) {
-      Say(out_, shown +
-                    ": in code page 437 its text would read as UTF-8 again, so which was meant cannot be told: "
-                    "the file is left as it is");
+      Say(out_, text::Fill(U_("{1}: in code page 437 its text would read as UTF-8 again, so which was meant cannot "
+                              "be told: the file is left as it is"),
+                           {shown}));
       return true;
     }
     if (!plan.mixedLineEnds.empty()) {
-      Say(out_, shown + ":" + std::to_string(plan.mixedFirstLine) + ": line ends are " + plan.mixedLineEnds +
-                    ": they are left as they are (and the answer letters with them), since which were meant "
-                    "cannot be told");
+      // TRANSLATORS: {1} is a file's name and line ("MATH.DAT:12"), {2} the kinds of line
+      // ends found ("CR LF and LF").
+      Say(out_, text::Fill(U_("{1}: line ends are {2}: they are left as they are (and the answer letters with them), "
+                              "since which were meant cannot be told"),
+                           {shown + ":" + std::to_string(plan.mixedFirstLine), plan.mixedLineEnds}));
     }
     if (!plan.Changes()) return true;
 
-    const FixSave saved =
-        SaveFixedFile(dosName, shown, prefix_, plan.bytes, read.stamp, plan.Describe(), backups_, {}, &read.bytes);
+    const RewrittenSave saved =
+        SaveRewrittenFile(dosName, shown, prefix_, plan.bytes, read.stamp, plan.Describe(), backups_, {}, &read.bytes);
     if (saved.saved) {
       ListReplacements(shown, read.bytes, plan.replaced);
       changedNames_ += (changedNames_.empty() ? "" : ", ") + shown;
@@ -131,8 +137,10 @@ int RunFix(const std::string& folder, std::FILE* out, std::FILE* err) {
   // a report that could not be written after a change has its own status.
   const auto cannotGoOn = [&] {
     if (fixer.Changed() == 0) return 2;
-    Say(err, "torva: changed " + fixer.ChangedNames() + " (the old versions are kept as NAME.BAK); only the report "
-             "of it could not be written");
+    // TRANSLATORS: {1} lists the files changed.
+    Say(err, "torva: " + text::Fill(U_("changed {1} (the old versions are kept as NAME.BAK); only the report of it "
+                                       "could not be written"),
+                                    {fixer.ChangedNames()}));
     return kStatusChangedButNotReported;
   };
   if (!fixer.Fix(files::kSettingsFileName, false)) return cannotGoOn();
@@ -155,16 +163,24 @@ int RunFix(const std::string& folder, std::FILE* out, std::FILE* err) {
 
   const std::optional<Report> after = CheckOrSay(prefix, err);
   if (!after) return cannotGoOn();
-  const auto files = [](int n) { return std::to_string(n) + (n == 1 ? " file" : " files"); };
   std::string summary;
-  if (fixer.Changed() > 0) summary = "Changed " + files(fixer.Changed()) + ".";
-  if (fixer.Failed() > 0) summary += (summary.empty() ? "" : " ") + files(fixer.Failed()) + " could not be changed.";
-  if (summary.empty()) summary = "Nothing to fix.";
+  // TRANSLATORS: The last line of torva --fix, in parts: the files it changed.
+  if (fixer.Changed() > 0) {
+    summary = text::FillNumber(UP_("Changed {1} file.", "Changed {1} files.", fixer.Changed()), fixer.Changed());
+  }
+  if (fixer.Failed() > 0) {
+    // TRANSLATORS: The files it could not change.
+    summary += (summary.empty() ? "" : " ") + text::FillNumber(UP_("{1} file could not be changed.",
+                                                                  "{1} files could not be changed.", fixer.Failed()),
+                                                              fixer.Failed());
+  }
+  if (summary.empty()) summary = U_("Nothing to fix.");
   const std::size_t left = after->findings.size();
   if (left > 0) {
-    summary += " " + std::to_string(left) + (left == 1 ? " finding needs" : " findings need") +
-               " a hand edit: torva --check" + (folder == "." ? "" : " " + folder) + " lists " +
-               (left == 1 ? "it." : "them.");
+    // TRANSLATORS: What is left: {1} findings; {2} is the command that lists them.
+    summary += " " + text::Fill(UP_("{1} finding needs a hand edit: {2} lists it.",
+                                    "{1} findings need a hand edit: {2} lists them.", left),
+                                {std::to_string(left), "torva --check" + (folder == "." ? "" : " " + folder)});
   }
   Say(out, summary);
   if (OutputFailed(out, err)) return cannotGoOn();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "console/visible_text.h"
+#include "text/messages.h"
 
 namespace check {
 
@@ -46,7 +47,7 @@ std::string Prefix(const std::string& folder) {
 bool OutputFailed(std::FILE* out, std::FILE* err) {
   errno = 0;
   if (std::fflush(out) == 0 && !std::ferror(out)) return false;
-  Say(err, std::string("torva: standard output: ") + std::strerror(errno != 0 ? errno : EIO));
+  Say(err, "torva: " + U_("standard output") + ": " + std::strerror(errno != 0 ? errno : EIO));
   return true;
 }
 

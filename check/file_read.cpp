@@ -7,16 +7,18 @@
 
 #include "console/run_error.h"
 #include "storage/whole_file.h"
+#include "text/messages.h"
 
 namespace check {
 namespace {
 
 std::string Kind(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a named pipe";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return "not a plain file";
+  // TRANSLATORS: What a name is instead of a file, in "its question file X is a folder".
+  if (S_ISDIR(mode)) return U_("a folder");
+  if (S_ISFIFO(mode)) return U_("a named pipe");
+  if (S_ISSOCK(mode)) return U_("a socket");
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return U_("a device");
+  return U_("not a plain file");
 }
 
 }  // namespace
@@ -37,7 +39,9 @@ FileRead ReadForCheck(std::string_view dosName) {
       return r;
     case storage::WholeFile::Step::kTooLarge:
       r.state = FileRead::State::TooLarge;
-      r.detail = std::to_string(f.size) + " bytes";
+      // TRANSLATORS: A file's size, in "is 20000000 bytes long".
+      r.detail = text::FillNumber(UP_("{1} byte", "{1} bytes", static_cast<unsigned long>(f.size)),
+                                  static_cast<long long>(f.size));
       return r;
     case storage::WholeFile::Step::kOpen:
       if (f.systemError == 0 && (f.error == console::kDosPathNotFound || f.error == console::kDosFileNotFound)) {

@@ -7,23 +7,39 @@
 #include "check/text_scan.h"
 #include "check/utf8.h"
 #include "files/quiz_rules.h"
+#include "text/messages.h"
 
 namespace check {
 namespace {
 
-std::string Plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+// "a and b" in the learner's language.
+std::string And(const std::string& a, const std::string& b) {
+  // TRANSLATORS: The last two of a list ("a, b and c").
+  return text::Fill(U_("{1} and {2}"), {a, b});
+}
 
 // "line 3", "lines 3, 9 and 12", "lines 3, 9, 12 and 5 more".
 std::string LineList(const TextScan& scan, const std::vector<std::size_t>& offsets) {
   constexpr std::size_t kShown = 3;
-  std::string s = offsets.size() == 1 ? "line " : "lines ";
   const std::size_t shown = std::min(offsets.size(), kShown);
+  std::string numbers;
   for (std::size_t i = 0; i < shown; ++i) {
-    if (i > 0) s += i + 1 == shown && offsets.size() <= kShown ? " and " : ", ";
-    s += std::to_string(scan.EditorLine(offsets[i]));
+    const std::string number = std::to_string(scan.EditorLine(offsets[i]));
+    if (i == 0) {
+      numbers = number;
+    } else if (i + 1 == shown && offsets.size() <= kShown) {
+      numbers = And(numbers, number);
+    } else {
+      numbers += ", " + number;
+    }
   }
-  if (offsets.size() > kShown) s += " and " + std::to_string(offsets.size() - kShown) + " more";
-  return s;
+  if (offsets.size() > kShown) {
+    const std::size_t more = offsets.size() - kShown;
+    // TRANSLATORS: {1} lists line numbers, {2} how many more there are.
+    numbers = text::Fill(UP_("{1} and {2} more", "{1} and {2} more", more), {numbers, std::to_string(more)});
+  }
+  // TRANSLATORS: Where line ends of a kind are: {1} lists line numbers ("3, 9 and 12").
+  return text::Fill(UP_("line {1}", "lines {1}", offsets.size()), {numbers});
 }
 
 // Empty when the text's line ends are of one kind (or none); else what is there.
@@ -38,21 +54,26 @@ std::string MixedLineEnds(std::string_view text, int& firstLine) {
     const std::vector<std::size_t>* offsets;
   };
   std::vector<Kind> kinds;
-  for (const Kind k : {Kind{"CR LF", &crLf}, Kind{"LF alone", &scan.LoneLfs()}, Kind{"CR alone", &scan.LoneCrs()}}) {
+  // TRANSLATORS: Kinds of line ends, in "mostly CR LF, but LF alone at line 3".
+  for (const Kind k : {Kind{"CR LF", &crLf}, Kind{N_("LF alone"), &scan.LoneLfs()},
+                       Kind{N_("CR alone"), &scan.LoneCrs()}}) {
     if (!k.offsets->empty()) kinds.push_back(k);
   }
   if (kinds.size() < 2) return {};
   std::stable_sort(kinds.begin(), kinds.end(),
                    [](const Kind& a, const Kind& b) { return a.offsets->size() > b.offsets->size(); });
-  std::string s = std::string("mostly ") + kinds[0].name + ", but ";
+  std::string others;
   firstLine = 0;
   for (std::size_t i = 1; i < kinds.size(); ++i) {
-    if (i > 1) s += " and ";
-    s += std::string(kinds[i].name) + " at " + LineList(scan, *kinds[i].offsets);
+    // TRANSLATORS: A kind of line ends and where they are ("LF alone at lines 3 and 9").
+    const std::string where = text::Fill(U_("{1} at {2}"), {U_(kinds[i].name), LineList(scan, *kinds[i].offsets)});
+    others = i == 1 ? where : And(others, where);
     const int line = scan.EditorLine(kinds[i].offsets->front());
     if (firstLine == 0 || line < firstLine) firstLine = line;
   }
-  return s;
+  // TRANSLATORS: The line ends of a file: {1} the kind most of them are, {2} where the
+  // others are.
+  return text::Fill(U_("mostly {1}, but {2}"), {U_(kinds[0].name), others});
 }
 
 std::string CrLfLineEnds(std::string_view text, int& changed) {
@@ -123,17 +144,26 @@ FixPlan PlanFix(std::string_view bytes, bool topicFile) {
 std::string FixPlan::Describe() const {
   std::string s;
   const auto add = [&](const std::string& part) { s += (s.empty() ? "" : ", ") + part; };
+  // TRANSLATORS: What --fix did to a file, in parts joined by commas.
   if (characters > 0) {
-    std::string part = "turned " + Plural(characters, "character", "characters") + " from UTF-8 into code page 437";
+    std::string part = text::FillNumber(
+        UP_("turned {1} character from UTF-8 into code page 437", "turned {1} characters from UTF-8 into code page 437",
+            characters),
+        characters);
     if (!replaced.empty()) {
-      const int n = static_cast<int>(replaced.size());
-      part += " (" + std::to_string(n) + (n == 1 ? " replaced by a stand-in)" : " replaced by stand-ins)");
+      const auto n = static_cast<long long>(replaced.size());
+      // TRANSLATORS: Added to the part before it.
+      part += text::FillNumber(UP_(" ({1} replaced by a stand-in)", " ({1} replaced by stand-ins)", n), n);
     }
     add(part);
   }
-  if (byteOrderMark) add("dropped the UTF-8 byte-order mark");
-  if (lineEnds > 0) add("turned " + Plural(lineEnds, "line end", "line ends") + " into CR LF");
-  if (letters > 0) add("upper-cased " + Plural(letters, "answer letter", "answer letters"));
+  if (byteOrderMark) add(U_("dropped the UTF-8 byte-order mark"));
+  if (lineEnds > 0) {
+    add(text::FillNumber(UP_("turned {1} line end into CR LF", "turned {1} line ends into CR LF", lineEnds), lineEnds));
+  }
+  if (letters > 0) {
+    add(text::FillNumber(UP_("upper-cased {1} answer letter", "upper-cased {1} answer letters", letters), letters));
+  }
   return s;
 }
 

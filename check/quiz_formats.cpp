@@ -6,6 +6,7 @@
 #include "check/exchange/csv_table.h"
 #include "check/exchange/text_lines.h"
 #include "console/cp437.h"
+#include "text/messages.h"
 
 namespace check {
 namespace {
@@ -25,8 +26,10 @@ void EachLine(std::string_view text, Fn fn) {
 std::optional<QuizFormat> LooksLikeCsv(std::string_view text) {
   char separator = ',';
   if (!exchange::UniformCsv(text, separator)) return std::nullopt;
-  const std::string shown = separator == '\t' ? "tabs" : std::string("\"") + separator + "\"";
-  return QuizFormat{"CSV", "a CSV file", "fields separated by " + shown};
+  // TRANSLATORS: What a CSV file's fields are separated by, in "fields separated by {1}".
+  const std::string shown = separator == '\t' ? U_("tabs") : std::string("\"") + separator + "\"";
+  // TRANSLATORS: In "looks like a CSV file (fields separated by ",")".
+  return QuizFormat{"CSV", U_("a CSV file"), text::Fill(U_("fields separated by {1}"), {shown})};
 }
 
 bool StartsWithOptionLabel(std::string_view line) {
@@ -42,7 +45,10 @@ std::optional<QuizFormat> LooksLikeAiken(std::string_view text) {
     if (line.starts_with("ANSWER:")) answer = true;
     return !(answer && options >= 2);
   });
-  if (answer && options >= 2) return QuizFormat{"Aiken", "an Aiken file", "options as \"A.\" and an \"ANSWER:\" line"};
+  if (answer && options >= 2) {
+    // TRANSLATORS: In "looks like an Aiken file (options as "A." and an "ANSWER:" line)".
+    return QuizFormat{"Aiken", U_("an Aiken file"), U_("options as \"A.\" and an \"ANSWER:\" line")};
+  }
   return std::nullopt;
 }
 
@@ -53,7 +59,8 @@ std::optional<QuizFormat> LooksLikeGift(std::string_view text) {
     titled = line.starts_with("::") && line.find("::", 2) != std::string_view::npos;
     return !titled;
   });
-  if (titled) return QuizFormat{"GIFT", "a GIFT file", "questions titled with \"::\""};
+  // TRANSLATORS: In "looks like a GIFT file (questions titled with "::")".
+  if (titled) return QuizFormat{"GIFT", U_("a GIFT file"), U_("questions titled with \"::\"")};
   for (std::size_t open = text.find('{'); open != std::string_view::npos;) {
     const std::size_t close = text.find('}', open);
     if (close == std::string_view::npos) break;
@@ -66,7 +73,7 @@ std::optional<QuizFormat> LooksLikeGift(std::string_view text) {
       wrong |= c == '~' && afterSpace && (i + 1 >= close || text[i + 1] != '=');
       afterSpace = c == ' ' || c == '\t' || c == '\n' || c == '\r';
     }
-    if (right && wrong) return QuizFormat{"GIFT", "a GIFT file", "answers in braces after \"=\" and \"~\""};
+    if (right && wrong) return QuizFormat{"GIFT", U_("a GIFT file"), U_("answers in braces after \"=\" and \"~\"")};
     open = text.find('{', close + 1);
   }
   return std::nullopt;
@@ -88,9 +95,12 @@ std::string ImportHint(std::string_view topicName, const QuizFormat& format) {
   for (char& c : name) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  const std::string other = (name.empty() ? "questions" : name) + (format.name == "CSV" ? ".csv" : ".txt");
-  return "retype it six lines a question, or give it another name (such as " + other +
-         ") and add its questions to the topic with torva --import " + other + " " + console::Cp437ToUtf8(topicName);
+  // TRANSLATORS: The name of a file of questions in an example, without its ending.
+  const std::string other = (name.empty() ? U_("questions") : name) + (format.name == "CSV" ? ".csv" : ".txt");
+  // TRANSLATORS: {1} is a file name ("math.csv"), {2} the topic's name.
+  return text::Fill(U_("retype it six lines a question, or give it another name (such as {1}) and add its questions "
+                       "to the topic with torva --import {1} {2}"),
+                    {other, console::Cp437ToUtf8(topicName)});
 }
 
 }  // namespace check

@@ -47,7 +47,7 @@ torva_layer(files USES run_error_sites storage console text)
 # Key maps, windows, the bar menu.
 torva_layer(ui USES console text)
 # The texts and codes the editor reports about its file (the checker quotes them).
-torva_layer(memo_messages FILES memo/memo_messages.h)
+torva_layer(memo_messages FILES memo/memo_messages.h USES text)
 # The memo editor.
 torva_layer(memo USES memo_messages ui storage console text)
 # torva --check and --fix.
@@ -58,9 +58,9 @@ torva_layer(shell USES run_error_sites memo ui files graphics storage console te
 torva_layer(setup USES run_error_sites files storage console text)
 # What both programs share: the entry that picks the backend and gives the terminal
 # back, and the command line.
-torva_layer(app USES console)
+torva_layer(app USES console system text)
 
 # The programs.
-torva_layer(torva FILES shell/main.cpp USES shell check app console)
-torva_layer(tvset FILES setup/main.cpp USES setup app console)
+torva_layer(torva FILES shell/main.cpp USES shell check app console text)
+torva_layer(tvset FILES setup/main.cpp USES setup app console text)
 torva_layer(ui_demo FILES ui/demo/main.cpp USES ui app console)

@@ -2,12 +2,63 @@
 
 #include <ctime>
 
+#include "text/messages.h"
+#include "text/program_text.h"
+
 namespace console {
 namespace {
 
-constexpr const char* kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                   "July",    "August",   "September", "October", "November", "December"};
+// The names of the days and months, as the clock shows them.
+constexpr const char* kDays[] = {
+    // TRANSLATORS: The days' and months' names in the clock of torva's frame, shortened
+    // to three columns ("Mon Feb 10 1992"). [room 3]
+    NC_("weekday", "Sun"),
+    // TRANSLATORS: [room 3]
+    NC_("weekday", "Mon"),
+    // TRANSLATORS: [room 3]
+    NC_("weekday", "Tue"),
+    // TRANSLATORS: [room 3]
+    NC_("weekday", "Wed"),
+    // TRANSLATORS: [room 3]
+    NC_("weekday", "Thu"),
+    // TRANSLATORS: [room 3]
+    NC_("weekday", "Fri"),
+    // TRANSLATORS: [room 3]
+    NC_("weekday", "Sat"),
+};
+constexpr const char* kMonths[] = {
+    // TRANSLATORS: [room 3]
+    NC_("month", "Jan"),
+    // TRANSLATORS: [room 3]
+    NC_("month", "Feb"),
+    // TRANSLATORS: [room 3]
+    NC_("month", "Mar"),
+    // TRANSLATORS: [room 3]
+    NC_("month", "Apr"),
+    // TRANSLATORS: [room 3]
+    NC_("month", "May"),
+    // TRANSLATORS: [room 3]
+    NC_("month", "Jun"),
+    // TRANSLATORS: [room 3]
+    NC_("month", "Jul"),
+    // TRANSLATORS: [room 3]
+    NC_("month", "Aug"),
+    // TRANSLATORS: [room 3]
+    NC_("month", "Sep"),
+    // TRANSLATORS: [room 3]
+    NC_("month", "Oct"),
+    // TRANSLATORS: [room 3]
+    NC_("month", "Nov"),
+    // TRANSLATORS: [room 3]
+    NC_("month", "Dec"),
+};
+
+// A name of the clock in its place of `width` columns (a shorter one filled with blanks).
+void AppendIn(std::string& out, std::string name, std::size_t width) {
+  const std::size_t columns = text::ProgramText::Columns(name);
+  if (columns < width) name.append(width - columns, ' ');
+  out += name;
+}
 
 void Two(std::string& out, int v) {
   out += static_cast<char>('0' + (v / 10) % 10);
@@ -22,10 +73,10 @@ std::string FormatPicture(std::string_view p, const DateTime& t) {
   auto at = [&](std::string_view token) { return p.substr(i, token.size()) == token; };
   while (i < p.size()) {
     if (at("www")) {
-      out.append(kDays[((t.weekday % 7) + 7) % 7], 3);
+      AppendIn(out, C_("weekday", kDays[((t.weekday % 7) + 7) % 7]), 3);
       i += 3;
     } else if (at("nnn")) {
-      out.append(kMonths[(t.month - 1 + 12) % 12], 3);
+      AppendIn(out, C_("month", kMonths[(t.month - 1 + 12) % 12]), 3);
       i += 3;
     } else if (at("yyyy")) {
       int y = t.year;
@@ -45,7 +96,13 @@ std::string FormatPicture(std::string_view p, const DateTime& t) {
       Two(out, t.second);
       i += 2;
     } else if (at("te")) {
-      out += t.hour < 12 ? "am" : "pm";
+      if (t.hour < 12) {
+        // TRANSLATORS: Before noon in the clock of torva's frame ("03:46 am"). [room 2]
+        AppendIn(out, C_("clock", "am"), 2);
+      } else {
+        // TRANSLATORS: After noon in the clock of torva's frame ("03:46 pm"). [room 2]
+        AppendIn(out, C_("clock", "pm"), 2);
+      }
       i += 2;
     } else {
       out += p[i++];

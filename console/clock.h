@@ -13,7 +13,8 @@ struct DateTime {
   int hour = 0, minute = 0, second = 0, millisecond = 0;
 };
 
-// Pictures: "www" weekday, "nnn" month name (first three letters, English),
+// Pictures: "www" weekday, "nnn" month name (three columns: the first three letters in
+// English, the shortened name of the learner's language otherwise),
 // "dd" day, "yyyy" year, "hh" 12-hour clock (0 shows as 12), "mm" minutes,
 // "ss" seconds, "te" am/pm. Every other character is copied.
 std::string FormatPicture(std::string_view picture, const DateTime& t);

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "console/cp437.h"
+#include "text/messages.h"
 #include "text/width.h"
 
 namespace console {
@@ -332,11 +333,6 @@ void ClearScreen() {
   if (s.backend) s.backend->ScreenCleared();
 }
 
-void ClearToEndOfLine() {
-  State& s = S();
-  s.screen.FillRect({s.curCol, s.curRow, s.window.x2, s.curRow}, Cell{' ', s.textAttr});
-}
-
 void TextColor(int fg) {
   State& s = S();
   s.textAttr = static_cast<std::uint8_t>((s.textAttr & 0x70) | (fg & 0x0F) | (fg > 15 ? 0x80 : 0));
@@ -395,7 +391,7 @@ std::optional<std::string> LineInput(LineEnding ending) {
     Flush();
     auto got = s.backend->ReadLine();
     if (!got && ending == LineEnding::CanEnd) return std::nullopt;
-    if (!got) HaltWithMessage(1, "The input ended before all answers were given.\n", true);
+    if (!got) HaltWithMessage(1, _("The input ended before all answers were given.") + "\n", true);
     line = Utf8ToCp437(*got);
     if (line.size() > static_cast<std::size_t>(kMaxLineInput)) line.resize(kMaxLineInput);
     WriteLine(line);
@@ -493,7 +489,6 @@ std::uint8_t ReadChar() {
 
 bool InsertFlag() { return S().insertFlag; }
 void SetInsertFlag(bool on) { S().insertFlag = on; }
-void UnreadKey(KeyWord k) { S().keys.push_front({k, false, 0}); }
 bool LastKeyPasted() { return S().lastKeyPasted; }
 std::uint32_t LastKeyRead() { return S().lastKeyRead; }
 
@@ -511,10 +506,6 @@ void SetMousePointer(std::uint8_t ch, std::uint8_t attr) { S().pointer = Cell{ch
 void SetMouseLimits(const Rect& r) {
   S().mouseLimits = Rect{std::clamp(r.x1, 1, kColumns), std::clamp(r.y1, 1, kRows), std::clamp(r.x2, 1, kColumns),
                          std::clamp(r.y2, 1, kRows)};
-}
-MouseState RecordedMouse() {
-  Pump();
-  return S().recorded;
 }
 MouseState LastMouseEvent() { return S().lastEvent; }
 

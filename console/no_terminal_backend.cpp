@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "system/real_clock.h"
+#include "text/messages.h"
 
 namespace console {
 namespace {
@@ -32,9 +33,10 @@ class NoTerminalBackend : public Backend {
     // Nobody sees a delay; a wait for a key would last for ever.
     if (wakeOnInput) {
       throw ProgramExit{1,
-                        programName_ +
-                            ": there is no terminal to run on (standard input is not a terminal and "
-                            "there is no controlling terminal)\n",
+                        text::Fill(_("{1}: there is no terminal to run on (standard input is not a terminal and "
+                                     "there is no controlling terminal)"),
+                                   {programName_}) +
+                            "\n",
                         true, false};
     }
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "text/messages.h"
 
 namespace console {
 namespace {
@@ -46,7 +47,8 @@ void RunError(int code, std::uint32_t site) {
 
 void RunError(int code, std::uint32_t site, std::string_view what, int err) {
   const std::string detail =
-      std::string(program_invocation_short_name) + ": " + std::string(what) + ": " + std::strerror(err) + "\n";
+      std::string(program_invocation_short_name) + ": " + std::string(what) + ": " + text::ReasonOf(err) +
+      "\n";
   throw ProgramExit{code, RunErrorText(code, site) + detail, true, false};
 }
 

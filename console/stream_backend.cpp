@@ -17,6 +17,7 @@
 #include "console/utf8.h"
 #include "console/run_error.h"
 #include "system/real_clock.h"
+#include "text/messages.h"
 
 namespace console {
 
@@ -199,7 +200,7 @@ class StreamBackend : public Backend {
   [[noreturn]] void OutputFailed(std::uint32_t where) {
     const int err = errno != 0 ? errno : EIO;
     failed_ = true;
-    RunError(DosErrorFromErrno(err), where, "standard output", err);
+    RunError(DosErrorFromErrno(err), where, _("standard output"), err);
   }
 
   // Reads more input into the buffer: the byte count, 0 at the end of the input.

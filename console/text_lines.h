@@ -12,4 +12,16 @@ namespace console {
 // is cut between its characters.
 std::vector<std::string> WrapAtBlanks(std::string_view text, std::size_t width);
 
+// The lines of a program text for a place width columns wide: its own lines (split at
+// "\n"), each one as it is where it fits, else broken at blanks as above. A text in the
+// learner's language may be longer than the English its place was made for; it is
+// never cut.
+std::vector<std::string> LinesWithin(std::string_view text, std::size_t width);
+
+// The columns the widest of the lines takes.
+std::size_t WidestLine(const std::vector<std::string>& lines);
+
+// text after `left` blanks, with blanks after it to `width` columns in all.
+std::string PlacedIn(std::string_view text, std::size_t left, std::size_t width);
+
 }  // namespace console

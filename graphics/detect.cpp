@@ -11,7 +11,7 @@ namespace {
 
 namespace seq = terminal::seq;
 
-constexpr char kEsc = '\x1b';
+constexpr char kEsc = terminal::seq::kEsc;
 
 bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
@@ -237,6 +237,7 @@ TerminalGeometry GeometryFrom(const TerminalSize& size, const TerminalCaps& caps
   g.sixelMaxHeight = std::max(0, caps.sixelMaxHeight);
   g.colour = colour;
   g.brightBackground = !linuxConsole;
+  g.brightAsBold = linuxConsole;
   return g;
 }
 

@@ -110,6 +110,7 @@ struct TerminalGeometry {
   int sixelMaxWidth = 0, sixelMaxHeight = 0;  // 0: no limit said
   bool colour = true;                 // false: a monochrome terminal
   bool brightBackground = true;       // the terminal has the bright backgrounds (SGR 100..107)
+  bool brightAsBold = false;          // a bright foreground is sent as bold (the Linux console)
   const Charset* charset = nullptr;   // the text's character set; nothing: UTF-8
 };
 

@@ -17,6 +17,8 @@
 #include "graphics/line.h"
 #include "graphics/sixel_presenter.h"
 #include "graphics/text_overlay.h"
+#include "text/messages.h"
+#include "system/diagnostic_log.h"
 
 namespace console::graphics {
 namespace {
@@ -118,6 +120,23 @@ bool SixelFits(const TerminalGeometry& g) {
   return g.cellWidth > 0 && g.cellHeight > 0 && g.rows >= 2 && g.areaHeight == 0;
 }
 
+// What the probe found and the method it led to, for the diagnostic log.
+void LogDisplay(const Display& d) {
+  if (!LogOpen()) return;
+  const TerminalCaps& c = d.caps;
+  std::string answers = c.answered ? "answered" : "no answer";
+  answers += std::string(", kitty graphics ") + YesNo(c.kitty) + " (frames edited " + YesNo(c.kittyFrames) +
+             ", PNG " + YesNo(c.kittyPng) + "), sixel " + YesNo(c.sixel);
+  if (c.sixelMaxWidth > 0) answers += " (at most " + std::to_string(c.sixelMaxWidth) + " x " + std::to_string(c.sixelMaxHeight) + ")";
+  Log("picture probe", answers);
+  const TerminalGeometry& g = d.geometry;
+  std::string cells = g.cellWidth > 0 ? std::to_string(g.cellWidth) + " x " + std::to_string(g.cellHeight) + " pixels"
+                                      : std::string("unknown");
+  if (FractionalCells(g)) cells += " (text area " + std::to_string(g.areaWidth) + " x " + std::to_string(g.areaHeight) + ")";
+  Log("cell size", cells);
+  Log("picture method", MethodName(d.method));
+}
+
 std::optional<Display> DetectDisplay() {
   if (!console::Active()) return std::nullopt;
   Backend& b = console::GetBackend();
@@ -144,6 +163,7 @@ std::optional<Display> DetectDisplay() {
     } else {
       d.method = d.linuxConsole ? Method::HalfBlocks : Method::Quadrants;
     }
+    LogDisplay(d);
     return d;
   }
   if (b.KeepsPicturesInMemory()) return d;
@@ -336,17 +356,17 @@ int LastResult() { return G().lastResult; }
 
 std::string ResultMessage(int code) {
   switch (code) {
-    case kOk: return "No error";
-    case kNotInitialized: return "Graphics not initialized";
-    case kNotDetected: return "Graphics hardware not detected";
-    case kDriverNotFound: return "Graphics driver not found";
-    case kInvalidDriver: return "Invalid graphics driver";
-    case kNoMemory: return "Not enough memory for graphics";
-    case kFontNotFound: return "Font not found";
-    case kInvalidFont: return "Invalid font data";
-    case kInvalidMode: return "Invalid graphics mode for the driver";
-    case kInvalidParameter: return "Invalid parameter";
-    default: return "Graphics error (" + std::to_string(code) + ")";
+    case kOk: return _("No error");
+    case kNotInitialized: return _("Graphics not initialized");
+    case kNotDetected: return _("Graphics hardware not detected");
+    case kDriverNotFound: return _("Graphics driver not found");
+    case kInvalidDriver: return _("Invalid graphics driver");
+    case kNoMemory: return _("Not enough memory for graphics");
+    case kFontNotFound: return _("Font not found");
+    case kInvalidFont: return _("Invalid font data");
+    case kInvalidMode: return _("Invalid graphics mode for the driver");
+    case kInvalidParameter: return _("Invalid parameter");
+    default: return text::Fill(_("Graphics error ({1})"), {std::to_string(code)});
   }
 }
 

@@ -6,12 +6,13 @@
 
 #include "console/console.h"
 #include "ui/key_map.h"
+#include "text/messages.h"
 
 namespace memo {
 
 bool MemoEditor::InitWindow(int x1, int y1, int x2, int y2, const ui::ColorSet& colors,
                             ui::WindowOptions windowOptions) {
-  if (!CommandWindow::Init(x1, y1, x2, y2, colors, windowOptions | kMemoWindowOptionBit, &ui::MemoKeyMap, kUnitMemo)) {
+  if (!CommandWindow::Init(x1, y1, x2, y2, colors, windowOptions, &ui::MemoKeyMap, kUnitMemo)) {
     return false;
   }
   controlColor = colors[2];
@@ -35,7 +36,10 @@ void MemoEditor::Done() {
   text_.ReleaseBuffer();
 }
 
-void MemoEditor::ReportMemoError(std::uint16_t code, std::string_view message) { ReportError(code, message); }
+// The text model's warnings are its constants in English.
+void MemoEditor::ReportMemoError(std::uint16_t code, std::string_view message) {
+  ReportError(code, text::ProgramTextOr(text::Catalogue(std::string(message).c_str()), message));
+}
 
 void MemoEditor::UpdateStatus() {
   if (statusHook && Visible() && IsCurrent()) statusHook(*this);

@@ -11,6 +11,7 @@
 #include "storage/whole_file.h"
 #include "ui/command_window.h"
 #include "ui/framed_window.h"
+#include "text/messages.h"
 
 namespace memo {
 
@@ -19,13 +20,13 @@ constexpr std::size_t kMostBytesAUnit = 16;
 }  // namespace
 
 std::string ChangedMeanwhileMessage(std::string_view keptAs) {
-  if (keptAs.empty()) return "Saved. The version changed meanwhile could not be kept";
-  return "Saved. The version changed meanwhile is kept as " + std::string(keptAs);
+  if (keptAs.empty()) return _("Saved. The version changed meanwhile could not be kept");
+  return text::Fill(_("Saved. The version changed meanwhile is kept as {1}"), {keptAs});
 }
 
 std::string DamagedFileMessage(std::string_view fileName, std::string_view backupName) {
-  return std::string(fileName) + " holds part of the new text" +
-         (backupName.empty() ? "" : "; old text in " + std::string(backupName));
+  if (backupName.empty()) return text::Fill(_("{1} holds part of the new text"), {fileName});
+  return text::Fill(_("{1} holds part of the new text; old text in {2}"), {fileName, backupName});
 }
 
 const char* SaveFailureMessage(SaveStep step) {
@@ -67,22 +68,22 @@ void MemoFile::Load(std::string_view name, std::int32_t& fileSize) {
   Units units;
   if (f.failedAt == Step::kOpen) {
     if (f.error == console::kDosPathNotFound) {
-      ReportError(console::kDosPathNotFound, kMsgPathNotFound);
+      ReportError(console::kDosPathNotFound, _(kMsgPathNotFound));
       return;
     }
     if (f.error != console::kDosFileNotFound) {
-      ReportError(static_cast<std::uint16_t>(f.error), kMsgOpenError);
+      ReportError(static_cast<std::uint16_t>(f.error), _(kMsgOpenError));
       return;
     }
   } else {
     stamp = f.stamp;
     fileSize = static_cast<std::int32_t>(std::min<std::int64_t>(f.size, INT32_MAX));
     if (f.failedAt == Step::kTooLarge) {
-      ReportError(kErrFileTooLarge, kMsgFileTooLarge);
+      ReportError(kErrFileTooLarge, _(kMsgFileTooLarge));
       return;
     }
     if (f.failedAt == Step::kRead) {
-      ReportError(static_cast<std::uint16_t>(f.error), kMsgReadError);
+      ReportError(static_cast<std::uint16_t>(f.error), _(kMsgReadError));
       return;
     }
     found = text::DetectEncoding(f.bytes);
@@ -92,11 +93,11 @@ void MemoFile::Load(std::string_view name, std::int32_t& fileSize) {
     // characters is no room either.
     if ((found == text::Encoding::Cp437 && static_cast<std::size_t>(f.size) > largest) ||
         !text::DecodeGlyphs(readable, found, units) || static_cast<int>(units.size()) > text.BufferSize() - 3) {
-      ReportError(kErrFileTooLarge, kMsgFileTooLarge);
+      ReportError(kErrFileTooLarge, _(kMsgFileTooLarge));
       return;
     }
     if (f.failedAt == Step::kClose && fileSize > 0) {
-      ReportError(ui::AdvisoryCode(f.error), kMsgCloseError);
+      ReportError(ui::AdvisoryCode(f.error), _(kMsgCloseError));
     }
   }
   if (ErrorCode() != 0) return;
@@ -116,7 +117,7 @@ bool MemoFile::Save() {
   how.expected = stamp_;
   const SaveResult r = storage::SaveFile(fileName, bytes, how, fileOps_ ? *fileOps_ : SystemFileOps());
   if (!r.ok()) {
-    ReportError(ui::AdvisoryCode(r.error), SaveFailureMessage(r.step));
+    ReportError(ui::AdvisoryCode(r.error), _(SaveFailureMessage(r.step)));
     // A write in place that failed and could not be undone: what the file holds now.
     if (r.damaged) {
       ReportError(kErrSaveDamaged, DamagedFileMessage(fileName, r.backupKept ? how.backupName : std::string()));
@@ -133,8 +134,8 @@ bool MemoFile::Save() {
     ReportError(kErrChangedMeanwhile, ChangedMeanwhileMessage(keptAs));
   }
   // In place for every program, but perhaps not on the disk yet.
-  if (r.flushError != 0) ReportError(kErrSaveNotFlushed, kMsgSaveNotFlushed);
-  if (becameUtf8) ReportError(kErrSavedAsUtf8, kMsgSavedAsUtf8);
+  if (r.flushError != 0) ReportError(kErrSaveNotFlushed, _(kMsgSaveNotFlushed));
+  if (becameUtf8) ReportError(kErrSavedAsUtf8, _(kMsgSavedAsUtf8));
   return true;
 }
 

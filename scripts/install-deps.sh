@@ -4,10 +4,11 @@
 #   scripts/install-deps.sh programs   only what building torva and tvset needs
 set -euo pipefail
 
+# gettext: xgettext extracts the programs' texts and msgfmt compiles the catalogues.
 # unifont is read by torva at run time (the celebration's letters of the scripts the
 # stroked fonts lack) and by the tests.
 programs=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config gettext
   libsdl2-dev zlib1g-dev hershey-fonts-data libutf8proc-dev unifont
 )
 # ccache keeps the compiles of one build for the next; python3 runs the benchmark scripts;

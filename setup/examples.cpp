@@ -1,10 +1,15 @@
 #include "setup/examples.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
+#include "console/clock.h"
 #include "console/console.h"
+#include "console/text_lines.h"
+#include "setup/defaults.h"
 #include "setup/input.h"
+#include "text/messages.h"
 #include "text/program_text.h"
 
 namespace setup {
@@ -18,26 +23,39 @@ constexpr char kMixedTopLeft = '\xD5', kMixedTopRight = '\xB8', kMixedBottomLeft
 constexpr char kDarkShade = '\xB2', kFullBlock = '\xDB', kUpperHalf = '\xDF', kLowerHalf = '\xDC',
                kSmallSquare = '\xFE';
 
-constexpr std::string_view kSampleDate = "Mon Feb 10 1992";
-constexpr std::string_view kSampleTime = "03:46:32 pm";
-
 std::string Run(char c, std::size_t n) { return std::string(n, c); }
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
+std::size_t Columns(std::string_view s) { return text::ProgramText::Columns(s); }
 
 // A name right-aligned in a field of six columns.
 std::string Field(const std::string& name) {
-  const std::size_t columns = text::ProgramText::Columns(name);
+  const std::size_t columns = Columns(name);
   return columns >= 6 ? name : Blanks(6 - columns) + name;
 }
+
+// A text in a room of `room` columns: where the English of its place stood (`left`
+// blanks before a text of `english` columns), a longer or shorter one about the same
+// middle, never past the room.
+std::string Placed(std::string_view s, std::size_t left, std::size_t english, std::size_t room) {
+  const long width = static_cast<long>(Columns(s));
+  const long at = static_cast<long>(left) + (static_cast<long>(english) - width) / 2;
+  const long most = std::max(0L, static_cast<long>(room) - width);
+  return console::PlacedIn(s, static_cast<std::size_t>(std::clamp(at, 0L, most)), room);
+}
+
+// The sample date and time of the pictures' top borders, in the study program's
+// pictures (the names of the day and the month in the learner's language).
+std::string SampleDate() { return console::FormatPicture("www nnn dd yyyy", {1992, 2, 10, 1, 15, 46, 32}); }
+std::string SampleTime() { return console::FormatPicture("hh:mm:ss te", {1992, 2, 10, 1, 15, 46, 32}); }
 
 // The top border of a frame of width w with the sample date and time in it.
 std::string DateTimeBorder(std::size_t w) {
   std::string s{kDoubleTopLeft, kDoubleHorizontal, ' '};
-  s += kSampleDate;
+  s += SampleDate();
   s += ' ';
   s += Run(kDoubleHorizontal, w - 34);
   s += ' ';
-  s += kSampleTime;
+  s += SampleTime();
   s += ' ';
   s += kDoubleHorizontal;
   s += kDoubleTopRight;
@@ -52,60 +70,121 @@ void WriteRows(const std::vector<std::string>& rows) {
   for (const auto& row : rows) console::WriteLine(row);
 }
 
+// The lines that introduce a picture: the first as it is, the others filled out to
+// the picture's 71 columns.
+void AddIntroduction(std::vector<std::string>& rows, const std::string& lines) {
+  const std::vector<std::string> split = console::LinesWithin(lines, 79);
+  for (std::size_t i = 0; i < split.size(); ++i) rows.push_back(i == 0 ? split[i] : console::PlacedIn(split[i], 0, 71));
+}
+
+// A settings text as the pictures show it: without the blanks at its end.
+std::string Shown(int line) {
+  std::string s = DefaultSettingsText(line);
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+// One entry of the sample menu bar: a field of six columns after `gap` blanks.
+struct BarEntry {
+  int gap;
+  std::string name;
+};
+
 }  // namespace
 
 std::vector<std::string> MenuBarSampleRows(MenuBarVariant variant, const files::StudySettings& settled) {
-  std::string n[6];
-  for (int k = 0; k < 6; ++k) n[k] = Field(settled.topicNames[static_cast<std::size_t>(k)]);
-  const std::string e = Field(settled.editWord);
-
-  // The bar and the column where the carets start differ from variant to variant;
-  // each is drawn exactly as the study program's bar looks at that point.
-  std::string bar;
-  std::size_t caretBlanks = 0;
-  std::size_t width = 77;
+  // The names settled so far, then the placeholders of the rest, as the study program's
+  // bar looks at that point; which one is asked for, and each variant's own spacing
+  // and width.
+  const auto named = [&](int k) { return settled.topicNames[static_cast<std::size_t>(k - 1)]; };
+  const std::string edit = DefaultSettingsText(7), quit = DefaultSettingsText(8);
+  std::vector<BarEntry> entries;
+  std::size_t asked = 0, lead = 0, trail = 5, width = 77;
+  const auto topics = [&](std::initializer_list<int> gaps, int first) {
+    int k = 1;
+    for (int gap : gaps) {
+      entries.push_back({gap, k < first ? named(k) : SampleTopicName(k)});
+      ++k;
+    }
+  };
   switch (variant) {
     case MenuBarVariant::Topic1:
-      bar = " TOPIC1   TOPIC2   TOPIC3    TOPIC4   TOPIC5   TOPIC6   EDIT    QUIT" + Blanks(3);
-      caretBlanks = 4;
+      topics({0, 3, 3, 4, 3, 3}, 1);
+      entries.push_back({1, edit});
+      entries.push_back({2, quit});
+      lead = 1;
+      trail = 3;
+      asked = 0;
       break;
     case MenuBarVariant::Topic2:
-      bar = n[0] + Blanks(4) + "TOPIC2   TOPIC3    TOPIC4   TOPIC5   TOPIC6   EDIT  QUIT" + Blanks(5);
-      caretBlanks = 13;
+      topics({0, 4, 3, 4, 3, 3}, 2);
+      entries.push_back({1, edit});
+      entries.push_back({0, quit});
+      asked = 1;
       break;
     case MenuBarVariant::Topic3:
-      bar = n[0] + Blanks(3) + n[1] + Blanks(4) + "TOPIC3    TOPIC4   TOPIC5   TOPIC6   EDIT  QUIT" + Blanks(5);
-      caretBlanks = 22;
+      topics({0, 3, 4, 4, 3, 3}, 3);
+      entries.push_back({1, edit});
+      entries.push_back({0, quit});
+      asked = 2;
       break;
     case MenuBarVariant::Topic4:
-      bar = n[0] + Blanks(3) + n[1] + Blanks(3) + n[2] + Blanks(4) + "TOPIC4    TOPIC5   TOPIC6    EDIT   QUIT" +
-            Blanks(3);
-      caretBlanks = 31;
+      topics({0, 3, 3, 4, 4, 3}, 4);
+      entries.push_back({2, edit});
+      entries.push_back({1, quit});
+      trail = 3;
+      asked = 3;
       break;
     case MenuBarVariant::Topic5:
-      bar = n[0] + Blanks(3) + n[1] + Blanks(4) + n[2] + Blanks(4) + n[3] + Blanks(3) +
-            "TOPIC5   TOPIC6   EDIT  QUIT" + Blanks(5);
-      caretBlanks = 41;
+      topics({0, 3, 4, 4, 3, 3}, 5);
+      entries.push_back({1, edit});
+      entries.push_back({0, quit});
+      asked = 4;
       break;
     case MenuBarVariant::Topic6:
-      bar = n[0] + Blanks(3) + n[1] + Blanks(3) + n[2] + Blanks(3) + n[3] + Blanks(4) + n[4] + Blanks(4) +
-            "TOPIC6   EDIT  QUIT" + Blanks(5);
-      caretBlanks = 50;
+      topics({0, 3, 3, 3, 4, 4}, 6);
+      entries.push_back({1, edit});
+      entries.push_back({0, quit});
+      asked = 5;
       break;
     case MenuBarVariant::EditWord:
-      bar = n[0];
-      for (int k = 1; k < 6; ++k) bar += Blanks(3) + n[k];
-      bar += Blanks(4) + "EDIT    QUIT" + Blanks(2);
-      caretBlanks = 57;
+      topics({0, 3, 3, 3, 3, 3}, 7);
+      entries.push_back({2, edit});
+      entries.push_back({2, quit});
+      trail = 2;
       width = 75;
+      asked = 6;
       break;
     case MenuBarVariant::QuitWord:
-      bar = n[0] + Blanks(2) + n[1] + Blanks(2) + n[2] + Blanks(2) + n[3] + Blanks(2) + n[4] + Blanks(3) + n[5] +
-            Blanks(3) + e + Blanks(3) + "QUIT" + Blanks(4);
-      caretBlanks = 61;
+      topics({0, 2, 2, 2, 2, 3}, 7);
+      entries.push_back({3, settled.editWord});
+      entries.push_back({1, quit});
+      trail = 4;
       width = 73;
+      asked = 7;
       break;
   }
+  std::string bar = Blanks(lead);
+  // Where the carets start: under the entry asked for, as wide as its field, about its
+  // name's middle (one column wider than a four-letter word on either side).
+  std::size_t caret = 0;
+  std::size_t borrowed = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::size_t gap = static_cast<std::size_t>(entries[i].gap);
+    // A word that fills its field right after another (a six-letter EDIT and QUIT, as
+    // some languages have them) keeps a blank from it, taken from the bar's end.
+    if (gap == 0 && i > 0 && Columns(entries[i].name) >= 6) {
+      gap = 1;
+      ++borrowed;
+    }
+    bar += Blanks(gap);
+    if (i == asked) {
+      const std::size_t spare = 6 - std::min<std::size_t>(6, Columns(entries[i].name));
+      caret = 3 + Columns(bar) + spare - spare / 2;
+    }
+    bar += Field(entries[i].name);
+  }
+  bar += Blanks(trail > borrowed ? trail - borrowed : 0);
   const std::size_t a = (width - 19) / 2;  // 29, 28, 27 for the widths 77, 75, 73
 
   std::vector<std::string> rows;
@@ -115,7 +194,7 @@ std::vector<std::string> MenuBarSampleRows(MenuBarVariant variant, const files::
   rows.push_back(Framed(std::string(" ") + kSingleVertical + bar + kSingleVertical + " "));
   rows.push_back(Framed(std::string(" ") + kMixedBottomLeft + Run(kDoubleHorizontal, width - 6) + kMixedBottomRight +
                         " "));
-  rows.push_back(Blanks(caretBlanks) + "^^^^^^ ");
+  rows.push_back(Blanks(caret) + "^^^^^^ ");
   return rows;
 }
 
@@ -136,9 +215,11 @@ std::vector<std::string> ErrorScreenExampleRows() {
   const std::string eyesBottom =
       Run(kDarkShade, 13) + Run(kLowerHalf, 5) + Run(kDarkShade, 10) + Run(kLowerHalf, 5) + Run(kDarkShade, 13);
   const std::string nose = Run(kDarkShade, 19) + kSmallSquare + Run(kDarkShade, 3) + kSmallSquare + Run(kDarkShade, 20);
-  return {
-      "The following is an example of the ERROR SCREEN showing placement of",
-      "the prompts you will be asked to change." + Blanks(31),
+  std::vector<std::string> rows;
+  // TRANSLATORS: Above tvset's picture of the wrong-answer screen. [room 79]
+  AddIntroduction(rows, _("The following is an example of the ERROR SCREEN showing placement of\n"
+                          "the prompts you will be asked to change."));
+  const std::vector<std::string> picture = {
       DateTimeBorder(73),
       empty,
       face(18, Run(kDarkShade, 38), 15),
@@ -152,45 +233,55 @@ std::vector<std::string> ErrorScreenExampleRows() {
       row7,
       row6,
       face(19, Run(kDarkShade, 6) + Run(kFullBlock, 24) + Run(kDarkShade, 6), 16),
-      face(20, Run(kDarkShade, 4) + Blanks(10) + "WRONG" + Blanks(11) + Run(kDarkShade, 4), 17),
+      face(20, Run(kDarkShade, 4) + Placed(Shown(12), 10, 5, 26) + Run(kDarkShade, 4), 17),
       face(21, Run(kDarkShade, 4) + Run(kFullBlock, 24) + Run(kDarkShade, 4), 18),
       face(22, Run(kDarkShade, 30), 19),
       empty,
-      Framed(Blanks(32) + "You Typed:" + Blanks(29)),
+      Framed(Placed(Shown(13), 32, 10, 71)),
       empty,
       kDoubleBottomLeft + Run(kDoubleHorizontal, 71) + kDoubleBottomRight,
-      Blanks(26) + "Press <ENTER> to try again" + Blanks(21),
+      Placed(Shown(14), 26, 26, 73),
   };
+  rows.insert(rows.end(), picture.begin(), picture.end());
+  return rows;
 }
 
 std::vector<std::string> QuestionScreenExampleRows() {
   const std::string empty = Framed(Blanks(71));
-  auto answer = [](char letter) {
-    return Framed(Blanks(25) + letter + ": (An Answer goes here)" + Blanks(22));
-  };
-  return {
-      "The following is an example of the QUESTION SCREEN showing placement of",
-      "the prompts you will be asked to change." + Blanks(31),
+  // TRANSLATORS: In tvset's picture of the quiz screen, in place of each answer, after
+  // its letter ("A: "). [room 45]
+  const std::string sampleAnswer = _("(An Answer goes here)");
+  auto answer = [&](char letter) { return Framed(Placed(std::string(1, letter) + ": " + sampleAnswer, 25, 24, 71)); };
+  std::vector<std::string> rows;
+  // TRANSLATORS: Above tvset's picture of the quiz screen. [room 79]
+  AddIntroduction(rows, _("The following is an example of the QUESTION SCREEN showing placement of\n"
+                          "the prompts you will be asked to change."));
+  // TRANSLATORS: In tvset's picture of the quiz screen, where the question will stand.
+  // [room 71]
+  const std::string sampleQuestion = _("(Your question will be on this line)");
+  const std::vector<std::string> picture = {
       "",
       DateTimeBorder(73),
       empty,
-      Framed(Blanks(31) + "QUESTION" + Blanks(32)),
+      Framed(Placed(Shown(9), 31, 8, 71)),
       empty,
-      Framed(Blanks(19) + "(Your question will be on this line)" + Blanks(16)),
+      Framed(Placed(sampleQuestion, 19, 36, 71)),
       empty,
-      Framed(Blanks(32) + "ANSWERS" + Blanks(32)),
+      Framed(Placed(Shown(10), 32, 7, 71)),
       empty,
       answer('A'),
       answer('B'),
       answer('C'),
       answer('D'),
       empty,
-      Framed(Blanks(19) + "Please Enter the Correct Answer:" + Blanks(20)),
+      Framed(Placed(Shown(11), 19, 32, 71)),
       empty,
       empty,
       empty,
       "",
   };
+  rows.insert(rows.end(), picture.begin(), picture.end());
+  return rows;
 }
 
 void ShowErrorScreenExample() {

@@ -5,6 +5,7 @@
 #include "console/cp437.h"
 #include "files/settings.h"
 #include "storage/files.h"
+#include "text/messages.h"
 
 namespace setup {
 namespace {
@@ -33,7 +34,8 @@ void FileLog::Created(std::string_view name) { AddOnce(created_, OnDisk(name)); 
 void FileLog::Kept(std::string_view name) { AddOnce(kept_, OnDisk(name)); }
 
 void FileLog::Renamed(std::string_view from, std::string_view to) {
-  AddOnce(renamed_, std::string(from) + " to " + std::string(to));
+  // TRANSLATORS: In tvset's list of what it did: {1} was renamed to {2}.
+  AddOnce(renamed_, text::Fill(_("{1} to {2}"), {from, to}));
 }
 
 void FileLog::SettingsLines(int lines) {
@@ -43,16 +45,24 @@ void FileLog::SettingsLines(int lines) {
 
 std::string FileLog::Report(std::string_view why) const {
   std::string r(why);
-  if (created_.empty() && renamed_.empty() && settingsLines_ == 0) return r + " No file was written or deleted.\n";
-  r += "\n";
-  if (!renamed_.empty()) r += "Renamed: " + Joined(renamed_) + "\n";
-  if (!created_.empty()) r += "Created empty: " + Joined(created_) + "\n";
-  if (settingsLines_ > 0) {
-    r += "Written: " + settingsName_ + " (" + std::to_string(settingsLines_) + " of its " +
-         std::to_string(files::kSettingsLines) + " lines)\n";
+  if (created_.empty() && renamed_.empty() && settingsLines_ == 0) {
+    return r + " " + _("No file was written or deleted.") + "\n";
   }
-  if (settingsKept_)
-    r += std::string(files::kSettingsFileName) + " is unchanged: it still names the topics as before.\n";
+  r += "\n";
+  // TRANSLATORS: {1} lists file names ("MATH.DAT to MATH.BAK").
+  if (!renamed_.empty()) r += text::Fill(_("Renamed: {1}"), {Joined(renamed_)}) + "\n";
+  // TRANSLATORS: {1} lists file names ("MATH.DAT, BLANK2.DAT").
+  if (!created_.empty()) r += text::Fill(_("Created empty: {1}"), {Joined(created_)}) + "\n";
+  if (settingsLines_ > 0) {
+    // TRANSLATORS: {1} is the settings file's name, {2} how many of its {3} lines.
+    r += text::Fill(_("Written: {1} ({2} of its {3} lines)"),
+                    {settingsName_, std::to_string(settingsLines_), std::to_string(files::kSettingsLines)}) +
+         "\n";
+  }
+  if (settingsKept_) {
+    // TRANSLATORS: {1} is the settings file's name.
+    r += text::Fill(_("{1} is unchanged: it still names the topics as before."), {files::kSettingsFileName}) + "\n";
+  }
   return r;
 }
 

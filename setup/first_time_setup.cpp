@@ -7,17 +7,21 @@
 
 #include "app/run_error_sites.h"
 #include "console/console.h"
+#include "console/text_lines.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
+#include "setup/defaults.h"
 #include "setup/examples.h"
 #include "setup/topic_names.h"
 #include "setup/topic_rename.h"
-#include "text/program_text.h"
+#include "text/messages.h"
 
 namespace setup {
 namespace {
 
-constexpr std::string_view kChangeQuestion = "Do you want to change this? [Y/N] ";
+// TRANSLATORS: tvset's question whether to change the text it has just shown; the
+// letters are those of yes and no (a blank follows it).
+std::string ChangeQuestion() { return _("Do you want to change this? [Y/N]") + " "; }
 
 // The settings file as settled so far: its first `lines` lines, saved whole.
 void SaveLines(const files::StudySettings& settled, int lines, FileLog& log) {
@@ -25,36 +29,36 @@ void SaveLines(const files::StudySettings& settled, int lines, FileLog& log) {
   log.SettingsLines(lines);
 }
 
-void WritePadded(std::string_view shown, std::size_t width) {
-  std::string line(shown);
-  const std::size_t columns = text::ProgramText::Columns(line);
-  if (columns < width) line.append(width - columns, ' ');
-  console::WriteLine(line);
+// The lines of a text, each filled out with blanks to width columns.
+void WritePadded(const std::string& lines, std::size_t width) {
+  for (const std::string& line : console::LinesWithin(lines, 79)) console::WriteLine(console::PlacedIn(line, 0, width));
 }
+
+void WriteLines(const std::string& lines) { WritePadded(lines, 0); }
 
 // Step 1. Returns false when the user chose not to go on.
 bool ShowIntro(KeyboardStream& in) {
   console::ClearScreen();
-  static constexpr std::array<std::string_view, 7> kWarning = {
-      "This is the configuration program for TORVA2.1 and",
-      "any newer versions of TORVA.",
-      "It keeps any existing .DAT files from any previous",
-      "versions of TORVA: a topic whose question file is",
-      "there already keeps its questions.",
-      "If you have any problems with this configuration",
-      "just delete the \"TORVA.CFG\" file and start over.",
-  };
-  static constexpr std::array<std::string_view, 3> kLanguage = {
-      "To make this program as Multi-Lingual as possible",
-      "please change the words to the word that means the",
-      "same in YOUR language.",
-  };
-  for (auto line : kWarning) WritePadded(line, 51);
+  // TRANSLATORS: The first screen of tvset's first run, as written; tvset writes lines
+  // of up to 79 columns. [room 79]
+  WritePadded(_("This is the configuration program for TORVA2.1 and\n"
+                "any newer versions of TORVA.\n"
+                "It keeps any existing .DAT files from any previous\n"
+                "versions of TORVA: a topic whose question file is\n"
+                "there already keeps its questions.\n"
+                "If you have any problems with this configuration\n"
+                "just delete the \"TORVA.CFG\" file and start over."),
+              51);
   console::WriteLine();
-  for (auto line : kLanguage) WritePadded(line, 50);
+  // TRANSLATORS: Under it: tvset's own texts are in the language of the system; what it
+  // asks for is what torva will show. [room 79]
+  WritePadded(_("To make this program as Multi-Lingual as possible\n"
+                "please change the words to the word that means the\n"
+                "same in YOUR language."),
+              50);
   console::WriteLine();
-  const char answer = AskYesNo(in, "Do you want to continue? [Y/N]");
-  return answer != 'N' && answer != 'n';
+  // TRANSLATORS: [room 79]
+  return !text::IsNoAnswer(AskYesNo(in, _("Do you want to continue? [Y/N]")));
 }
 
 // Step 2. Returns false when the name was left empty (the dialogue starts over).
@@ -62,14 +66,20 @@ bool AskFirstTopic(KeyboardStream& in, files::StudySettings& settled, FileLog& l
   console::ClearScreen();
   MenuBarSample(MenuBarVariant::Topic1, settled);
   console::WriteLine();
-  console::WriteLine("Please enter the name of the FIRST Topic of Study.");
-  console::WriteLine("Maximum of 6 letters. DO NOT use any Spaces, Commas, Periods etc.");
-  console::WriteLine("This Topic will be placed as indicated above on the MAIN MENU.");
+  // TRANSLATORS: Under a picture of the menu bar, with carets under the first topic's
+  // place. [room 79]
+  console::WriteLine(_("Please enter the name of the FIRST Topic of Study."));
+  // TRANSLATORS: [room 79]
+  console::WriteLine(_("Maximum of 6 letters. DO NOT use any Spaces, Commas, Periods etc."));
+  // TRANSLATORS: [room 79]
+  console::WriteLine(_("This Topic will be placed as indicated above on the MAIN MENU."));
   std::string name = ReadTopicName(in);
   if (name.empty()) {
     console::ClearScreen();
-    console::WriteLine("You MUST enter a Subject here");
-    console::Write("Press <ENTER> to try again");
+    // TRANSLATORS: When the first topic's name was left empty. [room 79]
+    console::WriteLine(_("You MUST enter a Subject here"));
+    // TRANSLATORS: [room 79]
+    console::Write(_("Press <ENTER> to try again"));
     in.DiscardLine();
     return false;
   }
@@ -80,46 +90,80 @@ bool AskFirstTopic(KeyboardStream& in, files::StudySettings& settled, FileLog& l
   return true;
 }
 
+// The question for topic k (2..6): a sentence each, for languages whose ordinals agree
+// with the words around them.
+std::string OtherTopicQuestion(int k) {
+  switch (k) {
+    // TRANSLATORS: [room 79]
+    case 2: return _("Please enter the name of the SECOND Topic of Study,");
+    // TRANSLATORS: [room 79]
+    case 3: return _("Please enter the name of the THIRD Topic of Study,");
+    // TRANSLATORS: [room 79]
+    case 4: return _("Please enter the name of the FOURTH Topic of Study,");
+    // TRANSLATORS: [room 79]
+    case 5: return _("Please enter the name of the FIFTH Topic of Study,");
+    // TRANSLATORS: [room 79]
+    default: return _("Please enter the name of the SIXTH Topic of Study,");
+  }
+}
+
 // Steps 3 to 7: topic k (2..6).
 void AskOtherTopic(KeyboardStream& in, files::StudySettings& settled, int k, FileLog& log) {
-  static constexpr std::array<std::string_view, 5> kOrdinal = {"SECOND", "THIRD", "FOURTH", "FIFTH", "SIXTH"};
   console::ClearScreen();
   Bell();
   MenuBarSample(static_cast<MenuBarVariant>(k - 1), settled);
   console::WriteLine();
-  console::WriteLine("Please enter the name of the " + std::string(kOrdinal[static_cast<std::size_t>(k - 2)]) +
-                     " Topic of Study,");
-  console::WriteLine("or Press <ENTER> to continue.");
-  console::WriteLine("Maximum of 6 letters.");
-  console::WriteLine("This Topic will be placed as indicated above on the MAIN MENU.");
+  console::WriteLine(OtherTopicQuestion(k));
+  // TRANSLATORS: Enter alone gives the topic a name of its own ("BLANK2"). [room 79]
+  console::WriteLine(_("or Press <ENTER> to continue."));
+  // TRANSLATORS: [room 79]
+  console::WriteLine(_("Maximum of 6 letters."));
+  console::WriteLine(_("This Topic will be placed as indicated above on the MAIN MENU."));
   std::string name = ReadTopicName(in);
-  if (name.empty()) name = "BLANK" + std::to_string(k);
+  if (name.empty()) name = DefaultTopicName(k);
   UpperCaseAscii(name);
   CreateTopicFile(name, log);
   settled.topicNames[static_cast<std::size_t>(k - 1)] = name;
   SaveLines(settled, k, log);
 }
 
+// The offer of a default: "Default word is: "QUESTION"" and its kin.
+enum class Label { Word, String, Command };
+
+std::string Offer(Label label, const std::string& value) {
+  switch (label) {
+    // TRANSLATORS: tvset offers a default; {1} is the text offered. [room 79; {1} 20]
+    case Label::Word: return text::Fill(_("Default word is: \"{1}\""), {value});
+    // TRANSLATORS: [room 79; {1} 20]
+    case Label::String: return text::Fill(_("Default string is: \"{1}\""), {value});
+    // TRANSLATORS: [room 79; {1} 42]
+    case Label::Command: return text::Fill(_("Default command string is: \"{1}\""), {value});
+  }
+  return {};
+}
+
 // Steps 8 and 9: the edit and quit words of the menu bar (lines 7 and 8).
-void AskMenuWord(KeyboardStream& in, files::StudySettings& settled, MenuBarVariant variant,
-                 const std::string& defaultWord, FileLog& log) {
-  const std::string offer = "Default word is: \"" + defaultWord + "\"";
+void AskMenuWord(KeyboardStream& in, files::StudySettings& settled, MenuBarVariant variant, FileLog& log) {
+  const int line = variant == MenuBarVariant::EditWord ? 7 : 8;
+  const std::string defaultWord = DefaultSettingsText(line);
+  const std::string offer = Offer(Label::Word, defaultWord);
   console::ClearScreen();
   Bell();
   MenuBarSample(variant, settled);
   console::WriteLine();
   console::WriteLine(offer);
-  console::WriteLine("This will be placed as indicated above on the MAIN MENU.");
+  // TRANSLATORS: [room 79]
+  console::WriteLine(_("This will be placed as indicated above on the MAIN MENU."));
   std::string word = defaultWord;
-  if (IsYes(AskYesNo(in, kChangeQuestion))) {
+  if (IsYes(AskYesNo(in, ChangeQuestion()))) {
     console::ClearScreen();
     console::WriteLine(offer);
-    console::WriteLine("Enter your new word and press <ENTER> when finished:");
-    console::WriteLine("Maximum of 6 letters.");
+    // TRANSLATORS: [room 79]
+    console::WriteLine(_("Enter your new word and press <ENTER> when finished:"));
+    console::WriteLine(_("Maximum of 6 letters."));
     word = ReadTextLine(in, files::kShortTextMax);
     UpperCaseAscii(word);
   }
-  const int line = variant == MenuBarVariant::EditWord ? 7 : 8;
   settled.Line(line) = word;
   SaveLines(settled, line, log);
 }
@@ -129,40 +173,34 @@ enum class Picture { QuestionScreen, ErrorScreen, MorePrompts, None };
 struct TextOffer {
   int line;  // of the settings file
   Picture picture;
-  std::vector<std::string_view> offerLines;
-  std::string_view yesLine1, yesLine2;
+  Label label;
+  // The label on a line of its own, the value quoted below it (with a blank after the
+  // label where the English has one).
+  bool labelAlone, blankAfterLabel;
+  bool newWord;  // asked for a new word (else a new string)
   bool upperCased;
-  std::string_view defaultText;
 };
 
-constexpr std::string_view kNewWord = "Please enter your new word and press <ENTER> when finished:";
-constexpr std::string_view kNewString = "Please enter your new string and press <ENTER> when finished:";
-
 // Steps 10 to 17: settings lines 9 to 16.
-const std::array<TextOffer, 8>& TextOffers() {
-  static const std::array<TextOffer, 8> offers = {{
-      {9, Picture::QuestionScreen, {"Default word is: \"QUESTION\""}, "Default word is: \"QUESTION\"",
-       "Please enter your new word and presss <ENTER> when finished:", true, "QUESTION"},
-      {10, Picture::QuestionScreen, {"Default word is: \"ANSWERS\""}, "Default word is: \"ANSWERS\"", kNewWord, true,
-       "ANSWERS"},
-      {11, Picture::QuestionScreen,
-       {"Default command string is:", "\"Please Enter the Correct Answer: \""},
-       "Default command string is: \"Please Enter the Correct Answer: \"", kNewString, false,
-       "Please Enter the Correct Answer: "},
-      {12, Picture::ErrorScreen, {"Default word is: \"WRONG\""}, "Default word is: \"WRONG\"", kNewWord, true, "WRONG"},
-      {13, Picture::ErrorScreen, {"Default string is: \"You Typed: \""}, "Default string is: \"You Typed: \"", kNewString,
-       false, "You Typed: "},
-      {14, Picture::ErrorScreen,
-       {"Default command string is: \"Press <ENTER> to try again\""},
-       "Default command string is: \"Press <ENTER> to try again\"", kNewString, false, "Press <ENTER> to try again"},
-      {15, Picture::MorePrompts, {"Default word is: \"CORRECT\""}, "Default word is: \"CORRECT\"", kNewWord, true,
-       "CORRECT"},
-      {16, Picture::None,
-       {"Default command string is: ", "\"Press <ESC> to exit or <ENTER> to continue\""},
-       "Default command string is: \"Press <ESC> to exit or <ENTER> to continue\"", kNewString, false,
-       "Press <ESC> to exit or <ENTER> to continue"},
-  }};
-  return offers;
+constexpr std::array<TextOffer, 8> kTextOffers = {{
+    {9, Picture::QuestionScreen, Label::Word, false, false, true, true},
+    {10, Picture::QuestionScreen, Label::Word, false, false, true, true},
+    {11, Picture::QuestionScreen, Label::Command, true, false, false, false},
+    {12, Picture::ErrorScreen, Label::Word, false, false, true, true},
+    {13, Picture::ErrorScreen, Label::String, false, false, false, false},
+    {14, Picture::ErrorScreen, Label::Command, false, false, false, false},
+    {15, Picture::MorePrompts, Label::Word, false, false, true, true},
+    {16, Picture::None, Label::Command, true, true, false, false},
+}};
+
+std::string NewTextRequest(const TextOffer& offer) {
+  // The question heading's request as it always read.
+  // TRANSLATORS: [room 79]
+  if (offer.line == 9) return _("Please enter your new word and presss <ENTER> when finished:");
+  // TRANSLATORS: [room 79]
+  if (offer.newWord) return _("Please enter your new word and press <ENTER> when finished:");
+  // TRANSLATORS: [room 79]
+  return _("Please enter your new string and press <ENTER> when finished:");
 }
 
 void AskText(KeyboardStream& in, const TextOffer& offer, files::StudySettings& settled, FileLog& log) {
@@ -172,8 +210,8 @@ void AskText(KeyboardStream& in, const TextOffer& offer, files::StudySettings& s
     case Picture::MorePrompts:
       console::ClearScreen();
       Bell();
-      console::WriteLine("Following are some more prompts that appear in various parts");
-      console::WriteLine("of the program.");
+      // TRANSLATORS: Before tvset offers the word of the celebration. [room 79]
+      WriteLines(_("Following are some more prompts that appear in various parts\nof the program."));
       console::WriteLine();
       break;
     case Picture::None:
@@ -181,16 +219,26 @@ void AskText(KeyboardStream& in, const TextOffer& offer, files::StudySettings& s
       Bell();
       break;
   }
-  for (auto line : offer.offerLines) console::WriteLine(line);
-  std::string text(offer.defaultText);
-  if (IsYes(AskYesNo(in, kChangeQuestion))) {
-    console::ClearScreen();
-    console::WriteLine(offer.yesLine1);
-    console::WriteLine(offer.yesLine2);
-    text = ReadTextLine(in, files::kLongTextMax);
-    if (offer.upperCased) UpperCaseAscii(text);
+  const std::string defaultText = DefaultSettingsText(offer.line);
+  const std::string offerLine = Offer(offer.label, defaultText);
+  if (offer.labelAlone) {
+    // TRANSLATORS: The same label when the text offered follows on a line of its own.
+    // [room 79]
+    console::WriteLine(_("Default command string is:") + (offer.blankAfterLabel ? " " : ""));
+    // TRANSLATORS: The text offered, on a line of its own under that label. [room 79; {1} 60]
+    console::WriteLine(text::Fill(C_("a text offered", "\"{1}\""), {defaultText}));
+  } else {
+    console::WriteLine(offerLine);
   }
-  settled.Line(offer.line) = text;
+  std::string value = defaultText;
+  if (IsYes(AskYesNo(in, ChangeQuestion()))) {
+    console::ClearScreen();
+    console::WriteLine(offerLine);
+    console::WriteLine(NewTextRequest(offer));
+    value = ReadTextLine(in, files::kLongTextMax);
+    if (offer.upperCased) UpperCaseAscii(value);
+  }
+  settled.Line(offer.line) = value;
   SaveLines(settled, offer.line, log);
 }
 
@@ -199,17 +247,19 @@ void ShowClosingScreen(KeyboardStream& in, const FileLog& log) {
   console::WriteLine();
   console::WriteLine();
   Bell();
-  console::WriteLine("Once you start TORVA, go to the EDITOR Section and");
-  console::WriteLine("ADD IN YOUR QUESTIONS AND ANSWERS for each section");
+  // TRANSLATORS: tvset's last screen; EDITOR stands for the menu's edit entry. [room 79]
+  WriteLines(_("Once you start TORVA, go to the EDITOR Section and\nADD IN YOUR QUESTIONS AND ANSWERS for each section"));
   console::WriteLine();
   // Said again where it stays on the screen: the question files that were there.
   if (!log.KeptFiles().empty()) {
     std::string kept;
     for (const std::string& name : log.KeptFiles()) kept += (kept.empty() ? "" : ", ") + name;
-    console::WriteLine("These question files were there already and keep their questions: " + kept);
+    // TRANSLATORS: {1} lists the files by name ("MATH.DAT, HIST.DAT").
+    console::WriteLine(text::Fill(_("These question files were there already and keep their questions: {1}"), {kept}));
     console::WriteLine();
   }
-  console::Write("Press <ENTER> to return to DOS");
+  // TRANSLATORS: The last line of tvset's first run; Enter ends tvset. [room 79]
+  console::Write(_("Press <ENTER> to leave tvset"));
   in.DiscardLastLine();
 }
 
@@ -225,9 +275,9 @@ void FirstTimeSetup(KeyboardStream& in, FileLog& log) {
     if (AskFirstTopic(in, settled, log)) break;
   }
   for (int k = 2; k <= files::kTopicCount; ++k) AskOtherTopic(in, settled, k, log);
-  AskMenuWord(in, settled, MenuBarVariant::EditWord, "EDIT", log);
-  AskMenuWord(in, settled, MenuBarVariant::QuitWord, "QUIT", log);
-  for (const auto& offer : TextOffers()) AskText(in, offer, settled, log);
+  AskMenuWord(in, settled, MenuBarVariant::EditWord, log);
+  AskMenuWord(in, settled, MenuBarVariant::QuitWord, log);
+  for (const auto& offer : kTextOffers) AskText(in, offer, settled, log);
   ShowClosingScreen(in, log);
 }
 

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "text/case.h"
 #include "text/program_text.h"
+#include "text/messages.h"
 
 namespace setup {
 
@@ -46,12 +47,23 @@ void KeyboardStream::DiscardLastLine() {
   }
 }
 
-char AskYesNo(KeyboardStream& in, std::string_view question) {
+std::string KeyboardStream::ReadCharacter() {
+  PeekChar();
+  const std::string_view rest = std::string_view(buffer_).substr(pos_);
+  std::string_view character = text::ProgramText::CharacterAt(rest, 0);
+  if (character.empty()) character = rest.substr(0, 1);
+  pos_ += character.size();
+  return std::string(character);
+}
+
+std::string AskYesNo(KeyboardStream& in, std::string_view question) {
   console::Write(question);
-  const char answer = in.ReadChar();
+  std::string answer = in.ReadCharacter();
   in.DiscardLine();
   return answer;
 }
+
+bool IsYes(std::string_view answer) { return text::IsYesAnswer(answer); }
 
 std::string ReadTextLine(KeyboardStream& in, std::size_t max) {
   std::string line;

@@ -18,6 +18,8 @@ class KeyboardStream {
  public:
   // The next character; waits for the user to enter a line when none is left.
   char ReadChar();
+  // The same for a whole character of the program texts (program_text.h): its bytes.
+  std::string ReadCharacter();
   // The next character without taking it (waits like ReadChar).
   char PeekChar();
   // Takes characters up to and including the next CR, and one LF right after it.
@@ -35,7 +37,7 @@ class KeyboardStream {
 // Writes question at the cursor (no line end), reads one answer character and
 // discards the rest of the line. Enter alone answers with the CR itself; the
 // discarding then also takes the next line the user enters.
-char AskYesNo(KeyboardStream& in, std::string_view question);
+std::string AskYesNo(KeyboardStream& in, std::string_view question);
 
 // Reads the start of the next line that takes at most max columns, in whole characters
 // (stopping at its CR), then discards the rest of the line. The text may be empty.
@@ -44,7 +46,9 @@ std::string ReadTextLine(KeyboardStream& in, std::size_t max);
 // a..z become A..Z in place; every other byte stays as it is.
 void UpperCaseAscii(std::string& text);
 
-inline bool IsYes(char answer) { return answer == 'Y' || answer == 'y'; }
+// The answer is yes: the letter of the learner's language, or Y, in either case
+// (text/messages.h).
+bool IsYes(std::string_view answer);
 
 // Sounds the bell: the BEL character written to the console.
 void Bell();

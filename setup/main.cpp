@@ -1,13 +1,17 @@
 #include "app/command_line.h"
 #include "app/program.h"
 #include "setup/configuration.h"
+#include "text/messages.h"
 
 namespace {
 
 constexpr app::ProgramDescription kTvset{
     .name = "tvset",
-    .usage = "Usage: tvset [--help | --version]",
-    .help = R"(Usage: tvset [--help | --version]
+    // TRANSLATORS: The usage line of tvset, written when its command line is wrong.
+    .usage = N_("Usage: tvset [--help | --version]"),
+    // TRANSLATORS: tvset --help. The options and file names stay as they are; keep the
+    // lines within 79 columns.
+    .help = N_(R"(Usage: tvset [--help | --version]
 
 Writes TORVA.CFG, the settings file of torva, in the current folder: the six
 topic names, the menu words and the headings and prompts of torva's quiz. The
@@ -31,12 +35,13 @@ Files, in the current folder:
 Keys: Enter ends an answer, Backspace and Esc correct it; Ctrl-C, or Ctrl-D on
 an empty line, stops tvset and lists the files it has already written or
 deleted. See tvset(1).
-)",
+)"),
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  text::OpenCatalogues();
   const app::CommandLine line = app::ParseCommandLine(argc, argv, kTvset);
   if (line.mode != app::CommandLine::Mode::Run) return app::FinishCommandLine(line);
   return app::RunProgram(console::ProgramKind::Teletype, [] {

@@ -5,6 +5,7 @@
 #include "files/settings.h"
 #include "files/topic_file.h"
 #include "storage/files.h"
+#include "text/messages.h"
 
 namespace setup {
 
@@ -20,19 +21,23 @@ bool IsNameCharacter(std::uint8_t c) {
   return (c >= 128 && c <= 154) || (c >= 160 && c <= 165) || c == 225;
 }
 
-std::string Refused(const std::string& what) { return what + " cannot be part of a name. Please enter the name again:"; }
-
 }  // namespace
 
 std::optional<std::string> NameRefusal(std::string_view name) {
   // A "/" first: it is the one that would reach another directory.
-  if (name.find('/') != std::string_view::npos) return Refused("The character \"/\"");
+  // TRANSLATORS: tvset refuses a topic name; {1} is the character ("/", "*").
+  const auto character = [](std::string_view c) {
+    return text::Fill(_("The character \"{1}\" cannot be part of a name. Please enter the name again:"), {c});
+  };
+  if (name.find('/') != std::string_view::npos) return character("/");
   for (char ch : name) {
     const auto c = static_cast<std::uint8_t>(ch);
     if (IsNameCharacter(c)) continue;
-    if (c == ' ') return Refused("A space");
-    if (!console::LineInputTakes(c) || c == 127) return Refused("A control character");
-    return Refused("The character \"" + std::string(1, ch) + "\"");
+    if (c == ' ') return _("A space cannot be part of a name. Please enter the name again:");
+    if (!console::LineInputTakes(c) || c == 127) {
+      return _("A control character cannot be part of a name. Please enter the name again:");
+    }
+    return character(std::string_view(&ch, 1));
   }
   return std::nullopt;
 }
@@ -55,7 +60,8 @@ void CreateTopicFile(std::string_view name, FileLog& log) {
   }
   std::string path;
   storage::ResolveName(file, path);
-  console::WriteLine(console::Utf8ToCp437(path) + " is there already: its questions are kept.");
+  // TRANSLATORS: {1} is a question file's name ("MATH.DAT").
+  console::WriteLine(text::Fill(_("{1} is there already: its questions are kept."), {console::Utf8ToCp437(path)}));
   log.Kept(file);
 }
 

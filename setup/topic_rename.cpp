@@ -10,6 +10,7 @@
 #include "storage/backup.h"
 #include "storage/file_save.h"
 #include "storage/files.h"
+#include "text/messages.h"
 
 namespace setup {
 namespace {
@@ -52,11 +53,13 @@ void RenameTopicFile(std::string_view oldName, const files::StudySettings& s, fi
   const std::string oldShown = console::Utf8ToCp437(oldPath), backupShown = console::Utf8ToCp437(backupPath);
   if (leftInPlace) {
     // Another file has the backup's name: neither is touched.
-    console::WriteLine(oldShown + " is kept as it is (" + storage::FileFailureText() + ").");
+    // TRANSLATORS: {1} is a question file's name, {2} why it could not be moved.
+    console::WriteLine(text::Fill(_("{1} is kept as it is ({2})."), {oldShown, storage::FileFailureText()}));
     return;
   }
   log.Renamed(oldShown, backupShown);
-  console::WriteLine("The questions of " + oldShown + " are kept in " + backupShown + ".");
+  // TRANSLATORS: {1} is the old question file's name, {2} the backup's ("MATH.BAK").
+  console::WriteLine(text::Fill(_("The questions of {1} are kept in {2}."), {oldShown, backupShown}));
 }
 
 }  // namespace setup

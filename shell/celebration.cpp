@@ -8,6 +8,7 @@
 #include "shell/sound/background_tune.h"
 #include "shell/sound/sound_tables.h"
 #include "text/cp437.h"
+#include "text/messages.h"
 #include "text/program_text.h"
 
 namespace shell {
@@ -52,9 +53,9 @@ void EnterGraphicsMode() {
   gfx::Initialize(values.graphDriver, values.graphMode, "");
   values.lastGraphicsResult = gfx::LastResult();
   if (values.lastGraphicsResult != gfx::kOk) {
-    std::string message = "Graphics Error: ";
-    message += gfx::ResultMessage(values.lastGraphicsResult);
-    message += "\nProgam Aborted\n";
+    // TRANSLATORS: {1} is what went wrong ("Graphics hardware not detected").
+    std::string message = text::Fill(_("Graphics Error: {1}"), {gfx::ResultMessage(values.lastGraphicsResult)});
+    message += "\n" + _("Progam Aborted") + "\n";
     console::HaltWithMessage(1, std::move(message));
   }
 }

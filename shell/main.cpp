@@ -11,14 +11,20 @@
 #include "check/exchange/input_encoding.h"
 #include "console/terminal/tty.h"
 #include "shell/startup.h"
+#include "text/messages.h"
 
 namespace {
 
 constexpr app::ProgramDescription kTorva{
     .name = "torva",
-    .usage = "Usage: torva [--check [FOLDER] | --fix [FOLDER] | --import FILE TOPIC [FOLDER] | --export TOPIC "
-             "[FOLDER] | --help | --version]",
-    .help = R"(Usage: torva [--check [FOLDER] | --fix [FOLDER] | --import FILE TOPIC [FOLDER] | --export TOPIC [FOLDER] | --help | --version]
+    // TRANSLATORS: The usage line of torva, written when its command line is wrong. The
+    // options stay as they are; FOLDER, FILE and TOPIC may be translated as in --help.
+    .usage = N_("Usage: torva [--check [FOLDER] | --fix [FOLDER] | --import FILE TOPIC [FOLDER] | --export TOPIC "
+                "[FOLDER] | --help | --version]"),
+    // TRANSLATORS: torva --help. The options and file names stay as they are; keep the
+    // lines within 79 columns (the first, the usage line, may be longer) and the
+    // descriptions of the options in their column.
+    .help = N_(R"(Usage: torva [--check [FOLDER] | --fix [FOLDER] | --import FILE TOPIC [FOLDER] | --export TOPIC [FOLDER] | --help | --version]
 
 A study aid for the terminal: quizzes over up to six topics of multiple-choice
 questions, and a full-screen editor for the question files. Without an option,
@@ -80,9 +86,11 @@ Files, in the current folder:
 
 Keys: the menu, the quiz and the editor's keys are described in torva(1).
 Ctrl-C leaves torva from every screen but the editor, where Esc leaves.
-)",
+)"),
     .folderModes = true,
-    .formats = "aiken, gift or csv",
+    // TRANSLATORS: The formats --format takes, in "torva: --format takes {2}, not ...";
+    // the names stay as they are.
+    .formats = N_("aiken, gift or csv"),
     .knowsFormat = [](std::string_view name) { return check::exchange::FormatNamed(name).has_value(); },
     .knowsEncoding = check::exchange::EncodingKnown,
 };
@@ -90,6 +98,7 @@ Ctrl-C leaves torva from every screen but the editor, where Esc leaves.
 }  // namespace
 
 int main(int argc, char** argv) {
+  text::OpenCatalogues();
   const app::CommandLine line = app::ParseCommandLine(argc, argv, kTorva);
   switch (line.mode) {
     case app::CommandLine::Mode::Run: break;

@@ -9,6 +9,7 @@
 #include "shell/screen_frame.h"
 #include "shell/startup.h"
 #include "ui/ui.h"
+#include "text/messages.h"
 
 namespace shell {
 
@@ -30,7 +31,7 @@ void RunMainMenu() {
   ui::BarMenu menu;
   const std::uint16_t status = BuildMainMenu(menu);
   if (status != 0) {
-    console::HaltWithMessage(1, "Error initializing menu: " + std::to_string(status) + "\n");
+    console::HaltWithMessage(1, text::Fill(_("Error initializing menu: {1}"), {std::to_string(status)}) + "\n");
   }
   if (console::MousePresent()) {
     const auto pointer = ui::SharedColors.Pair(ui::kPairMousePointer);

@@ -1,9 +1,13 @@
 #include "shell/quiz.h"
 
+#include <algorithm>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "app/run_error_sites.h"
 #include "console/console.h"
+#include "console/text_lines.h"
 #include "files/question_layout.h"
 #include "files/quiz_rules.h"
 #include "files/topic_file.h"
@@ -13,6 +17,8 @@
 #include "shell/sound/sweep_effect.h"
 #include "shell/startup.h"
 #include "storage/files.h"
+#include "text/messages.h"
+#include "text/program_text.h"
 
 namespace shell {
 
@@ -95,15 +101,55 @@ void BackToFrame(storage::DosFile& f) {
 
 }  // namespace
 
+// The note on a topic without questions, in the info box (35 columns inside its frame,
+// from column 22): the heading centred from row 12, the lines that send the user to the
+// edit entry from column 23 two rows below it, the menu's edit word in a field of its
+// six columns. The box grows downwards for a longer translation.
 void ShowEmptyTopicScreen() {
-  DrawScreenFrame();
-  DrawInfoBox();
   constexpr std::uint8_t attr = 0x9B;
-  console::WriteDirect(12, 25, "THIS FILE MUST BE EDITED FIRST", attr);
-  console::WriteDirect(14, 23, "Please go to the ", attr);
-  console::WriteDirect(14, 40, studySettings.editWord, attr);
-  console::WriteDirect(14, 47, "Section", attr);
-  console::WriteDirect(15, 23, "to add your questions and answers.", attr);
+  // TRANSLATORS: The heading of the note on a topic without questions, centred in a box.
+  // [room 35]
+  const std::vector<std::string> heading = console::LinesWithin(_("THIS FILE MUST BE EDITED FIRST"), 35);
+  // The word's field while the lines are broken: one word of six columns.
+  const std::string field(6, '\x01');
+  // TRANSLATORS: Under that heading, in the box, each line from the same column; {1} is
+  // the menu's word for editing (EDIT, or what the teacher chose), up to 6 columns.
+  // [room 34; {1} 6]
+  const std::string note = _("Please go to the {1} Section\nto add your questions and answers.");
+  const std::vector<std::string> body = console::LinesWithin(text::Fill(note, {field}), 34);
+  const int firstBody = 12 + static_cast<int>(heading.size()) + 1;
+  const int lastBody = firstBody + static_cast<int>(body.size()) - 1;
+  DrawScreenFrame();
+  DrawInfoBox(std::max(lastBody + 1, 16) - 10);
+  for (std::size_t i = 0; i < heading.size(); ++i) {
+    const int width = static_cast<int>(text::ProgramText::Columns(heading[i]));
+    console::WriteDirect(12 + static_cast<int>(i), 22 + (35 - width + 1) / 2, heading[i], attr);
+  }
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    const int row = firstBody + static_cast<int>(i);
+    const std::string& line = body[i];
+    const std::size_t at = line.find(field);
+    if (at == std::string::npos) {
+      console::WriteDirect(row, 23, line, attr);
+      continue;
+    }
+    const std::string before = line.substr(0, at);
+    std::string_view after = std::string_view(line).substr(at + field.size());
+    const int wordColumn = 23 + static_cast<int>(text::ProgramText::Columns(before));
+    int afterColumn = wordColumn + static_cast<int>(field.size());
+    if (!after.empty() && after.front() != ' ') {
+      // A mark right after the word ("{1}," in some languages) follows the word itself,
+      // not the rest of its field.
+      std::string_view word = studySettings.editWord;
+      word = word.substr(0, word.find_last_not_of(' ') + 1);
+      afterColumn = wordColumn + static_cast<int>(std::min(field.size(), text::ProgramText::Columns(word)));
+    }
+    // The blanks around the word's field are the box's own.
+    while (!after.empty() && after.front() == ' ') after.remove_prefix(1), ++afterColumn;
+    if (!before.empty()) console::WriteDirect(row, 23, before, attr);
+    console::WriteDirect(row, wordColumn, studySettings.editWord, attr);
+    if (!after.empty()) console::WriteDirect(row, afterColumn, after, attr);
+  }
 }
 
 void ShowWrongAnswerScreen(const std::string& typed) {

@@ -1,8 +1,11 @@
 #include "shell/screen_frame.h"
 
+#include <algorithm>
 #include <string>
 
 #include "console/console.h"
+#include "text/messages.h"
+#include "text/program_text.h"
 
 namespace shell {
 namespace {
@@ -49,18 +52,24 @@ console::KeyWord WaitKeyWithClock() {
   return console::ReadKeyOrButton();
 }
 
-void DrawInfoBox() {
+void DrawInfoBox(int innerRows) {
   constexpr std::uint8_t attr = 0x17;
+  const int bottom = std::min(11 + innerRows, 23);
   console::WriteDirect(10, 21, Line('\xC9', '\xCD', '\xBB', 35), attr);
-  for (int row = 11; row <= 16; ++row) console::WriteDirect(row, 21, Line('\xBA', ' ', '\xBA', 35), attr);
-  console::WriteDirect(17, 21, Line('\xC8', '\xCD', '\xBC', 35), attr);
+  for (int row = 11; row < bottom; ++row) console::WriteDirect(row, 21, Line('\xBA', ' ', '\xBA', 35), attr);
+  console::WriteDirect(bottom, 21, Line('\xC8', '\xCD', '\xBC', 35), attr);
 }
 
 void DrawTitleBox() {
   DrawScreenFrame();
   DrawInfoBox();
   console::WriteDirect(11, 37, "TORVA", kClockAttr);
-  console::WriteDirect(12, 34, "Version 2.20", kClockAttr);
+  // TRANSLATORS: Under the name in the title box; {1} is the version ("2.20").
+  // [room 35; {1} 4]
+  const std::string version = text::Fill(_("Version {1}"), {"2.20"});
+  // Where the English stands, as near its middle as a longer text allows.
+  const int width = static_cast<int>(text::ProgramText::Columns(version));
+  console::WriteDirect(12, std::clamp(34 - (width - 12) / 2, 22, 57 - width), version, kClockAttr);
   console::TextColor(14);
   console::TextBackground(0);
 }

@@ -15,8 +15,9 @@ void DrawScreenFrame();
 console::KeyWord WaitKeyWithClock();
 // Moves the cursor (a position outside the screen leaves it) and writes by teletype.
 void GotoAndWrite(int col, int row, std::string_view text);
-// The 37 x 8 box of the title and empty-topic screens.
-void DrawInfoBox();
+// The 37 x 8 box of the title and empty-topic screens, from row 10; a text in the
+// learner's language that needs more than its six rows makes it taller.
+void DrawInfoBox(int innerRows = 6);
 void DrawTitleBox();
 
 }  // namespace shell

@@ -23,7 +23,9 @@ const SdlAudioApi* LoadSdlAudio(const char* library) {
       TakeFunction(lib, "SDL_PauseAudioDevice", api.PauseAudioDevice) &&
       TakeFunction(lib, "SDL_CloseAudioDevice", api.CloseAudioDevice) &&
       TakeFunction(lib, "SDL_TLSCleanup", api.TLSCleanup);
-  if (!complete) return nullptr;  // looked for again next time, cheaply: the library is remembered
+  if (!complete) return nullptr;
+  TakeFunction(lib, "SDL_GetCurrentAudioDriver", api.GetCurrentAudioDriver);
+  TakeFunction(lib, "SDL_GetError", api.GetError);  // looked for again next time, cheaply: the library is remembered
   return &apis->emplace(library, api).first->second;
 }
 

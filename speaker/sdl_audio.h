@@ -24,6 +24,9 @@ struct SdlAudioApi {
   decltype(&SDL_PauseAudioDevice) PauseAudioDevice = nullptr;
   decltype(&SDL_CloseAudioDevice) CloseAudioDevice = nullptr;
   decltype(&SDL_TLSCleanup) TLSCleanup = nullptr;
+  // For the diagnostic log only; may be missing.
+  decltype(&SDL_GetCurrentAudioDriver) GetCurrentAudioDriver = nullptr;
+  decltype(&SDL_GetError) GetError = nullptr;
 };
 
 // The functions from the library of that name, loaded once and kept for the life of the

@@ -11,11 +11,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "speaker/sdl_audio.h"
 #include "speaker/tone_synth.h"
 #include "speaker/tone_time.h"
+#include "system/diagnostic_log.h"
 #include "system/real_clock.h"
 #include "system/threads.h"
 
@@ -212,7 +214,10 @@ class SdlSpeaker final : public Speaker {
     StderrSilenced quiet;
     sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl_->SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "TORVA");
-    if (sdl_->InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (sdl_->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      LogAudio("no audio driver started", true);
+      return false;
+    }
     SDL_AudioSpec want{};
     want.freq = kSampleRate;
     want.format = AUDIO_S16SYS;
@@ -223,15 +228,29 @@ class SdlSpeaker final : public Speaker {
     SDL_AudioSpec have{};
     device_ = sdl_->OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device_ == 0) {
+      LogAudio("the device did not open", true);
       sdl_->QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }
+    LogAudio("opened, " + std::to_string(have.freq) + " Hz, " + std::to_string(have.samples) + " samples a buffer", false);
     openedAt_ = NowMicros();
     bufferMicros_.store(have.samples * 1e6 / (have.freq > 0 ? have.freq : kSampleRate));
     synth_.Start(have.freq, openedAt_, closedAt_);
     armed_.store(true, std::memory_order_release);
     sdl_->PauseAudioDevice(device_, 0);
     return true;
+  }
+
+  // One line of the diagnostic log: the driver SDL took and what became of the device.
+  void LogAudio(const std::string& what, bool failed) const {
+    if (!LogOpen()) return;
+    const char* driver = sdl_->GetCurrentAudioDriver != nullptr ? sdl_->GetCurrentAudioDriver() : nullptr;
+    std::string line = "driver " + std::string(driver != nullptr ? driver : "none") + ": " + what;
+    if (failed) {
+      const char* error = sdl_->GetError != nullptr ? sdl_->GetError() : nullptr;
+      if (error != nullptr && *error != '\0') line += " (" + std::string(error) + ")";
+    }
+    Log("audio", line);
   }
 
   void CloseDevice() {

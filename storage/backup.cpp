@@ -10,6 +10,7 @@
 #include "storage/leftovers.h"
 #include "storage/metadata.h"
 #include "text/program_text.h"
+#include "text/messages.h"
 
 namespace storage {
 
@@ -58,8 +59,8 @@ int MoveToBackup(std::string_view name, std::string_view backupName, bool& leftI
       if (S_ISDIR(old.st_mode) || (!S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))) {
         return CheckFileKind(old, bak, false);
       }
-      NoteFileFailure(NameOfPath(bak), itself ? "Is " + NameOfPath(path) + " itself"
-                                               : "Not a backup made by a save of " + NameOfPath(path));
+      NoteFileFailure(NameOfPath(bak), text::Fill(itself ? _("Is {1} itself") : _("Not a backup made by a save of {1}"),
+                                                  {NameOfPath(path)}));
       leftInPlace = true;
       return kDosOk;
     }

@@ -21,6 +21,7 @@
 #include "storage/link_rule.h"
 #include "storage/metadata.h"
 #include "storage/temp_files.h"
+#include "text/messages.h"
 
 namespace storage {
 
@@ -774,7 +775,7 @@ bool Saver::PlanBackup() {
   // A link under the backup's name is replaced by the backup (never written through);
   // its target stays.
   if (S_ISLNK(bak.st_mode)) {
-    if (options_.onlyOwnBackup) BackupRefused("Not a backup made by a save of " + NameOfPath(path_));
+    if (options_.onlyOwnBackup) BackupRefused(text::Fill(_("Not a backup made by a save of {1}"), {NameOfPath(path_)}));
     return !options_.onlyOwnBackup;
   }
   if (!S_ISREG(bak.st_mode)) {
@@ -789,7 +790,7 @@ bool Saver::PlanBackup() {
       // file, and no backup can be kept beside it.
       if (options_.onlyOwnBackup) {
         result_.backupIsTheFile = true;
-        BackupRefused("Is " + NameOfPath(path_) + " itself");
+        BackupRefused(text::Fill(_("Is {1} itself"), {NameOfPath(path_)}));
       }
       return false;
     }
@@ -798,7 +799,7 @@ bool Saver::PlanBackup() {
     bakSharesFile_ = true;
   }
   if (options_.onlyOwnBackup && !IsOwnBackup(bakPath_, BaseOf(path_))) {
-    BackupRefused("Not a backup made by a save of " + NameOfPath(path_));
+    BackupRefused(text::Fill(_("Not a backup made by a save of {1}"), {NameOfPath(path_)}));
     return false;
   }
   return true;
@@ -1137,8 +1138,9 @@ SaveResult& Saver::WriteInPlace() {
     previous_.Drop();
     result_.backupKept = !bakPath_.empty();
     result_.damaged = true;
-    NoteFileFailure(NameOfPath(path_), std::string(std::strerror(err)) + "; " + held +
-                                           (bakPath_.empty() ? "" : "; the old text is in " + NameOfPath(bakPath_)));
+    NoteFileFailure(NameOfPath(path_),
+                    text::ReasonOf(err) + "; " + held +
+                        (bakPath_.empty() ? "" : "; " + text::Fill(_("the old text is in {1}"), {NameOfPath(bakPath_)})));
     result_.systemError = err;
     return Fail(step, console::DosWriteErrorFromErrno(err));
   }
@@ -1165,12 +1167,16 @@ bool Saver::PutOldTextBack(int fd, bool allWritten, std::size_t newWritten, std:
   if (!err && ops_.Sync(fd) != 0) err = ErrnoOr(EIO);
   if (!err) return true;
   if (back > 0) {
-    held = "it holds part of the old text and part of the new";
+    held = _("it holds part of the old text and part of the new");
   } else if (allWritten) {
-    held = "it holds the new text, perhaps not all of it on the disk";
+    held = _("it holds the new text, perhaps not all of it on the disk");
   } else {
-    held = "its first " + std::to_string(newWritten) + " bytes are the new text's" +
-           (oldBytes_.size() > newWritten ? ", the rest the old text's" : "");
+    held = text::Fill(oldBytes_.size() > newWritten
+                          ? P_("its first {1} byte is the new text's, the rest the old text's",
+                               "its first {1} bytes are the new text's, the rest the old text's", newWritten)
+                          : P_("its first {1} byte is the new text's", "its first {1} bytes are the new text's",
+                               newWritten),
+                      {std::to_string(newWritten)});
   }
   return false;
 }

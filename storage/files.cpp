@@ -15,6 +15,7 @@
 #include "storage/file_save.h"
 #include "storage/link_rule.h"
 #include "text/program_text.h"
+#include "text/messages.h"
 
 namespace storage {
 
@@ -53,7 +54,7 @@ bool Unusable(std::string_view name) {
 
 // Noted for a name that never reaches the file system.
 int UnusableName(std::string_view name) {
-  NoteFileFailure(name, name.find('/') != std::string_view::npos ? "Name contains \"/\"" : "Name contains a NUL byte");
+  NoteFileFailure(name, name.find('/') != std::string_view::npos ? _("Name contains \"/\"") : _("Name contains a NUL byte"));
   return kDosPathNotFound;
 }
 
@@ -66,7 +67,7 @@ void NoteFileFailure(std::string_view name, std::string_view reason) {
   g_failure = Failure{Shown(name), std::string(reason), {}};
 }
 
-void NoteFileFailure(std::string_view name, int err) { NoteFileFailure(name, std::strerror(err ? err : EIO)); }
+void NoteFileFailure(std::string_view name, int err) { NoteFileFailure(name, text::ReasonOf(err ? err : EIO)); }
 
 void NoteFailedStep(std::string_view step) {
   if (g_failure) g_failure->step = step;
@@ -86,12 +87,12 @@ std::string NameOfPath(const std::string& path) { return Utf8ToCp437(path); }
 
 int CheckFileKind(const struct stat& st, const std::string& path, bool forWriting) {
   if (!S_ISREG(st.st_mode)) {
-    NoteFileFailure(NameOfPath(path), S_ISDIR(st.st_mode) ? "Is a directory" : "Not a regular file");
+    NoteFileFailure(NameOfPath(path), S_ISDIR(st.st_mode) ? _("Is a directory") : _("Not a regular file"));
     return kDosAccessDenied;
   }
   // The read-only attribute: no write bit at all, which holds for the superuser too.
   if (forWriting && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-    NoteFileFailure(NameOfPath(path), "Read-only file");
+    NoteFileFailure(NameOfPath(path), _("Read-only file"));
     return kDosAccessDenied;
   }
   return kDosOk;
@@ -302,23 +303,6 @@ bool DosFile::AtTextEnd() {
   if (textEnded_) return true;
   const int c = Peek();
   return c < 0 || c == kCtrlZ;
-}
-
-int DosFile::ReadBlock(std::string& out, std::size_t maxBytes) {
-  out.clear();
-  ClearFileFailure();
-  if (fd_ < 0) return kDosFileNotOpen;
-  while (out.size() < maxBytes) {
-    if (pos_ >= len_) {
-      const int n = Fill();
-      if (n < 0) return Fail(kDosDiskReadError, readErrno_);
-      if (n == 0) break;
-    }
-    const std::size_t take = std::min(len_ - pos_, maxBytes - out.size());
-    out.append(buf_.get() + pos_, take);
-    pos_ += take;
-  }
-  return kDosOk;
 }
 
 int DosFile::Size(std::int64_t& size) {

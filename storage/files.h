@@ -75,7 +75,6 @@ class DosFile {
   // so that a program reading a huge file can still take a key (Ctrl-C) meanwhile.
   void SetLongReadHook(std::function<void()> hook) { longReadHook_ = std::move(hook); }
 
-  int ReadBlock(std::string& out, std::size_t maxBytes);
   int Size(std::int64_t& size);
   const std::string& Path() const { return path_; }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "storage/leftovers.h"
+#include "text/messages.h"
 
 namespace storage {
 namespace {
@@ -36,10 +37,10 @@ std::string UserName(uid_t uid) {
   if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found != nullptr && found->pw_name[0] != '\0') {
     return found->pw_name;
   }
-  return "uid " + std::to_string(uid);
+  return text::Fill(_("uid {1}"), {std::to_string(uid)});
 }
 
-std::string RefusedLinkReason(const std::string& owner) { return "Link of " + owner + ", not followed"; }
+std::string RefusedLinkReason(const std::string& owner) { return text::Fill(_("Link of {1}, not followed"), {owner}); }
 
 int FollowLinksForWriting(const std::string& path, LinkEnd& end) {
   end = LinkEnd{};

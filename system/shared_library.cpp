@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "system/diagnostic_log.h"
+
 namespace console {
 
 void* LoadLibraryOnce(const char* soname) {
@@ -17,6 +19,12 @@ void* LoadLibraryOnce(const char* soname) {
   if (it != loaded->end()) return it->second;
   // RTLD_LOCAL: the library's symbols stay out of the program's namespace.
   void* handle = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+  if (handle != nullptr) {
+    Log("library", std::string(soname) + ": loaded");
+  } else {
+    const char* why = ::dlerror();
+    Log("library", std::string(soname) + ": not loaded: " + (why != nullptr ? why : "not found"));
+  }
   loaded->emplace(soname, handle);
   return handle;
 }

@@ -1,6 +1,7 @@
 #include "ui/command_window.h"
 
 #include "console/console.h"
+#include "text/messages.h"
 
 namespace ui {
 
@@ -76,7 +77,7 @@ std::uint16_t CommandWindow::TakeError() {
 }
 
 void CommandWindow::ReportErrorCode(std::uint16_t code) {
-  ReportError(code, code % 10000 == kErrNoMemory ? std::string_view("Insufficient memory") : std::string_view());
+  ReportError(code, code % 10000 == kErrNoMemory ? _("Insufficient memory") : std::string());
 }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "check/exchange/text_lines.h"
+#include "text/messages.h"
 
 namespace check::exchange {
 namespace {
@@ -39,7 +40,7 @@ class AikenReader {
     const bool afterBlank = blankBefore_;
     blankBefore_ = false;
     if (state_ == State::Idle) {
-      if (IsAnswerLine(line)) return Skip(number, "an \"ANSWER:\" line with no question before it");
+      if (IsAnswerLine(line)) return Skip(number, U_("an \"ANSWER:\" line with no question before it"));
       return Start(number, line);
     }
 
@@ -56,7 +57,7 @@ class AikenReader {
       question_.question += ' ';
       question_.question += line;
     } else {
-      Break(number, "line is neither an option (\"A) ...\") nor the \"ANSWER:\" line");
+      Break(number, U_("line is neither an option (\"A) ...\") nor the \"ANSWER:\" line"));
     }
   }
 
@@ -71,7 +72,8 @@ class AikenReader {
   void Option(int number, char label, std::string_view text) {
     const char expected = static_cast<char>('A' + question_.answers.size());
     if (label != expected) {
-      Break(number, "option \"" + Label(label) + "\" where \"" + Label(expected) + "\" was expected");
+      // TRANSLATORS: {1} and {2} are options' labels ("C)").
+      Break(number, text::Fill(U_("option \"{1}\" where \"{2}\" was expected"), {Label(label), Label(expected)}));
     }
     question_.AddAnswer(std::string(Trimmed(text)), false);
     state_ = State::Options;
@@ -81,7 +83,7 @@ class AikenReader {
     state_ = State::Idle;
     if (broken_) return Skip(broken_->line, broken_->message);
     if (question_.answerCount == 0) {
-      return Skip(number, "no options (\"A) ...\" lines) before the \"ANSWER:\" line");
+      return Skip(number, U_("no options (\"A) ...\" lines) before the \"ANSWER:\" line"));
     }
     const std::string letters = AsciiUpper(Trimmed(rest));
     // One letter, maybe as "B)" or "B."; several letters separated by blanks, commas
@@ -107,11 +109,13 @@ class AikenReader {
       }
     }
     if (!named || count == 0) {
-      return Skip(number, "\"ANSWER:" + Shortened(rest) + "\" names no option letter");
+      // TRANSLATORS: {1} is the rest of the line ("ANSWER: Paris").
+      return Skip(number, text::Fill(U_("\"ANSWER:{1}\" names no option letter"), {Shortened(rest)}));
     }
     if (beyond >= 0) {
-      return Skip(number, "\"ANSWER: " + std::string(1, static_cast<char>('A' + beyond)) +
-                              "\" names no option of this question");
+      // TRANSLATORS: {1} is a letter.
+      return Skip(number, text::Fill(U_("\"ANSWER: {1}\" names no option of this question"),
+                                     {std::string(1, static_cast<char>('A' + beyond))}));
     }
     question_.right = std::move(right);
     question_.rightCount = count;
@@ -123,9 +127,9 @@ class AikenReader {
     if (broken_) {
       Skip(broken_->line, broken_->message);
     } else if (state_ == State::Question) {
-      Skip(line, "no options (\"A) ...\" lines) and no \"ANSWER:\" line");
+      Skip(line, U_("no options (\"A) ...\" lines) and no \"ANSWER:\" line"));
     } else {
-      Skip(line, "no \"ANSWER:\" line after the options");
+      Skip(line, U_("no \"ANSWER:\" line after the options"));
     }
     state_ = State::Idle;
   }
@@ -134,7 +138,8 @@ class AikenReader {
     if (!broken_) broken_ = ReadReport{number, std::move(message)};
   }
 
-  void Skip(int line, const std::string& message) { sink_.Report({line, message + ": skipped"}); }
+  // TRANSLATORS: {1} says why a question of a file imported is skipped.
+  void Skip(int line, const std::string& message) { sink_.Report({line, text::Fill(U_("{1}: skipped"), {message})}); }
 
   ReadSink& sink_;
   State state_ = State::Idle;

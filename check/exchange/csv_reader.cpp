@@ -9,6 +9,7 @@
 #include "check/exchange/csv_table.h"
 #include "check/exchange/question_import.h"
 #include "check/exchange/text_lines.h"
+#include "text/messages.h"
 #include "text/program_text.h"
 
 namespace check::exchange {
@@ -239,20 +240,24 @@ std::optional<std::string> ResolveRight(const RightCell& r, int count, Reading r
                                         const std::string& where = {}) {
   const std::string& cell = r.cell;
   if (cell.empty()) return std::nullopt;
-  const std::string quoted = "right answer \"" + Shortened(cell, 40) + "\"" + where;
-  const std::string namesNone = quoted + " names no answer (the row has " + std::to_string(count) + ")";
+  // TRANSLATORS: {1} is the cell's text, {2} where it is (" in column F", or nothing).
+  const std::string quoted = text::Fill(U_("right answer \"{1}\"{2}"), {Shortened(cell, 40), where});
+  // TRANSLATORS: {1} is the right answer's cell, {2} how many answers the row has.
+  const std::string namesNone = text::Fill(U_("{1} names no answer (the row has {2})"), {quoted, std::to_string(count)});
   const bool differ = r.label >= 0 && !r.byText.empty() && r.byText != std::vector<int>{r.label};
   if (r.label >= 0 && (!differ || reading == Reading::Label)) {
     right = {r.label};
     return std::nullopt;
   }
   if (differ && reading == Reading::Either) {
-    return quoted + " is both the " + (r.letter ? "letter" : "number") + " of answer " +
-           Letter(r.label) + " and the text of answer " + Letter(r.byText[0]);
+    // TRANSLATORS: {1} is the right answer's cell, {2} and {3} answers' letters.
+    return text::Fill(r.letter ? U_("{1} is both the letter of answer {2} and the text of answer {3}")
+                               : U_("{1} is both the number of answer {2} and the text of answer {3}"),
+                      {quoted, Letter(r.label), Letter(r.byText[0])});
   }
   if (r.byText.size() > 1) {
-    return quoted + " is the text of answers " + Letter(r.byText[0]) + " and " +
-           Letter(r.byText[1]);
+    // TRANSLATORS: {1} is the right answer's cell, {2} and {3} answers' letters.
+    return text::Fill(U_("{1} is the text of answers {2} and {3}"), {quoted, Letter(r.byText[0]), Letter(r.byText[1])});
   }
   if (r.byText.size() == 1) {
     right = r.byText;
@@ -276,7 +281,8 @@ std::optional<std::string> ResolveRight(const RightCell& r, int count, Reading r
     right = several;
     return std::nullopt;
   }
-  return quoted + " is no letter A to D, no number 1 to 4 and no answer's text";
+  // TRANSLATORS: {1} is the right answer's cell.
+  return text::Fill(U_("{1} is no letter A to D, no number 1 to 4 and no answer's text"), {quoted});
 }
 
 // A spreadsheet's column as it names it: A to Z, then AA.
@@ -293,7 +299,8 @@ std::string QuotedCells(const std::vector<std::string>& fields, std::size_t widt
   for (std::size_t c = 0; c < width && c < fields.size() && c < kShown; ++c) {
     s += (c == 0 ? "\"" : ", \"") + Shortened(OneLine(fields[c]), 30) + "\"";
   }
-  if (width > kShown) s += ", ... (" + std::to_string(width) + " cells)";
+  // TRANSLATORS: After the first cells of a row: {1} is how many it has.
+  if (width > kShown) s += ", ... " + text::FillNumber(UP_("({1} cell)", "({1} cells)", width), static_cast<long long>(width));
   return s;
 }
 
@@ -333,11 +340,13 @@ class CsvReader {
       return true;
     });
     if (layout && index > 0) {
+      // TRANSLATORS: {1} (to {2}) are lines of a sheet, {3} the header row's line.
       sink_.Report({firstLine,
-                    (firstLine == lineBefore ? "line " + std::to_string(firstLine)
-                                             : "lines " + std::to_string(firstLine) + " to " + std::to_string(lineBefore)) +
-                        ", above the header row on line " + std::to_string(headerLine) +
-                        (firstLine == lineBefore ? ", is not read" : ", are not read"),
+                    firstLine == lineBefore
+                        ? text::Fill(U_("line {1}, above the header row on line {3}, is not read"),
+                                     {std::to_string(firstLine), std::string(), std::to_string(headerLine)})
+                        : text::Fill(U_("lines {1} to {2}, above the header row on line {3}, are not read"),
+                                     {std::to_string(firstLine), std::to_string(lineBefore), std::to_string(headerLine)}),
                     false});
     }
     firstData_ = layout ? headerLine + 1 : 0;
@@ -357,36 +366,49 @@ class CsvReader {
       // message, not one a row.
       Count count = CountRows();
       if (count.taken == 0) {
+        // TRANSLATORS: {1} is the first row's cells, quoted. The column names are those
+        // torva knows in English; a sheet's own language is known too, but these always.
         sink_.Report({firstLine,
-                      "no header row torva knows (the first row: " + QuotedCells(firstRow, firstWidth) +
-                          "); name the columns Question, A, B, C, D and Correct (or Answer 1 to Answer 4, "
-                          "Option 1 to Option 4, Correct Answer), the right answer as a letter, a number or the "
-                          "answer's text, and import the file again",
+                      text::Fill(U_("no header row torva knows (the first row: {1}); name the columns Question, A, B, "
+                                    "C, D and Correct (or Answer 1 to Answer 4, Option 1 to Option 4, Correct Answer), "
+                                    "the right answer as a letter, a number or the answer's text, and import the file "
+                                    "again"),
+                                 {QuotedCells(firstRow, firstWidth)}),
                       false});
         if (count.rows > 0) {
+          // TRANSLATORS: {1} (to {2}) are lines, {3} how many rows, {4} why the first is
+          // no question.
           sink_.Report({count.first,
-                      (count.first == count.last ? "line " + std::to_string(count.first) + " is"
-                                                 : "lines " + std::to_string(count.first) + " to " +
-                                                       std::to_string(count.last) + " (" + std::to_string(count.rows) +
-                                                       " rows) are") +
-                          " not read without such a header; the first: " + count.why + ": skipped",
-                      true, count.rows});
+                        count.first == count.last
+                            ? text::Fill(U_("line {1} is not read without such a header; the first: {4}: skipped"),
+                                         {std::to_string(count.first), std::string(), std::string(), count.why})
+                            : text::Fill(UP_("lines {1} to {2} ({3} row) are not read without such a header; the "
+                                             "first: {4}: skipped",
+                                             "lines {1} to {2} ({3} rows) are not read without such a header; the "
+                                             "first: {4}: skipped",
+                                             count.rows),
+                                         {std::to_string(count.first), std::to_string(count.last),
+                                          std::to_string(count.rows), count.why}),
+                        true, count.rows});
         }
         return;
       }
       if (headerLike_) {
+        // TRANSLATORS: {1} is the row's cells, quoted.
         sink_.Report({firstLine,
-                      "not read as a question: the row " + QuotedCells(firstRow, firstWidth) +
-                          " looks like a header, but not one torva knows; the columns are read in order as the "
-                          "question, its answers and the right answer",
+                      text::Fill(U_("not read as a question: the row {1} looks like a header, but not one torva knows; "
+                                    "the columns are read in order as the question, its answers and the right answer"),
+                                 {QuotedCells(firstRow, firstWidth)}),
                       false});
       }
     }
     Rows([&](const CsvRowView& row) {
       if (row.line < firstData_) return true;
       if (row.unclosedQuoteLine > 0) {
-        Skip(row.line, "a quote (\") on line " + std::to_string(row.unclosedQuoteLine) +
-                           " is never closed, so the rest of the file is one cell");
+        // TRANSLATORS: {1} is a line's number.
+        Skip(row.line, text::FillNumber(U_("a quote (\") on line {1} is never closed, so the rest of the file is one "
+                                           "cell"),
+                                        row.unclosedQuoteLine));
         return true;
       }
       std::string why;
@@ -454,14 +476,19 @@ class CsvReader {
   // Why a row is no question to read, before its right answer is looked at.
   std::optional<std::string> NotAQuestion(const CsvRowView& row) const {
     if (layout_.right < 0 && layout_.answers.empty()) {
-      return "only " + std::to_string(layout_.width) + (layout_.width == 1 ? " column" : " columns") +
-             " (the question, its answers and the right one were expected)";
+      return text::FillNumber(UP_("only {1} column (the question, its answers and the right one were expected)",
+                                  "only {1} columns (the question, its answers and the right one were expected)",
+                                  layout_.width),
+                              layout_.width);
     }
     if (layout_.type >= 0) {
       const std::string type = Cell(row.fields, layout_.type);
-      if (!type.empty() && !IsMultipleChoice(type)) return "a \"" + Shortened(type, 30) + "\" question, not multiple choice";
+      // TRANSLATORS: {1} is the question's type as the sheet names it ("True/False").
+      if (!type.empty() && !IsMultipleChoice(type)) {
+        return text::Fill(U_("a \"{1}\" question, not multiple choice"), {Shortened(type, 30)});
+      }
     }
-    if (layout_.right < 0) return "no column for the right answer in the header row";
+    if (layout_.right < 0) return U_("no column for the right answer in the header row");
     return std::nullopt;
   }
 
@@ -493,12 +520,15 @@ class CsvReader {
     ReadQuestion& q = p.question;
     std::vector<int> right;
     const std::string column = ColumnName(layout_.right);
-    if (const auto bad = ResolveRight(p.right, static_cast<int>(p.answers.size()), reading_, right, " in column " + column)) {
+    // TRANSLATORS: Where a right answer's cell is, after it: {1} is a column ("F").
+    if (const auto bad = ResolveRight(p.right, static_cast<int>(p.answers.size()), reading_, right,
+                                      text::Fill(U_(" in column {1}"), {column}))) {
       why = *bad;
       return std::nullopt;
     }
     if (right.empty()) {
-      why = "no right answer (column " + column + " is empty)";
+      // TRANSLATORS: {1} is a column ("F").
+      why = text::Fill(U_("no right answer (column {1} is empty)"), {column});
       return std::nullopt;
     }
     // Answers past the last one with text (and the right one) are not there; the
@@ -529,14 +559,15 @@ class CsvReader {
       count.last = row.line;
       std::string why;
       if (row.unclosedQuoteLine > 0) {
-        why = "a quote (\") on line " + std::to_string(row.unclosedQuoteLine) + " is never closed";
+        // TRANSLATORS: {1} is a line's number.
+        why = text::FillNumber(U_("a quote (\") on line {1} is never closed"), row.unclosedQuoteLine);
       } else if (const auto q = Question(row, why)) {
         // Taken only if it makes a question of torva's.
         const RecordOrSkip made = MakeRecord(*q);
         if (made.question) {
           ++count.taken;
         } else {
-          why = made.skipped.substr(0, made.skipped.rfind(": skipped"));
+          why = made.why;
         }
       }
       if (count.why.empty()) count.why = why;
@@ -545,7 +576,8 @@ class CsvReader {
     return count;
   }
 
-  void Skip(int line, const std::string& message) { sink_.Report({line, message + ": skipped"}); }
+  // TRANSLATORS: {1} says why a question of a file imported is skipped.
+  void Skip(int line, const std::string& message) { sink_.Report({line, text::Fill(U_("{1}: skipped"), {message})}); }
 
   Headings headings_;
   ReadSink& sink_;

@@ -9,7 +9,7 @@
 #include "check/exchange/question_import.h"
 #include "check/exchange/topic_append.h"
 #include "check/file_read.h"
-#include "check/fix_save.h"
+#include "check/rewritten_save.h"
 #include "check/text_scan.h"
 #include "console/cp437.h"
 #include "files/question_layout.h"
@@ -18,6 +18,7 @@
 #include "files/topic_file.h"
 #include "storage/files.h"
 #include "storage/input_file.h"
+#include "text/messages.h"
 #include "text/program_text.h"
 
 namespace check::exchange {
@@ -26,32 +27,29 @@ namespace {
 // The most bytes the question editor loads (its buffer less its own room).
 constexpr std::size_t kEditorLargest = files::kTopicEditorBuffer - 3;
 
-std::string Count(std::size_t n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
-}
-
-std::string Questions(std::size_t n) { return Count(n, "question", "questions"); }
 
 // TORVA.CFG of the current folder as torva reads it, or nothing (said on err).
 std::optional<files::StudySettings> ReadFolderSettings(const std::string& prefix, std::FILE* err) {
   const FileRead read = ReadForCheck(files::kSettingsFileName);
   std::string problem;
+  const std::string path = prefix + read.path;
   switch (read.state) {
     case FileRead::State::Ok: break;
-    case FileRead::State::Missing: problem = "No such file (tvset writes it)"; break;
-    case FileRead::State::NotAFile: problem = "is " + read.detail + ", not a file"; break;
-    case FileRead::State::TooLarge: problem = "too large (" + read.detail + ")"; break;
+    case FileRead::State::Missing: problem = text::Fill(U_("{1}: No such file (tvset writes it)"), {path}); break;
+    case FileRead::State::NotAFile: problem = text::Fill(U_("{1}: is {2}, not a file"), {path, read.detail}); break;
+    case FileRead::State::TooLarge: problem = text::Fill(U_("{1}: too large ({2})"), {path, read.detail}); break;
     case FileRead::State::BadName:
-    case FileRead::State::Unreadable: problem = read.detail; break;
+    case FileRead::State::Unreadable: problem = path + ": " + read.detail; break;
   }
   files::StudySettings settings;
   storage::DosFile f;
   if (problem.empty() && (f.OpenRead(files::kSettingsFileName) != 0 || files::ReadSettingsFrom(f, settings) != 0)) {
-    const std::string note = storage::FileFailureText();
-    problem = "cannot be read" + (note.empty() ? "" : " (" + note.substr(note.rfind(": ") + 2) + ")");
+    const std::string note = console::Cp437ToUtf8(storage::FileFailureText());
+    problem = text::Fill(U_("{1}: cannot be read{2}"),
+                         {path, note.empty() ? std::string() : " (" + note.substr(note.rfind(": ") + 2) + ")"});
   }
   if (!problem.empty()) {
-    Say(err, "torva: " + prefix + read.path + ": " + problem);
+    Say(err, "torva: " + problem);
     return std::nullopt;
   }
   return settings;
@@ -73,8 +71,9 @@ std::optional<std::string> FindTopic(const files::StudySettings& settings, const
   for (const std::string& name : settings.topicNames) {
     if (!name.empty() && text::ProgramText::Fold(name) == wanted) return name;
   }
-  Say(err, "torva: there is no topic \"" + typed + "\" in " + prefix + files::kSettingsFileName + " (its topics: " +
-               TopicList(settings) + ")");
+  // TRANSLATORS: {1} is the topic's name as typed, {2} the settings file, {3} its topics.
+  Say(err, "torva: " + text::Fill(U_("there is no topic \"{1}\" in {2} (its topics: {3})"),
+                                  {typed, prefix + files::kSettingsFileName, TopicList(settings)}));
   return std::nullopt;
 }
 
@@ -95,19 +94,21 @@ std::optional<FolderTopic> FindFolderTopic(const std::string& typed, const std::
 std::optional<FileRead> ReadTopicFile(const std::string& dosName, const std::string& prefix, bool missingIsEmpty,
                                       std::FILE* err) {
   FileRead read = ReadForCheck(dosName);
+  const std::string path = prefix + (read.path.empty() ? console::Cp437ToUtf8(dosName) : read.path);
   std::string problem;
   switch (read.state) {
     case FileRead::State::Ok: return read;
     case FileRead::State::Missing:
       if (missingIsEmpty) return read;
-      problem = "No such file";
+      // TRANSLATORS: {1} is a file's name.
+      problem = text::Fill(U_("{1}: No such file"), {path});
       break;
-    case FileRead::State::NotAFile: problem = "is " + read.detail + ", not a file"; break;
-    case FileRead::State::TooLarge: problem = "too large (" + read.detail + ")"; break;
+    case FileRead::State::NotAFile: problem = text::Fill(U_("{1}: is {2}, not a file"), {path, read.detail}); break;
+    case FileRead::State::TooLarge: problem = text::Fill(U_("{1}: too large ({2})"), {path, read.detail}); break;
     case FileRead::State::BadName:
-    case FileRead::State::Unreadable: problem = read.detail; break;
+    case FileRead::State::Unreadable: problem = path + ": " + read.detail; break;
   }
-  Say(err, "torva: " + prefix + (read.path.empty() ? console::Cp437ToUtf8(dosName) : read.path) + ": " + problem);
+  Say(err, "torva: " + problem);
   return std::nullopt;
 }
 
@@ -124,7 +125,9 @@ std::vector<std::string> Preview(const std::string& where, const ImportedQuestio
     return std::string(1, static_cast<char>('A' + i)) + ": " +
            console::Cp437ToUtf8(q.record.answers[static_cast<std::size_t>(i)]);
   };
-  const std::string right = "(right: " + q.record.correctLetter + ")";
+  // TRANSLATORS: After a question's answers in --import --dry-run: {1} is the right
+  // one's letter.
+  const std::string right = text::Fill(U_("(right: {1})"), {q.record.correctLetter});
   std::vector<std::string> lines = {where + console::Cp437ToUtf8(q.record.question)};
   if (files::LayOutQuestionScreen(q.record).wrapped) {
     for (int i = 0; i < 4; ++i) lines.push_back("    " + answer(i));
@@ -174,10 +177,13 @@ class ImportReport : public ImportSink {
 int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
   // FILE is named as seen from where torva was started: read before the folder is entered.
   const storage::InputFile input = storage::ReadInputFile(request.file, kLargestChecked);
-  const std::string shownFile = request.file == "-" ? "standard input" : request.file;
+  // TRANSLATORS: What --import reads when its FILE is "-".
+  const std::string shownFile = request.file == "-" ? U_("standard input") : request.file;
   if (!input.ok) {
+    // TRANSLATORS: {1} is a size in MiB.
     Say(err, "torva: " + shownFile + ": " +
-                 (input.tooLarge ? "larger than " + std::to_string(kLargestChecked >> 20) + " MiB: too large to import"
+                 (input.tooLarge ? text::FillNumber(U_("larger than {1} MiB: too large to import"),
+                                                    static_cast<long long>(kLargestChecked >> 20))
                                  : input.reason));
     return 2;
   }
@@ -188,10 +194,14 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
     // Which topic the questions go to cannot be guessed: say which there are.
     const auto settings = ReadFolderSettings(prefix, err);
     if (!settings) return 2;
-    Say(err, "torva: --import " + shownFile + " needs the topic to add the questions to, after the file: torva " +
-                 "--import " + (request.file == "-" ? "-" : request.file) + " TOPIC" +
-                 (request.folder == "." ? "" : " " + request.folder) + " (the topics of " + prefix +
-                 files::kSettingsFileName + ": " + TopicList(*settings) + ")");
+    // TRANSLATORS: {1} is the file, {2} the command to type, {3} the settings file, {4}
+    // its topics.
+    Say(err, "torva: " + text::Fill(U_("--import {1} needs the topic to add the questions to, after the file: {2} (the "
+                                       "topics of {3}: {4})"),
+                                    {shownFile,
+                                     "torva --import " + (request.file == "-" ? "-" : request.file) + " TOPIC" +
+                                         (request.folder == "." ? "" : " " + request.folder),
+                                     prefix + files::kSettingsFileName, TopicList(*settings)}));
     return 2;
   }
   const auto found = FindFolderTopic(request.topic, prefix, err);
@@ -219,16 +229,24 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
   const std::size_t imported = report.imported;
   const int fewerAnswers = report.fewerAnswers;
 
-  const std::string skipped = counts.skipped > 0 ? ", " + std::to_string(counts.skipped) + " skipped" : "";
+  // TRANSLATORS: Added to the import's last line: how many questions were skipped.
+  const std::string skipped =
+      counts.skipped > 0 ? text::FillNumber(UP_(", {1} skipped", ", {1} skipped", counts.skipped), counts.skipped) : "";
   if (imported == 0) {
-    Say(out, "No question of " + shownFile + " can be imported" +
-                 (counts.skipped > 0 ? " (" + std::to_string(counts.skipped) + " skipped)" : " (none found)") + ".");
+    // TRANSLATORS: {1} is the file, {2} how many questions were skipped.
+    Say(out, counts.skipped > 0 ? text::Fill(UP_("No question of {1} can be imported ({2} skipped).",
+                                                 "No question of {1} can be imported ({2} skipped).", counts.skipped),
+                                             {shownFile, std::to_string(counts.skipped)})
+                                : text::Fill(U_("No question of {1} can be imported (none found)."), {shownFile}));
     OutputFailed(out, err);
     return 2;
   }
   if (!appender.Refused().empty()) {
-    Say(err, "torva: " + shownTopic + ": " + appender.Refused() + ": nothing imported; torva --check" +
-                 (request.folder == "." ? "" : " " + request.folder) + " tells what to put right");
+    // TRANSLATORS: {1} is the topic's file, {2} why nothing is added, {3} the command
+    // that tells more.
+    Say(err, "torva: " + text::Fill(U_("{1}: {2}: nothing imported; {3} tells what to put right"),
+                                    {shownTopic, appender.Refused(),
+                                     "torva --check" + (request.folder == "." ? "" : " " + request.folder)}));
     OutputFailed(out, err);
     return 2;
   }
@@ -236,26 +254,56 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
 
   // What is done to the topic file: "added 3 questions after its 6", or (dry) what would be.
   const bool created = existing->state == FileRead::State::Missing;
-  std::string where = append.questions > 0 ? " after its " + std::to_string(append.questions) : "";
+  // TRANSLATORS: Added to "added 3 questions": the questions the file had ("after its 6").
+  std::string where = append.questions > 0 ? text::FillNumber(U_(" after its {1}"), append.questions) : "";
   if (append.blankLinesDropped > 0) {
-    where += " (dropping the " + Count(static_cast<std::size_t>(append.blankLinesDropped), "blank line", "blank lines") +
-             " after " + (append.questions > 0 ? "them" : "its text") + ")";
+    const int n = append.blankLinesDropped;
+    // TRANSLATORS: Added to "added 3 questions after its 6": the blank lines at the file's
+    // end that go.
+    where += text::FillNumber(append.questions > 0 ? UP_(" (dropping the {1} blank line after them)",
+                                                         " (dropping the {1} blank lines after them)", n)
+                                                   : UP_(" (dropping the {1} blank line after its text)",
+                                                         " (dropping the {1} blank lines after its text)", n),
+                              n);
   }
-  const std::string described = created ? "created with " + Questions(imported) : "added " + Questions(imported) + where;
-  const std::string wouldBe = created ? "would be created with " + Questions(imported)
-                                      : Questions(imported) + " would be added" + where;
-  const std::string emptied = fewerAnswers > 0 ? " (" + std::to_string(fewerAnswers) + " with fewer than four answers, the rest left empty)" : "";
+  const auto n = static_cast<long long>(imported);
+  // TRANSLATORS: What was done to a topic's file ({2}: " after its 6", or nothing).
+  const std::string described =
+      created ? text::FillNumber(UP_("created with {1} question", "created with {1} questions", imported), n)
+              : text::Fill(UP_("added {1} question{2}", "added {1} questions{2}", imported), {std::to_string(n), where});
+  // TRANSLATORS: What --dry-run would do to a topic's file ({2}: " after its 6", or
+  // nothing).
+  const std::string wouldBe =
+      created ? text::FillNumber(UP_("would be created with {1} question", "would be created with {1} questions",
+                                     imported),
+                                 n)
+              : text::Fill(UP_("{1} question would be added{2}", "{1} questions would be added{2}", imported),
+                           {std::to_string(n), where});
+  // TRANSLATORS: Added to the import's last line: questions with fewer answers.
+  const std::string emptied =
+      fewerAnswers > 0 ? text::FillNumber(UP_(" ({1} with fewer than four answers, the rest left empty)",
+                                              " ({1} with fewer than four answers, the rest left empty)", fewerAnswers),
+                                          fewerAnswers)
+                       : "";
+  // TRANSLATORS: {1} is the topic's file, {2} its size in bytes, {3} the most the editor
+  // loads.
   const std::string tooLarge =
       append.bytes.size() > kEditorLargest
-          ? shownTopic + (request.dryRun ? ": would be " : ": is now ") + std::to_string(append.bytes.size()) +
-                " bytes, more than the " + std::to_string(kEditorLargest) +
-                " the editor loads: the quiz asks every question, but the editor refuses the file"
+          ? text::Fill(request.dryRun ? U_("{1}: would be {2} bytes, more than the {3} the editor loads: the quiz asks "
+                                           "every question, but the editor refuses the file")
+                                      : U_("{1}: is now {2} bytes, more than the {3} the editor loads: the quiz asks "
+                                           "every question, but the editor refuses the file"),
+                       {shownTopic, std::to_string(append.bytes.size()), std::to_string(kEditorLargest)})
           : "";
 
   if (request.dryRun) {
     Say(out, shownTopic + ": " + wouldBe);
     if (!tooLarge.empty()) Say(out, tooLarge);
-    Say(out, Questions(imported) + " to import" + emptied + skipped + "; nothing was changed (--dry-run).");
+    // TRANSLATORS: The last line of --import --dry-run: {2} and {3} are added parts (or
+    // nothing).
+    Say(out, text::Fill(UP_("{1} question to import{2}{3}; nothing was changed (--dry-run).",
+                            "{1} questions to import{2}{3}; nothing was changed (--dry-run).", imported),
+                        {std::to_string(n), emptied, skipped}));
     if (OutputFailed(out, err)) return 2;
     return counts.skipped > 0 ? 1 : 0;
   }
@@ -263,21 +311,28 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
   // What was found must reach the user before anything is changed.
   if (OutputFailed(out, err)) return 2;
   std::set<std::string> backups;
-  const FixSave saved = SaveFixedFile(dosName, shownTopic, prefix, append.bytes, existing->stamp, described, backups,
-                                      {"added to", "run the import again"}, &existing->bytes);
+  const RewrittenSave saved = SaveRewrittenFile(dosName, shownTopic, prefix, append.bytes, existing->stamp, described, backups,
+                                      {U_("another program changed it while it was being added to"),
+                                       U_("another program had it open for writing while it was being added to"),
+                                       U_("run the import again")},
+                                      &existing->bytes);
   Say(out, saved.line);
   if (!saved.saved) {
-    Say(out, "No question imported.");
+    Say(out, U_("No question imported."));
     OutputFailed(out, err);
     return 2;
   }
   if (!tooLarge.empty()) Say(out, tooLarge);
-  Say(out, Questions(imported) + " imported" + emptied + skipped + ".");
+  // TRANSLATORS: The last line of --import: {2} and {3} are added parts (or nothing).
+  Say(out, text::Fill(UP_("{1} question imported{2}{3}.", "{1} questions imported{2}{3}.", imported),
+                      {std::to_string(n), emptied, skipped}));
   // The questions are in the file: a report that could not be written must not read
   // as "nothing imported", or a retry would import them twice.
   if (OutputFailed(out, err)) {
-    Say(err, "torva: " + shownTopic + " was saved with " + Questions(imported) + " imported; do not import " +
-                 (imported == 1 ? "it" : "them") + " again");
+    // TRANSLATORS: {1} is the topic's file.
+    Say(err, "torva: " + text::Fill(UP_("{1} was saved with {2} question imported; do not import it again",
+                                        "{1} was saved with {2} questions imported; do not import them again", imported),
+                                    {shownTopic, std::to_string(n)}));
     return kStatusChangedButNotReported;
   }
   return counts.skipped > 0 ? 1 : 0;
@@ -298,7 +353,10 @@ int RunExport(const ExportRequest& request, std::FILE* out, std::FILE* err) {
   const TextScan scan(read->bytes);
   const std::size_t lines = scan.Lines().size();
   if (lines == 0 || scan.Lines()[0].length == 0) {
-    Say(err, shown + ": no questions (" + (lines == 0 ? "the file is empty" : "its first line is empty") + ")");
+    // TRANSLATORS: {1} is the topic's file.
+    Say(err, text::Fill(lines == 0 ? U_("{1}: no questions (the file is empty)")
+                                   : U_("{1}: no questions (its first line is empty)"),
+                        {shown}));
     return OutputFailed(out, err) ? 2 : 0;
   }
   std::vector<files::QuestionRecord> records;
@@ -310,7 +368,8 @@ int RunExport(const ExportRequest& request, std::FILE* out, std::FILE* err) {
           std::string(text::ProgramText::TakeColumns(scan.LineText(first + k), files::kQuestionLineMax));
     }
     if (const std::string why = WhyNotExportable(r, request.format); !why.empty()) {
-      Say(err, shown + ":" + std::to_string(scan.EditorLineOf(first)) + ": " + why + ": not exported");
+      // TRANSLATORS: {1} says why a question is left out of --export.
+      Say(err, shown + ":" + std::to_string(scan.EditorLineOf(first)) + ": " + text::Fill(U_("{1}: not exported"), {why}));
       ++left;
       continue;
     }
@@ -320,7 +379,9 @@ int RunExport(const ExportRequest& request, std::FILE* out, std::FILE* err) {
   std::fwrite(text.data(), 1, text.size(), out);
   if (OutputFailed(out, err)) return 2;
   if (left == 0) return 0;
-  Say(err, Questions(records.size()) + " exported, " + std::to_string(left) + " not.");
+  // TRANSLATORS: The last line of --export when questions were left out: {2} of them.
+  Say(err, text::Fill(UP_("{1} question exported, {2} not.", "{1} questions exported, {2} not.", records.size()),
+                      {std::to_string(records.size()), std::to_string(left)}));
   return 1;
 }
 

@@ -8,6 +8,7 @@
 
 #include "check/exchange/text_lines.h"
 #include "console/cp437.h"
+#include "text/messages.h"
 
 namespace check::exchange {
 namespace {
@@ -180,10 +181,10 @@ class GiftReader {
     while (at < b.Size()) at = b.SkipSpace(Question(b, at), b.Size());
   }
 
-  void Skip(int line, const std::string& message) { sink_.Report({line, message + ": skipped"}); }
-  void NotMultipleChoice(int line, std::string_view kind) {
-    Skip(line, std::string(kind) + " question, not multiple choice");
-  }
+  // TRANSLATORS: {1} says why a question of a file imported is skipped.
+  void Skip(int line, const std::string& message) { sink_.Report({line, text::Fill(U_("{1}: skipped"), {message})}); }
+  // message: "an essay question, not multiple choice" and its kin.
+  void NotMultipleChoice(int line, const std::string& message) { Skip(line, message); }
 
   // Reads the question that starts at `at`; returns where the next one may start.
   std::size_t Question(const Block& b, std::size_t at) {
@@ -193,7 +194,7 @@ class GiftReader {
     if (b.Is(i, ':') && b.Is(i + 1, ':')) {
       const std::size_t close = b.Find(i + 2, n, "::");
       if (close == kNone) {
-        Skip(line, "its title's \"::\" is never closed");
+        Skip(line, U_("its title's \"::\" is never closed"));
         return n;
       }
       i = b.SkipSpace(close + 2, n);
@@ -212,12 +213,12 @@ class GiftReader {
     }
     const std::size_t open = b.Find(i, n, "{");
     if (open == kNone) {
-      Skip(line, "text without answers in braces (a description), not a question");
+      Skip(line, U_("text without answers in braces (a description), not a question"));
       return n;
     }
     const std::size_t close = b.Find(open + 1, n, "}");
     if (close == kNone) {
-      Skip(b.LineOf(open), "its \"{\" is never closed");
+      Skip(b.LineOf(open), U_("its \"{\" is never closed"));
       return n;
     }
     // After the braces: the rest of the sentence on the same line, and on a later
@@ -226,7 +227,7 @@ class GiftReader {
     while (tailEnd < n && !b.IsLineEnd(tailEnd)) ++tailEnd;
     const std::size_t next = tailEnd;
     if (b.Find(close + 1, tailEnd, "{") != kNone) {
-      Skip(line, "more than one set of answers in braces");
+      Skip(line, U_("more than one set of answers in braces"));
       return next;
     }
     const std::string tail = Finished(b.Text(close + 1, tailEnd), format);
@@ -243,8 +244,8 @@ class GiftReader {
 
   void Answers(const Block& b, std::size_t from, std::size_t to, int line, std::string question, TextFormat format) {
     const std::size_t first = b.SkipSpace(from, to);
-    if (first == to) return NotMultipleChoice(line, "an essay");
-    if (b.Is(first, '#')) return NotMultipleChoice(line, "a numerical");
+    if (first == to) return NotMultipleChoice(line, U_("an essay question, not multiple choice"));
+    if (b.Is(first, '#')) return NotMultipleChoice(line, U_("a numerical question, not multiple choice"));
     {
       std::size_t end = b.Find(first, to, "#");
       if (end == kNone) end = to;
@@ -252,7 +253,7 @@ class GiftReader {
       if (end - first <= 64) {
         const std::string word = AsciiUpper(Trimmed(b.Text(first, end)));
         if (word == "T" || word == "F" || word == "TRUE" || word == "FALSE") {
-          return NotMultipleChoice(line, "a true/false");
+          return NotMultipleChoice(line, U_("a true/false question, not multiple choice"));
         }
       }
     }
@@ -290,7 +291,9 @@ class GiftReader {
     for (std::size_t i = first; i < to; ++i) {
       const bool tilde = b.Is(i, '~'), equals = b.Is(i, '=');
       if (!tilde && !equals) {
-        if (marker == 0 && !b.IsSpace(i)) return Skip(b.LineOf(i), "text before the first \"=\" or \"~\" in its braces");
+        if (marker == 0 && !b.IsSpace(i)) {
+          return Skip(b.LineOf(i), U_("text before the first \"=\" or \"~\" in its braces"));
+        }
         continue;
       }
       std::size_t markerAt = i;
@@ -314,14 +317,18 @@ class GiftReader {
     take(to);
     // Only right answers ("=") make a short-answer question, or a matching one when
     // they pair items with "->"; a multiple-choice question has wrong ones too.
-    if (!wrong) return NotMultipleChoice(line, matching ? "a matching" : "a short-answer");
+    if (!wrong) {
+      return NotMultipleChoice(line, matching ? U_("a matching question, not multiple choice")
+                                              : U_("a short-answer question, not multiple choice"));
+    }
     if (q.rightCount == 0 && partial) {
-      return Skip(line, "answers worth part of the marks and none worth all (several right answers)");
+      return Skip(line, U_("answers worth part of the marks and none worth all (several right answers)"));
     }
     if (stray != kNone) {
-      q.hint = "the \"=\" on line " + std::to_string(b.LineOf(stray)) + ", column " + std::to_string(b.ColumnOf(stray)) +
-               " (\"" + b.SourceAround(stray) + "\") starts an answer of its own; write it as \"\\=\" if it " +
-               "belongs to the text";
+      // TRANSLATORS: {1} and {2} are a line and a column, {3} the text around them.
+      q.hint = text::Fill(U_("the \"=\" on line {1}, column {2} (\"{3}\") starts an answer of its own; write it as "
+                             "\"\\=\" if it belongs to the text"),
+                          {std::to_string(b.LineOf(stray)), std::to_string(b.ColumnOf(stray)), b.SourceAround(stray)});
       // Where the answers come out right all the same, the text is still cut in two.
       if (q.answerCount <= 4 && q.rightCount == 1) sink_.Report({line, q.hint, false});
     }

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "check/utf8.h"
+#include "text/messages.h"
 #include "text/utf8.h"
 
 namespace check::exchange {
@@ -69,7 +70,8 @@ std::size_t FirstNotUtf8(std::string_view bytes) {
 
 // The line number (from 1) of what follows `before`.
 std::string LineAfter(std::string_view before) {
-  return "line " + std::to_string(std::count(before.begin(), before.end(), '\n') + 1);
+  // TRANSLATORS: Where in an imported file, in the messages about its encoding.
+  return text::Fill(U_("line {1}"), {std::to_string(std::count(before.begin(), before.end(), '\n') + 1)});
 }
 
 std::string Hex(unsigned char byte) {
@@ -93,12 +95,14 @@ InputText ConvertedText(std::string text) {
 
 InputText ReadNamed(std::string_view bytes, std::string_view name) {
   const iconv_t cd = OpenFrom(name);
-  if (cd == kNoConverter) return Unreadable("no encoding \"" + std::string(name) + "\" is known here");
+  if (cd == kNoConverter) return Unreadable(text::Fill(U_("no encoding \"{1}\" is known here"), {name}));
   Converted text = ConvertToUtf8(cd, bytes);
   ::iconv_close(cd);
   if (!text.whole) {
-    return Unreadable("cannot be read as " + std::string(name) + ": " + LineAfter(text.text) +
-                      " holds bytes that are not " + std::string(name) + " text; name its encoding with --encoding");
+    // TRANSLATORS: {1} is an encoding's name, {2} "line 3".
+    return Unreadable(text::Fill(
+        U_("cannot be read as {1}: {2} holds bytes that are not {1} text; name its encoding with --encoding"),
+        {name, LineAfter(text.text)}));
   }
   return ConvertedText(std::move(text.text));
 }
@@ -107,10 +111,11 @@ InputText ReadNamed(std::string_view bytes, std::string_view name) {
 InputText ReadLegacy(std::string_view bytes) {
   const std::size_t odd = bytes.find_first_of(kUndefinedIn1252);
   if (odd != std::string_view::npos) {
-    return Unreadable("cannot tell its encoding: it is not UTF-8, and byte " +
-                      Hex(static_cast<unsigned char>(bytes[odd])) + " on " + LineAfter(bytes.substr(0, odd)) +
-                      " is not Windows-1252 either: name its encoding with --encoding (for example --encoding "
-                      "iso-8859-2, or --encoding cp437 for a DOS file)");
+    // TRANSLATORS: {1} is a byte ("0x81"), {2} "line 3".
+    return Unreadable(text::Fill(U_("cannot tell its encoding: it is not UTF-8, and byte {1} on {2} is not Windows-1252 "
+                                    "either: name its encoding with --encoding (for example --encoding iso-8859-2, or "
+                                    "--encoding cp437 for a DOS file)"),
+                                 {Hex(static_cast<unsigned char>(bytes[odd])), LineAfter(bytes.substr(0, odd))}));
   }
   InputText in = ReadNamed(bytes, "WINDOWS-1252");
   if (!in.unreadable.empty()) return in;
@@ -125,9 +130,11 @@ InputText ReadLegacy(std::string_view bytes) {
     // ASCII before it ends.
     const std::string_view rest = std::string_view(*in.converted).substr(before.size());
     const text::Utf8Step c = text::DecodeUtf8(rest);
-    shown = " (" + LineAfter(before) + " has \"" + Printable(c.c) + "\")";
+    // TRANSLATORS: Added to the next message: {1} is "line 3", {2} the character read there.
+    shown = text::Fill(U_(" ({1} has \"{2}\")"), {LineAfter(before), Printable(c.c)});
   }
-  in.note = "not UTF-8: read as Windows-1252" + shown + "; name another with --encoding";
+  // TRANSLATORS: {1} is empty, or says where the first such character is (the text above).
+  in.note = text::Fill(U_("not UTF-8: read as Windows-1252{1}; name another with --encoding"), {shown});
   return in;
 }
 
@@ -144,7 +151,7 @@ InputText ReadInputText(std::string_view bytes, std::string_view encoding) {
   if (!encoding.empty()) return ReadNamed(bytes, encoding);
   if (bytes.starts_with(kUtf16Le) || bytes.starts_with(kUtf16Be)) {
     InputText in = ReadNamed(bytes.substr(2), bytes.starts_with(kUtf16Le) ? "UTF-16LE" : "UTF-16BE");
-    if (!in.unreadable.empty()) in.unreadable = "starts as UTF-16 text but is not UTF-16 throughout";
+    if (!in.unreadable.empty()) in.unreadable = U_("starts as UTF-16 text but is not UTF-16 throughout");
     return in;
   }
   const bool marked = bytes.starts_with(kByteOrderMark);
@@ -157,8 +164,10 @@ InputText ReadInputText(std::string_view bytes, std::string_view encoding) {
   }
   if (marked) {
     // Its mark says UTF-8: a guess at another encoding would read the rest wrongly.
-    return Unreadable("starts as UTF-8 text (a byte-order mark) but " + LineAfter(bytes.substr(0, skip + bad)) +
-                      " is not UTF-8: name its encoding with --encoding");
+    // TRANSLATORS: {1} is "line 3".
+    return Unreadable(text::Fill(
+        U_("starts as UTF-8 text (a byte-order mark) but {1} is not UTF-8: name its encoding with --encoding"),
+        {LineAfter(bytes.substr(0, skip + bad))}));
   }
   return ReadLegacy(bytes);
 }

@@ -7,6 +7,7 @@
 #include "check/utf8.h"
 #include "console/cp437.h"
 #include "files/quiz_rules.h"
+#include "text/messages.h"
 
 namespace check::exchange {
 namespace {
@@ -68,13 +69,15 @@ int RightAnswerIndex(const files::QuestionRecord& record) {
 
 std::string WhyNotExportable(const files::QuestionRecord& record, Format format) {
   if (RightAnswerIndex(record) < 0) {
-    if (record.correctLetter.empty()) return "answer letter line is empty";
-    return "answer letter \"" + console::Cp437ToUtf8(record.correctLetter) + "\" is not A, B, C or D";
+    if (record.correctLetter.empty()) return U_("answer letter line is empty");
+    // TRANSLATORS: {1} is the answer letter line.
+    return text::Fill(U_("answer letter \"{1}\" is not A, B, C or D"), {console::Cp437ToUtf8(record.correctLetter)});
   }
   const std::string question = Utf8(record.question);
-  if (question.empty()) return "no question text";
+  if (question.empty()) return U_("no question text");
   if (format == Format::Aiken && AsciiUpper(question.substr(0, 7)) == "ANSWER:") {
-    return "its question starts with \"ANSWER:\", which Aiken takes for the answer line (GIFT and CSV can hold it)";
+    return U_("its question starts with \"ANSWER:\", which Aiken takes for the answer line (GIFT and CSV can hold "
+              "it)");
   }
   return {};
 }

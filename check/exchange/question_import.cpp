@@ -8,6 +8,7 @@
 #include "check/exchange/text_lines.h"
 #include "check/utf8.h"
 #include "console/utf8.h"
+#include "text/messages.h"
 #include "text/program_text.h"
 
 namespace check::exchange {
@@ -18,34 +19,51 @@ std::string Letters(const std::vector<int>& right, int count) {
   std::string s;
   const std::size_t shown = right.size() < static_cast<std::size_t>(count) ? right.size() - 1 : right.size();
   for (std::size_t i = 0; i < shown; ++i) {
-    s += i == 0 ? "" : i + 1 == shown && shown == static_cast<std::size_t>(count) ? " and " : ", ";
-    s += static_cast<char>('A' + std::clamp(right[i], 0, 25));
+    const std::string letter(1, static_cast<char>('A' + std::clamp(right[i], 0, 25)));
+    if (i == 0) {
+      s = letter;
+    } else if (i + 1 == shown && shown == static_cast<std::size_t>(count)) {
+      // TRANSLATORS: The last two of a list ("a, b and c").
+      s = text::Fill(U_("{1} and {2}"), {s, letter});
+    } else {
+      s += ", " + letter;
+    }
   }
-  if (shown < static_cast<std::size_t>(count)) s += " and " + std::to_string(count - static_cast<int>(shown)) + " more";
+  if (shown < static_cast<std::size_t>(count)) {
+    const int more = count - static_cast<int>(shown);
+    // TRANSLATORS: {1} lists letters, {2} how many more there are.
+    s = text::Fill(UP_("{1} and {2} more", "{1} and {2} more", more), {s, std::to_string(more)});
+  }
   return s;
 }
 
-// "the question", "answer B": where the text at part (0 the question) is.
-std::string PartName(std::size_t part) {
-  return part == 0 ? "the question" : "answer " + std::string(1, static_cast<char>('A' + part - 1));
-}
+std::string Letter(std::size_t part) { return std::string(1, static_cast<char>('A' + part - 1)); }
 
 }  // namespace
 
 RecordOrSkip MakeRecord(const ReadQuestion& found) {
   RecordOrSkip out;
   const auto skip = [&](const std::string& message) {
-    out.skipped = message + ": skipped";
+    out.why = message;
+    // TRANSLATORS: {1} says why a question of a file imported is skipped.
+    out.skipped = text::Fill(U_("{1}: skipped"), {message});
     return out;
   };
   const std::string hint = found.hint.empty() ? "" : " (" + found.hint + ")";
   const std::size_t answers = static_cast<std::size_t>(found.answerCount);
-  if (answers > 4) return skip(std::to_string(answers) + " answers, more than four" + hint);
-  if (answers < 2) return skip(answers == 0 ? "no answers" : "only 1 answer, not two or more");
-  if (found.rightCount == 0) return skip("no right answer");
+  if (answers > 4) {
+    // TRANSLATORS: {1} is a number above four, {2} a hint in brackets (or nothing).
+    return skip(text::Fill(UP_("{1} answers, more than four{2}", "{1} answers, more than four{2}", answers),
+                           {std::to_string(answers), hint}));
+  }
+  if (answers < 2) return skip(answers == 0 ? U_("no answers") : U_("only 1 answer, not two or more"));
+  if (found.rightCount == 0) return skip(U_("no right answer"));
   if (found.rightCount > 1) {
-    return skip(std::to_string(found.rightCount) + " right answers (" + Letters(found.right, found.rightCount) +
-                "), not one" + hint);
+    // TRANSLATORS: {1} is a number, {2} the letters of the right answers, {3} a hint in
+    // brackets (or nothing).
+    return skip(text::Fill(UP_("{1} right answers ({2}), not one{3}", "{1} right answers ({2}), not one{3}",
+                               found.rightCount),
+                           {std::to_string(found.rightCount), Letters(found.right, found.rightCount), hint}));
   }
 
   // The five texts converted in one go, a line each: a conversion never writes a
@@ -64,8 +82,12 @@ RecordOrSkip MakeRecord(const ReadQuestion& found) {
   for (const Replacement& r : converted.replaced) {
     if (r.noForm) {
       const console::Utf8Step code = console::DecodeUtf8(r.from);
-      return skip("\"" + (code.kind == console::Utf8Step::Kind::Char ? Printable(code.c) : r.from) + "\" in " + PartName(partAt(r.offset)) +
-                  " has no code page 437 form");
+      const std::string character = code.kind == console::Utf8Step::Kind::Char ? Printable(code.c) : r.from;
+      const std::size_t part = partAt(r.offset);
+      // TRANSLATORS: {1} is a character, {2} an answer's letter.
+      return skip(part == 0 ? text::Fill(U_("\"{1}\" in the question has no code page 437 form"), {character})
+                            : text::Fill(U_("\"{1}\" in answer {2} has no code page 437 form"),
+                                         {character, Letter(part)}));
     }
   }
   ImportedQuestion q;
@@ -86,17 +108,28 @@ RecordOrSkip MakeRecord(const ReadQuestion& found) {
     const std::size_t first = t.find_first_not_of(' ');
     t = first == std::string::npos ? std::string() : t.substr(first, t.find_last_not_of(' ') - first + 1);
   }
-  if (q.record.question.empty()) return skip("no question text");
+  if (q.record.question.empty()) return skip(U_("no question text"));
   for (int line = 1; line <= 5; ++line) {
     const std::size_t length = text::ProgramText::Columns(q.record.Line(line));
     if (length > files::kQuestionLineMax) {
-      std::string what = PartName(static_cast<std::size_t>(line - 1));
-      if (line == 1) what = "question";
       const std::size_t over = length - files::kQuestionLineMax;
-      return skip(what + " is " + std::to_string(length) + " characters long in code page 437, more than the " +
-                  std::to_string(files::kQuestionLineMax) + " the quiz reads: shorten it by " + std::to_string(over) +
-                  (over == 1 ? " character" : " characters") +
-                  (line == 1 ? ", or split it into two questions" : ", or move some of it into the question"));
+      if (line == 1) {
+        // TRANSLATORS: {1} is the question's length, {2} the most, {3} how much too long.
+        return skip(text::Fill(UP_("question is {1} characters long in code page 437, more than the {2} the quiz reads: "
+                                   "shorten it by {3} character, or split it into two questions",
+                                   "question is {1} characters long in code page 437, more than the {2} the quiz reads: "
+                                   "shorten it by {3} characters, or split it into two questions",
+                                   over),
+                               {std::to_string(length), std::to_string(files::kQuestionLineMax), std::to_string(over)}));
+      }
+      // TRANSLATORS: {4} is the answer's letter.
+      return skip(text::Fill(UP_("answer {4} is {1} characters long in code page 437, more than the {2} the quiz reads: "
+                                 "shorten it by {3} character, or move some of it into the question",
+                                 "answer {4} is {1} characters long in code page 437, more than the {2} the quiz reads: "
+                                 "shorten it by {3} characters, or move some of it into the question",
+                                 over),
+                             {std::to_string(length), std::to_string(files::kQuestionLineMax), std::to_string(over),
+                              Letter(static_cast<std::size_t>(line - 1))}));
     }
   }
   q.record.correctLetter = std::string(1, static_cast<char>('A' + found.right[0]));
@@ -119,8 +152,8 @@ ImportText::ImportText(std::string_view bytes, std::optional<Format> format, std
   }
   if (!format) format = FormatOfText(text_);
   if (!format) {
-    unreadable_ = "is in none of the formats torva reads, as far as can be told (Aiken, GIFT, CSV); name one "
-                  "with --format aiken, gift or csv";
+    unreadable_ = U_("is in none of the formats torva reads, as far as can be told (Aiken, GIFT, CSV); name one "
+                     "with --format aiken, gift or csv");
     return;
   }
   format_ = *format;

@@ -89,6 +89,7 @@ ImportPlan PlanImport(std::string_view bytes, std::optional<Format> format, cons
 struct RecordOrSkip {
   std::optional<ImportedQuestion> question;
   std::string skipped;  // the message, ending in "skipped"
+  std::string why;      // the message without that ending
 };
 RecordOrSkip MakeRecord(const ReadQuestion& found);
 

@@ -2,6 +2,7 @@
 
 #include "check/quiz_formats.h"
 #include "check/text_scan.h"
+#include "text/messages.h"
 
 namespace check::exchange {
 
@@ -15,18 +16,24 @@ TopicAppender::TopicAppender(std::string_view existing) : existing_(existing) {
 
   if (lines > 0) {
     if (const auto format = LookForQuizFormat(text)) {
-      out_.refused = "it looks like " + format->file + " itself, not questions of six lines each";
+      // TRANSLATORS: Why nothing is added to a topic's file: {1} names a format ("a CSV file").
+      out_.refused = text::Fill(U_("it looks like {1} itself, not questions of six lines each"), {format->file});
       return;
     }
     if (scan.Lines()[0].length == 0) {
-      out_.refused = "its first line is empty, so the quiz takes the topic for one without questions and would "
-                     "never show the new ones";
+      out_.refused = U_("its first line is empty, so the quiz takes the topic for one without questions and would "
+                        "never show the new ones");
       return;
     }
     if (lines % 6 != 0) {
-      out_.refused = "its last question has only " + std::to_string(lines % 6) +
-                     " of its 6 lines as the quiz reads them, so every new question would be shifted";
-      if (!scan.LoneLfs().empty()) out_.refused += " (its lines end in LF alone, which the quiz does not take for line ends)";
+      // TRANSLATORS: {1} is a number from 1 to 5.
+      out_.refused = text::FillNumber(U_("its last question has only {1} of its 6 lines as the quiz reads them, so every "
+                                         "new question would be shifted"),
+                                      static_cast<long long>(lines % 6));
+      // TRANSLATORS: Added to the reason before it.
+      if (!scan.LoneLfs().empty()) {
+        out_.refused += U_(" (its lines end in LF alone, which the quiz does not take for line ends)");
+      }
       return;
     }
   }

@@ -12,6 +12,7 @@
 #include "console/text_lines.h"
 #include "console/terminal/text_encoding.h"
 #include "text/clusters.h"
+#include "text/messages.h"
 #include "text/normalize.h"
 #include "text/unicode.h"
 #include "text/width.h"
@@ -676,11 +677,14 @@ void Renderer::AppendNotice(std::string& out) {
   // A size is one word to the wrapping ("80 x 25" never split over two lines): its
   // blanks are held as kGlue until the lines are made.
   constexpr char kGlue = '\x01';
+  const std::string needed = std::string("80") + kGlue + "x" + kGlue + "25";
   const std::string size = std::to_string(cols_) + kGlue + "x" + kGlue + std::to_string(rows_);
-  const std::string text = std::string("This program needs a terminal of at least 80") + kGlue + "x" + kGlue +
-                           "25 characters. This one is " + size +
-                           ": please make it larger, or press Ctrl-C to leave the program.";
-  std::vector<std::string> lines = WrapAtBlanks(text, static_cast<std::size_t>(std::max(cols_, 1)));
+  // TRANSLATORS: Shown alone on a terminal smaller than the screen, wrapped to the
+  // terminal's width. {1} is the size needed ("80 x 25"), {2} the terminal's ("70 x 20").
+  const std::string notice = text::Fill(_("This program needs a terminal of at least {1} characters. This one is "
+                                          "{2}: please make it larger, or press Ctrl-C to leave the program."),
+                                        {needed, size});
+  std::vector<std::string> lines = WrapAtBlanks(notice, static_cast<std::size_t>(std::max(cols_, 1)));
   for (std::string& line : lines) std::replace(line.begin(), line.end(), kGlue, ' ');
   if (caps_.encoding && shown_.lineDrawing != 0) out += caps_.encoding->rmacs;
   out += seq::kSgrReset;
@@ -691,7 +695,8 @@ void Renderer::AppendNotice(std::string& out) {
   for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) <= rows_; ++i) {
     const int col = std::max(1, (cols_ - static_cast<int>(lines[i].size())) / 2 + 1);
     AppendMove(col, top + static_cast<int>(i), out);
-    out += lines[i];
+    // In the terminal's character set, as the screen's own characters go.
+    for (char ch : lines[i]) AppendGlyph(Cell{static_cast<std::uint8_t>(ch), 0x07}, out);
   }
   ForgetState();
   shownVisible_ = 0;

@@ -84,7 +84,7 @@ TEST(NoTerminal, WithoutSettingsTheMessageGoesToStandardError) {
   EXPECT_EQ(r.err,
             "  Program Can't Locate the TORVA.CFG File.\n"
             "You MUST run the configuration program before\n"
-            "starting this program. Please run TVSET.EXE.\n");
+            "  starting this program. Please run tvset.\n");
 }
 
 TEST(NoTerminal, WithSettingsItSaysWhyAndEndsWithOne) {

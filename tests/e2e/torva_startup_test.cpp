@@ -15,7 +15,7 @@ constexpr int kFirstRow = 12;
 const std::array<std::string, 3> kNoSettingsMessage = {
     "  Program Can't Locate the TORVA.CFG File.   ",
     "You MUST run the configuration program before",
-    "starting this program. Please run TVSET.EXE. ",
+    "  starting this program. Please run tvset.   ",
 };
 
 PtyTerminal StartTorva(const ScratchDir& dir, std::vector<std::string> env) {

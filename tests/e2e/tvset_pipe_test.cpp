@@ -55,7 +55,7 @@ TEST(TvsetPiped, AllDefaultsGiveTheSameFilesAsTyping) {
   EXPECT_EQ(r.out.find('\r'), std::string::npos);
   EXPECT_NE(r.out.find("Please enter the name of the FIRST Topic of Study.\n"), std::string::npos);
   EXPECT_NE(r.out.find("║ │  MATH    TOPIC2   TOPIC3    TOPIC4"), std::string::npos);
-  EXPECT_NE(r.out.find("Press <ENTER> to return to DOS"), std::string::npos);
+  EXPECT_NE(r.out.find("Press <ENTER> to leave tvset"), std::string::npos);
 }
 
 // A script saved with CR LF line ends reads the same; this one ends early.
@@ -83,7 +83,7 @@ TEST(TvsetPipedEnd, OnlyTheLastEnterMissingEndsNormally) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(dir.Get("TORVA.CFG"), CrLf(kDefaultLines));
-  EXPECT_NE(r.out.find("Press <ENTER> to return to DOS\n"), std::string::npos);
+  EXPECT_NE(r.out.find("Press <ENTER> to leave tvset\n"), std::string::npos);
 }
 
 // A line of any length costs no more memory than a short one: line input keeps only

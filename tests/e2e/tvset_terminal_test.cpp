@@ -103,7 +103,7 @@ TEST(TvsetTerminal, FirstTimeSetupWithAllDefaults) {
   ASSERT_TRUE(AnswerAt(t, "Default command string is: \"Press <ENTER> to try again\"", "N"));
   ASSERT_TRUE(AnswerAt(t, "Default word is: \"CORRECT\"", "N"));
   ASSERT_TRUE(AnswerAt(t, "\"Press <ESC> to exit or <ENTER> to continue\"", "N"));
-  ASSERT_TRUE(AnswerAt(t, "Press <ENTER> to return to DOS", ""));
+  ASSERT_TRUE(AnswerAt(t, "Press <ENTER> to leave tvset", ""));
   ASSERT_EQ(t.WaitExit(), 0) << t.Dump();
 
   EXPECT_EQ(dir.Get("TORVA.CFG"), CrLf(kDefaultLines));

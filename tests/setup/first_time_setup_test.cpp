@@ -124,7 +124,7 @@ std::string ExpectedAllDefaultsTranscript() {
   line("Once you start TORVA, go to the EDITOR Section and");
   line("ADD IN YOUR QUESTIONS AND ANSWERS for each section");
   line("");
-  t += "Press <ENTER> to return to DOS";
+  t += "Press <ENTER> to leave tvset";
   return t;
 }
 
@@ -148,7 +148,7 @@ TEST_F(FirstTimeSetup, AllDefaultsWritesTheFilesAndEveryTextBellAndClear) {
   EXPECT_EQ(ScreenRow(1), "");
   EXPECT_EQ(ScreenRow(3), "Once you start TORVA, go to the EDITOR Section and");
   EXPECT_EQ(ScreenRow(4), "ADD IN YOUR QUESTIONS AND ANSWERS for each section");
-  EXPECT_EQ(ScreenRow(6), "Press <ENTER> to return to DOS");
+  EXPECT_EQ(ScreenRow(6), "Press <ENTER> to leave tvset");
 }
 
 // The prompt for settings line 11 sits under the question example: three rows, 22 to
@@ -259,7 +259,7 @@ TEST_F(FirstTimeSetup, ExistingTopicFileKeepsItsQuestionsAndSaysSo) {
   EXPECT_NE(rb->transcript.find("math.dat is there already: its questions are kept.\r\n"), std::string::npos);
   // And again on the closing screen, which stays until Enter.
   EXPECT_NE(rb->transcript.find("These question files were there already and keep their questions: math.dat\r\n"
-                                "\r\nPress <ENTER> to return to DOS"),
+                                "\r\nPress <ENTER> to leave tvset"),
             std::string::npos);
   EXPECT_EQ(dir.Get("TORVA.CFG"), CrLfFile(kDefaultLines));
 }

@@ -15,7 +15,7 @@ class Input : public SetupTest {};
 struct YesNoCase {
   const char* name;
   std::string typed;       // the lines typed, each ended by Enter
-  char answer;
+  std::string answer;     // its first character
   std::string nextText;    // what a following ReadTextLine gets
 };
 
@@ -24,7 +24,7 @@ class AskYesNoCases : public Input, public ::testing::WithParamInterface<YesNoCa
 TEST_P(AskYesNoCases, FirstCharacterCountsAndTheRestOfTheLineIsDropped) {
   rb->AddText(GetParam().typed);
   KeyboardStream in;
-  char answer = 0;
+  std::string answer;
   std::string next;
   ASSERT_EQ(RunBody([&] {
               answer = setup::AskYesNo(in, "Question? ");
@@ -37,13 +37,13 @@ TEST_P(AskYesNoCases, FirstCharacterCountsAndTheRestOfTheLineIsDropped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Setup, AskYesNoCases,
-    ::testing::Values(YesNoCase{"LowerY", "y\rnext\r", 'y', "next"},
-                      YesNoCase{"YesAndMore", "Yes please\rnext\r", 'Y', "next"},
-                      YesNoCase{"BlankThenY", " Y\rnext\r", ' ', "next"},
-                      YesNoCase{"No", "n\rnext\r", 'n', "next"},
+    ::testing::Values(YesNoCase{"LowerY", "y\rnext\r", "y", "next"},
+                      YesNoCase{"YesAndMore", "Yes please\rnext\r", "Y", "next"},
+                      YesNoCase{"BlankThenY", " Y\rnext\r", " ", "next"},
+                      YesNoCase{"No", "n\rnext\r", "n", "next"},
                       // Enter alone answers with the CR; the discarding then also takes the
                       // next line typed.
-                      YesNoCase{"EnterAloneTakesTheNextLineToo", "\rignored\rnext\r", '\r', "next"}),
+                      YesNoCase{"EnterAloneTakesTheNextLineToo", "\rignored\rnext\r", "\r", "next"}),
     [](const auto& p) { return p.param.name; });
 
 TEST_F(Input, QuestionStaysOnItsRowWithTheEcho) {
@@ -82,7 +82,7 @@ TEST(PipedInput, ControlCharactersAreDroppedAndTheEndOfInputStops) {
   lb->lines = {std::string("ma\0t\th", 6), "y"};
   KeyboardStream in;
   EXPECT_EQ(setup::ReadTextLine(in, 6), "math");
-  EXPECT_EQ(setup::AskYesNo(in, "? "), 'y');
+  EXPECT_EQ(setup::AskYesNo(in, "? "), "y");
   EXPECT_THROW(setup::ReadTextLine(in, 6), setup::InputEnded);
   console::Init(nullptr);
 }

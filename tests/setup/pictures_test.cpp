@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "setup/examples.h"
+#include "setup/defaults.h"
 #include "tests/setup/setup_fixture.h"
+#include "tests/support/scoped_language.h"
+#include "text/program_text.h"
 
 namespace {
 
@@ -89,6 +92,24 @@ TEST(MenuBar, SettledNamesStandRightAligned) {
   EXPECT_EQ(row3.substr(0, 22), "\xBA \xB3  MATH   " "  HIST    ");
   s.topicNames[0] = "X";
   EXPECT_EQ(setup::MenuBarSampleRows(MenuBarVariant::Topic2, s)[2].substr(3, 6), "     X");
+}
+
+// French EDIT and QUIT fill their fields (ÉDITER, SORTIR): each picture keeps a blank
+// between them and its frame where it was.
+TEST(MenuBar, SixLetterMenuWordsKeepABlankBetweenThem) {
+  testing_support::ScopedLanguage language("fr", testing_support::kBuiltCatalogues);
+  files::StudySettings s;
+  s.editWord = setup::DefaultSettingsText(7);
+  const std::string quit = setup::DefaultSettingsText(8);
+  ASSERT_EQ(text::ProgramText::Columns(s.editWord), 6u);
+  ASSERT_EQ(text::ProgramText::Columns(quit), 6u);
+  for (int v = static_cast<int>(MenuBarVariant::Topic1); v <= static_cast<int>(MenuBarVariant::QuitWord); ++v) {
+    const auto rows = setup::MenuBarSampleRows(static_cast<MenuBarVariant>(v), s);
+    const std::size_t edit = rows[2].find(s.editWord);
+    ASSERT_NE(edit, std::string::npos) << v;
+    EXPECT_NE(rows[2].find(" " + quit, edit + s.editWord.size()), std::string::npos) << rows[2];
+    EXPECT_EQ(text::ProgramText::Columns(rows[2]), text::ProgramText::Columns(rows[3])) << rows[2];
+  }
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_F(StartUp, WithoutSettingsTheMessageAndExitCodeZero) {
   }
   EXPECT_EQ(RowBytes(12).substr(18, 45), "  Program Can't Locate the TORVA.CFG File.   ");
   EXPECT_EQ(RowBytes(13).substr(18, 45), "You MUST run the configuration program before");
-  EXPECT_EQ(RowBytes(14).substr(18, 45), "starting this program. Please run TVSET.EXE. ");
+  EXPECT_EQ(RowBytes(14).substr(18, 45), "  starting this program. Please run tvset.   ");
   EXPECT_EQ(AttrAt(19, 12), 0x4F);
   EXPECT_EQ(AttrAt(63, 14), 0x4F);
   EXPECT_EQ(AttrAt(18, 12), 0x07);

@@ -13,11 +13,11 @@ namespace testing_support {
 namespace {
 
 // Read by the programs (terminal, colours, multiplexer, terminfo, locale, sound, remote
-// session) or by the libraries they load. Whole families go by their prefix.
+// session, the diagnostic log) or by the libraries they load. Whole families go by their prefix.
 constexpr std::string_view kRemovedPrefixes[] = {"LC_", "SDL_", "SSH_", "TMUX", "PULSE_", "PIPEWIRE_"};
 constexpr const char* kRemoved[] = {
     "STY",      "WINDOW",        "COLORTERM",       "NO_COLOR", "TERMINFO", "TERMINFO_DIRS",
-    "LANGUAGE", "LOCPATH",       "AUDIODEV",        "XDG_RUNTIME_DIR",
+    "LANGUAGE", "LOCPATH",       "AUDIODEV",        "XDG_RUNTIME_DIR", "TORVA_LOG",
 };
 
 // The home folder, removed when the program that made it ends (not by a child it forked
