@@ -28,7 +28,7 @@ int RunProgram(ProgramKind kind, const std::function<int()>& body) {
 
   // The diagnostic log, when the user asked for one: before the terminal is taken, so a
   // log that cannot be opened is said on a screen that can still show it.
-  if (const std::string why = OpenLogFromEnvironment(program_invocation_short_name); !why.empty())
+  if (const std::string why = sys::OpenLogFromEnvironment(program_invocation_short_name); !why.empty())
     std::fputs(VisibleText(why, true).c_str(), stderr);
 
   // A terminal that cannot place its cursor would get screens it cannot show: said
@@ -78,8 +78,8 @@ int RunProgram(ProgramKind kind, const std::function<int()>& body) {
     std::fwrite(text.data(), 1, text.size(), out);
     std::fflush(out);
   }
-  Log("end", "exit status " + std::to_string(end.code));
-  CloseLog();
+  sys::Log("end", "exit status " + std::to_string(end.code));
+  sys::CloseLog();
   return end.code;
 }
 

@@ -24,18 +24,18 @@ const char* LibraryStateName(text::LibraryState s) {
 }  // namespace
 
 void LogConsoleFacts(std::string_view backend) {
-  if (!LogOpen() || !Active()) return;
+  if (!sys::LogOpen() || !Active()) return;
   const Backend& b = GetBackend();
-  Log("console", std::string(backend) + (b.IsTerminal() ? ", TERM=" + b.TermName() : std::string()));
+  sys::Log("console", std::string(backend) + (b.IsTerminal() ? ", TERM=" + b.TermName() : std::string()));
   const TerminalSize s = b.Size();
   std::string size = std::to_string(s.cols) + " x " + std::to_string(s.rows) + " cells";
   if (s.pixelWidth > 0 && s.pixelHeight > 0)
     size += ", " + std::to_string(s.pixelWidth) + " x " + std::to_string(s.pixelHeight) + " pixels";
-  Log("size", size);
+  sys::Log("size", size);
   // A terminal's colours and mouse are said by the terminal backend, with how it knew.
   if (!b.IsTerminal()) {
-    Log("colour", b.IsColor() ? "yes" : "no (monochrome)");
-    Log("mouse", YesNo(b.HasMouse()));
+    sys::Log("colour", b.IsColor() ? "yes" : "no (monochrome)");
+    sys::Log("mouse", sys::YesNo(b.HasMouse()));
   }
   const Charset& charset = Charset::Locale();
   std::string set = charset.Name();
@@ -46,8 +46,8 @@ void LogConsoleFacts(std::string_view backend) {
     }
   }
   if (!charset.IsUtf8()) set += ", characters outside it shown as stand-ins";
-  Log("charset", set);
-  Log("unicode library", std::string(text::kUnicodeLibrary) + ": " + LibraryStateName(text::UnicodeLibrary()));
+  sys::Log("charset", set);
+  sys::Log("unicode library", std::string(text::kUnicodeLibrary) + ": " + LibraryStateName(text::UnicodeLibrary()));
 }
 
 }  // namespace console

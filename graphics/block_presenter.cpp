@@ -12,9 +12,9 @@
 #include "text/unicode.h"
 #include "text/utf8.h"
 
-namespace console::graphics {
+namespace graphics {
 
-namespace seq = terminal::seq;
+namespace seq = console::terminal::seq;
 
 namespace {
 
@@ -73,7 +73,7 @@ BlockPresenter::BlockPresenter(const TerminalGeometry& geometry, Method method)
       method_(method),
       half_(method == Method::HalfBlocks),
       rawGlyphs_(geometry.charset && !geometry.charset->IsUtf8()),
-      colours_(geometry.brightAsBold ? terminal::ColourMode::Ansi16Bold : terminal::ColourMode::Ansi16Bright),
+      colours_(geometry.brightAsBold ? console::terminal::ColourMode::Ansi16Bold : console::terminal::ColourMode::Ansi16Bright),
       grid_(method == Method::Quadrants ? 2 * geo_.cols : geo_.cols, method == Method::Cells ? geo_.rows : 2 * geo_.rows,
             TextStyle(method)) {
   shown_.assign(static_cast<std::size_t>(geo_.cols) * geo_.rows, Shown{});
@@ -149,7 +149,7 @@ char32_t BlockPresenter::Glyph(std::string_view character, int cells) {
     // The locale's own byte, a stand-in, or '?'; a wide character shows '?' in each cell.
     if (cells == 2) return U'?';
     if (const auto b = text::UnicodeToCp437(c); b && *b >= 0x20 && *b != 0x7F) return geo_.charset->Byte(*b);
-    const char standIn = AsciiStandIn(c);
+    const char standIn = console::AsciiStandIn(c);
     return static_cast<unsigned char>(standIn ? standIn : '?');
   }
   const bool single = first.kind != text::Utf8Step::Kind::Char || first.length == character.size();
@@ -183,7 +183,7 @@ void BlockPresenter::AppendGlyph(std::string& out, char32_t glyph) const {
     const std::size_t i = glyph - kCharacter;
     if (i < characters_.size()) out += characters_[i];
   } else {
-    AppendUtf8(out, glyph);
+    text::AppendUtf8(out, glyph);
   }
 }
 
@@ -255,14 +255,14 @@ namespace {
 int Known(std::uint8_t c) { return c == kUnset ? -1 : c; }
 
 // From the colours in force (fg, bg; kUnset where not known) to toFg, toBg.
-void ChangeColours(std::string& out, terminal::ColourMode mode, std::uint8_t& fg, std::uint8_t& bg, std::uint8_t toFg,
+void ChangeColours(std::string& out, console::terminal::ColourMode mode, std::uint8_t& fg, std::uint8_t& bg, std::uint8_t toFg,
                    std::uint8_t toBg) {
-  const terminal::Pen to = terminal::PenOfColours(Known(toFg), Known(toBg), mode);
+  const console::terminal::Pen to = console::terminal::PenOfColours(Known(toFg), Known(toBg), mode);
   if (fg != kUnset && bg != kUnset) {
-    const terminal::Pen from = terminal::PenOfColours(fg, bg, mode);
-    terminal::AppendPenChange(&from, to, out);
+    const console::terminal::Pen from = console::terminal::PenOfColours(fg, bg, mode);
+    console::terminal::AppendPenChange(&from, to, out);
   } else {
-    terminal::AppendPenChange(nullptr, to, out);
+    console::terminal::AppendPenChange(nullptr, to, out);
   }
   fg = toFg;
   bg = toBg;
@@ -281,7 +281,7 @@ void BlockPresenter::Emit(std::string& out, bool all) {
       // in that colour: the block, which keeps the background black in force (a text's
       // strokes are drawn in the foreground, so inside them it needs no change at all).
       if (want.bg != fg) ChangeColours(to, colours_, fg, bg, want.bg, bg);
-      AppendUtf8(to, kFull);
+      text::AppendUtf8(to, kFull);
       return;
     }
     if (geo_.colour) {
@@ -366,4 +366,4 @@ void BlockPresenter::End(std::string& out) {
   out += seq::kHome;
 }
 
-}  // namespace console::graphics
+}  // namespace graphics

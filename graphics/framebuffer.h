@@ -8,11 +8,11 @@
 
 #include "console/terminal/colours.h"
 
-namespace console::graphics {
+namespace graphics {
 
-using terminal::Rgb;
+using console::terminal::Rgb;
 // The standard 16 colours of a PC colour display, by colour number.
-inline constexpr const std::array<Rgb, 16>& kStandardPalette = terminal::kPcPalette;
+inline constexpr const std::array<Rgb, 16>& kStandardPalette = console::terminal::kPcPalette;
 
 class Framebuffer {
  public:
@@ -84,4 +84,4 @@ class Framebuffer {
   ColourMap colours_ = kIdentity;
 };
 
-}  // namespace console::graphics
+}  // namespace graphics

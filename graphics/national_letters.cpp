@@ -10,7 +10,7 @@
 #include "text/cp437.h"
 #include "text/unicode.h"
 
-namespace console::graphics {
+namespace graphics {
 namespace {
 
 enum class Mark : std::uint8_t {
@@ -832,4 +832,4 @@ std::optional<Glyph> BuildLetter(const StrokeFont& font, std::u32string_view cha
   return WithMarks(font, parts[0], std::u32string_view(parts).substr(1), *kit);
 }
 
-}  // namespace console::graphics
+}  // namespace graphics

@@ -13,7 +13,7 @@
 
 namespace shell {
 
-namespace gfx = console::graphics;
+namespace gfx = graphics;
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <SDL2/SDL.h>
 
-namespace console::audio {
+namespace speaker::audio {
 
 // The runtime library's name (Debian: libsdl2-2.0-0).
 inline constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
@@ -34,4 +34,4 @@ struct SdlAudioApi {
 // library or one of the functions is missing. Safe to call from any thread.
 const SdlAudioApi* LoadSdlAudio(const char* library = kSdlLibrary);
 
-}  // namespace console::audio
+}  // namespace speaker::audio

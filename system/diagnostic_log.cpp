@@ -11,7 +11,7 @@
 #include <ctime>
 #include <mutex>
 
-namespace console {
+namespace sys {
 namespace {
 
 std::mutex mutex;  // guards the program's name and the opening and closing
@@ -127,4 +127,4 @@ void Log(std::string_view topic, std::string_view text) {
   WriteAll(fd, line);
 }
 
-}  // namespace console
+}  // namespace sys

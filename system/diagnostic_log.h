@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace sys {
 
 inline constexpr const char* kLogVariable = "TORVA_LOG";
 
@@ -34,4 +34,4 @@ void Log(std::string_view topic, std::string_view text);
 // "yes" / "no", for the lines' facts.
 inline const char* YesNo(bool b) { return b ? "yes" : "no"; }
 
-}  // namespace console
+}  // namespace sys

@@ -8,7 +8,7 @@
 
 #include "system/diagnostic_log.h"
 
-namespace console {
+namespace sys {
 
 void* LoadLibraryOnce(const char* soname) {
   static std::mutex mutex;
@@ -31,4 +31,4 @@ void* LoadLibraryOnce(const char* soname) {
 
 void* FindSymbol(void* library, const char* name) { return library != nullptr ? ::dlsym(library, name) : nullptr; }
 
-}  // namespace console
+}  // namespace sys

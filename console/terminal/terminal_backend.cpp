@@ -86,7 +86,7 @@ class TerminalBackend : public Backend {
     const TerminalSize s = Size();
     renderer_.SetSize(s.cols, s.rows);
     renderer_.Invalidate();
-    if (LogOpen()) LogFacts(ask, terminalType);
+    if (sys::LogOpen()) LogFacts(ask, terminalType);
     return true;
   }
 
@@ -97,22 +97,22 @@ class TerminalBackend : public Backend {
     family += options_.termInfo ? ", its terminfo entry found" : ", no terminfo entry: the family's defaults";
     if (options_.insideMultiplexer) family += ", TMUX or STY set";
     family += ')';
-    Log("terminal", family);
+    sys::Log("terminal", family);
     if (!asked) {
-      Log("terminal answer", "not asked (this family is not)");
+      sys::Log("terminal answer", "not asked (this family is not)");
     } else if (!terminalType) {
-      Log("terminal answer", "no secondary device attributes came");
+      sys::Log("terminal answer", "no secondary device attributes came");
     } else {
-      Log("terminal answer", "secondary device attributes type " + std::to_string(*terminalType) +
+      sys::Log("terminal answer", "secondary device attributes type " + std::to_string(*terminalType) +
                                  (insideScreen_ ? " (GNU screen)" : ""));
     }
     std::string colour = ColourModeName(caps_.colour);
     if (options_.noColor) colour += " (NO_COLOR set)";
     else if (!options_.colorTerm.empty()) colour += " (COLORTERM=" + options_.colorTerm + ")";
-    Log("colours", colour);
-    Log("mouse reports", std::string(YesNo(HasMouse())) + (insideScreen_ && fullScreen_ ? " (not inside GNU screen)" : ""));
-    Log("alternate screen", YesNo(caps_.altScreen && fullScreen_));
-    Log("characters", caps_.encoding ? "the locale's set, frames in the terminal's line-drawing set" : "UTF-8");
+    sys::Log("colours", colour);
+    sys::Log("mouse reports", std::string(sys::YesNo(HasMouse())) + (insideScreen_ && fullScreen_ ? " (not inside GNU screen)" : ""));
+    sys::Log("alternate screen", sys::YesNo(caps_.altScreen && fullScreen_));
+    sys::Log("characters", caps_.encoding ? "the locale's set, frames in the terminal's line-drawing set" : "UTF-8");
   }
 
   // ---- what the terminal can do ----
@@ -134,8 +134,8 @@ class TerminalBackend : public Backend {
   }
 
   // ---- clocks ----
-  std::int64_t NowMicros() override { return SteadyMicros(); }
-  std::int64_t WallMicros() override { return SystemMicros(); }
+  std::int64_t NowMicros() override { return sys::SteadyMicros(); }
+  std::int64_t WallMicros() override { return sys::SystemMicros(); }
 
   // ---- output ----
   void Present(const Frame& frame) override {
@@ -508,11 +508,11 @@ std::optional<terminal::TermInfo> DescriptionOf(const std::string& term) {
                                                                 std::getenv("TERMINFO_DIRS")));
 }
 
-void LogSoundFacts(const audio::SoundFacts& f, bool heard) {
+void LogSoundFacts(const speaker::audio::SoundFacts& f, bool heard) {
   std::string facts = heard ? "a tone can be heard (the audio device opens with the first tone): "
                             : "no tone can reach the user (the terminal's bell instead): ";
-  facts += "sound server socket " + std::string(YesNo(f.serverSocket)) + ", ALSA playback " +
-                      YesNo(f.alsaPlayback) + ", OSS device " + YesNo(f.ossDevice);
+  facts += "sound server socket " + std::string(sys::YesNo(f.serverSocket)) + ", ALSA playback " +
+                      sys::YesNo(f.alsaPlayback) + ", OSS device " + sys::YesNo(f.ossDevice);
   const std::pair<const char*, const std::string*> named[] = {
       {"SDL_AUDIODRIVER", &f.sdlAudioDriver}, {"AUDIODEV", &f.audioDevice},   {"PULSE_SERVER", &f.pulseServer},
       {"PIPEWIRE_REMOTE", &f.pipewireRemote}};
@@ -520,7 +520,7 @@ void LogSoundFacts(const audio::SoundFacts& f, bool heard) {
     if (!value->empty()) facts += std::string(", ") + name + "=" + *value;
   // Only that the session is remote: the addresses are nobody's business in a report.
   if (!f.sshConnection.empty() || !f.sshClient.empty() || !f.sshTty.empty()) facts += ", a remote (SSH) session";
-  Log("sound", facts);
+  sys::Log("sound", facts);
 }
 
 // TERM unset, "dumb", or described without a way to place the cursor.
@@ -558,9 +558,9 @@ std::unique_ptr<Backend> MakeTerminalBackend(ProgramKind kind) {
   o.insideMultiplexer = !Env("TMUX").empty() || !Env("STY").empty();
   o.charset = &Charset::Locale();
   if (!o.term.empty()) o.termInfo = DescriptionOf(o.term);
-  const audio::SoundFacts sound = audio::ProbeSoundFacts();
-  o.soundHeard = audio::SoundCanBeHeard(sound);
-  if (LogOpen()) LogSoundFacts(sound, o.soundHeard);
+  const speaker::audio::SoundFacts sound = speaker::audio::ProbeSoundFacts();
+  o.soundHeard = speaker::audio::SoundCanBeHeard(sound);
+  if (sys::LogOpen()) LogSoundFacts(sound, o.soundHeard);
   // A teletype program on a terminal that cannot place its cursor is better off as plain lines.
   if (kind == ProgramKind::Teletype && CannotPlaceCursor(o.term, o.termInfo)) return nullptr;
   if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {

@@ -26,7 +26,7 @@ std::vector<std::string> LinesOf(const std::string& path) {
 class DiagnosticLogTest : public HeadlessTest {
  protected:
   void TearDown() override {
-    console::CloseLog();
+    sys::CloseLog();
     HeadlessTest::TearDown();
   }
   ScratchDir dir;
@@ -34,11 +34,11 @@ class DiagnosticLogTest : public HeadlessTest {
 
 TEST_F(DiagnosticLogTest, HeadlessStartSaysWhatTheProgramRunsOn) {
   const std::string path = dir.Path() + "/torva.log";
-  ASSERT_EQ(console::OpenLog(path, "torva"), "");
+  ASSERT_EQ(sys::OpenLog(path, "torva"), "");
   console::LogConsoleFacts("headless");
-  console::Log("terminal answer", "\x1b[2Jgone\nrow");  // what a terminal says stays one line
-  console::CloseLog();
-  console::Log("after", "closed");  // nothing: the log is closed
+  sys::Log("terminal answer", "\x1b[2Jgone\nrow");  // what a terminal says stays one line
+  sys::CloseLog();
+  sys::Log("after", "closed");  // nothing: the log is closed
 
   const std::vector<std::string> lines = LinesOf(path);
   ASSERT_EQ(lines.size(), 8u) << ::testing::PrintToString(lines);
@@ -63,8 +63,8 @@ TEST_F(DiagnosticLogTest, AnOwnFileIsAppendedTo) {
   const std::string path = dir.Path() + "/torva.log";
   dir.Put("torva.log", "earlier\n");
   ::chmod(path.c_str(), 0644);
-  ASSERT_EQ(console::OpenLog(path, "tvset"), "");
-  console::CloseLog();
+  ASSERT_EQ(sys::OpenLog(path, "tvset"), "");
+  sys::CloseLog();
   const std::vector<std::string> lines = LinesOf(path);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "earlier");
@@ -88,10 +88,10 @@ TEST_P(DiagnosticLogRefuses, WhatIsNotItsOwnPlainFile) {
   dir.Put("target", "untouched\n");
   c.plant(dir);
   const std::string path = dir.Path() + "/torva.log";
-  const std::string why = console::OpenLog(path, "torva");
+  const std::string why = sys::OpenLog(path, "torva");
   EXPECT_EQ(why, "torva: no diagnostic log: " + path + ": " + c.why + "\n");
-  EXPECT_FALSE(console::LogOpen());
-  console::Log("console", "headless");
+  EXPECT_FALSE(sys::LogOpen());
+  sys::Log("console", "headless");
   EXPECT_EQ(dir.Get("target"), "untouched\n");
   EXPECT_FALSE(dir.Exists("made"));
 }

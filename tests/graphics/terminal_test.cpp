@@ -21,7 +21,7 @@
 
 namespace {
 
-namespace gfx = console::graphics;
+namespace gfx = graphics;
 
 // A terminal emulator on the other side of a pseudo-terminal, answering queries.
 class EmulatedTerminal {
