@@ -292,7 +292,7 @@ void BlockPresenter::Emit(std::string& out, bool all) {
   };
   // A cell that holds half of a wide character: the terminal writes and erases the two
   // together.
-  auto paired = [this](const Shown& c) { return c.glyph == kRightHalf; };
+  auto paired = [](const Shown& c) { return c.glyph == kRightHalf; };
   std::string gapBytes;
   for (int r = 1; r <= geo_.rows; ++r) {
     if (!all && !rowChanged_[static_cast<std::size_t>(r - 1)]) continue;

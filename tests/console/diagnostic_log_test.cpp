@@ -16,13 +16,6 @@
 namespace testing_support {
 namespace {
 
-std::vector<std::string> LinesOf(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 class DiagnosticLogTest : public HeadlessTest {
  protected:
   void TearDown() override {
@@ -40,7 +33,7 @@ TEST_F(DiagnosticLogTest, HeadlessStartSaysWhatTheProgramRunsOn) {
   sys::CloseLog();
   sys::Log("after", "closed");  // nothing: the log is closed
 
-  const std::vector<std::string> lines = LinesOf(path);
+  const std::vector<std::string> lines = LinesOfFile(path);
   ASSERT_EQ(lines.size(), 8u) << ::testing::PrintToString(lines);
   EXPECT_TRUE(lines[0].starts_with("torva: start: process " + std::to_string(::getpid()) + ", ")) << lines[0];
   EXPECT_TRUE(lines[0].ends_with(" UTC")) << lines[0];
@@ -65,7 +58,7 @@ TEST_F(DiagnosticLogTest, AnOwnFileIsAppendedTo) {
   ::chmod(path.c_str(), 0644);
   ASSERT_EQ(sys::OpenLog(path, "tvset"), "");
   sys::CloseLog();
-  const std::vector<std::string> lines = LinesOf(path);
+  const std::vector<std::string> lines = LinesOfFile(path);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "earlier");
   EXPECT_TRUE(lines[1].starts_with("tvset: start: ")) << lines[1];

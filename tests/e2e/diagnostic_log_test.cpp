@@ -12,13 +12,6 @@
 namespace testing_support {
 namespace {
 
-std::vector<std::string> LinesOf(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 // A line that begins so.
 bool Has(const std::vector<std::string>& lines, const std::string& start) {
   return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(start); });
@@ -33,7 +26,7 @@ TEST_F(DiagnosticLogStart, SaysWhatTorvaFoundAndDecided) {
   Start({"TORVA_LOG=" + dir.Path() + "/torva.log"});
   T().SendKeys("<C-c>");
   const int status = T().WaitExit();
-  const std::vector<std::string> lines = LinesOf(dir.Path() + "/torva.log");
+  const std::vector<std::string> lines = LinesOfFile(dir.Path() + "/torva.log");
   ASSERT_FALSE(lines.empty());
   EXPECT_TRUE(lines.front().starts_with("torva: start: process ")) << lines.front();
   for (const char* line : {

@@ -20,6 +20,9 @@ namespace testing_support {
 // A text file's bytes: each line followed by CR LF, as the programs write them.
 std::string CrLf(const std::vector<std::string>& lines);
 
+// A text file's lines, without their ends (none when it cannot be read).
+std::vector<std::string> LinesOfFile(const std::string& path);
+
 // Makes a fresh directory under /tmp, changes into it, and on destruction
 // changes back and removes it with everything inside.
 class ScratchDir {
