@@ -9,10 +9,12 @@
 #include "console/charset.h"
 #include "console/console.h"
 #include "console/no_terminal_backend.h"
+#include "console/start_log.h"
 #include "console/stream_backend.h"
 #include "console/terminal/terminal_backend.h"
 #include "console/terminal/tty.h"
 #include "console/visible_text.h"
+#include "system/diagnostic_log.h"
 
 namespace app {
 
@@ -23,6 +25,11 @@ int RunProgram(ProgramKind kind, const std::function<int()>& body) {
   // error it is, instead of killing the program with the terminal still raw.
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGXFSZ, SIG_IGN);
+
+  // The diagnostic log, when the user asked for one: before the terminal is taken, so a
+  // log that cannot be opened is said on a screen that can still show it.
+  if (const std::string why = sys::OpenLogFromEnvironment(program_invocation_short_name); !why.empty())
+    std::fputs(VisibleText(why, true).c_str(), stderr);
 
   // A terminal that cannot place its cursor would get screens it cannot show: said
   // before anything is drawn.
@@ -40,11 +47,16 @@ int RunProgram(ProgramKind kind, const std::function<int()>& body) {
     backend = MakeNoTerminalBackend(program_invocation_short_name);
     noTerminal = true;
   }
-  if (!backend) backend = MakeStreamBackend();
+  const char* backendName = noTerminal ? "no terminal (the program ends at its first key)" : "terminal";
+  if (!backend) {
+    backend = MakeStreamBackend();
+    backendName = "plain lines (standard input is not a terminal)";
+  }
   // With no terminal of ours, a signal still must not leave a save's temporary file.
   if (!backend->IsTerminal()) terminal::HandleEndSignals();
   Init(std::move(backend));
   SetCtrlCEndsProgram(true);
+  LogConsoleFacts(backendName);
 
   ProgramExit end;
   try {
@@ -66,6 +78,8 @@ int RunProgram(ProgramKind kind, const std::function<int()>& body) {
     std::fwrite(text.data(), 1, text.size(), out);
     std::fflush(out);
   }
+  sys::Log("end", "exit status " + std::to_string(end.code));
+  sys::CloseLog();
   return end.code;
 }
 

@@ -31,7 +31,7 @@ namespace {
 constexpr int kRate = 48000;
 
 void BM_VoiceBuffer(benchmark::State& state) {
-  console::SquareVoice v(kRate);
+  speaker::SquareVoice v(kRate);
   v.SetTone(440);
   std::int16_t buf[256];
   for (auto _ : state) {
@@ -43,7 +43,7 @@ void BM_VoiceBuffer(benchmark::State& state) {
 BENCHMARK(BM_VoiceBuffer);
 
 void BM_SynthBufferWithAChange(benchmark::State& state) {
-  console::ToneSynth synth;
+  speaker::ToneSynth synth;
   synth.Start(kRate, 0, 0);
   std::int16_t buf[256];
   std::int64_t now = 0;
@@ -122,7 +122,7 @@ std::vector<std::size_t> Onsets(const audio_test::Samples& s) {
 
 // Clicks, DC offset and frequencies of a capture.
 void ReportSound(const audio_test::Samples& s) {
-  const int peak = console::SquareVoice::kPeak;
+  const int peak = speaker::SquareVoice::kPeak;
   std::vector<std::size_t> ends;
   std::size_t zeros = 1000;
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -180,7 +180,7 @@ int Capture(const std::string& file) {
   ::setenv("SDL_AUDIODRIVER", "disk", 1);
   ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   ::setenv("SDL_AUDIO_DISK_FILE", file.c_str(), 1);
-  auto speaker = console::OpenSpeaker();
+  auto speaker = speaker::OpenSpeaker();
 
   // Cold start: the first tone opens the device.
   const std::int64_t coldStart = NowMicros();
@@ -228,7 +228,7 @@ int Capture(const std::string& file) {
 // found in the capture and timed from the call that asked for it to the moment its first
 // sample leaves for the card.
 int Punctual() {
-  console::ToneSynth synth;
+  speaker::ToneSynth synth;
   audio_test::Samples out;
   std::vector<std::int64_t> handedOut;  // per buffer
   std::atomic<bool> stop{false};

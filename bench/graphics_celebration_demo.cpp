@@ -108,9 +108,9 @@ int main(int argc, char** argv) {
   console::Shutdown(end.keepScreen);
   if (!end.message.empty()) std::fputs(end.message.c_str(), stdout);
 
-  const auto s = console::graphics::Stats();
+  const auto s = graphics::Stats();
   const double span = (s.lastMicros - s.firstMicros) / 1e6;
-  std::fprintf(stderr, "method: %s\n", console::graphics::MethodName(s.method));
+  std::fprintf(stderr, "method: %s\n", graphics::MethodName(s.method));
   std::fprintf(stderr, "celebration: %.2f s, CPU %.2f s (%.1f%% of one core)\n", wall, cpu, wall > 0 ? 100 * cpu / wall : 0);
   std::fprintf(stderr, "passes: %ld = %.0f a second\n", shell::LastCelebration().passes,
                wall > 0 ? shell::LastCelebration().passes / wall : 0);

@@ -21,7 +21,7 @@
 
 namespace {
 
-namespace gfx = console::graphics;
+namespace gfx = graphics;
 
 int passesPerFrame = shell::kPassesPerSecond * 40 / 1000;
 

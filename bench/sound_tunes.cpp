@@ -80,7 +80,7 @@ void PlayTune(console::HeadlessBackend& hb, shell::Tune tune, int passes, int ti
 
 // The tones through the speaker's synthesis, as a device asking for 256 samples at a time.
 std::vector<std::int16_t> Synthesize(const std::vector<console::HeadlessBackend::ToneEvent>& tones) {
-  console::ToneSynth synth;
+  speaker::ToneSynth synth;
   synth.Start(kRate, 0, 0);
   std::int64_t end = 0;
   std::size_t next = 0;

@@ -8,7 +8,7 @@
 #include "check/command_support.h"
 #include "check/cp437_conversion.h"
 #include "check/file_read.h"
-#include "check/fix_save.h"
+#include "check/rewritten_save.h"
 #include "check/fixer.h"
 #include "check/quiz_formats.h"
 #include "check/text_scan.h"
@@ -72,8 +72,8 @@ class Fixer {
     }
     if (!plan.Changes()) return true;
 
-    const FixSave saved =
-        SaveFixedFile(dosName, shown, prefix_, plan.bytes, read.stamp, plan.Describe(), backups_, {}, &read.bytes);
+    const RewrittenSave saved =
+        SaveRewrittenFile(dosName, shown, prefix_, plan.bytes, read.stamp, plan.Describe(), backups_, {}, &read.bytes);
     if (saved.saved) {
       ListReplacements(shown, read.bytes, plan.replaced);
       changedNames_ += (changedNames_.empty() ? "" : ", ") + shown;

@@ -58,7 +58,7 @@ torva_layer(shell USES run_error_sites memo ui files graphics storage console te
 torva_layer(setup USES run_error_sites files storage console text)
 # What both programs share: the entry that picks the backend and gives the terminal
 # back, and the command line.
-torva_layer(app USES console text)
+torva_layer(app USES console system text)
 
 # The programs.
 torva_layer(torva FILES shell/main.cpp USES shell check app console text)

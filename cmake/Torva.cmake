@@ -120,12 +120,12 @@ endfunction()
 # (tests/support/test_main.cpp: the tests run in a fixed environment). CTest names a
 # parameterised test by the suite's name generator alone (NO_PRETTY_VALUES: the printed
 # parameter never becomes part of the name), so the names are the same in every build
-# and every run.
+# and every run. Each test is labelled with its folder (ctest -L '^e2e$').
 function(torva_test name dir)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "SOURCES;LIBS")
   list(TRANSFORM arg_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/)
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} torva_test_support GTest::gtest GTest::gmock torva_warnings)
-  gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120 LABELS ${dir})
   torva_note_sources(${arg_SOURCES})
 endfunction()

@@ -1,7 +1,7 @@
 // What the console needs from the machine: a place to show the screen model, a source of
-// keys and mouse events, a clock, a speaker and a tick. Three implementations: the
-// terminal (console/terminal), plain standard input/output (stream_backend.h) and the
-// headless one for tests (headless.h).
+// keys and mouse events, a clock, a speaker and a tick. Four implementations: the
+// terminal (console/terminal), plain standard input/output (stream_backend.h), no
+// terminal at all (no_terminal_backend.h) and the headless one for tests (headless.h).
 #pragma once
 
 #include <cstdint>

@@ -353,11 +353,6 @@ void ClearScreen() {
   if (s.backend) s.backend->ScreenCleared();
 }
 
-void ClearToEndOfLine() {
-  State& s = S();
-  s.screen.FillRect({s.curCol, s.curRow, s.window.x2, s.curRow}, Cell{' ', s.textAttr});
-}
-
 void TextColor(int fg) {
   State& s = S();
   s.textAttr = static_cast<std::uint8_t>((s.textAttr & 0x70) | (fg & 0x0F) | (fg > 15 ? 0x80 : 0));
@@ -555,7 +550,6 @@ std::uint8_t ReadChar() {
 
 bool InsertFlag() { return S().insertFlag; }
 void SetInsertFlag(bool on) { S().insertFlag = on; }
-void UnreadKey(KeyWord k) { S().keys.push_front({k, false, 0}); }
 bool LastKeyPasted() { return S().lastKeyPasted; }
 std::uint32_t LastKeyRead() { return S().lastKeyRead; }
 
@@ -573,10 +567,6 @@ void SetMousePointer(std::uint8_t ch, std::uint8_t attr) { S().pointer = Cell{ch
 void SetMouseLimits(const Rect& r) {
   S().mouseLimits = Rect{std::clamp(r.x1, 1, kColumns), std::clamp(r.y1, 1, kRows), std::clamp(r.x2, 1, kColumns),
                          std::clamp(r.y2, 1, kRows)};
-}
-MouseState RecordedMouse() {
-  Pump();
-  return S().recorded;
 }
 MouseState LastMouseEvent() { return S().lastEvent; }
 

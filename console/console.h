@@ -75,7 +75,6 @@ Rect GetWindow();
 void Write(std::string_view text);      // CR, LF, BS, BEL (a beep) are acted on
 void WriteLine(std::string_view text = {});
 void ClearScreen();                     // clears the text window, cursor to its 1,1
-void ClearToEndOfLine();
 void TextColor(int fg);                 // 0..15 (16 and up also set blink)
 void TextBackground(int bg);            // 0..7
 std::uint8_t TextAttr();
@@ -118,8 +117,6 @@ KeyWord ReadKey();                      // waits; extended keys as 0 + scan code
 std::uint8_t ReadChar();
 bool InsertFlag();
 void SetInsertFlag(bool on);
-// Puts a key back in front of the queue (used by readers that look ahead).
-void UnreadKey(KeyWord k);
 // The key ReadKey gave last came from a bracketed paste, not from typing (an editor then
 // takes a line end as a plain one, without indenting the new line).
 bool LastKeyPasted();
@@ -148,7 +145,6 @@ struct MouseState {
   std::uint8_t buttons = 0;             // bit 0 left, bit 1 right, bit 2 middle
   int col = 1, row = 1;                 // cell under the pointer, 1-based
 };
-MouseState RecordedMouse();             // as the event routine last recorded it
 MouseState LastMouseEvent();            // copied when a button code is read
 // Set around every key-reader call of a key map; returns the previous value.
 bool SetCommandReading(bool on);

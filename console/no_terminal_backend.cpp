@@ -18,8 +18,8 @@ class NoTerminalBackend : public Backend {
 
   bool IsColor() const override { return false; }
   bool HasMouse() const override { return false; }
-  std::int64_t NowMicros() override { return SteadyMicros(); }
-  std::int64_t WallMicros() override { return SystemMicros(); }
+  std::int64_t NowMicros() override { return sys::SteadyMicros(); }
+  std::int64_t WallMicros() override { return sys::SystemMicros(); }
 
   void Present(const Frame& frame) override {
     if (frame.screen == nullptr) return;

@@ -4,9 +4,9 @@
 
 namespace console {
 
-Speaker* SoundOutput::TheSpeaker() {
+speaker::Speaker* SoundOutput::TheSpeaker() {
   std::call_once(once_, [this] {
-    owned_ = OpenSpeaker();
+    owned_ = speaker::OpenSpeaker();
     speaker_.store(owned_.get(), std::memory_order_release);
   });
   return speaker_.load(std::memory_order_acquire);
@@ -14,7 +14,7 @@ Speaker* SoundOutput::TheSpeaker() {
 
 void SoundOutput::Tone(int hz) {
   if (!heard_) return;
-  Speaker* s = speaker_.load(std::memory_order_acquire);
+  speaker::Speaker* s = speaker_.load(std::memory_order_acquire);
   if (s == nullptr) {
     if (hz <= 0) return;  // silence needs no audio device
     s = TheSpeaker();
@@ -23,17 +23,17 @@ void SoundOutput::Tone(int hz) {
 }
 
 void SoundOutput::SetTicking(bool on) {
-  ticks_.SetRunning(on, SteadyMicros());
+  ticks_.SetRunning(on, sys::SteadyMicros());
   if (!heard_) return;
-  Speaker* s = on ? TheSpeaker() : speaker_.load(std::memory_order_acquire);
+  speaker::Speaker* s = on ? TheSpeaker() : speaker_.load(std::memory_order_acquire);
   if (s != nullptr) s->DeliverTicks(on ? &ticks_ : nullptr);
 }
 
-void SoundOutput::Awake() { ticks_.Deliver(SteadyMicros()); }
+void SoundOutput::Awake() { ticks_.Deliver(sys::SteadyMicros()); }
 
 void SoundOutput::Close() {
   ticks_.SetRunning(false, 0);
-  if (Speaker* s = speaker_.load()) {
+  if (speaker::Speaker* s = speaker_.load()) {
     s->DeliverTicks(nullptr);
     s->SetTone(0);
   }

@@ -33,13 +33,13 @@ class SoundOutput {
   void Close();
 
  private:
-  Speaker* TheSpeaker();
+  speaker::Speaker* TheSpeaker();
 
   const bool heard_;
   TickClock ticks_;
   std::once_flag once_;
-  std::unique_ptr<Speaker> owned_;
-  std::atomic<Speaker*> speaker_{nullptr};
+  std::unique_ptr<speaker::Speaker> owned_;
+  std::atomic<speaker::Speaker*> speaker_{nullptr};
 };
 
 }  // namespace console

@@ -116,8 +116,8 @@ class StreamBackend : public Backend {
 
   bool IsColor() const override { return false; }
   bool HasMouse() const override { return false; }
-  std::int64_t NowMicros() override { return SteadyMicros(); }
-  std::int64_t WallMicros() override { return SystemMicros(); }
+  std::int64_t NowMicros() override { return sys::SteadyMicros(); }
+  std::int64_t WallMicros() override { return sys::SystemMicros(); }
   void Present(const Frame&) override { Flushed(); }
   std::optional<InputEvent> PollEvent() override { return std::nullopt; }
   void WaitUntil(std::int64_t deadline, bool) override {

@@ -36,7 +36,7 @@ void TickClock::Deliver(std::int64_t nowMicros) {
   const std::uint64_t switches = switches_;
   while (delivered_ < due) {
     const double sinceStart = static_cast<double>(delivered_ + 1) * kTickPeriodMicros;
-    const ToneTime tickTime(start_ + static_cast<std::int64_t>(std::llround(sinceStart)));
+    const speaker::ToneTime tickTime(start_ + static_cast<std::int64_t>(std::llround(sinceStart)));
     FireTick();
     if (switches_ != switches) break;  // the tick switched the clock off (and maybe on again)
     ++delivered_;

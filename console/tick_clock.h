@@ -24,7 +24,7 @@
 
 namespace console {
 
-class TickClock final : public TickSource {
+class TickClock final : public speaker::TickSource {
  public:
   // Switching it off waits for a delivery under way: no tick comes after it returns.
   // From within a tick it delivers (its handler switching the tick off), the delivery

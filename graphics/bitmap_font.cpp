@@ -9,7 +9,7 @@
 
 #include "text/unicode.h"
 
-namespace console::graphics {
+namespace graphics {
 namespace {
 
 // The longest line the format has: six digits of code point, the colon, 64 digits and a
@@ -165,4 +165,4 @@ std::optional<BitmapGlyph> BitmapFont::Find(std::u32string_view character) const
   return glyph;
 }
 
-}  // namespace console::graphics
+}  // namespace graphics

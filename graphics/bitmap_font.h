@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-namespace console::graphics {
+namespace graphics {
 
 struct BitmapGlyph {
   static constexpr int kHeight = 16;
@@ -85,4 +85,4 @@ struct HexLine {
 };
 std::optional<HexLine> ParseHexLine(std::string_view line);
 
-}  // namespace console::graphics
+}  // namespace graphics

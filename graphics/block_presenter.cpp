@@ -5,21 +5,20 @@
 
 #include "console/charset.h"
 #include "console/cp437.h"
+#include "console/terminal/pen.h"
 #include "console/terminal/sequences.h"
 #include "console/utf8.h"
 #include "text/cp437.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
 
-namespace console::graphics {
+namespace graphics {
 
-namespace seq = terminal::seq;
+namespace seq = console::terminal::seq;
 
 namespace {
 
 constexpr std::uint8_t kUnset = 0xFF;
-// PC colour order (blue first) to ANSI order (red first).
-constexpr std::array<int, 8> kAnsi{0, 4, 2, 6, 1, 5, 3, 7};
 
 // Quadrant glyph by mask: bit 0 top left, 1 top right, 2 bottom left, 3 bottom right.
 constexpr std::array<char32_t, 16> kQuadrant{
@@ -74,6 +73,7 @@ BlockPresenter::BlockPresenter(const TerminalGeometry& geometry, Method method)
       method_(method),
       half_(method == Method::HalfBlocks),
       rawGlyphs_(geometry.charset && !geometry.charset->IsUtf8()),
+      colours_(geometry.brightAsBold ? console::terminal::ColourMode::Ansi16Bold : console::terminal::ColourMode::Ansi16Bright),
       grid_(method == Method::Quadrants ? 2 * geo_.cols : geo_.cols, method == Method::Cells ? geo_.rows : 2 * geo_.rows,
             TextStyle(method)) {
   shown_.assign(static_cast<std::size_t>(geo_.cols) * geo_.rows, Shown{});
@@ -149,7 +149,7 @@ char32_t BlockPresenter::Glyph(std::string_view character, int cells) {
     // The locale's own byte, a stand-in, or '?'; a wide character shows '?' in each cell.
     if (cells == 2) return U'?';
     if (const auto b = text::UnicodeToCp437(c); b && *b >= 0x20 && *b != 0x7F) return geo_.charset->Byte(*b);
-    const char standIn = AsciiStandIn(c);
+    const char standIn = console::AsciiStandIn(c);
     return static_cast<unsigned char>(standIn ? standIn : '?');
   }
   const bool single = first.kind != text::Utf8Step::Kind::Char || first.length == character.size();
@@ -183,7 +183,7 @@ void BlockPresenter::AppendGlyph(std::string& out, char32_t glyph) const {
     const std::size_t i = glyph - kCharacter;
     if (i < characters_.size()) out += characters_[i];
   } else {
-    AppendUtf8(out, glyph);
+    text::AppendUtf8(out, glyph);
   }
 }
 
@@ -251,19 +251,22 @@ void BlockPresenter::Compose(const Scene& scene, bool all) {
 
 namespace {
 
-void AppendNumber(std::string& out, int n) {
-  char buf[12];
-  int len = 0;
-  do {
-    buf[len++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
-  while (len > 0) out += buf[--len];
-}
+// The colours (kUnset: not known) as the text screen's pen writes them.
+int Known(std::uint8_t c) { return c == kUnset ? -1 : c; }
 
-// The SGR codes of a cell's colours in ANSI order.
-int FgCode(std::uint8_t c) { return c < 8 ? 30 + kAnsi[c] : 90 + kAnsi[c - 8]; }
-int BgCode(std::uint8_t c) { return c < 8 ? 40 + kAnsi[c] : 100 + kAnsi[c - 8]; }
+// From the colours in force (fg, bg; kUnset where not known) to toFg, toBg.
+void ChangeColours(std::string& out, console::terminal::ColourMode mode, std::uint8_t& fg, std::uint8_t& bg, std::uint8_t toFg,
+                   std::uint8_t toBg) {
+  const console::terminal::Pen to = console::terminal::PenOfColours(Known(toFg), Known(toBg), mode);
+  if (fg != kUnset && bg != kUnset) {
+    const console::terminal::Pen from = console::terminal::PenOfColours(fg, bg, mode);
+    console::terminal::AppendPenChange(&from, to, out);
+  } else {
+    console::terminal::AppendPenChange(nullptr, to, out);
+  }
+  fg = toFg;
+  bg = toBg;
+}
 
 }  // namespace
 
@@ -277,32 +280,19 @@ void BlockPresenter::Emit(std::string& out, bool all) {
       // A cell of one colour (not black) is a blank on that background or a full block
       // in that colour: the block, which keeps the background black in force (a text's
       // strokes are drawn in the foreground, so inside them it needs no change at all).
-      if (want.bg != fg) {
-        to += seq::kCsi;
-        AppendNumber(to, FgCode(want.bg));
-        to += 'm';
-        fg = want.bg;
-      }
-      AppendUtf8(to, kFull);
+      if (want.bg != fg) ChangeColours(to, colours_, fg, bg, want.bg, bg);
+      text::AppendUtf8(to, kFull);
       return;
     }
     if (geo_.colour) {
       const bool setFg = want.fg != kUnset && want.fg != fg, setBg = want.bg != kUnset && want.bg != bg;
-      if (setFg || setBg) {
-        to += seq::kCsi;
-        if (setFg) AppendNumber(to, FgCode(want.fg));
-        if (setFg && setBg) to += ';';
-        if (setBg) AppendNumber(to, BgCode(want.bg));
-        to += 'm';
-      }
-      if (setFg) fg = want.fg;
-      if (setBg) bg = want.bg;
+      if (setFg || setBg) ChangeColours(to, colours_, fg, bg, setFg ? want.fg : fg, setBg ? want.bg : bg);
     }
     AppendGlyph(to, want.glyph);
   };
   // A cell that holds half of a wide character: the terminal writes and erases the two
   // together.
-  auto paired = [this](const Shown& c) { return c.glyph == kRightHalf; };
+  auto paired = [](const Shown& c) { return c.glyph == kRightHalf; };
   std::string gapBytes;
   for (int r = 1; r <= geo_.rows; ++r) {
     if (!all && !rowChanged_[static_cast<std::size_t>(r - 1)]) continue;
@@ -376,4 +366,4 @@ void BlockPresenter::End(std::string& out) {
   out += seq::kHome;
 }
 
-}  // namespace console::graphics
+}  // namespace graphics

@@ -23,9 +23,10 @@
 #include <string_view>
 #include <vector>
 
+#include "console/terminal/term_caps.h"
 #include "graphics/presenter.h"
 
-namespace console::graphics {
+namespace graphics {
 
 class BlockPresenter : public Presenter {
  public:
@@ -73,10 +74,11 @@ class BlockPresenter : public Presenter {
   Method method_;
   bool half_;
   bool rawGlyphs_;  // glyphs are bytes of the locale's set, not Unicode
+  console::terminal::ColourMode colours_;  // how the terminal's pen takes a bright foreground
   GridPicture grid_;
   std::vector<Shown> shown_, next_;
   std::vector<std::uint8_t> rowChanged_;  // cell rows composed again in the last frame
   std::vector<std::string> characters_;   // the characters of several code points shown
 };
 
-}  // namespace console::graphics
+}  // namespace graphics

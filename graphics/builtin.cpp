@@ -2,7 +2,7 @@
 
 #include "graphics/graphics.h"
 
-namespace console::graphics {
+namespace graphics {
 
 namespace {
 #include "graphics/hershey_fonts.inc"
@@ -21,4 +21,4 @@ const std::array<DriverInfo, 5>& BuiltInDrivers() {
 
 const std::array<FontSource, 4>& BuiltInFonts() { return kBuiltInFonts; }
 
-}  // namespace console::graphics
+}  // namespace graphics

@@ -6,7 +6,7 @@
 
 #include "graphics/stroke_font.h"
 
-namespace console::graphics {
+namespace graphics {
 
 struct ModeInfo {
   int width, height, colours;
@@ -43,4 +43,4 @@ struct FontSource {
 // GOTHIC, SANSSERIF, SMALL, TRIPLEX.
 const std::array<FontSource, 4>& BuiltInFonts();
 
-}  // namespace console::graphics
+}  // namespace graphics

@@ -6,12 +6,12 @@
 #include "console/terminal/sequences.h"
 #include "graphics/png_image.h"
 
-namespace console::graphics {
+namespace graphics {
 namespace {
 
-namespace seq = terminal::seq;
+namespace seq = console::terminal::seq;
 
-constexpr char kEsc = '\x1b';
+constexpr char kEsc = console::terminal::seq::kEsc;
 
 bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
@@ -191,7 +191,7 @@ TerminalCaps ProbeReplyParser::Caps() const {
   return c;
 }
 
-TerminalGeometry GeometryFrom(const TerminalSize& size, const TerminalCaps& caps, bool colour, bool linuxConsole) {
+TerminalGeometry GeometryFrom(const console::TerminalSize& size, const TerminalCaps& caps, bool colour, bool linuxConsole) {
   TerminalGeometry g;
   g.cols = std::clamp(size.cols, 1, kMaxCols);
   g.rows = std::clamp(size.rows, 1, kMaxRows);
@@ -237,6 +237,7 @@ TerminalGeometry GeometryFrom(const TerminalSize& size, const TerminalCaps& caps
   g.sixelMaxHeight = std::max(0, caps.sixelMaxHeight);
   g.colour = colour;
   g.brightBackground = !linuxConsole;
+  g.brightAsBold = linuxConsole;
   return g;
 }
 
@@ -250,4 +251,4 @@ int CellTop(const TerminalGeometry& g, int r) {
   return r * std::max(1, g.cellHeight);
 }
 
-}  // namespace console::graphics
+}  // namespace graphics

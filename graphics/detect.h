@@ -36,7 +36,7 @@
 #include "console/backend.h"
 #include "console/charset.h"
 
-namespace console::graphics {
+namespace graphics {
 
 struct TerminalCaps {
   bool kitty = false;        // answers the kitty graphics query with OK
@@ -110,7 +110,8 @@ struct TerminalGeometry {
   int sixelMaxWidth = 0, sixelMaxHeight = 0;  // 0: no limit said
   bool colour = true;                 // false: a monochrome terminal
   bool brightBackground = true;       // the terminal has the bright backgrounds (SGR 100..107)
-  const Charset* charset = nullptr;   // the text's character set; nothing: UTF-8
+  bool brightAsBold = false;          // a bright foreground is sent as bold (the Linux console)
+  const console::Charset* charset = nullptr;   // the text's character set; nothing: UTF-8
 };
 
 // Limits on what a terminal's size reports can make the picture take. The window
@@ -125,7 +126,7 @@ inline constexpr int kMaxCellPixels = 256;
 // border as well, so a cell is taken as the whole pixels it has of it. Where the largest
 // sixel image the terminal reports lies within a cell of that size, it is the text area
 // itself, and a cell is its share of it, a fraction of a pixel where it falls so.
-TerminalGeometry GeometryFrom(const TerminalSize& size, const TerminalCaps& caps, bool colour, bool linuxConsole);
+TerminalGeometry GeometryFrom(const console::TerminalSize& size, const TerminalCaps& caps, bool colour, bool linuxConsole);
 
 // The left (top) edge of cell column (row) c, counted from 0, in pixels of the text area.
 int CellLeft(const TerminalGeometry& g, int c);
@@ -133,4 +134,4 @@ int CellTop(const TerminalGeometry& g, int r);
 // Cells are not a whole number of pixels across or down.
 inline bool FractionalCells(const TerminalGeometry& g) { return g.areaWidth > 0 || g.areaHeight > 0; }
 
-}  // namespace console::graphics
+}  // namespace graphics

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace console::graphics {
+namespace graphics {
 
 void Framebuffer::Resize(int width, int height) {
   width_ = std::max(0, width);
@@ -37,4 +37,4 @@ std::uint64_t Framebuffer::Checksum() const {
   return h;
 }
 
-}  // namespace console::graphics
+}  // namespace graphics

@@ -6,20 +6,13 @@
 #include <cstdint>
 #include <vector>
 
-namespace console::graphics {
+#include "console/terminal/colours.h"
 
-struct Rgb {
-  std::uint8_t r = 0, g = 0, b = 0;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
+namespace graphics {
 
+using console::terminal::Rgb;
 // The standard 16 colours of a PC colour display, by colour number.
-inline constexpr std::array<Rgb, 16> kStandardPalette{{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-}};
+inline constexpr const std::array<Rgb, 16>& kStandardPalette = console::terminal::kPcPalette;
 
 class Framebuffer {
  public:
@@ -91,4 +84,4 @@ class Framebuffer {
   ColourMap colours_ = kIdentity;
 };
 
-}  // namespace console::graphics
+}  // namespace graphics

@@ -18,8 +18,9 @@
 #include "graphics/sixel_presenter.h"
 #include "graphics/text_overlay.h"
 #include "text/messages.h"
+#include "system/diagnostic_log.h"
 
-namespace console::graphics {
+namespace graphics {
 namespace {
 
 // Pixels per font unit for the character sizes 1..10, in eighths: each step about
@@ -100,7 +101,7 @@ bool InsideMultiplexer() {
 }
 
 // Asks the terminal one question and reads its replies until the DA1 answer ends them.
-TerminalCaps Ask(Backend& b, const std::string& request) {
+TerminalCaps Ask(console::Backend& b, const std::string& request) {
   ProbeReplyParser parser;
   b.Query(
       request,
@@ -119,9 +120,26 @@ bool SixelFits(const TerminalGeometry& g) {
   return g.cellWidth > 0 && g.cellHeight > 0 && g.rows >= 2 && g.areaHeight == 0;
 }
 
+// What the probe found and the method it led to, for the diagnostic log.
+void LogDisplay(const Display& d) {
+  if (!sys::LogOpen()) return;
+  const TerminalCaps& c = d.caps;
+  std::string answers = c.answered ? "answered" : "no answer";
+  answers += std::string(", kitty graphics ") + sys::YesNo(c.kitty) + " (frames edited " + sys::YesNo(c.kittyFrames) +
+             ", PNG " + sys::YesNo(c.kittyPng) + "), sixel " + sys::YesNo(c.sixel);
+  if (c.sixelMaxWidth > 0) answers += " (at most " + std::to_string(c.sixelMaxWidth) + " x " + std::to_string(c.sixelMaxHeight) + ")";
+  sys::Log("picture probe", answers);
+  const TerminalGeometry& g = d.geometry;
+  std::string cells = g.cellWidth > 0 ? std::to_string(g.cellWidth) + " x " + std::to_string(g.cellHeight) + " pixels"
+                                      : std::string("unknown");
+  if (FractionalCells(g)) cells += " (text area " + std::to_string(g.areaWidth) + " x " + std::to_string(g.areaHeight) + ")";
+  sys::Log("cell size", cells);
+  sys::Log("picture method", MethodName(d.method));
+}
+
 std::optional<Display> DetectDisplay() {
   if (!console::Active()) return std::nullopt;
-  Backend& b = console::GetBackend();
+  console::Backend& b = console::GetBackend();
   Display d;
   if (b.IsTerminal()) {
     const std::string term = b.TermName();
@@ -135,7 +153,7 @@ std::optional<Display> DetectDisplay() {
       d.caps.sixelMaxHeight = more.sixelMaxHeight;
     }
     d.geometry = GeometryFrom(b.Size(), d.caps, b.IsColor(), d.linuxConsole);
-    d.geometry.charset = &Charset::Locale();
+    d.geometry.charset = &console::Charset::Locale();
     if (d.caps.kitty && d.geometry.colour) {
       d.method = Method::Kitty;
     } else if (d.caps.sixel && d.geometry.colour && SixelFits(d.geometry)) {
@@ -145,6 +163,7 @@ std::optional<Display> DetectDisplay() {
     } else {
       d.method = d.linuxConsole ? Method::HalfBlocks : Method::Quadrants;
     }
+    LogDisplay(d);
     return d;
   }
   if (b.KeepsPicturesInMemory()) return d;
@@ -174,12 +193,12 @@ Scene CurrentScene() {
 void SendFrame(void (*make)(Presenter&, const Scene&, std::string&)) {
   State& s = G();
   if (!s.presenter) return;
-  s.out.assign(terminal::seq::kSyncBegin);
+  s.out.assign(console::terminal::seq::kSyncBegin);
   make(*s.presenter, CurrentScene(), s.out);
-  if (s.out.size() == terminal::seq::kSyncBegin.size()) return;
-  s.out += terminal::seq::kSyncEnd;
+  if (s.out.size() == console::terminal::seq::kSyncBegin.size()) return;
+  s.out += console::terminal::seq::kSyncEnd;
   if (!console::Active()) return;
-  Backend& b = console::GetBackend();
+  console::Backend& b = console::GetBackend();
   b.WriteRaw(s.out);
   // Asked after the frame: its answer says the terminal has taken the frame in.
   if (s.fenced) b.SendFence();
@@ -198,8 +217,8 @@ void SendBytes(std::string_view bytes) {
 void Reshow() {
   State& s = G();
   if (!console::Active()) return;
-  Backend& b = console::GetBackend();
-  const Charset* charset = s.geometry.charset;
+  console::Backend& b = console::GetBackend();
+  const console::Charset* charset = s.geometry.charset;
   s.geometry = GeometryFrom(b.Size(), s.caps, s.geometry.colour, s.linuxConsole);
   s.geometry.charset = charset;
   if (s.method == Method::Sixel && !SixelFits(s.geometry))
@@ -231,7 +250,7 @@ void Refill(std::int64_t now) {
 // the device still holds bytes of it.
 bool FrameInFlight() {
   if (!console::Active()) return false;
-  Backend& b = console::GetBackend();
+  console::Backend& b = console::GetBackend();
   return (G().fenced && b.FencesOutstanding() > 0) || b.OutputQueued() > 0;
 }
 
@@ -648,7 +667,7 @@ std::int64_t NextFrameMicros() {
   std::int64_t next = s.nextFrame;
   if (s.fenced && console::Active() && console::GetBackend().FencesOutstanding() > 0) {
     // Until the terminal answers (which wakes the wait), or gives up answering.
-    next = std::max(next, now + Backend::kFenceGiveUpMicros);
+    next = std::max(next, now + console::Backend::kFenceGiveUpMicros);
   } else if (s.credit <= 0 && s.fb.Changes() != s.shownChanges) {
     // When the budget has the bytes of a frame again.
     const std::int64_t rate = BudgetPerSecond();
@@ -660,4 +679,4 @@ std::int64_t NextFrameMicros() {
   return std::min(next, now + kFrameMicros);
 }
 
-}  // namespace console::graphics
+}  // namespace graphics

@@ -28,7 +28,7 @@
 #include "graphics/stroke_font.h"
 #include "graphics/text_overlay.h"
 
-namespace console::graphics {
+namespace graphics {
 
 // ---- results ---------------------------------------------------------------------
 inline constexpr int kOk = 0;
@@ -140,4 +140,4 @@ inline constexpr std::int64_t kFrameMicros = 40000;
 // answers a frame) draws once a frame's time, whether the frame could go or was held back.
 std::int64_t NextFrameMicros();
 
-}  // namespace console::graphics
+}  // namespace graphics

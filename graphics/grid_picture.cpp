@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace console::graphics {
+namespace graphics {
 
 GridPicture::GridPicture(int width, int height, const OverlayStyle& style)
     : w_(std::max(1, width)), h_(std::max(1, height)), style_(style) {
@@ -63,4 +63,4 @@ void GridPicture::Update(const Scene& scene) {
   for (int y = textFirst_; y < textEnd_; ++y) rowChanged_[static_cast<std::size_t>(y)] = 1;
 }
 
-}  // namespace console::graphics
+}  // namespace graphics

@@ -11,7 +11,7 @@
 #include "graphics/sampler.h"
 #include "graphics/text_overlay.h"
 
-namespace console::graphics {
+namespace graphics {
 
 // What the graphics layer hands a presenter.
 struct Scene {
@@ -47,4 +47,4 @@ class GridPicture {
   int textFirst_ = 0, textEnd_ = 0;  // rows the texts were drawn into last time
 };
 
-}  // namespace console::graphics
+}  // namespace graphics

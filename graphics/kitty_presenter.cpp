@@ -7,9 +7,9 @@
 #include "graphics/sixel_presenter.h"
 #include "graphics/zlib_deflate.h"
 
-namespace console::graphics {
+namespace graphics {
 
-namespace seq = terminal::seq;
+namespace seq = console::terminal::seq;
 
 namespace {
 
@@ -254,4 +254,4 @@ void KittyPresenter::End(std::string& out) {
   out += seq::kHome;
 }
 
-}  // namespace console::graphics
+}  // namespace graphics

@@ -31,7 +31,7 @@
 
 #include "graphics/presenter.h"
 
-namespace console::graphics {
+namespace graphics {
 
 inline constexpr int kKittyImageId = 7001;
 
@@ -77,4 +77,4 @@ std::string Deflate(const std::string& bytes);
 // APC G commands carrying payload, split into chunks of at most 4096 base64 bytes.
 void AppendKittyCommand(std::string& out, const std::string& control, const std::string& payload);
 
-}  // namespace console::graphics
+}  // namespace graphics

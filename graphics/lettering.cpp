@@ -8,7 +8,7 @@
 #include "text/unicode.h"
 #include "text/utf8.h"
 
-namespace console::graphics {
+namespace graphics {
 namespace {
 
 // The code points of one character as it is drawn: composed where it can be (a letter
@@ -176,4 +176,4 @@ PictureMap MapOnPicture(const Lettering& letters, const StrokeFont& face, const 
 
 int TextAlong(const Lettering& letters, double scale) { return detail::RoundToPixel(letters.Advance() * scale); }
 
-}  // namespace console::graphics
+}  // namespace graphics

@@ -26,7 +26,7 @@
 #include "graphics/bitmap_font.h"
 #include "graphics/stroke_font.h"
 
-namespace console::graphics {
+namespace graphics {
 
 enum class LetterKind : std::uint8_t { Strokes, Bitmaps, Characters };
 
@@ -197,4 +197,4 @@ void DrawLetters(const Lettering& letters, std::size_t first, std::size_t end, d
   }
 }
 
-}  // namespace console::graphics
+}  // namespace graphics

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-namespace console::graphics {
+namespace graphics {
 
 template <typename PlotFn>
 void ForEachLinePoint(int x0, int y0, int x1, int y1, PlotFn&& plot) {
@@ -28,4 +28,4 @@ void ForEachLinePoint(int x0, int y0, int x1, int y1, PlotFn&& plot) {
   }
 }
 
-}  // namespace console::graphics
+}  // namespace graphics

@@ -5,12 +5,13 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "text/cp437.h"
 #include "text/unicode.h"
 
-namespace console::graphics {
+namespace graphics {
 namespace {
 
 enum class Mark : std::uint8_t {
@@ -260,6 +261,14 @@ Strokes ClipLeftOf(const Strokes& strokes, float limit) {
 
 void Append(Strokes& to, const Strokes& from) { to.insert(to.end(), from.begin(), from.end()); }
 
+// Adds strokes moved dx to the right; gives the right edge of a glyph `width` wide so moved.
+int AppendShifted(Strokes& to, Strokes from, float dx, int width) {
+  for (auto& s : from)
+    for (auto& p : s) p.x += dx;
+  Append(to, from);
+  return static_cast<int>(std::lround(dx)) + width;
+}
+
 Strokes Scaled(const Strokes& strokes, float k, float ox, float oy) {
   Strokes out = strokes;
   for (auto& s : out)
@@ -483,17 +492,11 @@ std::optional<Glyph> MakeSpecial(const StrokeFont& font, const Special& sp, cons
         const auto stems = Stems(second, 0.5f * h);
         const float stem = stems.empty() ? eInk.x0 : stems.front();
         const float dx = join - stem;
-        for (auto& s : second)
-          for (auto& p : s) p.x += dx;
-        Append(out, second);
-        g.right = static_cast<int>(std::lround(dx)) + (e->right - e->left);
+        g.right = AppendShifted(out, std::move(second), dx, e->right - e->left);
         break;
       }
       const float dx = join - eInk.x0;
-      for (auto& s : second)
-        for (auto& p : s) p.x += dx;
-      Append(out, second);
-      g.right = static_cast<int>(std::lround(dx)) + (e->right - e->left);
+      g.right = AppendShifted(out, std::move(second), dx, e->right - e->left);
       break;
     }
     case Make::Mirrored:
@@ -736,10 +739,7 @@ std::optional<Glyph> FromRecipe(const StrokeFont& font, const Recipe* r, const K
         out = body;
       }
       const float dx = join - eInk.x0;
-      for (auto& s : second)
-        for (auto& p : s) p.x += dx;
-      Append(out, second);
-      g.right = static_cast<int>(std::lround(dx)) + (e->right - e->left);
+      g.right = AppendShifted(out, std::move(second), dx, e->right - e->left);
       break;
     }
     case Build::SharpS: {
@@ -775,10 +775,7 @@ std::optional<Glyph> FromRecipe(const StrokeFont& font, const Recipe* r, const K
       out = body;
       Strokes tail = FromLeftEdge(*t);
       const float dx = ink.x1 - InkBox(tail).x0 + 0.08f * h;
-      for (auto& s : tail)
-        for (auto& p : s) p.x += dx;
-      Append(out, tail);
-      g.right = static_cast<int>(std::lround(dx)) + (t->right - t->left);
+      g.right = AppendShifted(out, std::move(tail), dx, t->right - t->left);
       break;
     }
     case Build::Florin:
@@ -832,4 +829,4 @@ std::optional<Glyph> BuildLetter(const StrokeFont& font, std::u32string_view cha
   return WithMarks(font, parts[0], std::u32string_view(parts).substr(1), *kit);
 }
 
-}  // namespace console::graphics
+}  // namespace graphics

@@ -26,7 +26,7 @@
 
 #include "graphics/stroke_font.h"
 
-namespace console::graphics {
+namespace graphics {
 
 // The glyph of a character the font's records do not have (a code point, or a letter and
 // its combining marks); nothing for what it cannot draw (box drawing, shades, other
@@ -48,4 +48,4 @@ struct CyrillicPlace {
 };
 std::optional<CyrillicPlace> CyrillicPlaceOf(char32_t c);
 
-}  // namespace console::graphics
+}  // namespace graphics

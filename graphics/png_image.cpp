@@ -5,7 +5,7 @@
 
 #include "graphics/zlib_deflate.h"
 
-namespace console::graphics {
+namespace graphics {
 namespace {
 
 std::array<std::uint32_t, 256> CrcTable() {
@@ -110,4 +110,4 @@ std::string PalettePng(const std::uint8_t* pixels, int stride, int x, int y, int
   return png;
 }
 
-}  // namespace console::graphics
+}  // namespace graphics

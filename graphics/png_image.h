@@ -12,7 +12,7 @@
 
 #include "graphics/framebuffer.h"
 
-namespace console::graphics {
+namespace graphics {
 
 // The pixel value that stands for "left as it is" in PalettePng's input.
 inline constexpr std::uint8_t kKeepPixel = 0xFF;
@@ -29,4 +29,4 @@ std::uint32_t Crc32(std::uint32_t crc, std::string_view bytes);
 // base64: the probe's question whether the terminal takes such images.
 extern const char kProbePngBase64[];
 
-}  // namespace console::graphics
+}  // namespace graphics

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace console::graphics {
+namespace graphics {
 
 PictureArea FitPicture(const TerminalGeometry& g, int usableRows, int maxWidth, int maxHeight) {
   PictureArea a;
@@ -26,4 +26,4 @@ OverlayStyle PixelTextStyle() {
   return OverlayStyle{.minCapPx = 10, .minUnitX = 0.4, .thickness = 1, .gap = 1, .quiet = 2, .otherColour = 15};
 }
 
-}  // namespace console::graphics
+}  // namespace graphics

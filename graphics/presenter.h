@@ -10,7 +10,7 @@
 #include "graphics/graphics.h"
 #include "graphics/grid_picture.h"
 
-namespace console::graphics {
+namespace graphics {
 
 class Presenter {
  public:
@@ -41,4 +41,4 @@ PictureArea FitPicture(const TerminalGeometry& g, int usableRows, int maxWidth =
 // frame, dark ones too, which thin strokes of its colour would vanish in).
 OverlayStyle PixelTextStyle();
 
-}  // namespace console::graphics
+}  // namespace graphics

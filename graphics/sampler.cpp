@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace console::graphics {
+namespace graphics {
 namespace {
 
 void Bounds(int src, int dst, std::vector<int>& start, std::vector<int>& end) {
@@ -76,4 +76,4 @@ void Sampler::Over(const std::vector<int>& start, const std::vector<int>& stop, 
   if (end < first) end = first;
 }
 
-}  // namespace console::graphics
+}  // namespace graphics

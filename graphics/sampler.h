@@ -14,7 +14,7 @@
 
 #include "graphics/framebuffer.h"
 
-namespace console::graphics {
+namespace graphics {
 
 class Sampler {
  public:
@@ -43,4 +43,4 @@ class Sampler {
   std::vector<int> xe_, ye_;
 };
 
-}  // namespace console::graphics
+}  // namespace graphics

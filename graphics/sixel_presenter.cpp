@@ -6,9 +6,9 @@
 
 #include "console/terminal/sequences.h"
 
-namespace console::graphics {
+namespace graphics {
 
-namespace seq = terminal::seq;
+namespace seq = console::terminal::seq;
 
 namespace {
 
@@ -283,4 +283,4 @@ void SixelPresenter::End(std::string& out) {
   out += seq::kHome;
 }
 
-}  // namespace console::graphics
+}  // namespace graphics

@@ -30,7 +30,7 @@
 
 #include "graphics/presenter.h"
 
-namespace console::graphics {
+namespace graphics {
 
 // The largest sixel picture: a 4:3 picture covering a full-HD screen's height. What
 // presenting it keeps stays near 10 MB, and a frame that changes all of it near 8 MB.
@@ -73,4 +73,4 @@ class SixelPresenter : public Presenter {
 // One sixel image of the w x h block at (x, y) of pixels (a row is stride wide).
 void EncodeSixel(std::string& out, const std::uint8_t* pixels, int stride, int x, int y, int w, int h);
 
-}  // namespace console::graphics
+}  // namespace graphics

@@ -9,7 +9,7 @@
 #include "graphics/national_letters.h"
 #include "text/utf8.h"
 
-namespace console::graphics {
+namespace graphics {
 namespace {
 
 constexpr int kFirstChar = 32;
@@ -175,4 +175,4 @@ int TextAcross(const StrokeFont& font, double scale) {
   return detail::RoundToPixel((font.Bottom() - font.CapTop()) * scale);
 }
 
-}  // namespace console::graphics
+}  // namespace graphics

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace console::graphics {
+namespace graphics {
 
 struct FontPoint {
   float x = 0, y = 0;  // font units; y grows downwards (marks built on a glyph fall between units)
@@ -93,4 +93,4 @@ inline int RoundToPixel(double v) {
 }
 }  // namespace detail
 
-}  // namespace console::graphics
+}  // namespace graphics

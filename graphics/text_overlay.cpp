@@ -5,7 +5,7 @@
 
 #include "graphics/line.h"
 
-namespace console::graphics {
+namespace graphics {
 namespace {
 
 int Round(double v) { return static_cast<int>(std::floor(v + 0.5)); }
@@ -410,4 +410,4 @@ void TextOverlay::DrawStrokes(const TextList& list, std::vector<std::uint8_t>& g
   }
 }
 
-}  // namespace console::graphics
+}  // namespace graphics

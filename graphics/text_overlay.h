@@ -33,7 +33,7 @@
 #include "graphics/lettering.h"
 #include "graphics/stroke_font.h"
 
-namespace console::graphics {
+namespace graphics {
 
 struct TextItem {
   const StrokeFont* font = nullptr;
@@ -137,4 +137,4 @@ class TextOverlay {
   std::uint64_t frame_ = 0;
 };
 
-}  // namespace console::graphics
+}  // namespace graphics

@@ -4,13 +4,13 @@
 
 #include "system/shared_library.h"
 
-namespace console::graphics {
+namespace graphics {
 
 std::string ZlibCompress(std::string_view bytes, int level, const char* library) {
-  void* lib = LoadLibraryOnce(library);
+  void* lib = sys::LoadLibraryOnce(library);
   decltype(&compressBound) bound = nullptr;
   decltype(&compress2) compress = nullptr;
-  if (!TakeFunction(lib, "compressBound", bound) || !TakeFunction(lib, "compress2", compress)) return {};
+  if (!sys::TakeFunction(lib, "compressBound", bound) || !sys::TakeFunction(lib, "compress2", compress)) return {};
   uLongf size = bound(static_cast<uLong>(bytes.size()));
   std::string out(size, '\0');
   if (compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
@@ -20,4 +20,4 @@ std::string ZlibCompress(std::string_view bytes, int level, const char* library)
   return out;
 }
 
-}  // namespace console::graphics
+}  // namespace graphics

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-namespace console::graphics {
+namespace graphics {
 
 inline constexpr const char* kZlibLibrary = "libz.so.1";
 
 // bytes packed in the zlib format at that level (0..9); empty when zlib is missing or fails.
 std::string ZlibCompress(std::string_view bytes, int level, const char* library = kZlibLibrary);
 
-}  // namespace console::graphics
+}  // namespace graphics

@@ -15,7 +15,7 @@ using namespace ui::commands;
 
 // Commands that end the editor loop (after the current line is stored).
 constexpr bool EndsEditLoop(Command c) {
-  return c == cmdQuit || c == cmdEndEdit112 || c == cmdSaveFile || c >= cmdUserFirst;
+  return c == cmdQuit || c == cmdSaveFile || c >= cmdUserFirst;
 }
 
 // The editor's warnings: advisory codes, shown and then cleared; their texts in English

@@ -12,7 +12,7 @@ namespace memo {
 
 bool MemoEditor::InitWindow(int x1, int y1, int x2, int y2, const ui::ColorSet& colors,
                             ui::WindowOptions windowOptions) {
-  if (!CommandWindow::Init(x1, y1, x2, y2, colors, windowOptions | kMemoWindowOptionBit, &ui::MemoKeyMap, kUnitMemo)) {
+  if (!CommandWindow::Init(x1, y1, x2, y2, colors, windowOptions, &ui::MemoKeyMap, kUnitMemo)) {
     return false;
   }
   controlColor = colors[2];

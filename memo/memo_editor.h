@@ -20,8 +20,6 @@ using StatusHook = void (*)(MemoEditor& editor);
 
 // The unit code the editor gives its error hook.
 inline constexpr std::uint8_t kUnitMemo = 7;
-// Window option the editor always adds (carried, no effect).
-inline constexpr ui::WindowOptions kMemoWindowOptionBit = 0x0008;
 
 class MemoEditor : public ui::CommandWindow, private MemoView {
  public:

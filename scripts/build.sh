@@ -22,5 +22,10 @@ for arg in "${@:2}"; do
     *) targets+=("$arg") ;;
   esac
 done
+# Through the compiler cache where one is installed and the caller chose no launcher.
+if command -v ccache >/dev/null 2>&1; then
+  export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-ccache}"
+  export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
+fi
 cmake -S . -B "out/$flavour" -G Ninja -DTORVA_WERROR=ON "${flags[@]}" "${options[@]}" >/dev/null
 ninja -C "out/$flavour" -j"${JOBS:-2}" "${targets[@]}"

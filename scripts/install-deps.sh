@@ -11,18 +11,19 @@ programs=(
   cmake ninja-build g++ pkg-config gettext
   libsdl2-dev zlib1g-dev hershey-fonts-data libutf8proc-dev unifont
 )
-# python3 runs the benchmark scripts; man-db renders the manual pages for their check;
-# clang with its runtime libraries (libFuzzer, the sanitizers) builds the fuzz targets;
-# tmux is the multiplexer the celebration must not leave a pane title in; GNU screen the
-# one torva runs inside in the end-to-end tests; locales has what localedef needs to make
-# the Latin-1 locale those tests run torva in; dosfstools, exfatprogs and exfat-fuse make
-# and mount the FAT and exFAT images that saves are tested on (skipped where the machine
-# cannot mount them); strace makes one system call of a save fail at a time, as a failing
-# or full disk would; chromium, node and npm run the browser terminal test (xterm.js,
-# whose npm packages scripts/test.sh fetches), in the font it is measured in. A node of
-# another source (with its own npm) is kept: Debian's npm would not install beside it.
+# ccache keeps the compiles of one build for the next; python3 runs the benchmark scripts;
+# man-db renders the manual pages for their check; clang with its runtime libraries
+# (libFuzzer, the sanitizers) builds the fuzz targets; tmux is the multiplexer the
+# celebration must not leave a pane title in; GNU screen the one torva runs inside in the
+# end-to-end tests; locales has what localedef needs to make the Latin-1 locale those
+# tests run torva in; dosfstools, exfatprogs and exfat-fuse make and mount the FAT and
+# exFAT images that saves are tested on (skipped where the machine cannot mount them);
+# strace makes one system call of a save fail at a time, as a failing or full disk would;
+# chromium, node and npm run the browser terminal test (xterm.js, whose npm packages
+# scripts/test.sh fetches), in the font it is measured in. A node of another source (with
+# its own npm) is kept: Debian's npm would not install beside it.
 tests=(
-  python3 googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev man-db tmux screen locales
+  ccache python3 googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev man-db tmux screen locales
   clang libclang-rt-14-dev dosfstools exfatprogs exfat-fuse strace
   chromium fonts-dejavu-core
 )

@@ -11,7 +11,7 @@
 
 namespace shell {
 
-namespace gfx = console::graphics;
+namespace gfx = graphics;
 
 namespace {
 

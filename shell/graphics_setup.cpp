@@ -20,15 +20,15 @@ void InstallEach(std::span<const std::string_view> names, int (*install)(std::st
       std::string line = "\n";
       line += name;
       line += " : ";
-      line += console::graphics::ResultMessage(result);
+      line += graphics::ResultMessage(result);
       line += '\n';
       console::HaltWithMessage(1, std::move(line));
     }
   }
 }
 
-void InstallGraphicsDrivers() { InstallEach(kDrivers, &console::graphics::InstallDriver); }
+void InstallGraphicsDrivers() { InstallEach(kDrivers, &graphics::InstallDriver); }
 
-void InstallVectorFonts() { InstallEach(kFonts, &console::graphics::InstallFont); }
+void InstallVectorFonts() { InstallEach(kFonts, &graphics::InstallFont); }
 
 }  // namespace shell

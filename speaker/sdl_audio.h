@@ -10,7 +10,7 @@
 
 #include <SDL2/SDL.h>
 
-namespace console::audio {
+namespace speaker::audio {
 
 // The runtime library's name (Debian: libsdl2-2.0-0).
 inline constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
@@ -24,6 +24,9 @@ struct SdlAudioApi {
   decltype(&SDL_PauseAudioDevice) PauseAudioDevice = nullptr;
   decltype(&SDL_CloseAudioDevice) CloseAudioDevice = nullptr;
   decltype(&SDL_TLSCleanup) TLSCleanup = nullptr;
+  // For the diagnostic log only; may be missing.
+  decltype(&SDL_GetCurrentAudioDriver) GetCurrentAudioDriver = nullptr;
+  decltype(&SDL_GetError) GetError = nullptr;
 };
 
 // The functions from the library of that name, loaded once and kept for the life of the
@@ -31,4 +34,4 @@ struct SdlAudioApi {
 // library or one of the functions is missing. Safe to call from any thread.
 const SdlAudioApi* LoadSdlAudio(const char* library = kSdlLibrary);
 
-}  // namespace console::audio
+}  // namespace speaker::audio

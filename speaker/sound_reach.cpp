@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace console::audio {
+namespace speaker::audio {
 namespace {
 
 std::string Lower(std::string_view s) {
@@ -114,4 +114,4 @@ SoundFacts ProbeSoundFacts() {
   return f;
 }
 
-}  // namespace console::audio
+}  // namespace speaker::audio

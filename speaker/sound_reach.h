@@ -19,7 +19,7 @@
 
 #include <string>
 
-namespace console::audio {
+namespace speaker::audio {
 
 // What the decision reads: the environment (empty for unset) and what the machine offers.
 struct SoundFacts {
@@ -41,4 +41,4 @@ bool SoundCanBeHeard(const SoundFacts& facts);
 // The facts of this process: its environment, the session's runtime folder and /dev.
 SoundFacts ProbeSoundFacts();
 
-}  // namespace console::audio
+}  // namespace speaker::audio

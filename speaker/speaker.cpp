@@ -11,15 +11,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "speaker/sdl_audio.h"
 #include "speaker/tone_synth.h"
 #include "speaker/tone_time.h"
+#include "system/diagnostic_log.h"
 #include "system/real_clock.h"
 #include "system/threads.h"
 
-namespace console {
+namespace speaker {
 namespace {
 
 constexpr int kSampleRate = 48000;
@@ -30,7 +32,7 @@ constexpr int kBufferSamples = 2048;
 // The device is closed after this much silence.
 constexpr auto kIdleClose = std::chrono::seconds(5);
 
-std::int64_t NowMicros() { return SteadyMicros(); }
+std::int64_t NowMicros() { return sys::SteadyMicros(); }
 
 extern "C" {
 // ALSA reports a missing card with a dozen "ALSA lib ..." lines on stderr, also later from
@@ -39,7 +41,7 @@ static void QuietAlsaError(const char*, int, const char*, int, const char*, ...)
 static void SDLCALL QuietSdlLog(void*, int, SDL_LogPriority, const char*) {}
 }
 
-void QuietAudioLibraries(const audio::SdlAudioApi& sdl) {
+void QuietAudioLibraries(const speaker::audio::SdlAudioApi& sdl) {
   static std::once_flag once;
   std::call_once(once, [&sdl] {
     sdl.LogSetOutputFunction(&QuietSdlLog, nullptr);
@@ -88,7 +90,7 @@ class SdlSpeaker final : public Speaker {
   SdlSpeaker(std::chrono::milliseconds idleClose, const char* library)
       : library_(library),
         idleMicros_(std::chrono::duration_cast<std::chrono::microseconds>(idleClose).count()),
-        worker_(StartHelperThread([this] { Run(); })) {}
+        worker_(sys::StartHelperThread([this] { Run(); })) {}
 
   ~SdlSpeaker() override {
     {
@@ -140,7 +142,7 @@ class SdlSpeaker final : public Speaker {
   // Runs on the audio library's own thread, which also delivers the ticks: the program's
   // code runs there, so a fault in it needs a stack to be handled on.
   static void SDLCALL Callback(void* self, Uint8* stream, int len) {
-    EnsureSignalStack();
+    sys::EnsureSignalStack();
     auto* s = static_cast<SdlSpeaker*>(self);
     auto* out = reinterpret_cast<std::int16_t*>(stream);
     const int count = len / static_cast<int>(sizeof(std::int16_t));
@@ -206,13 +208,16 @@ class SdlSpeaker final : public Speaker {
 
   bool OpenDevice() {
     // The library is loaded here, on this thread, when the first tone asks for a device.
-    if (sdl_ == nullptr) sdl_ = audio::LoadSdlAudio(library_);
+    if (sdl_ == nullptr) sdl_ = speaker::audio::LoadSdlAudio(library_);
     if (sdl_ == nullptr) return false;
     QuietAudioLibraries(*sdl_);
     StderrSilenced quiet;
     sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl_->SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "TORVA");
-    if (sdl_->InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (sdl_->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      LogAudio("no audio driver started", true);
+      return false;
+    }
     SDL_AudioSpec want{};
     want.freq = kSampleRate;
     want.format = AUDIO_S16SYS;
@@ -223,15 +228,29 @@ class SdlSpeaker final : public Speaker {
     SDL_AudioSpec have{};
     device_ = sdl_->OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device_ == 0) {
+      LogAudio("the device did not open", true);
       sdl_->QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }
+    LogAudio("opened, " + std::to_string(have.freq) + " Hz, " + std::to_string(have.samples) + " samples a buffer", false);
     openedAt_ = NowMicros();
     bufferMicros_.store(have.samples * 1e6 / (have.freq > 0 ? have.freq : kSampleRate));
     synth_.Start(have.freq, openedAt_, closedAt_);
     armed_.store(true, std::memory_order_release);
     sdl_->PauseAudioDevice(device_, 0);
     return true;
+  }
+
+  // One line of the diagnostic log: the driver SDL took and what became of the device.
+  void LogAudio(const std::string& what, bool failed) const {
+    if (!sys::LogOpen()) return;
+    const char* driver = sdl_->GetCurrentAudioDriver != nullptr ? sdl_->GetCurrentAudioDriver() : nullptr;
+    std::string line = "driver " + std::string(driver != nullptr ? driver : "none") + ": " + what;
+    if (failed) {
+      const char* error = sdl_->GetError != nullptr ? sdl_->GetError() : nullptr;
+      if (error != nullptr && *error != '\0') line += " (" + std::string(error) + ")";
+    }
+    sys::Log("audio", line);
   }
 
   void CloseDevice() {
@@ -244,7 +263,7 @@ class SdlSpeaker final : public Speaker {
   }
 
   const char* const library_;
-  const audio::SdlAudioApi* sdl_ = nullptr;  // worker thread only; loaded with the first device
+  const speaker::audio::SdlAudioApi* sdl_ = nullptr;  // worker thread only; loaded with the first device
   const std::int64_t idleMicros_;
   ToneSynth synth_;
   std::atomic<bool> armed_{false};    // the callback may render
@@ -269,11 +288,11 @@ class SdlSpeaker final : public Speaker {
 std::unique_ptr<Speaker> OpenSpeaker() { return OpenSpeaker(kIdleClose); }
 
 std::unique_ptr<Speaker> OpenSpeaker(std::chrono::milliseconds idleClose) {
-  return OpenSpeaker(idleClose, audio::kSdlLibrary);
+  return OpenSpeaker(idleClose, speaker::audio::kSdlLibrary);
 }
 
 std::unique_ptr<Speaker> OpenSpeaker(std::chrono::milliseconds idleClose, const char* audioLibrary) {
   return std::make_unique<SdlSpeaker>(idleClose, audioLibrary);
 }
 
-}  // namespace console
+}  // namespace speaker

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace console {
+namespace speaker {
 
 // What the device's thread keeps going while it plays: told the time each time the device
 // asks for sound, before the sound is made (the timer tick of a real terminal).
@@ -52,4 +52,4 @@ std::unique_ptr<Speaker> OpenSpeaker(std::chrono::milliseconds idleClose);
 // device (tests: a name that does not exist is a machine without the library).
 std::unique_ptr<Speaker> OpenSpeaker(std::chrono::milliseconds idleClose, const char* audioLibrary);
 
-}  // namespace console
+}  // namespace speaker

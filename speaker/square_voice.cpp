@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace console {
+namespace speaker {
 namespace {
 
 // The correction that turns the jump of a naive square wave at phase 0 into a
@@ -85,4 +85,4 @@ void SquareVoice::Render(std::int16_t* out, int count) {
   }
 }
 
-}  // namespace console
+}  // namespace speaker

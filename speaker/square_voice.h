@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-namespace console {
+namespace speaker {
 
 class SquareVoice {
  public:
@@ -50,4 +50,4 @@ class SquareVoice {
   int pendingHz_ = 0;      // the note that starts when the fade out ends
 };
 
-}  // namespace console
+}  // namespace speaker

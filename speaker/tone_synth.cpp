@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace console {
+namespace speaker {
 
 void ToneSynth::Post(int hz, std::int64_t micros) {
   std::lock_guard<std::mutex> lock(postMutex_);
@@ -115,4 +115,4 @@ void ToneSynth::Render(std::int16_t* out, int count, std::int64_t nowMicros) {
   windowStart_ += span;
 }
 
-}  // namespace console
+}  // namespace speaker

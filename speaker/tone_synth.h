@@ -24,7 +24,7 @@
 
 #include "speaker/square_voice.h"
 
-namespace console {
+namespace speaker {
 
 class ToneSynth {
  public:
@@ -79,4 +79,4 @@ class ToneSynth {
   int catchUpLeft_ = 0;       // samples until a late-played tone ends
 };
 
-}  // namespace console
+}  // namespace speaker

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace console {
+namespace speaker {
 
 // The time a tone set now belongs to: inside a ToneTime its time, else the steady
 // clock's now (microseconds).
@@ -24,4 +24,4 @@ class ToneTime {
   std::int64_t outer_;
 };
 
-}  // namespace console
+}  // namespace speaker

@@ -75,6 +75,7 @@ class DosFile {
   // so that a program reading a huge file can still take a key (Ctrl-C) meanwhile.
   void SetLongReadHook(std::function<void()> hook) { longReadHook_ = std::move(hook); }
 
+  // The next bytes, at most maxBytes of them (to step over a byte-order mark).
   int ReadBlock(std::string& out, std::size_t maxBytes);
   // The first bytes of the file, at most maxBytes of them, without moving the reading
   // position (to tell a text's encoding before its lines are read).

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdint>
 
-namespace console {
+namespace sys {
 
 inline std::int64_t SteadyMicros() {
   using namespace std::chrono;
@@ -16,4 +16,4 @@ inline std::int64_t SystemMicros() {
   return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-}  // namespace console
+}  // namespace sys

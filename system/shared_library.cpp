@@ -6,7 +6,9 @@
 #include <mutex>
 #include <string>
 
-namespace console {
+#include "system/diagnostic_log.h"
+
+namespace sys {
 
 void* LoadLibraryOnce(const char* soname) {
   static std::mutex mutex;
@@ -17,10 +19,16 @@ void* LoadLibraryOnce(const char* soname) {
   if (it != loaded->end()) return it->second;
   // RTLD_LOCAL: the library's symbols stay out of the program's namespace.
   void* handle = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+  if (handle != nullptr) {
+    Log("library", std::string(soname) + ": loaded");
+  } else {
+    const char* why = ::dlerror();
+    Log("library", std::string(soname) + ": not loaded: " + (why != nullptr ? why : "not found"));
+  }
   loaded->emplace(soname, handle);
   return handle;
 }
 
 void* FindSymbol(void* library, const char* name) { return library != nullptr ? ::dlsym(library, name) : nullptr; }
 
-}  // namespace console
+}  // namespace sys

@@ -3,7 +3,7 @@
 // relocated before main in every run, needed or not.
 #pragma once
 
-namespace console {
+namespace sys {
 
 // Loads the library of that name for the life of the process (never closed: its threads
 // and exit hooks must keep their code); the handle, or nullptr when it is missing. Each
@@ -22,4 +22,4 @@ bool TakeFunction(void* library, const char* name, Fn& fn) {
   return fn != nullptr;
 }
 
-}  // namespace console
+}  // namespace sys

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-namespace console {
+namespace sys {
 namespace {
 
 // As large as the main thread's: the handler gives the terminal back and writes a little.
@@ -61,4 +61,4 @@ std::thread StartHelperThread(std::function<void()> run) {
   });
 }
 
-}  // namespace console
+}  // namespace sys

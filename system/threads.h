@@ -20,7 +20,7 @@
 #include <functional>
 #include <thread>
 
-namespace console {
+namespace sys {
 
 // The signals a thread brings on itself: a fault, a trap, a refused system call, an abort.
 // Each is taken by the thread that caused it, so no thread holds them back, and the
@@ -49,4 +49,4 @@ void EnsureSignalStack();
 // instruction, its own alternate signal stack, then run.
 std::thread StartHelperThread(std::function<void()> run);
 
-}  // namespace console
+}  // namespace sys

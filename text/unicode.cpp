@@ -43,15 +43,15 @@ const Api* Library() {
   std::lock_guard<std::mutex> lock(loading);
   s = state.load(std::memory_order_relaxed);
   if (s == LibraryState::NotNeeded) {
-    void* lib = console::LoadLibraryOnce(soname);
+    void* lib = sys::LoadLibraryOnce(soname);
     Api a;
-    const bool complete = lib != nullptr && console::TakeFunction(lib, "utf8proc_charwidth", a.charwidth) &&
-                          console::TakeFunction(lib, "utf8proc_grapheme_break_stateful", a.graphemeBreak) &&
-                          console::TakeFunction(lib, "utf8proc_toupper", a.toupper) &&
-                          console::TakeFunction(lib, "utf8proc_tolower", a.tolower) &&
-                          console::TakeFunction(lib, "utf8proc_category", a.category) &&
-                          console::TakeFunction(lib, "utf8proc_decompose", a.decompose) &&
-                          console::TakeFunction(lib, "utf8proc_normalize_utf32", a.normalize);
+    const bool complete = lib != nullptr && sys::TakeFunction(lib, "utf8proc_charwidth", a.charwidth) &&
+                          sys::TakeFunction(lib, "utf8proc_grapheme_break_stateful", a.graphemeBreak) &&
+                          sys::TakeFunction(lib, "utf8proc_toupper", a.toupper) &&
+                          sys::TakeFunction(lib, "utf8proc_tolower", a.tolower) &&
+                          sys::TakeFunction(lib, "utf8proc_category", a.category) &&
+                          sys::TakeFunction(lib, "utf8proc_decompose", a.decompose) &&
+                          sys::TakeFunction(lib, "utf8proc_normalize_utf32", a.normalize);
     if (complete) api = a;
     s = complete ? LibraryState::Loaded : LibraryState::Missing;
     state.store(s, std::memory_order_release);

@@ -82,7 +82,7 @@ bool PullDown::Init(int x1, int y1, int x2, int y2, bool horizontal) {
   colors_.SetPair(kPairFrame2, owner_.Frame().secondColors);
   colors_.SetPair(kPairShadow, owner_.Frame().shadowColors);
   const WindowOptions options =
-      ((owner_.Options() & ~woOnScreen) | woFramed | woClear | woCarried) & ~static_cast<WindowOptions>(0x0100);
+      ((owner_.Options() & ~woOnScreen) | woFramed | woClear) & ~static_cast<WindowOptions>(0x0100);
   if (!FramedWindow::Init(x1, y1, x2, y2, colors_, options)) return false;
   list.horizontal = horizontal;
   list.leadSpaces = horizontal ? 0 : 1;
@@ -105,7 +105,7 @@ BarMenu::~BarMenu() { BarMenu::Done(); }
 bool BarMenu::Init(int x1, int y1, int x2, int y2, const ColorSet& colors, WindowOptions windowOptions,
                    bool horizontal) {
   BarMenu::Done();
-  const WindowOptions options = (windowOptions & ~static_cast<WindowOptions>(0x0100)) | woClear | woCarried;
+  const WindowOptions options = (windowOptions & ~static_cast<WindowOptions>(0x0100)) | woClear;
   if (!CommandWindow::Init(x1, y1, x2, y2, colors, options, &MenuKeyMap, kUnitMenu)) return false;
   SetCursorType(static_cast<std::uint8_t>(console::CursorShape::Hidden));
   rootList_ = MenuItemList{};
@@ -137,10 +137,6 @@ void BarMenu::Done() {
 
 void BarMenu::SetMenuOptions(std::uint16_t bits) {
   menuOptions_ = static_cast<std::uint16_t>(menuOptions_ | (bits & ~mnReserved));
-}
-
-void BarMenu::ClearMenuOptions(std::uint16_t bits) {
-  menuOptions_ = static_cast<std::uint16_t>(menuOptions_ & ~(bits & ~mnReserved));
 }
 
 FramedWindow& BarMenu::WindowBeingBuilt() {

@@ -93,7 +93,6 @@ class BarMenu : public CommandWindow {
   void Done() override;
 
   void SetMenuOptions(std::uint16_t bits);
-  void ClearMenuOptions(std::uint16_t bits);
   std::uint16_t MenuOptions() const { return menuOptions_; }
 
   // These act on the window being built: the pull-down on top of the build stack,

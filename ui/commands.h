@@ -62,7 +62,6 @@ inline constexpr Command cmdToggleWrap = 35;
 inline constexpr Command cmdReformatParagraph = 36;
 inline constexpr Command cmdReformatAll = 37;
 inline constexpr Command cmdInsertLine = 101;  // split here, the cursor stays
-inline constexpr Command cmdEndEdit112 = 112;  // ends the editor's loop; bound to no key
 inline constexpr Command cmdSaveFile = 113;    // ends the editor's loop: the question editing saves
 
 }  // namespace commands

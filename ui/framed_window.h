@@ -46,7 +46,6 @@ using WindowOptions = std::uint32_t;
 inline constexpr WindowOptions woFramed = 0x0001;        // frame one cell outside the interior
 inline constexpr WindowOptions woClear = 0x0002;         // clear the interior when drawn
 inline constexpr WindowOptions woKeepContents = 0x0004;  // interior kept while erased, shown again
-inline constexpr WindowOptions woCarried = 0x0008;       // no effect here
 inline constexpr WindowOptions woSound = 0x0010;         // tone sweep with the animation
 inline constexpr WindowOptions woAltFrame = 0x0020;      // alternate frame while not current
 inline constexpr WindowOptions woMouseInFrame = 0x0040;  // while current, pointer kept in the frame

@@ -9,7 +9,7 @@
 #include "check/exchange/question_import.h"
 #include "check/exchange/topic_append.h"
 #include "check/file_read.h"
-#include "check/fix_save.h"
+#include "check/rewritten_save.h"
 #include "check/text_scan.h"
 #include "console/cp437.h"
 #include "files/question_layout.h"
@@ -314,7 +314,7 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
   // What was found must reach the user before anything is changed.
   if (OutputFailed(out, err)) return 2;
   std::set<std::string> backups;
-  const FixSave saved = SaveFixedFile(dosName, shownTopic, prefix, append.bytes, existing->stamp, described, backups,
+  const RewrittenSave saved = SaveRewrittenFile(dosName, shownTopic, prefix, append.bytes, existing->stamp, described, backups,
                                       {U_("another program changed it while it was being added to"),
                                        U_("another program had it open for writing while it was being added to"),
                                        U_("run the import again")},

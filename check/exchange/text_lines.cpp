@@ -18,13 +18,6 @@ bool LineReader::Next(NumberedLine& line) {
   return true;
 }
 
-std::vector<NumberedLine> NumberedLines(std::string_view text) {
-  std::vector<NumberedLine> lines;
-  LineReader reader(text);
-  for (NumberedLine l; reader.Next(l);) lines.push_back(l);
-  return lines;
-}
-
 std::string_view Trimmed(std::string_view s) {
   const std::size_t first = s.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};

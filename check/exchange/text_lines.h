@@ -31,8 +31,6 @@ class LineReader {
   int number_ = 0;
 };
 
-std::vector<NumberedLine> NumberedLines(std::string_view text);
-
 // Without blanks and tabs at either end.
 std::string_view Trimmed(std::string_view s);
 bool IsBlank(std::string_view s);

@@ -2,15 +2,16 @@
 
 #include "text/glyph.h"
 #include "console/terminal/key_tables.h"
+#include "console/terminal/sequences.h"
 
 namespace console::terminal {
 namespace {
 
-constexpr unsigned char kEsc = 0x1B;
+constexpr unsigned char kEsc = seq::kEsc;
 constexpr unsigned char kCan = 0x18;
 constexpr unsigned char kSub = 0x1A;
 constexpr unsigned char kBel = 0x07;
-constexpr std::string_view kPasteEnd = "\x1b[201~";
+using seq::kPasteEnd;
 
 constexpr bool IsParamByte(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
 constexpr bool IsIntermediate(unsigned char c) { return c >= 0x20 && c <= 0x2F; }

@@ -2,24 +2,11 @@
 
 #include <string_view>
 
+#include "console/terminal/colours.h"
 #include "console/terminal/sequences.h"
 
 namespace console::terminal {
 namespace {
-
-// DOS colour numbers 0..7 to ANSI: blue and red, cyan and brown change places.
-constexpr std::int16_t kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// The 16 colours of the PC's text modes.
-struct Rgb {
-  int r, g, b;
-};
-constexpr Rgb kPcColours[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
 
 void Param(std::string& out, std::string_view p) {
   if (out.back() != '[') out += ';';
@@ -35,7 +22,7 @@ void ParamNumber(std::string& out, int n) {
 void Colour(std::string& out, std::int16_t c, bool background) {
   if (c == Pen::kDefault) return Param(out, background ? "49" : "39");
   if (c >= Pen::kPc) {
-    const Rgb& rgb = kPcColours[c - Pen::kPc];
+    const Rgb& rgb = kPcPalette[static_cast<std::size_t>(c - Pen::kPc)];
     Param(out, background ? "48;2" : "38;2");
     ParamNumber(out, rgb.r);
     ParamNumber(out, rgb.g);
@@ -47,33 +34,43 @@ void Colour(std::string& out, std::int16_t c, bool background) {
 
 }  // namespace
 
-Pen PenOf(std::uint8_t attr, ColourMode mode, bool terminalColours) {
+Pen PenOfColours(int fg, int bg, ColourMode mode) {
   Pen p;
-  const int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
-  p.blink = (attr & 0x80) != 0;
+  const auto colour = [mode](int c) -> std::int16_t {
+    if (c < 0 || c > 15) return Pen::kDefault;
+    if (mode == ColourMode::TrueColour) return static_cast<std::int16_t>(Pen::kPc + c);
+    return static_cast<std::int16_t>(AnsiOfDos(c));
+  };
   switch (mode) {
-    case ColourMode::Mono:
-      if (MonoReverse(attr)) {
-        p.reverse = true;
-      } else if (!MonoInvisible(attr)) {
-        p.underline = MonoUnderline(attr);
-        p.bold = (fg & 8) != 0;
-      }
-      return p;
+    case ColourMode::Mono: return p;
     case ColourMode::Ansi16Bold:
-      p.bold = (fg & 8) != 0;
-      p.fg = kAnsiOf[fg & 7];
-      p.bg = kAnsiOf[bg];
+      // Bright as bold, which only a reset takes away again: the Linux console turns
+      // 90-97 into bold too, and keeps that bold through a later 30-37.
+      p.bold = fg >= 8 && fg <= 15;
+      p.fg = colour(fg >= 8 && fg <= 15 ? fg - 8 : fg);
       break;
     case ColourMode::Ansi16Bright:
-      p.fg = static_cast<std::int16_t>(kAnsiOf[fg & 7] + (fg & 8));
-      p.bg = kAnsiOf[bg];
-      break;
-    case ColourMode::TrueColour:
-      p.fg = static_cast<std::int16_t>(Pen::kPc + fg);
-      p.bg = static_cast<std::int16_t>(Pen::kPc + bg);
-      break;
+    case ColourMode::TrueColour: p.fg = colour(fg); break;
   }
+  p.bg = colour(bg);
+  return p;
+}
+
+Pen PenOf(std::uint8_t attr, ColourMode mode, bool terminalColours) {
+  const int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+  if (mode == ColourMode::Mono) {
+    Pen p;
+    p.blink = (attr & 0x80) != 0;
+    if (MonoReverse(attr)) {
+      p.reverse = true;
+    } else if (!MonoInvisible(attr)) {
+      p.underline = MonoUnderline(attr);
+      p.bold = (fg & 8) != 0;
+    }
+    return p;
+  }
+  Pen p = PenOfColours(fg, bg, mode);
+  p.blink = (attr & 0x80) != 0;
   if (terminalColours) {
     if (fg == 7) p.fg = Pen::kDefault;
     if (bg == 0) p.bg = Pen::kDefault;

@@ -26,6 +26,11 @@ inline bool MonoInvisible(std::uint8_t attr) { return (attr & 0x07) == 0 && (att
 inline bool MonoReverse(std::uint8_t attr) { return (attr & 0x70) == 0x70 && (attr & 0x07) == 0; }
 inline bool MonoUnderline(std::uint8_t attr) { return (attr & 0x07) == 1 && (attr & 0x70) == 0; }
 
+// The pen of DOS colours fg and bg (0..15; outside that the terminal's own colour) in a
+// colour mode with colours (Mono gives the plain pen). A background of 8..15 is sent
+// as 100-107: only for terminals that have them.
+Pen PenOfColours(int fg, int bg, ColourMode mode);
+
 // The pen for an attribute byte. terminalColours: light grey text stands for the
 // terminal's own foreground and a black background for its own background (a program
 // that sets no colours).

@@ -1,6 +1,7 @@
 // The escape sequences the programs send, spelled in one place: the terminal backend's
 // (term_caps.h says which of them it uses on which family of terminals), and those of the
-// graphics layer's presenters and probes (their headers say which each one sends).
+// graphics layer's presenters and probes (their headers say which each one sends); and
+// how the replies the programs read begin and end.
 // ESC = \x1b, CSI = ESC [, SP = a space.
 #pragma once
 
@@ -10,6 +11,7 @@
 namespace console::terminal::seq {
 
 // ---- introducers --------------------------------------------------------------------
+inline constexpr char kEsc = '\x1b';
 inline constexpr std::string_view kCsi = "\x1b[";   // control sequence
 inline constexpr std::string_view kSt = "\x1b\\";   // string terminator (of APC ESC _ and DCS ESC P)
 
@@ -67,6 +69,13 @@ inline constexpr std::string_view kCursorStyleQuery = "\x1bP$q q\x1b\\";  // DEC
 inline constexpr std::string_view kAreaPixelsQuery = "\x1b[14t";      // the text area in pixels
 inline constexpr std::string_view kCellPixelsQuery = "\x1b[16t";      // one cell in pixels
 inline constexpr std::string_view kSixelGeometryQuery = "\x1b[?2;1;0S";  // XTSMGRAPHICS: the largest sixel image
+
+// ---- replies ----------------------------------------------------------------------------
+inline constexpr std::string_view kPrimaryAttributesReply = "\x1b[?";    // ... c (DA1)
+inline constexpr std::string_view kSecondaryAttributesReply = "\x1b[>";  // type ; ... c (DA2)
+inline constexpr std::string_view kCursorStyleReply = "\x1bP1$r";        // n SP q ST (DECRQSS)
+inline constexpr std::string_view kCursorStyleReplyEnd = " q\x1b\\";
+inline constexpr std::string_view kPasteEnd = "\x1b[201~";               // the end of a bracketed paste
 
 // ---- built ---------------------------------------------------------------------------
 // CSI n final, the count left out where it is 1 (the default of every such sequence).

@@ -33,7 +33,7 @@ std::string StartQuestion(bool whoAnswers, bool cursorShape) {
 void StartAnswers::Read(std::string_view replies) {
   // Each reply begins with ESC and holds no other.
   while (!replies.empty()) {
-    std::size_t next = replies.find('\x1b', 1);
+    std::size_t next = replies.find(seq::kEsc, 1);
     if (next == std::string_view::npos) next = replies.size();
     // A string reply ends in ESC \: that ESC belongs to it.
     if (next < replies.size() && next + 1 < replies.size() && replies[next + 1] == '\\') {
@@ -46,13 +46,15 @@ void StartAnswers::Read(std::string_view replies) {
 
 void StartAnswers::One(std::string_view r) {
   if (complete_) return;
-  if (r.starts_with("\x1b[>") && r.ends_with("c")) {
-    std::string_view rest = r.substr(3, r.size() - 4);
+  if (r.starts_with(seq::kSecondaryAttributesReply) && r.ends_with("c")) {
+    std::string_view rest =
+        r.substr(seq::kSecondaryAttributesReply.size(), r.size() - seq::kSecondaryAttributesReply.size() - 1);
     if (const auto type = LeadingNumber(rest); type && (rest.empty() || rest.front() == ';')) type_ = type;
-  } else if (r.starts_with("\x1b[?") && r.ends_with("c")) {
+  } else if (r.starts_with(seq::kPrimaryAttributesReply) && r.ends_with("c")) {
     complete_ = true;
-  } else if (r.starts_with("\x1bP1$r") && r.ends_with(" q\x1b\\")) {
-    std::string_view rest = r.substr(5, r.size() - 5 - 4);
+  } else if (r.starts_with(seq::kCursorStyleReply) && r.ends_with(seq::kCursorStyleReplyEnd)) {
+    std::string_view rest = r.substr(seq::kCursorStyleReply.size(),
+                                     r.size() - seq::kCursorStyleReply.size() - seq::kCursorStyleReplyEnd.size());
     if (const auto style = LeadingNumber(rest); style && rest.empty() && *style <= 6) cursorStyle_ = style;
   }
 }

@@ -24,6 +24,26 @@ Family FamilyOf(std::string_view term) {
   return Family::XtermLike;
 }
 
+const char* FamilyName(Family family) {
+  switch (family) {
+    case Family::XtermLike: return "xterm-like";
+    case Family::LinuxConsole: return "Linux console";
+    case Family::Multiplexer: return "multiplexer (tmux, screen)";
+    case Family::NoColour: return "no colour";
+  }
+  return "?";
+}
+
+const char* ColourModeName(ColourMode mode) {
+  switch (mode) {
+    case ColourMode::Mono: return "monochrome";
+    case ColourMode::Ansi16Bold: return "16 colours, bright as bold";
+    case ColourMode::Ansi16Bright: return "16 colours";
+    case ColourMode::TrueColour: return "24-bit (the exact PC colours)";
+  }
+  return "?";
+}
+
 TermCaps DetectTerminal(std::string_view term, std::string_view colorTerm, bool noColor) {
   const Family family = FamilyOf(term);
   const FamilyTraits* traits = &kFamilies[0];

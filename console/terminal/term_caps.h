@@ -121,6 +121,10 @@ inline constexpr FamilyTraits kFamilies[] = {
 
 Family FamilyOf(std::string_view term);
 
+// Their names, for the diagnostic log.
+const char* FamilyName(Family family);
+const char* ColourModeName(ColourMode mode);
+
 // term: $TERM; colorTerm: $COLORTERM; noColor: $NO_COLOR is set and not empty.
 TermCaps DetectTerminal(std::string_view term, std::string_view colorTerm, bool noColor);
 

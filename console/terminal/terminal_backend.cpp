@@ -22,6 +22,7 @@
 #include "console/terminal/text_encoding.h"
 #include "console/terminal/tty.h"
 #include "speaker/sound_reach.h"
+#include "system/diagnostic_log.h"
 #include "system/real_clock.h"
 #include "text/messages.h"
 
@@ -60,6 +61,7 @@ class TerminalBackend : public Backend {
     const bool ask = options_.askTerminal && caps_.cursor == CursorStyle::Decscusr;
     if (ask) caps_.mouse = false;  // not before it is known whether GNU screen answers
     if (!tty_.Open(options_.inFd, options_.outFd, EnterBytes(), LeaveBytes(), options_.handleSignals)) return false;
+    std::optional<int> terminalType;
     if (ask) {
       StartAnswers answers;
       Query(
@@ -69,6 +71,7 @@ class TerminalBackend : public Backend {
             return answers.Complete();
           },
           kStartAnswerMicros);
+      terminalType = answers.TerminalType();
       if (answers.TerminalType()) insideScreen_ = answers.IsGnuScreen();
       caps_.mouse = mouse && !insideScreen_;
       if (answers.CursorStyle()) {
@@ -83,7 +86,33 @@ class TerminalBackend : public Backend {
     const TerminalSize s = Size();
     renderer_.SetSize(s.cols, s.rows);
     renderer_.Invalidate();
+    if (sys::LogOpen()) LogFacts(ask, terminalType);
     return true;
+  }
+
+  // How the terminal was recognised and what it is given, for the diagnostic log.
+  void LogFacts(bool asked, std::optional<int> terminalType) const {
+    std::string family = FamilyName(caps_.family);
+    family += " (from TERM=" + options_.term;
+    family += options_.termInfo ? ", its terminfo entry found" : ", no terminfo entry: the family's defaults";
+    if (options_.insideMultiplexer) family += ", TMUX or STY set";
+    family += ')';
+    sys::Log("terminal", family);
+    if (!asked) {
+      sys::Log("terminal answer", "not asked (this family is not)");
+    } else if (!terminalType) {
+      sys::Log("terminal answer", "no secondary device attributes came");
+    } else {
+      sys::Log("terminal answer", "secondary device attributes type " + std::to_string(*terminalType) +
+                                 (insideScreen_ ? " (GNU screen)" : ""));
+    }
+    std::string colour = ColourModeName(caps_.colour);
+    if (options_.noColor) colour += " (NO_COLOR set)";
+    else if (!options_.colorTerm.empty()) colour += " (COLORTERM=" + options_.colorTerm + ")";
+    sys::Log("colours", colour);
+    sys::Log("mouse reports", std::string(sys::YesNo(HasMouse())) + (insideScreen_ && fullScreen_ ? " (not inside GNU screen)" : ""));
+    sys::Log("alternate screen", sys::YesNo(caps_.altScreen && fullScreen_));
+    sys::Log("characters", caps_.encoding ? "the locale's set, frames in the terminal's line-drawing set" : "UTF-8");
   }
 
   // ---- what the terminal can do ----
@@ -105,8 +134,8 @@ class TerminalBackend : public Backend {
   }
 
   // ---- clocks ----
-  std::int64_t NowMicros() override { return SteadyMicros(); }
-  std::int64_t WallMicros() override { return SystemMicros(); }
+  std::int64_t NowMicros() override { return sys::SteadyMicros(); }
+  std::int64_t WallMicros() override { return sys::SystemMicros(); }
 
   // ---- output ----
   void Present(const Frame& frame) override {
@@ -397,8 +426,9 @@ class TerminalBackend : public Backend {
   void TakeFenceAnswers() {
     if (!parser_.HasReplies()) return;
     const std::string replies = parser_.TakeReplies();
-    for (std::size_t at = replies.find("\x1b[?"); at != std::string::npos; at = replies.find("\x1b[?", at + 1)) {
-      std::size_t end = at + 3;
+    for (std::size_t at = replies.find(seq::kPrimaryAttributesReply); at != std::string::npos;
+         at = replies.find(seq::kPrimaryAttributesReply, at + 1)) {
+      std::size_t end = at + seq::kPrimaryAttributesReply.size();
       while (end < replies.size() && ((replies[end] >= '0' && replies[end] <= '9') || replies[end] == ';')) ++end;
       if (end < replies.size() && replies[end] == 'c' && !fences_.empty()) {
         fences_.pop_front();
@@ -478,6 +508,21 @@ std::optional<terminal::TermInfo> DescriptionOf(const std::string& term) {
                                                                 std::getenv("TERMINFO_DIRS")));
 }
 
+void LogSoundFacts(const speaker::audio::SoundFacts& f, bool heard) {
+  std::string facts = heard ? "a tone can be heard (the audio device opens with the first tone): "
+                            : "no tone can reach the user (the terminal's bell instead): ";
+  facts += "sound server socket " + std::string(sys::YesNo(f.serverSocket)) + ", ALSA playback " +
+                      sys::YesNo(f.alsaPlayback) + ", OSS device " + sys::YesNo(f.ossDevice);
+  const std::pair<const char*, const std::string*> named[] = {
+      {"SDL_AUDIODRIVER", &f.sdlAudioDriver}, {"AUDIODEV", &f.audioDevice},   {"PULSE_SERVER", &f.pulseServer},
+      {"PIPEWIRE_REMOTE", &f.pipewireRemote}};
+  for (const auto& [name, value] : named)
+    if (!value->empty()) facts += std::string(", ") + name + "=" + *value;
+  // Only that the session is remote: the addresses are nobody's business in a report.
+  if (!f.sshConnection.empty() || !f.sshClient.empty() || !f.sshTty.empty()) facts += ", a remote (SSH) session";
+  sys::Log("sound", facts);
+}
+
 // TERM unset, "dumb", or described without a way to place the cursor.
 bool CannotPlaceCursor(const std::string& term, const std::optional<terminal::TermInfo>& info) {
   return term.empty() || term == "dumb" || (info && !info->cursorAddress);
@@ -513,7 +558,9 @@ std::unique_ptr<Backend> MakeTerminalBackend(ProgramKind kind) {
   o.insideMultiplexer = !Env("TMUX").empty() || !Env("STY").empty();
   o.charset = &Charset::Locale();
   if (!o.term.empty()) o.termInfo = DescriptionOf(o.term);
-  o.soundHeard = audio::SoundCanBeHeard(audio::ProbeSoundFacts());
+  const speaker::audio::SoundFacts sound = speaker::audio::ProbeSoundFacts();
+  o.soundHeard = speaker::audio::SoundCanBeHeard(sound);
+  if (sys::LogOpen()) LogSoundFacts(sound, o.soundHeard);
   // A teletype program on a terminal that cannot place its cursor is better off as plain lines.
   if (kind == ProgramKind::Teletype && CannotPlaceCursor(o.term, o.termInfo)) return nullptr;
   if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {

@@ -27,7 +27,7 @@ constexpr int kEndSignals[] = {SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGUSR1,   S
                                SIGVTALRM, SIGPROF, SIGIO,  SIGPWR,  SIGSTKFLT, SIGXCPU};
 // The crashes: the signals a thread brings on itself, the same list the helper threads
 // leave unblocked.
-constexpr const auto& kCrashSignals = console::kThreadOwnSignals;
+constexpr const auto& kCrashSignals = sys::kThreadOwnSignals;
 constexpr int kOtherSignals[] = {SIGWINCH, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
 constexpr std::size_t kSignalCount = std::size(kEndSignals) + std::size(kCrashSignals) + std::size(kOtherSignals) + 64;
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "check/fix_save.h"
+#include "check/rewritten_save.h"
 #include "memo/memo_file.h"
 #include "storage/file_save.h"
 #include "storage/files.h"
@@ -281,8 +281,8 @@ TEST_P(SaveFailure, NamesTheStepAndItsErrno) {
     ASSERT_TRUE(read.ok());
     std::set<std::string> backups;
     OneCallFails ops(c.call, c.err, c.times);
-    const check::FixSave saved =
-        check::SaveFixedFile("MATH.DAT", "MATH.DAT", "", kNew, read.stamp, "put right", backups, {}, &read.bytes, ops);
+    const check::RewrittenSave saved =
+        check::SaveRewrittenFile("MATH.DAT", "MATH.DAT", "", kNew, read.stamp, "put right", backups, {}, &read.bytes, ops);
     EXPECT_EQ(saved.line, c.fixLine);
     EXPECT_EQ(saved.saved, c.step == SaveStep::kNone);
     ExpectFiles(dir, kNew);

@@ -34,7 +34,7 @@ TEST(HelperThread, TakesOnlyTheSignalsItCausesAndHasASignalStack) {
 
   sigset_t inside;
   stack_t stack{};
-  console::StartHelperThread([&] {
+  sys::StartHelperThread([&] {
     ::pthread_sigmask(SIG_BLOCK, nullptr, &inside);
     ::sigaltstack(nullptr, &stack);
   }).join();

@@ -14,7 +14,7 @@
 namespace {
 
 std::vector<std::int64_t> g_stamps;  // the tone time inside each tick delivered
-void Record() { g_stamps.push_back(console::ToneMicros()); }
+void Record() { g_stamps.push_back(speaker::ToneMicros()); }
 
 constexpr std::int64_t kStart = 5'000'000;
 std::int64_t TickTime(int n) { return kStart + std::llround(n * console::kTickPeriodMicros); }
@@ -41,7 +41,7 @@ TEST_P(TickClockDelivery, DeliversTheTicksDueEachAtItsOwnTime) {
   std::vector<std::int64_t> expected;
   for (const int n : GetParam().ticks) expected.push_back(TickTime(n));
   EXPECT_EQ(g_stamps, expected);
-  EXPECT_GT(console::ToneMicros(), 0) << "outside a tick a tone belongs to the clock's now";
+  EXPECT_GT(speaker::ToneMicros(), 0) << "outside a tick a tone belongs to the clock's now";
 }
 
 INSTANTIATE_TEST_SUITE_P(

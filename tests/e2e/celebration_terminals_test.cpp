@@ -24,15 +24,17 @@ std::size_t Count(const std::string& s, std::string_view what, std::size_t from 
 
 // From the menu to the celebration: the first topic's first question, its right answer.
 // Returns where the output stood when the answer went.
-// (The menu's title, wherever the screen stands on a larger terminal.)
-bool MenuShown(const PtyTerminal& t) { return t.ScreenText().find(" TORVA 2.2 ") != std::string::npos; }
+// (The menu's title and last item, drawn last, wherever the screen stands on a larger terminal.)
+bool MenuShown(const PtyTerminal& t) {
+  const std::string text = t.ScreenText();
+  return text.find(" TORVA 2.2 ") != std::string::npos && text.find("EDIT    QUIT") != std::string::npos;
+}
 
 std::size_t AnswerRightly(PtyTerminal& t) {
   EXPECT_TRUE(t.WaitFor([&] { return MenuShown(t); })) << t.Dump();
-  EXPECT_TRUE(t.Settle());
   t.SendKeys("<Enter>");
   EXPECT_TRUE(t.WaitForText("What is 7 x 8?")) << t.Dump();
-  EXPECT_TRUE(t.Settle());
+  EXPECT_TRUE(t.WaitForText("Please Enter the Correct Answer:")) << t.Dump();  // the last row
   const std::size_t mark = t.Output().size();
   t.SendKeys("b<Enter>");
   return mark;
@@ -191,7 +193,7 @@ TEST_P(CursorFound, IsTheCursorLeftAfterTheEnd) {
   ASSERT_TRUE(t.WaitForText("NATURE")) << t.Dump();
   t.SendKeys("<Enter>");
   ASSERT_TRUE(t.WaitForText("HOW TO EDIT")) << t.Dump();
-  ASSERT_TRUE(t.Settle());
+  ASSERT_TRUE(t.WaitForText("<PgUp> <PgDn> <Ins> <Del> <Arrows> <End> <Home>")) << t.Dump();  // the help's last row
   EXPECT_TRUE(t.CursorVisible());
   EXPECT_NE(t.Output().find("\x1b[1 q"), std::string::npos) << "the editor's own cursor";
   t.SendKeys("<Esc>");

@@ -11,28 +11,36 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/headless_fixture.h"
-#include "tests/support/pty_terminal.h"
+#include "tests/e2e/demo_menu_fixture.h"
 
 namespace testing_support {
 namespace {
 
 // The right answer to the first question of the demo's MATH topic.
 void ToTheCelebration(PtyTerminal& t) {
-  ASSERT_TRUE(t.WaitForText("Version 2.20"));
-  ASSERT_TRUE(t.Settle());
+  ASSERT_TRUE(t.WaitFor([&] { return MenuOnScreen(t); })) << t.Dump();
   t.SendKeys("<Enter>");
   ASSERT_TRUE(t.WaitForText("What is 7 x 8?"));
-  ASSERT_TRUE(t.Settle());
+  ASSERT_TRUE(t.WaitForText("Please Enter the Correct Answer:"));  // the question screen's last row
   t.SendKeys("b<Enter>");
   ASSERT_TRUE(t.WaitFor([&] { return InkCells(t.Screen()) > 200; })) << t.Dump();
 }
 
-// Pictures of the screen a few frames apart.
+// How many frames the program has finished (each ends its synchronized update).
+std::size_t FramesEnded(const PtyTerminal& t) {
+  std::size_t n = 0;
+  for (std::size_t at = t.Output().find("\x1b[?2026l"); at != std::string::npos; at = t.Output().find("\x1b[?2026l", at + 1))
+    ++n;
+  return n;
+}
+
+// Pictures of the screen five frames apart, each taken as a frame ends (a star may stay
+// for a few frames; none stays for all of them).
 std::vector<ScreenShot> Shots(PtyTerminal& t, int n) {
   std::vector<ScreenShot> shots;
   for (int i = 0; i < n; ++i) {
-    t.WaitFor([] { return false; }, std::chrono::milliseconds(130));
+    const std::size_t frames = FramesEnded(t);
+    EXPECT_TRUE(t.WaitFor([&] { return FramesEnded(t) >= frames + 5; })) << t.Dump();
     shots.push_back(t.Screen());
   }
   return shots;
@@ -111,7 +119,7 @@ TEST_P(CelebrationResized, ShowsOneCopyOfEachTextAndGivesTheQuestionBack) {
   t.Resize(80, 25);
   t.SendKeys("<Enter>");
   ASSERT_TRUE(t.WaitForText("What is the square root of 144?")) << t.Dump();
-  ASSERT_TRUE(t.Settle());
+  ASSERT_TRUE(t.WaitForText("Please Enter the Correct Answer:")) << t.Dump();  // the last row
   EXPECT_EQ(InkCells(t.Screen()), 0) << t.Dump();
   EXPECT_EQ(t.Text(37, 3, 8), "QUESTION");
   t.SendKeys("<Esc>");
@@ -137,8 +145,17 @@ TEST_P(CelebrationStopped, ComesBackWholeWithTheCursorHidden) {
   dir.PutDemo();
   PtyTerminal t({.program = TORVA_BIN, .cwd = dir.Path()});
   ToTheCelebration(t);
+  const std::size_t mark = t.Output().size();
   t.Signal(GetParam().stop);
-  t.WaitFor([] { return false; }, std::chrono::milliseconds(200));
+  // Stopped; or, for a stop it handles, given the terminal back and taken it again (the
+  // program runs in a session of its own, where the kernel drops the stop it raises).
+  ASSERT_TRUE(t.WaitFor([&] {
+    const std::size_t left = t.Output().find("\x1b[?1049l", mark);
+    return t.Stopped() || (left != std::string::npos && t.Output().find("\x1b[?1049h", left) != std::string::npos);
+  }));
+  if (t.Stopped()) {
+    ASSERT_TRUE(t.WaitStopped());  // with all it wrote before
+  }
   const std::size_t before = t.Output().size();
   t.Signal(SIGCONT);
   // The whole picture again, from a cleared screen, the cursor hidden first, down to
@@ -203,22 +220,30 @@ TEST(CelebrationInTmux, LeavesThePaneTitleAlone) {
   run("new-session -d -x 80 -y 25 -c '" + dir.Path() + "' 'SDL_AUDIODRIVER=dummy TERM=tmux-256color " TORVA_BIN "'");
   run("select-pane -T before");
   auto screen = [&] { return run("capture-pane -p"); };
-  auto waitFor = [&](const std::string& text) {
-    for (int i = 0; i < 200; ++i) {
-      if (screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Looks every 20 ms, for 10 s at most.
+  auto waitFor = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 500; ++i) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
   };
-  ASSERT_TRUE(waitFor("Version 2.20")) << screen();
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  auto shows = [&](const std::string& text) { return [&, text] { return screen().find(text) != std::string::npos; }; };
+  ASSERT_TRUE(waitFor(shows("QUIT"))) << screen();  // the menu's last item: the menu is whole
   run("send-keys Enter");
-  ASSERT_TRUE(waitFor("What is 7 x 8?")) << screen();
+  ASSERT_TRUE(waitFor(shows("Please Enter the Correct Answer:"))) << screen();
   run("send-keys b Enter");
-  ASSERT_TRUE(waitFor("\u2584") || waitFor("\u2580")) << screen();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(waitFor([&] {
+    const std::string s = screen();
+    return s.find("\u2584") != std::string::npos || s.find("\u2580") != std::string::npos;
+  })) << screen();
+  // The celebration under way: its picture has moved on twice.
+  for (int i = 0; i < 2; ++i) {
+    const std::string shown = screen();
+    ASSERT_TRUE(waitFor([&] { return screen() != shown; })) << screen();
+  }
   run("send-keys Escape");
-  ASSERT_TRUE(waitFor("TORVA 2.2")) << screen();
+  ASSERT_TRUE(waitFor(shows("TORVA 2.2"))) << screen();
   EXPECT_EQ(run("display-message -p '#{pane_title}'"), "before\n");
 }
 

@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/headless_fixture.h"
-#include "tests/support/pty_terminal.h"
+#include "tests/e2e/demo_menu_fixture.h"
 
 namespace testing_support {
 namespace {
@@ -70,10 +69,7 @@ class Classroom : public ::testing::Test {
             .env = {"HOME=" + u.home, "USER=" + std::string(u.name), "PATH=" + dir.Path() + "/bin:/usr/bin:/bin"}};
   }
 
-  static void ToTheMenu(PtyTerminal& t) {
-    ASSERT_TRUE(t.WaitFor([&] { return t.Text(35, 2, 11) == " TORVA 2.2 "; })) << t.Dump();
-    ASSERT_TRUE(t.Settle());
-  }
+  static void ToTheMenu(PtyTerminal& t) { ASSERT_TRUE(t.WaitFor([&] { return MenuOnScreen(t); })) << t.Dump(); }
 
   // EDIT, the first topic (MATH): the editor with its text.
   static void EditMath(PtyTerminal& t) {
@@ -81,7 +77,7 @@ class Classroom : public ::testing::Test {
     ASSERT_TRUE(t.WaitFor([&] { return t.Text(63, 5, 4) == "MATH"; })) << t.Dump();
     t.SendKeys("<Enter>");
     ASSERT_TRUE(t.WaitForText("HOW TO EDIT")) << t.Dump();
-    ASSERT_TRUE(t.Settle());
+    ASSERT_TRUE(t.WaitForText("<PgUp> <PgDn> <Ins> <Del> <Arrows> <End> <Home>")) << t.Dump();  // the help's last row
   }
 
   // Esc (no changes left to save), the pull-down closed, QUIT and its farewell.
@@ -91,9 +87,9 @@ class Classroom : public ::testing::Test {
     t.SendKeys("n");
     ToTheMenu(t);
     t.SendKeys("<Esc>");
-    ASSERT_TRUE(t.Settle());
+    ASSERT_TRUE(t.WaitFor([&] { return t.ScreenText().find("NATURE │") == std::string::npos; })) << t.Dump();
     t.SendKeys("<End><Enter>");
-    ASSERT_TRUE(t.Settle());
+    ASSERT_TRUE(t.WaitForText("Press <ENTER> to Exit")) << t.Dump();
     t.SendKeys("<Enter>");
   }
 
@@ -140,7 +136,7 @@ TEST_F(Classroom, ReadmeRecipeForATeacherWithoutRootAndTwoLearners) {
     ToTheMenu(t);
     t.SendKeys("<Enter>");
     ASSERT_TRUE(t.WaitForText("What is 7 x 8?")) << t.Dump();
-    ASSERT_TRUE(t.Settle());
+    ASSERT_TRUE(t.WaitForText("Please Enter the Correct Answer:")) << t.Dump();  // the last row
     t.SendKeys("b<Enter>");
     ASSERT_TRUE(t.WaitFor([&] { return InkCells(t.Screen()) > 200; })) << t.Dump();  // the celebration
     t.SendKeys("<Esc>");  // after the celebration: the quiz ends

@@ -13,7 +13,11 @@
 
 namespace testing_support {
 
-inline bool MenuOnScreen(const PtyTerminal& t) { return t.Text(35, 2, 11) == " TORVA 2.2 "; }
+// The main menu whole: its title and its last item (drawn last, with the title, once the
+// menu's box has opened).
+inline bool MenuOnScreen(const PtyTerminal& t) {
+  return t.Text(35, 2, 11) == " TORVA 2.2 " && t.Text(71, 3, 4) == "QUIT";
+}
 
 class DemoAtTheMenu : public testing::Test {
  protected:
@@ -23,7 +27,6 @@ class DemoAtTheMenu : public testing::Test {
     dir.PutDemo();
     term.emplace(PtyTerminal::Options{.program = TORVA_BIN, .cwd = dir.Path(), .env = std::move(env), .utf8 = utf8});
     ASSERT_TRUE(term->WaitFor([&] { return MenuOnScreen(*term); })) << term->Dump();
-    ASSERT_TRUE(term->Settle());
   }
   PtyTerminal& T() { return *term; }
 

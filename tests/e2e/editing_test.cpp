@@ -22,7 +22,7 @@ TEST(TorvaEditing, EditSaveAndQuizTheQuestion) {
   ASSERT_TRUE(t.WaitFor([&] { return t.Text(63, 9, 6) == "HIST  "; })) << t.Dump();
   t.SendKeys("<Down><Down><Down><Down><Enter>");
   ASSERT_TRUE(t.WaitForText("HOW TO EDIT"));
-  ASSERT_TRUE(t.Settle());
+  ASSERT_TRUE(t.WaitForText("<PgUp> <PgDn> <Ins> <Del> <Arrows> <End> <Home>"));  // the help's last row
   EXPECT_EQ(t.Text(36, 12, 11), "HOW TO EDIT");
   EXPECT_EQ(t.Text(18, 13, 46), "Press <PgDn> Key until end of file is reached.");
   EXPECT_EQ(t.Text(17, 14, 32), "Line  1 - Enter a question here.");
@@ -53,10 +53,10 @@ TEST(TorvaEditing, EditSaveAndQuizTheQuestion) {
   ASSERT_TRUE(t.WaitForText("Did you want to save"));
   EXPECT_EQ(t.Text(30, 6, 22), "any new changes? [Y/N]");
   t.SendKeys("n");
-  ASSERT_TRUE(t.WaitFor([&] { return t.Text(35, 2, 11) == " TORVA 2.2 "; }));
-  ASSERT_TRUE(t.Settle());
-  EXPECT_EQ(dir.Get("HIST.DAT"), saved);
   // The menu with its pull-down still open and the topic highlighted.
+  ASSERT_TRUE(t.WaitFor([&] { return t.Text(35, 2, 11) == " TORVA 2.2 " && t.Cell(63, 9).DosAttr() == 0x2F; }))
+      << t.Dump();
+  EXPECT_EQ(dir.Get("HIST.DAT"), saved);
   EXPECT_EQ(t.Text(63, 9, 6), "HIST  ");
   EXPECT_EQ(t.Cell(63, 9).DosAttr(), 0x2F) << t.Dump();
   EXPECT_EQ(t.Cell(63, 8).DosAttr(), 0x4E);  // the hot letter of an unselected item

@@ -80,7 +80,7 @@ TEST(TorvaFileErrors, NamedPipeAsTopicFileBlocksNeitherEditorNorQuiz) {
   ASSERT_TRUE(t.WaitFor([&] { return t.Text(1, 1, 1) == "╔"; })) << t.Dump();
   // Back on the bar: Left to MATH and the quiz.
   t.SendKeys("<Esc>");
-  ASSERT_TRUE(t.Settle());
+  ASSERT_TRUE(t.WaitFor([&] { return t.Text(63, 5, 4) != "MATH"; })) << t.Dump();  // the pull-down closed
   t.SendKeys("<Home><Enter>");
   EXPECT_EQ(t.WaitExit(), 5) << t.Dump();
   EXPECT_EQ(err.Text(), "Runtime error 005 at 0004:0001.\ntorva: MATH.DAT: Not a regular file\n");

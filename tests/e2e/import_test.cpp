@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/headless_fixture.h"
+#include "tests/e2e/demo_menu_fixture.h"
 #include "tests/support/program_run.h"
-#include "tests/support/pty_terminal.h"
 
 namespace testing_support {
 namespace {
@@ -18,7 +17,7 @@ namespace {
 // Answers the question on the screen with letter, waits for the celebration and goes on.
 void AnswerRight(PtyTerminal& t, const std::string& question, const std::string& letter) {
   ASSERT_TRUE(t.WaitForText(question)) << t.Dump();
-  ASSERT_TRUE(t.Settle());
+  ASSERT_TRUE(t.WaitForText("Please Enter the Correct Answer:")) << t.Dump();  // the screen's last row
   t.SendKeys(letter + "<Enter>");
   ASSERT_TRUE(t.WaitFor([&] { return InkCells(t.Screen()) > 200; })) << t.Dump();
   t.SendKeys("<Space>");
@@ -57,8 +56,7 @@ TEST(TorvaImport, AikenAndSpreadsheetIntoTheDemoThenCheckedAndAsked) {
   EXPECT_EQ(check.out, "No findings in 7 files.\n");
 
   PtyTerminal t({.program = TORVA_BIN, .cwd = dir.Path()});
-  ASSERT_TRUE(t.WaitForText("Version 2.20")) << t.Dump();
-  ASSERT_TRUE(t.Settle());
+  ASSERT_TRUE(t.WaitFor([&] { return MenuOnScreen(t); })) << t.Dump();
   t.SendKeys("<Enter>");
   const std::vector<std::pair<std::string, std::string>> demo = {
       {"What is 7 x 8?", "b"},          {"What is the square root of 144?", "b"},
@@ -143,11 +141,10 @@ TEST(TorvaImport, FourLongAnswersImportedAndShownWholeAt80x25) {
   dir.Put("WORLD.DAT", dir.Get("WORLD.DAT").substr(dir.Get("WORLD.DAT").find("\xA8Qu\x82 es Linux?")));
 
   PtyTerminal t({.program = TORVA_BIN, .cwd = dir.Path()});
-  ASSERT_TRUE(t.WaitForText("Version 2.20")) << t.Dump();
-  ASSERT_TRUE(t.Settle());
+  ASSERT_TRUE(t.WaitFor([&] { return MenuOnScreen(t); })) << t.Dump();
   t.SendKeys("<Right><Right><Enter>");
   ASSERT_TRUE(t.WaitForText("¿Qué es Linux?")) << t.Dump();
-  ASSERT_TRUE(t.Settle());
+  ASSERT_TRUE(t.WaitForText("Please Enter the Correct Answer:")) << t.Dump();  // the screen's last row
   // Every word of every answer is on the screen, each whole.
   std::string screen = " " + t.ScreenText() + " ";
   for (char& c : screen) c = c == '\n' ? ' ' : c;

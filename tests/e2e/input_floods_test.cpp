@@ -14,7 +14,7 @@ class Floods : public DemoAtTheMenu {
   void AtTheFirstQuestion() {
     T().SendKeys("<Enter>");
     ASSERT_TRUE(T().WaitForText("What is 7 x 8?"));
-    ASSERT_TRUE(T().Settle());
+    ASSERT_TRUE(T().WaitForText("Please Enter the Correct Answer:"));  // the screen's last row
   }
 };
 
@@ -48,7 +48,7 @@ TEST_F(Floods, CtrlCRightBehindAMegabytePasteAtAQuestion) {
 TEST_F(Floods, CtrlCAfterAPasteWhoseEndNeverCame) {
   AtTheFirstQuestion();
   T().Send("\x1b[200~B");
-  ASSERT_TRUE(T().Settle(milliseconds(400)));  // longer than a paste waits for its next byte
+  T().PauseInput(milliseconds(400));  // longer than a paste waits for its next byte
   T().Send("\x03");
   EXPECT_EQ(T().WaitExit(), 130) << T().Dump();
 }

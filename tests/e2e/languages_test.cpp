@@ -130,7 +130,12 @@ TEST_P(LearnersLanguage, TorvasNoteQuestionFarewellAndSizeNotice) {
   // The note on a topic without questions: in its box, which keeps its sides.
   t.SendKeys("<Home><Right><Right><Right><Right><Enter>");
   ASSERT_TRUE(LinesOnScreen(t, "THIS FILE MUST BE EDITED FIRST"));
-  ASSERT_TRUE(t.Settle());
+  // The box is whole once its last corner is drawn.
+  ASSERT_TRUE(t.WaitFor([&] {
+    for (int row = 11; row <= 23; ++row)
+      if (t.Text(21, row, 1) == "╚") return t.Text(57, row, 1) == "╝";
+    return false;
+  })) << t.Dump();
   EXPECT_EQ(t.Text(21, 10, 1), "╔");
   EXPECT_EQ(t.Text(57, 10, 1), "╗");
   int bottom = 0;
@@ -156,7 +161,6 @@ TEST_P(LearnersLanguage, TorvasNoteQuestionFarewellAndSizeNotice) {
   ASSERT_TRUE(LinesOnScreen(t, "HOW TO EDIT"));
   t.SendKeys("x<Esc>");
   ASSERT_TRUE(LinesOnScreen(t, "Did you want to save\nany new changes? [Y/N] "));
-  ASSERT_TRUE(t.Settle());
   // Each line starts right inside the window's side.
   for (const std::string& line : LinesOf(Shown("Did you want to save\nany new changes? [Y/N] "))) {
     EXPECT_TRUE(t.WaitForText("│" + line)) << line << "\n" << t.Dump();
@@ -182,11 +186,12 @@ TEST_P(LearnersLanguage, TorvasNoteQuestionFarewellAndSizeNotice) {
   t.SendKeys("<End><Enter>");
   ASSERT_TRUE(LinesOnScreen(t, "Program is ended, Thank You for using\nthis program from Quennelbright."));
   ASSERT_TRUE(LinesOnScreen(t, "Press <ENTER> to Exit"));
-  ASSERT_TRUE(t.Settle());
   int top = 0;
-  for (int r = 2; r <= 23 && top == 0; ++r) {
-    if (t.Row(r).find("╔") != std::string::npos && t.Text(1, r, 1) == "║") top = r;
-  }
+  ASSERT_TRUE(t.WaitFor([&] {
+    for (int r = 2; r <= 23; ++r)
+      if (t.Row(r).find("╔") != std::string::npos && t.Text(1, r, 1) == "║") return (top = r) > 0;
+    return false;
+  })) << t.Dump();
   ASSERT_GT(top, 0) << t.Dump();
   for (const std::string& line : LinesOf(Shown("Program is ended, Thank You for using\nthis program from Quennelbright."))) {
     bool inside = false;

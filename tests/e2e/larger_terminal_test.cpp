@@ -29,15 +29,18 @@ testing::AssertionResult MarginsAreBlack(const PtyTerminal& t) {
   return testing::AssertionSuccess();
 }
 
-bool MenuShown(const PtyTerminal& t) { return TextAt(t, 35, 2, 11) == " TORVA 2.2 "; }
+// The main menu whole (its title and last item come last, once its box has opened), the
+// model's first cell at left + 1, top + 1.
+bool MenuShown(const PtyTerminal& t, int left = kLeft, int top = kTop) {
+  return t.Text(35 + left, 2 + top, 11) == " TORVA 2.2 " && t.Text(71 + left, 3 + top, 4) == "QUIT";
+}
 
 TEST(LargerTerminal, TheScreenIsCentredAndAClickLandsWhereThePointerIs) {
   ScratchDir dir;
   dir.PutDemo();
   PtyTerminal t({.program = TORVA_BIN, .cwd = dir.Path(), .cols = kCols, .rows = kRows});
   ASSERT_TRUE(t.WaitForText("Version 2.20"));
-  ASSERT_TRUE(t.WaitFor([&] { return MenuShown(t); }));
-  ASSERT_TRUE(t.Settle());
+  ASSERT_TRUE(t.WaitFor([&] { return MenuShown(t); })) << t.Dump();
   EXPECT_EQ(TextAt(t, 1, 1, 1), "╔") << t.Dump();
   EXPECT_EQ(TextAt(t, 80, 1, 1), "╗");
   EXPECT_EQ(TextAt(t, 15, 3, 5), "SPACE");
@@ -45,10 +48,10 @@ TEST(LargerTerminal, TheScreenIsCentredAndAClickLandsWhereThePointerIs) {
   EXPECT_TRUE(MarginsAreBlack(t));
 
   // A click on SPACE where the terminal shows it moves the highlight there, a second one
-  // starts its quiz.
+  // starts its quiz (the press read before the release is sent).
   const auto click = [&] {
     t.SendMouse(MouseButton::Left, 16 + kLeft, 3 + kTop, true);
-    ASSERT_TRUE(t.Settle());
+    t.WaitInputRead();
     t.SendMouse(MouseButton::Left, 16 + kLeft, 3 + kTop, false);
   };
   click();
@@ -56,15 +59,14 @@ TEST(LargerTerminal, TheScreenIsCentredAndAClickLandsWhereThePointerIs) {
   ASSERT_TRUE(t.WaitFor([&] { return At(t, 17, 3).DosAttr() == 0x2F; })) << t.Dump();
   click();
   ASSERT_TRUE(t.WaitForText("Which planet is closest to the Sun?")) << t.Dump();
-  ASSERT_TRUE(t.Settle());
+  ASSERT_TRUE(t.WaitForText("Please Enter the Correct Answer:")) << t.Dump();  // the question screen's last row
   EXPECT_EQ(TextAt(t, 37, 3, 8), "QUESTION");
   EXPECT_TRUE(MarginsAreBlack(t));
 }
 
 // Menu, MATH, the right answer (the celebration), Esc: back at the menu over the frame.
 void CelebrateAndReturn(PtyTerminal& t, int left, int top) {
-  ASSERT_TRUE(t.WaitFor([&] { return t.Text(35 + left, 2 + top, 11) == " TORVA 2.2 "; }));
-  ASSERT_TRUE(t.Settle());
+  ASSERT_TRUE(t.WaitFor([&] { return MenuShown(t, left, top); })) << t.Dump();
   t.SendKeys("<Enter>");
   ASSERT_TRUE(t.WaitForText("What is 7 x 8?"));
   t.SendKeys("b<Enter>");
@@ -81,8 +83,7 @@ void CelebrateAndReturn(PtyTerminal& t, int left, int top) {
     })) << t.Dump();
   }
   t.SendKeys("<Esc>");
-  ASSERT_TRUE(t.WaitFor([&] { return t.Text(35 + left, 2 + top, 11) == " TORVA 2.2 "; }));
-  ASSERT_TRUE(t.Settle());
+  ASSERT_TRUE(t.WaitFor([&] { return MenuShown(t, left, top); })) << t.Dump();
 }
 
 TEST(LargerTerminal, TheCelebrationUsesTheWholeWindowAndTheTextComesBackExactly) {

@@ -105,12 +105,13 @@ TEST(LazyLibraries, ARemoteSessionWithoutSoundNeverLoadsTheAudioLibrary) {
   EXPECT_NE(t.Output().find('\a'), std::string::npos) << "the bell";
   t.SendKeys("A<Enter>");
   ASSERT_TRUE(t.WaitForText("WRONG"));
-  ASSERT_TRUE(t.Settle());
+  // The wrong answer's sound and screen all done: Enter has brought the question back.
+  t.SendKeys("<Enter>");
+  ASSERT_TRUE(t.WaitForText("What is 7 x 8?"));
+  ASSERT_TRUE(t.WaitForText("Please Enter the Correct Answer:"));
   EXPECT_FALSE(Maps(t.Pid(), "libSDL2")) << MapsOf(t.Pid());
   EXPECT_FALSE(Maps(t.Pid(), "libutf8proc")) << "the demo's Western text and frames need no Unicode library";
   EXPECT_EQ(Threads(t.Pid()), 1);
-  t.SendKeys("<Enter>");
-  ASSERT_TRUE(t.WaitForText("What is 7 x 8?"));
 }
 
 }  // namespace

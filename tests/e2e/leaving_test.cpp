@@ -57,7 +57,8 @@ testing::AssertionResult GivenBack(const PtyTerminal& t) {
   return testing::AssertionFailure() << wrong << "\n" << t.Dump();
 }
 
-bool MenuShown(const PtyTerminal& t) { return t.Text(35, 2, 11) == " TORVA 2.2 "; }
+// The main menu whole: its title and its last item come last, once its box has opened.
+bool MenuShown(const PtyTerminal& t) { return t.Text(35, 2, 11) == " TORVA 2.2 " && t.Text(71, 3, 4) == "QUIT"; }
 
 // torva on a copy of the demo, started and waiting at its menu.
 class DemoTorva : public ::testing::Test {
@@ -78,6 +79,7 @@ class DemoTorva : public ::testing::Test {
     ASSERT_TRUE(t.WaitForText("NATURE │"));
     t.SendKeys("<Down><Down><Down><Down><Enter>");
     ASSERT_TRUE(t.WaitForText("HOW TO EDIT"));
+    ASSERT_TRUE(t.WaitForText("<PgUp> <PgDn> <Ins> <Del> <Arrows> <End> <Home>"));  // the help's last row
   }
   void QuitThroughTheExitScreen(PtyTerminal& t) {
     t.SendKeys("<End><Enter>");
@@ -124,11 +126,8 @@ TEST_P(CtrlCLeaves, AtOnceTerminalBackFilesUnchanged) {
     } else if (*s.until == 0) {
       ASSERT_TRUE(t.WaitFor([&] { return MenuShown(t); }));
     } else {
-      ASSERT_TRUE(t.WaitForText(s.until));
+      ASSERT_TRUE(t.WaitForText(s.until)) << t.Dump();
     }
-  }
-  if (c.steps.empty() || c.steps.back().until != nullptr) {
-    ASSERT_TRUE(t.Settle());  // (the celebration never settles)
   }
   t.SendKeys(c.key);
   EXPECT_EQ(t.WaitExit(), c.code) << t.Dump();
@@ -141,7 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LeaveCase{"Menu", {}, "<C-c>", 130},
         LeaveCase{"PullDown", {{"<End><Left><Enter>", "NATURE │"}}, "<C-c>", 130},
-        LeaveCase{"QuestionScreenAnswerHalfTyped", {{"<Enter>", "What is 7 x 8?"}, {"b", "B"}}, "<C-c>", 130},
+        LeaveCase{"QuestionScreenAnswerHalfTyped",
+                  {{"<Enter>", "Please Enter the Correct Answer:"}, {"b", "   b   "}},  // (b under the prompt)
+                  "<C-c>", 130},
         LeaveCase{"WrongAnswerSiren", {{"<Enter>", "What is 7 x 8?"}, {"x<Enter>", "Press <ENTER> to try again"}},
                   "<C-c>", 130},
         LeaveCase{"Celebration", {{"<Enter>", "What is 7 x 8?"}, {"b<Enter>", nullptr}}, "<C-c>", 130},
@@ -191,11 +192,10 @@ class SignalsGiveTheTerminalBack : public DemoTorva, public ::testing::WithParam
 TEST_P(SignalsGiveTheTerminalBack, AtTheMenu) {
   const SignalCase& c = GetParam();
   PtyTerminal& t = StartAtTheMenu();
-  ASSERT_TRUE(t.Settle());
   t.Signal(c.sig);
   if (c.ignored) {
-    ASSERT_TRUE(t.Settle());
-    ASSERT_TRUE(t.Running()) << "ended by an ignored signal: " << PtyTerminal::DescribeExit(t.WaitExit());
+    // A signal is acted on before the program reads another key: the exit screen, and
+    // the end with 0, show it went on.
     QuitThroughTheExitScreen(t);
   } else {
     EXPECT_EQ(t.WaitExit(), -c.sig) << "ended by its own signal, as without the program's handler";
@@ -222,7 +222,6 @@ class StopSignals : public DemoTorva, public ::testing::WithParamInterface<int> 
 
 TEST_P(StopSignals, GiveTheTerminalBackThenTakeItAgain) {
   PtyTerminal& t = StartAtTheMenu();
-  ASSERT_TRUE(t.Settle());
   const std::size_t mark = t.Output().size();
   t.Signal(GetParam());
   // (Sent at once, the continue would cancel the stop before it is delivered.)
@@ -250,9 +249,9 @@ INSTANTIATE_TEST_SUITE_P(Table, StopSignals, ::testing::Values(SIGTSTP, SIGTTIN,
 // without losing what the end must give back.
 TEST_F(StopAndContinue, AnUnseenStopLeavesNothingBehindAtTheEnd) {
   PtyTerminal& t = StartAtTheMenu();
-  ASSERT_TRUE(t.Settle());
   const std::size_t mark = t.Output().size();
   t.Signal(SIGSTOP);
+  ASSERT_TRUE(t.WaitStopped());
   t.Signal(SIGCONT);
   ASSERT_TRUE(t.WaitFor([&] { return t.Output().find("\x1b[?2004h", mark) != std::string::npos; }));
   ASSERT_TRUE(t.WaitFor([&] { return MenuShown(t); }));
@@ -270,7 +269,6 @@ using BracketedPaste = DemoTorva;
 TEST_F(BracketedPaste, ASixLineRecordIntoTheEditor) {
   PtyTerminal& t = StartAtTheMenu();
   OpenTheEditor(t);
-  ASSERT_TRUE(t.Settle());
   t.Send("\x1b[200~  Which planet is red?\r\nA Venus\r\nB Mars\rC Earth\nD Jupiter\r\x1b\x03" "B\x1b[201~");
   ASSERT_TRUE(t.WaitFor([&] { return t.Text(2, 9, 1) == "B"; })) << t.Dump();
   t.SendKeys("<F2>");

@@ -27,7 +27,6 @@ TEST_F(MenuMouse, TwoClicksEachInOneWriteChooseTheItem) {
   // SPACE: the first click moves the highlight there, the second starts its quiz.
   T().Send(Tap(16, 3));
   ASSERT_TRUE(T().WaitFor([&] { return T().Cell(17, 3).DosAttr() == 0x2F; })) << T().Dump();
-  ASSERT_TRUE(T().Settle());
   T().Send(Tap(16, 3));
   ASSERT_TRUE(T().WaitForText("Which planet is closest to the Sun?")) << T().Dump();
 }
@@ -40,13 +39,13 @@ TEST_F(MenuMouse, BothClicksInOneWriteChooseTheItem) {
 TEST_F(MenuMouse, ADragAndTheWheelChooseNothing) {
   // Pressed on MATH, dragged to SPACE and let go there; then the wheel over SPACE.
   T().Send(Report(0, 6, 3, 'M') + Report(32, 10, 3, 'M') + Report(32, 16, 3, 'M') + Report(0, 16, 3, 'm'));
-  ASSERT_TRUE(T().Settle());
   for (int i = 0; i < 2; ++i) T().Send(Report(64, 16, 3, 'M') + Report(65, 16, 3, 'M'));
-  ASSERT_TRUE(T().Settle());
-  EXPECT_TRUE(MenuOnScreen(T())) << T().Dump();
+  // End, taken after them, highlights QUIT on the menu: nothing was chosen.
+  T().SendKeys("<End>");
+  ASSERT_TRUE(T().WaitFor([&] { return MenuOnScreen(T()) && T().Cell(71, 3).DosAttr() == 0x2F; })) << T().Dump();
   EXPECT_EQ(T().ScreenText().find("QUESTION"), std::string::npos) << T().Dump();
   // The keyboard still works: Enter chooses the highlighted item.
-  T().SendKeys("<Enter>");
+  T().SendKeys("<Home><Enter>");
   ASSERT_TRUE(T().WaitForText("QUESTION")) << T().Dump();
 }
 

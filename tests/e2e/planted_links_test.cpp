@@ -145,14 +145,13 @@ class ClassFolder : public ::testing::TestWithParam<Case> {
   // The editor on MATH, from the menu.
   static void EditMath(PtyTerminal& t) {
     ASSERT_TRUE(t.WaitFor([&] { return t.Text(35, 2, 11) == " TORVA 2.2 "; })) << t.Dump();
-    ASSERT_TRUE(t.Settle());
     t.SendKeys("<Right><Right><Right><Right><Right><Right><Enter>");
     ASSERT_TRUE(t.WaitFor([&] { return t.Text(63, 5, 4) == "MATH"; })) << t.Dump();
     t.SendKeys("<Enter>");
   }
   static void EditorOpen(PtyTerminal& t) {
     ASSERT_TRUE(t.WaitForText("HOW TO EDIT")) << t.Dump();
-    ASSERT_TRUE(t.Settle());
+    ASSERT_TRUE(t.WaitForText("<PgUp> <PgDn> <Ins> <Del> <Arrows> <End> <Home>")) << t.Dump();  // the help's last row
   }
 
   // The teacher's files outside the folder are as they were, and nothing of them is in it.
@@ -290,7 +289,7 @@ const PlantCase kPlants[] = {
        ClassFolder::EditMath(t);
        ClassFolder::EditorOpen(t);
        t.SendKeys("Who planted it?");
-       ASSERT_TRUE(t.Settle());
+       ASSERT_TRUE(t.WaitForText("Who planted it?")) << t.Dump();
        fs::rename("MATH.DAT", "MATH.OLD");
        f.Plant("MATH.DAT", f.home + "/secret.txt");
        t.SendKeys("<F2>");

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "tests/support/pty_terminal.h"
+#include "tests/support/test_environment.h"
 
 namespace testing_support {
 namespace {
@@ -138,11 +140,11 @@ TEST(PtyHarnessTest, KeepsThePictureOfTheAlternateScreenWhenTheProgramLeavesIt) 
   EXPECT_EQ(t.LastAltScreen().Cell(1, 1).DosAttr(), 0x0C);
 }
 
-TEST(PtyHarnessTest, SettleWaitsForQuietAndSeesTheCursorAndPen) {
+TEST(PtyHarnessTest, SeesTheCursorPenAndModesOfARunningProgram) {
   PtyTerminal t = Shell("printf '\\033[?25l\\033[5;10H\\033[1;44m\\033[3 q\\033[?1000h\\033[?1006h'; exec sleep 1000");
   EXPECT_EQ(t.CursorShape(), PtyTerminal::kCursorBlock);
   EXPECT_FALSE(t.SgrMouse());
-  ASSERT_TRUE(t.Settle());
+  ASSERT_TRUE(t.WaitFor([&] { return t.SgrMouse(); }));  // the last of them
   EXPECT_EQ(t.CursorShape(), PtyTerminal::kCursorUnderline);
   EXPECT_TRUE(t.CursorBlink());
   EXPECT_NE(t.MouseMode(), 0);
@@ -153,6 +155,42 @@ TEST(PtyHarnessTest, SettleWaitsForQuietAndSeesTheCursorAndPen) {
   EXPECT_TRUE(t.Pen().bold);
   EXPECT_EQ(t.Pen().bg, 4);
   EXPECT_TRUE(t.Running());
+}
+
+TEST(PtyHarnessTest, WaitsForAStopAndSeesTheContinue) {
+  PtyTerminal t = Shell("echo before; kill -STOP $$; echo after; exec sleep 1000");
+  ASSERT_TRUE(t.WaitStopped());
+  EXPECT_EQ(t.Row(1).substr(0, 7), "before ");
+  EXPECT_EQ(t.Row(2).find_first_not_of(' '), std::string::npos) << "nothing after the stop";
+  t.Signal(SIGCONT);
+  ASSERT_TRUE(t.WaitForText("after"));
+  EXPECT_FALSE(t.Stopped());
+}
+
+// The child's environment is the harness's own, whatever the caller's: the tests' PATH, an
+// empty home folder of the terminal's own (gone with it), no variable of the caller's.
+TEST(PtyHarnessTest, GivesTheChildAFixedPathAndAHomeOfItsOwn) {
+  const ScopedEnv desk({{"HOME", "/root"}, {"PATH", "/opt/mine/bin:/usr/bin:/bin"}, {"COLORTERM", "truecolor"}});
+  const auto row = [](const PtyTerminal& t, int r) {
+    std::string s = t.Row(r);
+    return s.erase(s.find_last_not_of(' ') + 1);
+  };
+  std::string home;
+  {
+    PtyTerminal t = Shell("printf '%s\\n%s\\n%s\\n' \"$HOME\" \"$PATH\" \"${COLORTERM-unset}\"; ls -A \"$HOME\" | wc -l");
+    ASSERT_EQ(t.WaitExit(), 0) << t.Dump();
+    home = row(t, 1);
+    EXPECT_NE(home, "/root");
+    EXPECT_TRUE(std::filesystem::is_directory(home)) << home;
+    EXPECT_EQ(row(t, 2), kTestPath);
+    EXPECT_EQ(row(t, 3), "unset");
+    EXPECT_EQ(row(t, 4), "0") << "the home folder is empty";
+  }
+  EXPECT_FALSE(std::filesystem::exists(home)) << home;
+  // A program named without a folder is looked up in that PATH, not in the caller's.
+  PtyTerminal sh({.program = "sh", .args = {"-c", "echo found"}});
+  EXPECT_EQ(sh.WaitExit(), 0);
+  EXPECT_EQ(row(sh, 1), "found");
 }
 
 TEST(PtyHarnessTest, ComparesTheTerminalModesBeforeAndAfter) {

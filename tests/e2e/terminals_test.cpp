@@ -77,10 +77,9 @@ TEST(TooPlainForTorva, TvsetWritesPlainLinesThere) {
   dir.Put("terminfo/g/glass", GlassTeletypeEntry());
   PtyTerminal t({.program = TVSET_BIN, .cwd = dir.Path(), .env = {"TERM=glass", "TERMINFO=" + dir.Path() + "/terminfo"}});
   ASSERT_TRUE(t.WaitForText("Do you want to continue? [Y/N]")) << t.Dump();
-  ASSERT_TRUE(t.Settle());
-  EXPECT_EQ(t.Output().find('\x1b'), std::string::npos) << t.Output();
   t.SendKeys("<C-c>");
   EXPECT_EQ(t.WaitExit(), 130) << t.Dump();
+  EXPECT_EQ(t.Output().find('\x1b'), std::string::npos) << t.Output();  // all it wrote, to its end
 }
 
 // ---- locales of other character sets ------------------------------------------------------
@@ -229,15 +228,17 @@ TEST_P(InsideGnuScreen, EscAsksTheSaveQuestionAndTheWindowIsGivenBack) {
   ASSERT_TRUE(s.WaitFor([&] { return MenuOnScreen(s); })) << s.Dump();
   EXPECT_EQ(dir.Get("HIST.DAT").rfind("unsaved", 0), 0u) << dir.Get("HIST.DAT");
 
-  // Two Escs at once (the second typed before the first was seen): the question stays.
+  // Two Escs at once (the second typed before the first was seen): the question stays,
+  // and so the Y after them saves.
   s.SendKeys("<Enter>");
   ASSERT_TRUE(s.WaitForText("HOW TO EDIT")) << s.Dump();
   s.Send(" more");
   ASSERT_TRUE(s.WaitForText("more")) << s.Dump();
   s.Send("\x1b\x1b");
   ASSERT_TRUE(s.WaitForText("Did you want to save")) << s.Dump();
-  ASSERT_TRUE(s.Settle(milliseconds(600)));
-  EXPECT_NE(s.ScreenText().find("Did you want to save"), std::string::npos) << s.Dump();
+  // Longer than GNU screen holds an Esc back (300 ms) to see whether a sequence follows:
+  // the Y must not come as Alt-Y.
+  s.PauseInput(milliseconds(600));
   s.Send("y");
   ASSERT_TRUE(s.WaitFor([&] { return MenuOnScreen(s); })) << s.Dump();
   EXPECT_NE(dir.Get("HIST.DAT").find("more"), std::string::npos) << dir.Get("HIST.DAT");
@@ -247,8 +248,10 @@ TEST_P(InsideGnuScreen, EscAsksTheSaveQuestionAndTheWindowIsGivenBack) {
   s.SendKeys("<Left><End><Enter>");
   ASSERT_TRUE(s.WaitForText("Press <ENTER> to Exit")) << s.Dump();
   s.SendKeys("<Enter>");
-  ASSERT_TRUE(s.WaitForText("AFTER TORVA 0")) << s.Dump();
-  ASSERT_TRUE(s.Settle());
+  // The shell's line after torva, and the cursor under it where the shell waits.
+  ASSERT_TRUE(s.WaitFor([&] {
+    return s.CursorCol() == 1 && s.CursorRow() > 1 && s.Row(s.CursorRow() - 1).find("AFTER TORVA 0") != std::string::npos;
+  })) << s.Dump();
   EXPECT_TRUE(s.CursorVisible());
   for (int row = 1; row <= s.Rows(); ++row)
     for (int col = 1; col <= s.Cols(); ++col) {

@@ -3,8 +3,7 @@
 #include <regex>
 #include <string>
 
-#include "tests/support/headless_fixture.h"
-#include "tests/support/pty_terminal.h"
+#include "tests/e2e/demo_menu_fixture.h"
 
 namespace testing_support {
 namespace {
@@ -17,8 +16,7 @@ TEST(TorvaMenu, QuizRoundTripAndQuit) {
 
   // The menu over the title box, the clock with seconds in the top border.
   ASSERT_TRUE(t.WaitForText("Version 2.20"));
-  ASSERT_TRUE(t.WaitFor([&] { return t.Text(35, 2, 11) == " TORVA 2.2 "; }));
-  ASSERT_TRUE(t.Settle());
+  ASSERT_TRUE(t.WaitFor([&] { return MenuOnScreen(t); })) << t.Dump();
   const char* items[] = {"MATH", "SPACE", "WORLD", "VOCAB", "HIST", "NATURE", "EDIT", "QUIT"};
   const int columns[] = {5, 15, 25, 35, 45, 55, 63, 71};
   for (int i = 0; i < 8; ++i) {
@@ -35,8 +33,7 @@ TEST(TorvaMenu, QuizRoundTripAndQuit) {
 
   // Enter on MATH: the question screen.
   t.SendKeys("<Enter>");
-  ASSERT_TRUE(t.WaitForText("What is 7 x 8?"));
-  ASSERT_TRUE(t.Settle());
+  ASSERT_TRUE(t.WaitForText("Please Enter the Correct Answer:"));  // the question screen's last row
   EXPECT_EQ(t.Text(37, 3, 8), "QUESTION");
   EXPECT_EQ(t.Text(34, 5, 14), "What is 7 x 8?");
   EXPECT_EQ(t.Text(38, 8, 7), "ANSWERS");
@@ -48,8 +45,7 @@ TEST(TorvaMenu, QuizRoundTripAndQuit) {
 
   // A wrong answer: the face with the word in its mouth, the typed answer, the prompt.
   t.SendKeys("x<Enter>");
-  ASSERT_TRUE(t.WaitForText("Press <ENTER> to try again"));
-  ASSERT_TRUE(t.Settle());
+  ASSERT_TRUE(t.WaitForText("Press <ENTER> to try again"));  // the bottom row, drawn last
   EXPECT_EQ(t.Text(39, 17, 5), "WRONG");
   EXPECT_EQ(t.Text(41, 23, 1), "X");
   EXPECT_EQ(t.Text(28, 25, 26), "Press <ENTER> to try again");
@@ -66,8 +62,7 @@ TEST(TorvaMenu, QuizRoundTripAndQuit) {
 
   // Esc ends the quiz: the menu over the plain frame, without the title box.
   t.SendKeys("<Esc>");
-  ASSERT_TRUE(t.WaitFor([&] { return t.Text(35, 2, 11) == " TORVA 2.2 "; }));
-  ASSERT_TRUE(t.Settle());
+  ASSERT_TRUE(t.WaitFor([&] { return MenuOnScreen(t); })) << t.Dump();
   EXPECT_EQ(t.ScreenText().find("Version 2.20"), std::string::npos) << t.Dump();
   EXPECT_EQ(t.Text(1, 12, 1), "║");
 

@@ -33,7 +33,6 @@ TEST_P(TvsetLeaving, AtTheThirdTopicQuestion) {
   ASSERT_TRUE(t.WaitForText("SECOND Topic of Study,")) << t.Dump();
   t.Send("hist\r");
   ASSERT_TRUE(t.WaitForText("THIRD Topic of Study,")) << t.Dump();
-  ASSERT_TRUE(t.Settle());
   t.SendKeys(GetParam().key);
 
   EXPECT_EQ(t.WaitExit(), 130) << t.Dump();
@@ -53,20 +52,22 @@ TEST(TvsetDumbTerminal, TypedLinesAppearOnce) {
   PtyTerminal t({.program = TVSET_BIN, .cwd = dir.Path(), .env = {"TERM=dumb"}});
   ASSERT_TRUE(t.WaitForText("Do you want to continue? [Y/N]")) << t.Dump();
   t.Send("yes\r");
-  // The whole question is written before anything is typed: the terminal echoes at once.
-  ASSERT_TRUE(t.WaitForText("on the MAIN MENU.")) << t.Dump();
-  ASSERT_TRUE(t.Settle());
+  // The whole question is written before anything is typed (the terminal echoes at once):
+  // its last line, and the cursor on the line under it.
+  ASSERT_TRUE(t.WaitFor([&] {
+    return t.CursorCol() == 1 && t.CursorRow() > 1 && t.Row(t.CursorRow() - 1).find("on the MAIN MENU.") != std::string::npos;
+  })) << t.Dump();
   t.Send("math\r");
   ASSERT_TRUE(t.WaitForText("SECOND Topic of Study,")) << t.Dump();
-  ASSERT_TRUE(t.Settle());
+  // Everything written, once the program has ended.
+  t.SendKeys("<C-c>");
+  EXPECT_EQ(t.WaitExit(), 130);
   std::string all;
   for (const auto& l : t.Scrollback()) all += l + "\n";
   all += t.ScreenText();
   EXPECT_NE(all.find("Do you want to continue? [Y/N]yes\n"), std::string::npos) << all;
   EXPECT_NE(all.find("MAIN MENU.\nmath\n\n"), std::string::npos) << all;
   EXPECT_EQ(all.find("math\nmath"), std::string::npos) << all;
-  t.SendKeys("<C-c>");
-  EXPECT_EQ(t.WaitExit(), 130);
 }
 
 INSTANTIATE_TEST_SUITE_P(E2e, TvsetLeaving,

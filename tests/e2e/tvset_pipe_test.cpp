@@ -18,6 +18,7 @@ namespace {
 using testing_support::ProgramRun;
 using testing_support::RunProgram;
 using testing_support::RunProgramWithInput;
+using testing_support::ScopedEnv;
 using testing_support::CrLf;
 using testing_support::ScratchDir;
 
@@ -112,29 +113,10 @@ TEST(TvsetPipedEnd, LongLineInBoundedMemory) {
   EXPECT_LT(longLine, plain + 4 * 1024) << "plain " << plain << " kB, with a 32 MB line " << longLine << " kB";
 }
 
-// The locale's characters for the run of a program: UTF-8 here, whatever the caller's.
-class Utf8Locale {
- public:
-  Utf8Locale() {
-    if (const char* was = std::getenv("LC_ALL")) was_ = was;
-    ::setenv("LC_ALL", "C.UTF-8", 1);
-  }
-  ~Utf8Locale() {
-    if (was_) {
-      ::setenv("LC_ALL", was_->c_str(), 1);
-    } else {
-      ::unsetenv("LC_ALL");
-    }
-  }
-
- private:
-  std::optional<std::string> was_;
-};
-
 // The overlong two-byte form of "M" is no letter: a topic typed as it stays without it.
 TEST(TvsetPiped, AnOverlongFormIsNoLetter) {
   ScratchDir dir;
-  const Utf8Locale utf8;
+  const ScopedEnv utf8({{"LC_ALL", "C.UTF-8"}});  // the locale's characters: UTF-8, whatever the caller's
   const ProgramRun r = RunPiped("y\n\xC1\x8D" "ATH" + AllDefaults().substr(6));
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> lines = kDefaultLines;

@@ -13,7 +13,7 @@
 
 namespace {
 
-namespace gfx = console::graphics;
+namespace gfx = graphics;
 using gfx::BitmapFont;
 using gfx::BitmapGlyph;
 

@@ -22,7 +22,7 @@ inline std::string CaseName(std::string what) {
 }
 
 // A scene without texts, for the presenters.
-inline const console::graphics::TextList kNoTexts;
+inline const graphics::TextList kNoTexts;
 inline const std::vector<std::uint8_t> kNoMask;
 
 // Answers to the probe: the kitty question's OK, its PNG question's and its frame edit's

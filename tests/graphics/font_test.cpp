@@ -11,7 +11,7 @@
 
 namespace {
 
-namespace gfx = console::graphics;
+namespace gfx = graphics;
 using gfx::HorizontalJustify;
 using gfx::StrokeFont;
 using gfx::TextDirection;

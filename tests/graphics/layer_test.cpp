@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "console/console.h"
 #include "graphics/detect.h"
@@ -13,11 +14,12 @@
 
 namespace {
 
-namespace gfx = console::graphics;
+namespace gfx = graphics;
 using graphics_testing::FakeTerminal;
 using graphics_testing::kDa1Plain;
 using graphics_testing::kDa1Sixel;
 using graphics_testing::kKittyOk;
+using testing_support::ScopedEnv;
 
 class GraphicsLayer : public testing_support::HeadlessTest {
  protected:
@@ -238,17 +240,12 @@ struct DetectCase {
 };
 void PrintTo(const DetectCase& c, std::ostream* os) { *os << c.what; }
 
-class Detection : public GraphicsLayer, public testing::WithParamInterface<DetectCase> {
- protected:
-  void TearDown() override {
-    ::unsetenv("TMUX");
-    GraphicsLayer::TearDown();
-  }
-};
+class Detection : public GraphicsLayer, public testing::WithParamInterface<DetectCase> {};
 
 TEST_P(Detection, PicksTheBestMethodFromTheProbe) {
   const DetectCase& c = GetParam();
-  if (c.multiplexer) ::setenv("TMUX", c.multiplexer, 1);
+  std::optional<ScopedEnv> tmux;
+  if (c.multiplexer) tmux.emplace(std::initializer_list<std::pair<const char*, std::string>>{{"TMUX", c.multiplexer}});
   FakeTerminal* t = UseTerminal(c.setup);
   ASSERT_EQ(Detect(), gfx::kOk);
   EXPECT_EQ(gfx::Stats().method, c.method) << gfx::MethodName(gfx::Stats().method);

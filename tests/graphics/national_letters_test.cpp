@@ -26,7 +26,7 @@
 
 namespace {
 
-namespace gfx = console::graphics;
+namespace gfx = graphics;
 
 // The built-in fonts, each parsed once for the whole program.
 const gfx::StrokeFont& Font(std::size_t i) {

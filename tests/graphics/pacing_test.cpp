@@ -14,7 +14,7 @@
 
 namespace {
 
-namespace gfx = console::graphics;
+namespace gfx = graphics;
 using graphics_testing::FakeTerminal;
 using graphics_testing::kDa1Plain;
 using graphics_testing::kDa1Sixel;

@@ -18,7 +18,7 @@
 
 namespace {
 
-namespace gfx = console::graphics;
+namespace gfx = graphics;
 using gfx::Framebuffer;
 using gfx::TerminalGeometry;
 
@@ -98,10 +98,12 @@ TEST(Sampler, UpscalingAndOneToOne) {
 
 class Emulator {
  public:
-  Emulator(int cols, int rows) : cols_(cols), rows_(rows), vt_(vterm_new(rows, cols)) {
+  // boldIsBright: bold shows the first eight colours bright, as the Linux console does.
+  Emulator(int cols, int rows, bool boldIsBright = false) : cols_(cols), rows_(rows), vt_(vterm_new(rows, cols)) {
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_reset(screen_, 1);
+    vterm_state_set_bold_highbright(vterm_obtain_state(vt_), boldIsBright ? 1 : 0);
   }
   ~Emulator() { vterm_free(vt_); }
   void Feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
@@ -181,9 +183,11 @@ class Blocks : public testing::TestWithParam<BlockCase> {};
 
 TEST_P(Blocks, TheEmulatorShowsThePictureAndOnlyChangesAreSent) {
   const BlockCase& k = GetParam();
-  TerminalGeometry g{.cols = k.cols, .rows = k.rows, .colour = k.colour, .brightBackground = k.bright};
+  // Without bright backgrounds: the Linux console, which takes a bright foreground as bold.
+  TerminalGeometry g{
+      .cols = k.cols, .rows = k.rows, .colour = k.colour, .brightBackground = k.bright, .brightAsBold = !k.bright};
   gfx::BlockPresenter p(g, k.method);
-  Emulator e(k.cols, k.rows);
+  Emulator e(k.cols, k.rows, !k.bright);
   Framebuffer fb = TestPicture();
   const std::string first = Begin(p, fb);
   e.Feed(first);
@@ -196,7 +200,10 @@ TEST_P(Blocks, TheEmulatorShowsThePictureAndOnlyChangesAreSent) {
       << "U+" << std::hex << int(bar.glyph);
   for (int code : SgrCodes(first)) {
     if (!k.bright) {
+      // The Linux console has no bright backgrounds, and 90-97 would leave a bold that a
+      // later 30-37 keeps: a dark colour after a bright one would show bright.
       EXPECT_FALSE(code >= 100 && code <= 107) << code;
+      EXPECT_FALSE(code >= 90 && code <= 97) << code;
     }
     if (!k.colour) {
       EXPECT_EQ(code, 0);

@@ -15,7 +15,7 @@
 
 namespace {
 
-namespace gfx = console::graphics;
+namespace gfx = graphics;
 using graphics_testing::kDa1Plain;
 using graphics_testing::kDa1Sixel;
 using graphics_testing::kKittyFrameOk;

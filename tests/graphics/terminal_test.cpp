@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -19,7 +21,7 @@
 
 namespace {
 
-namespace gfx = console::graphics;
+namespace gfx = graphics;
 
 // A terminal emulator on the other side of a pseudo-terminal, answering queries.
 class EmulatedTerminal {
@@ -66,15 +68,17 @@ class EmulatedTerminal {
       }
     return out;
   }
-  // Waits until everything written so far has been read and fed to the emulator, and
-  // nothing more came for a while (a bound for failures, not a measurement).
-  void Settle() {
-    for (int i = 0; i < 400; ++i) {
-      const long before = received_.load();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      int queued = 0;
-      ::ioctl(master_, FIONREAD, &queued);
-      if (queued == 0 && !busy_.load() && received_.load() == before) return;
+  // Until done() holds for the screen the emulator shows (the deadline only bounds a
+  // failure): a test waits for what it will look at, never for a quiet spell.
+  bool WaitFor(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      const long seen = received_.load();
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      // Until more output has been fed to the emulator (or a slice has passed).
+      std::unique_lock<std::mutex> lock(mutex_);
+      fed_.wait_for(lock, std::chrono::milliseconds(20), [&] { return received_.load() != seen; });
     }
   }
   int Count(std::uint32_t from, std::uint32_t to) {
@@ -93,14 +97,13 @@ class EmulatedTerminal {
     while (!stop_) {
       pollfd p{master_, POLLIN, 0};
       if (::poll(&p, 1, 10) <= 0) continue;
-      busy_ = true;
       const ssize_t n = ::read(master_, buf, sizeof buf);
       if (n > 0) {
         std::lock_guard<std::mutex> lock(mutex_);
         vterm_input_write(vt_, buf, static_cast<std::size_t>(n));
         received_ += n;
       }
-      busy_ = false;
+      fed_.notify_all();
     }
   }
   int cols_, rows_;
@@ -110,7 +113,7 @@ class EmulatedTerminal {
   std::mutex mutex_;
   std::atomic<bool> stop_{false};
   std::atomic<long> received_{0};
-  std::atomic<bool> busy_{false};
+  std::condition_variable fed_;
   std::thread reader_;
 };
 
@@ -132,7 +135,8 @@ TEST(GraphicsOnATerminal, BlocksShowAndTheTextScreenComesBackExactly) {
     console::WriteCentered(12, " the quiz ", 0x4F);
     console::SetCursorShape(console::CursorShape::Hidden);
     console::Flush();
-    term.Settle();
+    // The whole text screen: every capital but the ten cells the quiz's title covers.
+    ASSERT_TRUE(term.WaitFor([&] { return term.Count('A', 'Z') == 80 * 25 - 10; })) << cols;
     const auto text = term.Cells();
 
     int d = gfx::kDetect, m = 0;
@@ -146,19 +150,22 @@ TEST(GraphicsOnATerminal, BlocksShowAndTheTextScreenComesBackExactly) {
       gfx::DrawText(319, 239, "CORRECT");
       console::Delay(45);
     }
-    term.Settle();
-    EXPECT_GT(term.Count(0x2580, 0x259F), 100) << cols;  // the word in block characters
-    EXPECT_EQ(term.Count('A', 'Z'), 0) << cols;           // nothing of the text screen
-    int unpainted = 0;  // the picture covers the whole terminal, beyond the 80 x 25 too
-    for (const auto& c : term.Cells()) unpainted += VTERM_COLOR_IS_DEFAULT_BG(&c.bg) ? 1 : 0;
-    EXPECT_EQ(unpainted, 0) << cols;
+    // The word in block characters, nothing of the text screen, and the picture over the
+    // whole terminal, beyond the 80 x 25 too.
+    const auto unpainted = [&] {
+      int n = 0;
+      for (const auto& c : term.Cells()) n += VTERM_COLOR_IS_DEFAULT_BG(&c.bg) ? 1 : 0;
+      return n;
+    };
+    EXPECT_TRUE(term.WaitFor([&] { return term.Count(0x2580, 0x259F) > 100 && term.Count('A', 'Z') == 0 && unpainted() == 0; }))
+        << cols << ": " << term.Count(0x2580, 0x259F) << " blocks, " << term.Count('A', 'Z') << " capitals, "
+        << unpainted() << " cells unpainted";
 
     gfx::RestoreTextMode();
     gfx::Close();
     console::Flush();
-    term.Settle();
+    EXPECT_TRUE(term.WaitFor([&] { return term.Cells() == text; })) << cols << ": the text screen did not come back";
     EXPECT_EQ(term.Count(0x2580, 0x259F), 0) << cols;
-    EXPECT_TRUE(term.Cells() == text) << cols;
     console::Shutdown();
     console::Init(nullptr);
   }

@@ -15,7 +15,7 @@
 
 namespace {
 
-namespace gfx = console::graphics;
+namespace gfx = graphics;
 
 const std::string kPrompt = "Press <ESC> to exit or <ENTER> to continue";
 

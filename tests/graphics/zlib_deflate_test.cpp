@@ -10,7 +10,7 @@
 
 namespace {
 
-using console::graphics::ZlibCompress;
+using graphics::ZlibCompress;
 
 TEST(ZlibDeflate, PacksWhatZlibUnpacks) {
   std::string pixels;
@@ -28,8 +28,8 @@ TEST(ZlibDeflate, PacksWhatZlibUnpacks) {
 }
 
 TEST(ZlibDeflate, WithoutTheLibraryPacksNothing) {
-  EXPECT_EQ(console::LoadLibraryOnce("libz-missing.so.1"), nullptr);
-  EXPECT_EQ(console::LoadLibraryOnce("libz-missing.so.1"), nullptr);  // asked again: the same answer
+  EXPECT_EQ(sys::LoadLibraryOnce("libz-missing.so.1"), nullptr);
+  EXPECT_EQ(sys::LoadLibraryOnce("libz-missing.so.1"), nullptr);  // asked again: the same answer
   EXPECT_EQ(ZlibCompress("some bytes", 6, "libz-missing.so.1"), "");
 }
 

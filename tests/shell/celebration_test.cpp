@@ -18,7 +18,7 @@
 
 namespace {
 
-namespace gfx = console::graphics;
+namespace gfx = graphics;
 
 void SentinelTick() {}
 

@@ -24,6 +24,7 @@
 #include "shell/sound/sweep_effect.h"
 #include "speaker/speaker.h"
 #include "speaker/square_voice.h"
+#include "system/real_clock.h"
 #include "tests/speaker/wave_analysis.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/test_environment.h"
@@ -32,24 +33,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::int64_t SteadyMicros() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 // A console backend on real time: delays really sleep, the tick is the real one (its
 // ticks delivered when a wait ends, and by the audio device's thread where sound is
 // heard), and tones are recorded (from whichever thread makes them) and passed on to a
 // speaker if there is one, or to the sound output.
 class RealTimeBackend : public console::Backend {
  public:
-  explicit RealTimeBackend(console::Speaker* speaker = nullptr, bool heard = false)
+  explicit RealTimeBackend(speaker::Speaker* speaker = nullptr, bool heard = false)
       : speaker_(speaker), sound_(heard) {}
   ~RealTimeBackend() override { sound_.Close(); }
 
   bool IsColor() const override { return true; }
   bool HasMouse() const override { return false; }
-  std::int64_t NowMicros() override { return SteadyMicros(); }
+  std::int64_t NowMicros() override { return sys::SteadyMicros(); }
   std::int64_t WallMicros() override {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
@@ -79,7 +75,7 @@ class RealTimeBackend : public console::Backend {
   }
 
  private:
-  console::Speaker* speaker_;
+  speaker::Speaker* speaker_;
   console::SoundOutput sound_;
   std::mutex mutex_;
   std::vector<int> tones_;
@@ -87,7 +83,7 @@ class RealTimeBackend : public console::Backend {
 
 class RealTime : public ::testing::Test {
  public:
-  RealTimeBackend& Install(console::Speaker* speaker = nullptr, bool heard = false) {
+  RealTimeBackend& Install(speaker::Speaker* speaker = nullptr, bool heard = false) {
     auto b = std::make_unique<RealTimeBackend>(speaker, heard);
     RealTimeBackend& ref = *b;
     console::Init(std::move(b));
@@ -127,8 +123,8 @@ class AudioThreadBackend : public console::Backend {
 
   bool IsColor() const override { return true; }
   bool HasMouse() const override { return false; }
-  std::int64_t NowMicros() override { return SteadyMicros(); }
-  std::int64_t WallMicros() override { return SteadyMicros(); }
+  std::int64_t NowMicros() override { return sys::SteadyMicros(); }
+  std::int64_t WallMicros() override { return sys::SteadyMicros(); }
   void Present(const console::Frame&) override {}
   std::optional<console::InputEvent> PollEvent() override { return std::nullopt; }
   void WaitUntil(std::int64_t, bool) override {}
@@ -210,7 +206,7 @@ std::vector<audio_test::ToneRun> CaptureSiren(RealTime& test, const std::string&
     // (SDL_DISKAUDIOFILE is SDL 2's name, SDL_AUDIO_DISK_FILE a later SDL's).
     testing_support::ScopedEnv env{
         {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", file}, {"SDL_AUDIO_DISK_FILE", file}};
-    auto speaker = console::OpenSpeaker();
+    auto speaker = speaker::OpenSpeaker();
     opened = speaker->WarmUp();
     if (opened) {
       test.Install(speaker.get());
@@ -265,7 +261,7 @@ TEST_F(RealTime, TunePlayedByTheAudioDevicesThreadWhileTheProgramSleeps) {
   // struck anew once the one before has faded out. SDL's disk driver runs up to 2 %
   // fast (it sleeps whole milliseconds per buffer), which stretches the tune as heard.
   const double tick = 48000 * console::kTickPeriodMicros / 1e6;
-  const double fade = console::SquareVoice(48000).RampSamples();
+  const double fade = speaker::SquareVoice(48000).RampSamples();
   const double expected[] = {3 * tick + fade, 2 * tick};
   std::vector<audio_test::ToneRun> runs;
   const auto start = [&](int k) { return runs[static_cast<std::size_t>(k)].start - 48000 / (2 * hz[k]); };

@@ -27,7 +27,7 @@ constexpr std::int64_t kDeviceStart = 20'000'000;
 // Tones go to the synth, stamped as the real speaker stamps them.
 class SynthBackend : public console::Backend {
  public:
-  explicit SynthBackend(console::ToneSynth& synth) : synth_(synth) {}
+  explicit SynthBackend(speaker::ToneSynth& synth) : synth_(synth) {}
   bool IsColor() const override { return true; }
   bool HasMouse() const override { return false; }
   std::int64_t NowMicros() override { return 0; }
@@ -36,14 +36,14 @@ class SynthBackend : public console::Backend {
   std::optional<console::InputEvent> PollEvent() override { return std::nullopt; }
   void WaitUntil(std::int64_t, bool) override {}
   void Tone(int hz) override {
-    synth_.Post(hz, console::ToneMicros());
-    changes.push_back({console::ToneMicros(), hz});
+    synth_.Post(hz, speaker::ToneMicros());
+    changes.push_back({speaker::ToneMicros(), hz});
   }
   void SetTicking(bool) override {}
-  std::vector<console::ToneSynth::Change> changes;
+  std::vector<speaker::ToneSynth::Change> changes;
 
  private:
-  console::ToneSynth& synth_;
+  speaker::ToneSynth& synth_;
 };
 
 struct ScheduleCase {
@@ -57,7 +57,7 @@ class ToneSchedule : public ::testing::TestWithParam<ScheduleCase> {
 };
 
 TEST_P(ToneSchedule, EachChangeLandsOnItsTicksSample) {
-  console::ToneSynth synth;
+  speaker::ToneSynth synth;
   auto backend = std::make_unique<SynthBackend>(synth);
   SynthBackend& b = *backend;
   console::Init(std::move(backend));
@@ -95,7 +95,7 @@ TEST_P(ToneSchedule, EachChangeLandsOnItsTicksSample) {
 
   // The first buffer covers the 50 ms before the device's first request.
   const double streamStart = static_cast<double>(kDeviceStart);
-  console::SquareVoice voice(kRate);
+  speaker::SquareVoice voice(kRate);
   std::vector<std::int16_t> want;
   std::size_t next = 0;
   while (want.size() < out.size()) {

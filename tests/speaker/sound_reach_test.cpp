@@ -8,7 +8,7 @@
 
 namespace {
 
-using console::audio::SoundFacts;
+using speaker::audio::SoundFacts;
 
 struct ReachCase {
   const char* name;
@@ -72,7 +72,7 @@ const ReachCase kCases[] = {
 
 class SoundReach : public ::testing::TestWithParam<ReachCase> {};
 
-TEST_P(SoundReach, Decides) { EXPECT_EQ(console::audio::SoundCanBeHeard(GetParam().facts), GetParam().heard); }
+TEST_P(SoundReach, Decides) { EXPECT_EQ(speaker::audio::SoundCanBeHeard(GetParam().facts), GetParam().heard); }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, SoundReach, ::testing::ValuesIn(kCases),
                          [](const auto& tc) { return std::string(tc.param.name); });

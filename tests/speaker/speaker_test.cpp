@@ -56,7 +56,7 @@ TEST_P(SpeakerWithoutSound, IsSilentAndPrintsNothing) {
   ScopedEnv env{{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "hw:99,0"}};
   {
     StderrCapture capture(dir.Path() + "/stderr.txt");
-    auto speaker = console::OpenSpeaker(std::chrono::seconds(5), GetParam().library);
+    auto speaker = speaker::OpenSpeaker(std::chrono::seconds(5), GetParam().library);
     speaker->SetTone(440);
     EXPECT_FALSE(speaker->WarmUp());
     speaker->SetTone(0);
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Machines, SpeakerWithoutSound,
 // A few tones through SDL's disk driver, read back from the file it writes.
 audio_test::Samples CaptureTones(const std::string& file, const std::vector<std::pair<int, int>>& tonesMs) {
   ScopedEnv env{{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", file}, {"SDL_AUDIO_DISK_FILE", file}};
-  auto speaker = console::OpenSpeaker();
+  auto speaker = speaker::OpenSpeaker();
   if (!speaker->WarmUp()) return {};
   for (const auto& [hz, ms] : tonesMs) {
     speaker->SetTone(hz);
@@ -112,7 +112,7 @@ TEST(Speaker, TonesReachTheDiskDriverAtTheirFrequencies) {
 }
 
 // Waits until the device is open (true) or closed (false); the deadline guards a hang.
-bool WaitForDevice(console::Speaker& speaker, bool open) {
+bool WaitForDevice(speaker::Speaker& speaker, bool open) {
   const auto giveUp = std::chrono::steady_clock::now() + 10s;
   while ((speaker.DelayMicros() > 0) != open && std::chrono::steady_clock::now() < giveUp)
     std::this_thread::sleep_for(5ms);
@@ -123,7 +123,7 @@ TEST(Speaker, ClosesTheDeviceAfterSilenceAndOpensItAgainForATone) {
   testing_support::ScratchDir dir;
   const std::string file = dir.Path() + "/out.raw";
   ScopedEnv env{{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", file}, {"SDL_AUDIO_DISK_FILE", file}};
-  auto speaker = console::OpenSpeaker(200ms);
+  auto speaker = speaker::OpenSpeaker(200ms);
   // Tones asked for again and again while the device opens.
   std::atomic<bool> opened{false};
   std::atomic<int> calls{0};
@@ -163,7 +163,7 @@ TEST(Speaker, ManyThreadsMayChangeTheTone) {
   testing_support::ScratchDir dir;
   const std::string file = dir.Path() + "/out.raw";
   ScopedEnv env{{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", file}, {"SDL_AUDIO_DISK_FILE", file}};
-  auto speaker = console::OpenSpeaker();
+  auto speaker = speaker::OpenSpeaker();
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([&, t] {

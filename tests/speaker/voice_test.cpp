@@ -11,12 +11,12 @@
 namespace {
 
 using audio_test::Samples;
-using console::SquareVoice;
-using console::ToneSynth;
+using speaker::SquareVoice;
+using speaker::ToneSynth;
 
 constexpr int kRate = 48000;
 
-Samples Render(SquareVoice& v, int count) {
+Samples Render(speaker::SquareVoice& v, int count) {
   Samples s(static_cast<std::size_t>(count));
   v.Render(s.data(), count);
   return s;
@@ -31,58 +31,58 @@ class VoicePitch : public ::testing::TestWithParam<int> {};
 
 TEST_P(VoicePitch, SteadyToneHasItsFrequencyFullLevelAndNoOffset) {
   const int hz = GetParam();
-  SquareVoice v(kRate);
+  speaker::SquareVoice v(kRate);
   v.SetTone(hz);
   const Samples s = Render(v, kRate / 2);
   const auto runs = audio_test::ToneRuns(audio_test::ZeroCrossings(s), kRate);
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_NEAR(runs[0].hz, hz, hz * 0.002);
-  EXPECT_NEAR(audio_test::PeakAbs(s, v.RampSamples(), s.size()), SquareVoice::kPeak, 2);
+  EXPECT_NEAR(audio_test::PeakAbs(s, v.RampSamples(), s.size()), speaker::SquareVoice::kPeak, 2);
   // Mean over whole periods, from the first rising crossing on: no DC offset.
   const auto c = audio_test::ZeroCrossings(s);
   const std::size_t from = static_cast<std::size_t>(std::ceil(c[2]));
   const std::size_t to = static_cast<std::size_t>(std::ceil(c[c.size() - 1 - (c.size() - 3) % 2]));
   double sum = 0;
   for (std::size_t i = from; i < to; ++i) sum += s[i];
-  EXPECT_LT(std::abs(sum / static_cast<double>(to - from)), SquareVoice::kPeak * 0.005);
+  EXPECT_LT(std::abs(sum / static_cast<double>(to - from)), speaker::SquareVoice::kPeak * 0.005);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pitches, VoicePitch, ::testing::Values(170, 190, 290, 440, 1480, 1700, 3000),
                          [](const auto& p) { return "Hz" + std::to_string(p.param); });
 
 TEST(Voice, StartsAndStopsAlongTheRampWithoutAJump) {
-  SquareVoice v(kRate);
+  speaker::SquareVoice v(kRate);
   const int ramp = v.RampSamples();
   ASSERT_GE(ramp, kRate / 1000);  // at least a millisecond
   v.SetTone(440);
   const Samples on = Render(v, kRate / 10);
   for (int i = 0; i < ramp; ++i)
-    ASSERT_LE(std::abs(int{on[i]}), SquareVoice::kPeak * Shaped((i + 1.0) / ramp) + 1) << "sample " << i;
+    ASSERT_LE(std::abs(int{on[i]}), speaker::SquareVoice::kPeak * Shaped((i + 1.0) / ramp) + 1) << "sample " << i;
   v.SetTone(0);
   const Samples off = Render(v, 2 * ramp);
   for (int i = 0; i < ramp; ++i)
-    ASSERT_LE(std::abs(int{off[i]}), SquareVoice::kPeak * Shaped(1.0 - i / static_cast<double>(ramp)) + 1)
+    ASSERT_LE(std::abs(int{off[i]}), speaker::SquareVoice::kPeak * Shaped(1.0 - i / static_cast<double>(ramp)) + 1)
         << "sample " << i;
   EXPECT_EQ(audio_test::PeakAbs(off, ramp, off.size()), 0);
   EXPECT_TRUE(v.Idle());
 }
 
 TEST(Voice, ToneAfterToneGlidesWithoutADip) {
-  SquareVoice v(kRate);
+  speaker::SquareVoice v(kRate);
   v.SetTone(440);
   Render(v, kRate / 10);
   v.SetTone(660);
   const Samples s = Render(v, kRate / 10);
   // Every millisecond keeps the full level.
   for (std::size_t ms = 0; ms + 48 <= s.size(); ms += 48)
-    ASSERT_GE(audio_test::PeakAbs(s, ms, ms + 48), SquareVoice::kPeak - 2) << "at " << ms / 48 << " ms";
+    ASSERT_GE(audio_test::PeakAbs(s, ms, ms + 48), speaker::SquareVoice::kPeak - 2) << "at " << ms / 48 << " ms";
   const auto runs = audio_test::ToneRuns(audio_test::ZeroCrossings(s), kRate);
   ASSERT_FALSE(runs.empty());
   EXPECT_NEAR(runs.back().hz, 660, 1.5);
 }
 
 TEST(Voice, SilenceThenToneSoundsAsANewNote) {
-  SquareVoice v(kRate);
+  speaker::SquareVoice v(kRate);
   v.SetTone(440);
   Render(v, kRate / 20);
   v.SetTone(0);
@@ -90,10 +90,10 @@ TEST(Voice, SilenceThenToneSoundsAsANewNote) {
   const int ramp = v.RampSamples();
   const Samples s = Render(v, kRate / 20);
   // The voice fades out completely, then in again.
-  int quietest = SquareVoice::kPeak;
+  int quietest = speaker::SquareVoice::kPeak;
   for (int i = 0; i + ramp / 4 < 2 * ramp; ++i) quietest = std::min(quietest, audio_test::PeakAbs(s, i, i + ramp / 4));
-  EXPECT_LT(quietest, SquareVoice::kPeak / 10);
-  EXPECT_GE(audio_test::PeakAbs(s, 3 * ramp, s.size()), SquareVoice::kPeak - 2);
+  EXPECT_LT(quietest, speaker::SquareVoice::kPeak / 10);
+  EXPECT_GE(audio_test::PeakAbs(s, 3 * ramp, s.size()), speaker::SquareVoice::kPeak - 2);
 }
 
 TEST(Voice, EveryEdgeIsSoftened) {
@@ -103,7 +103,7 @@ TEST(Voice, EveryEdgeIsSoftened) {
   const std::pair<int, int> changes[] = {{1400, 300},  {1694, 400},  {2168, 500},  {2460, 600},  {2938, 700},
                                          {3232, 800},  {3527, 900},  {3831, 1000}, {4142, 1100}, {4446, 1200},
                                          {4749, 1300}, {5053, 1400}, {5518, 1500}, {5824, 1600}, {6316, 1700}};
-  SquareVoice v(kRate);
+  speaker::SquareVoice v(kRate);
   Samples s;
   for (const auto& [at, hz] : changes) {
     const Samples part = Render(v, at - static_cast<int>(s.size()));
@@ -114,11 +114,11 @@ TEST(Voice, EveryEdgeIsSoftened) {
   s.insert(s.end(), tail.begin(), tail.end());
   int jump = 0;
   for (std::size_t i = 1; i < s.size(); ++i) jump = std::max(jump, std::abs(s[i] - s[i - 1]));
-  EXPECT_LE(jump, SquareVoice::kPeak * 3 / 2 + 2);
+  EXPECT_LE(jump, speaker::SquareVoice::kPeak * 3 / 2 + 2);
 }
 
 TEST(Voice, ToneTheRateCannotCarryIsSilence) {
-  SquareVoice v(kRate);
+  speaker::SquareVoice v(kRate);
   v.SetTone(kRate / 2);
   EXPECT_EQ(audio_test::PeakAbs(Render(v, 1000), 0, 1000), 0);
 }
@@ -126,7 +126,7 @@ TEST(Voice, ToneTheRateCannotCarryIsSilence) {
 // ---- ToneSynth: changes rendered at the times they were made ----
 
 struct Device {
-  ToneSynth synth;
+  speaker::ToneSynth synth;
   Samples out;
   double clock = 0;  // microseconds
   static constexpr int kBuffer = 256;
@@ -170,7 +170,7 @@ TEST(ToneSynth, KeepsTheTimingOfShortTonesAtAFixedDelay) {
   // And the sound stops 90 ms later (plus the fade).
   std::size_t last = d.out.size();
   while (last > 0 && d.out[last - 1] == 0) --last;
-  EXPECT_NEAR(static_cast<double>(last - onset), 0.090 * kRate + SquareVoice(kRate).RampSamples(), 2.0);
+  EXPECT_NEAR(static_cast<double>(last - onset), 0.090 * kRate + speaker::SquareVoice(kRate).RampSamples(), 2.0);
 }
 
 TEST(ToneSynth, ADeviceThatAsksForSeveralBuffersAtOnceLosesNothing) {
@@ -197,7 +197,7 @@ TEST(ToneSynth, ADeviceThatAsksForSeveralBuffersAtOnceLosesNothing) {
     for (int i = 0; i < 4; ++i) d.Callback();
     d.clock += 4 * Device::kBufferMicros;
   }
-  EXPECT_LE(d.synth.DelayMicros(), 4 * Device::kBufferMicros + ToneSynth::kSkipMicros);
+  EXPECT_LE(d.synth.DelayMicros(), 4 * Device::kBufferMicros + speaker::ToneSynth::kSkipMicros);
 }
 
 TEST(ToneSynth, ABeepMadeWhileTheDeviceOpenedIsPlayedLate) {

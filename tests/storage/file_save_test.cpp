@@ -154,21 +154,24 @@ TEST(RunErrorReport, GoesToStandardErrorNamingTheFileAndTheReason) {
   // A topic name holding "/" never reaches the file system.
   EXPECT_EQ(f.OpenRead("SUB/X.DAT"), kDosPathNotFound);
   EXPECT_EQ(NamedLine(), "SUB/X.DAT: Name contains \"/\"\n");
-  // The name as found on the disk, whatever case the program asked in.
-  dir.Put("space.dat", "");
-  ::chmod("space.dat", 0);
-  if (testing_support::CanBecomeNobody()) {
-    ::chmod(".", 0755);
-    testing_support::ExpectAsNobody([] {
-      DosFile g;
-      return g.OpenRead("SPACE.DAT") == kDosAccessDenied && NamedLine() == "space.dat: Permission denied\n";
-    });
-  }
   // A successful operation leaves nothing to name.
   dir.Put("OK.DAT", "x");
   ASSERT_EQ(f.OpenRead("OK.DAT"), 0);
   EXPECT_EQ(FileFailureLine(), "");
   EXPECT_EQ(ExitOf(103, 0).message, "Runtime error 103 at 0000:0000.\n");
+}
+
+// The name as found on the disk, whatever case the program asked in.
+TEST(RunErrorReport, NamesTheFileAsFoundOnTheDisk) {
+  if (!testing_support::CanBecomeNobody()) GTEST_SKIP() << "needs the superuser to be refused a file as another user";
+  ScratchDir dir;
+  dir.Put("space.dat", "");
+  ::chmod("space.dat", 0);
+  ::chmod(".", 0755);
+  testing_support::ExpectAsNobody([] {
+    DosFile g;
+    return g.OpenRead("SPACE.DAT") == kDosAccessDenied && NamedLine() == "space.dat: Permission denied\n";
+  });
 }
 
 // ---- reading in bounded memory --------------------------------------------------------

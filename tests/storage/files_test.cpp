@@ -147,17 +147,21 @@ TEST(Files, DosErrorNumbers) {
   EXPECT_EQ(f.ReadLine(s), kDosFileNotOpen);
   ::mkdir("DIR.DAT", 0755);
   EXPECT_EQ(f.OpenRead("DIR.DAT"), kDosAccessDenied);
-  if (::geteuid() != 0) {
-    dir.Put("RO.DAT", "x");
-    ::chmod("RO.DAT", 0444);
-    EXPECT_EQ(ReplaceFile("RO.DAT", "y"), kDosAccessDenied);
-  }
   EXPECT_EQ(DosErrorFromErrno(ENOENT), 2);
   EXPECT_EQ(DosErrorFromErrno(ENOTDIR), 3);
   EXPECT_EQ(DosErrorFromErrno(EMFILE), 4);
   EXPECT_EQ(DosErrorFromErrno(EACCES), 5);
   EXPECT_EQ(DosErrorFromErrno(EROFS), 5);
   EXPECT_EQ(DosErrorFromErrno(ENOSPC), 101);
+}
+
+TEST(Files, AReadOnlyFileIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes any file: needs a user its modes hold back";
+  ScratchDir dir;
+  dir.Put("RO.DAT", "x");
+  ::chmod("RO.DAT", 0444);
+  EXPECT_EQ(ReplaceFile("RO.DAT", "y"), kDosAccessDenied);
+  EXPECT_EQ(dir.Get("RO.DAT"), "x");
 }
 
 TEST(Files, ReplaceRenameErase) {

@@ -16,6 +16,13 @@ std::string CrLf(const std::vector<std::string>& lines) {
   return s;
 }
 
+std::vector<std::string> LinesOfFile(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 ScratchDir::ScratchDir() {
   char tmpl[] = "/tmp/torva-test-XXXXXX";
   if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");

@@ -7,16 +7,21 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/headless.h"
+#include "tests/support/test_environment.h"
 
 namespace testing_support {
 
 // A text file's bytes: each line followed by CR LF, as the programs write them.
 std::string CrLf(const std::vector<std::string>& lines);
+
+// A text file's lines, without their ends (none when it cannot be read).
+std::vector<std::string> LinesOfFile(const std::string& path);
 
 // Makes a fresh directory under /tmp, changes into it, and on destruction
 // changes back and removes it with everything inside.
@@ -53,7 +58,7 @@ class HeadlessTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // The virtual wall clock starts at Mon Feb 10 1992 00:00:00, read as UTC.
-    ::setenv("TZ", "UTC", 1);
+    utc_.emplace(std::initializer_list<std::pair<const char*, std::string>>{{"TZ", "UTC"}});
     ::tzset();
     Install(console::HeadlessBackend::Options{});
   }
@@ -84,6 +89,9 @@ class HeadlessTest : public ::testing::Test {
   std::uint8_t ShownAttrAt(int col, int row) const { return hb->Shown().At(col, row).attr; }
 
   console::HeadlessBackend* hb = nullptr;
+
+ private:
+  std::optional<ScopedEnv> utc_;
 };
 
 }  // namespace testing_support

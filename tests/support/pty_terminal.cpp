@@ -1,10 +1,12 @@
 #include "tests/support/pty_terminal.h"
 
 #include "console/cp437.h"
+#include "tests/support/test_environment.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
@@ -16,6 +18,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -181,18 +185,17 @@ const VTermScreenCallbacks kScreenCallbacks = {
 
 // ---- the child's environment ------------------------------------------------------------
 
-std::vector<std::string> ChildEnvironment(const std::vector<std::string>& overrides) {
+// A fixed base, never the caller's own: the tests' PATH, the home folder given (terminal
+// descriptions are looked up under it), the name of the user the child runs as, the test
+// locale and terminal, SDL silent, and the sanitizers' options (how a failure is told);
+// then the overrides.
+std::map<std::string, std::string> ChildEnvironment(const std::string& home, const std::vector<std::string>& overrides) {
   std::map<std::string, std::string> env;
-  auto inherit = [&](const char* name, const char* fallback) {
-    const char* v = std::getenv(name);
-    if (v) env[name] = v;
-    else if (fallback) env[name] = fallback;
-  };
-  inherit("PATH", "/usr/local/bin:/usr/bin:/bin");
-  inherit("HOME", nullptr);
-  inherit("USER", nullptr);
+  env["PATH"] = kTestPath;
+  env["HOME"] = home;
+  if (const passwd* pw = ::getpwuid(::geteuid())) env["USER"] = env["LOGNAME"] = pw->pw_name;
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS", "MSAN_OPTIONS"})
-    inherit(name, nullptr);
+    if (const char* v = std::getenv(name)) env[name] = v;
   env["LANG"] = "C.UTF-8";
   env["TERM"] = "xterm-256color";
   env["SDL_AUDIODRIVER"] = "dummy";
@@ -201,15 +204,14 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& overri
     if (eq == std::string::npos) env.erase(e);
     else env[e.substr(0, eq)] = e.substr(eq + 1);
   }
-  std::vector<std::string> out;
-  for (const auto& [k, v] : env) out.push_back(k + "=" + v);
-  return out;
+  return env;
 }
 
-std::string ResolveProgram(const std::string& program) {
+// The program as execvp would find it, in the child's PATH.
+std::string ResolveProgram(const std::string& program, const std::map<std::string, std::string>& env) {
   if (program.find('/') != std::string::npos) return program;
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path ? path : "/usr/bin:/bin");
+  const auto path = env.find("PATH");
+  std::istringstream dirs(path != env.end() ? path->second : kTestPath);
   for (std::string dir; std::getline(dirs, dir, ':');) {
     std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
     if (::access(candidate.c_str(), X_OK) == 0) return candidate;
@@ -263,10 +265,15 @@ PtyTerminal::PtyTerminal(Options o) : cols_(o.cols), rows_(o.rows) {
 
   // Everything the child needs is made before fork: between fork and exec only
   // async-signal-safe calls are allowed.
-  const std::string path = ResolveProgram(o.program);
+  char homeTemplate[] = "/tmp/torva-pty-home-XXXXXX";
+  if (!::mkdtemp(homeTemplate)) throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
+  home_ = homeTemplate;
+  const std::map<std::string, std::string> env = ChildEnvironment(home_, o.env);
+  const std::string path = ResolveProgram(o.program, env);
   std::vector<std::string> argvStrings{o.program};
   argvStrings.insert(argvStrings.end(), o.args.begin(), o.args.end());
-  const std::vector<std::string> envStrings = ChildEnvironment(o.env);
+  std::vector<std::string> envStrings;
+  for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
   std::vector<char*> argv, envp;
   for (auto& s : argvStrings) argv.push_back(const_cast<char*>(s.c_str()));
   argv.push_back(nullptr);
@@ -312,6 +319,8 @@ PtyTerminal::~PtyTerminal() {
   for (int fd : {master_, slave_, pidfd_})
     if (fd >= 0) ::close(fd);
   if (vt_) vterm_free(vt_);
+  std::error_code ec;
+  if (!home_.empty()) std::filesystem::remove_all(home_, ec);
 }
 
 // ---- the pump ---------------------------------------------------------------------------
@@ -554,12 +563,19 @@ void PtyTerminal::Send(std::string_view bytes) {
   while (!toChild_.empty() && !drained_ && Clock::now() < deadline) Pump(milliseconds(50));
 }
 
-void PtyTerminal::WaitUntilInputRead(milliseconds timeout) {
+void PtyTerminal::WaitInputRead(milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
-  Pump(milliseconds(5));  // the pty passes written bytes on to the reader side asynchronously
   for (;;) {
-    int pending = 0;
-    if (slave_ < 0 || ::ioctl(slave_, FIONREAD, &pending) != 0 || pending == 0) return;
+    if (slave_ < 0) return;  // ended
+    if (toChild_.empty()) {
+      // The pseudo-terminal hands written bytes to the program's side on a kernel worker;
+      // a look for input there first waits for that hand-over (the line discipline's
+      // poll does), so what the count says next is all that is left unread.
+      pollfd p{slave_, POLLIN, 0};
+      int pending = 0;
+      if (::poll(&p, 1, 0) >= 0 && !(p.revents & POLLIN) && ::ioctl(slave_, FIONREAD, &pending) == 0 && pending == 0)
+        return;
+    }
     if (Clock::now() >= deadline) return;
     Pump(milliseconds(5));
   }
@@ -680,8 +696,6 @@ std::string PtyTerminal::EncodeKeys(std::string_view keys) {
 }
 
 void PtyTerminal::SendKeys(std::string_view keys) {
-  // Longer than any Esc timeout a terminal program uses to tell Esc from a sequence.
-  constexpr milliseconds kEscPause{150};
   const std::vector<std::string> chunks = SplitKeys(keys);
   std::string batch;
   for (std::size_t i = 0; i < chunks.size(); ++i) {
@@ -689,9 +703,7 @@ void PtyTerminal::SendKeys(std::string_view keys) {
     if (chunks[i] == "\x1b" && i + 1 < chunks.size()) {
       Send(batch);
       batch.clear();
-      WaitUntilInputRead(kDefaultTimeout);
-      const auto until = Clock::now() + kEscPause;
-      while (Clock::now() < until) Pump(Remaining(until));
+      PauseInput(kEscPause);
     }
   }
   if (!batch.empty()) Send(batch);
@@ -744,7 +756,8 @@ testing::AssertionResult PtyTerminal::WaitFor(const std::function<bool()>& done,
       return testing::AssertionFailure() << "the awaited screen did not come within " << timeout.count()
                                          << " ms\n"
                                          << Dump();
-    Pump(Remaining(deadline));
+    // In slices: some conditions come without output (a file, a stop).
+    Pump(std::min(Remaining(deadline), milliseconds(10)));
   }
 }
 
@@ -762,18 +775,28 @@ testing::AssertionResult PtyTerminal::WaitForText(std::string_view text, millise
   return r;
 }
 
-testing::AssertionResult PtyTerminal::Settle(milliseconds quiet, milliseconds timeout) {
-  const auto deadline = Clock::now() + timeout;
-  auto last = Clock::now();
-  for (;;) {
-    if (drained_) return testing::AssertionSuccess();
-    const auto now = Clock::now();
-    if (now - last >= quiet) return testing::AssertionSuccess();
-    if (now >= deadline)
-      return testing::AssertionFailure() << "the program kept writing for " << timeout.count() << " ms\n" << Dump();
-    const auto until = std::min(last + quiet, deadline);
-    if (Pump(Remaining(until))) last = Clock::now();
+void PtyTerminal::PauseInput(milliseconds pause) {
+  WaitInputRead(kDefaultTimeout);
+  const auto until = Clock::now() + pause;
+  while (Clock::now() < until && !drained_) Pump(Remaining(until));
+}
+
+bool PtyTerminal::Stopped() {
+  if (pid_ <= 1 || !Running()) return false;
+  // The state follows the name, which is in parentheses and may hold anything.
+  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+  const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const auto close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && (line[close + 2] == 'T' || line[close + 2] == 't');
+}
+
+testing::AssertionResult PtyTerminal::WaitStopped(milliseconds timeout) {
+  testing::AssertionResult r = WaitFor([&] { return Stopped(); }, timeout);
+  if (!r) return testing::AssertionFailure() << "the program did not stop: " << r.message();
+  // A stopped program writes nothing more: take in what it wrote before.
+  while (Pump(milliseconds(0))) {
   }
+  return r;
 }
 
 int PtyTerminal::WaitExit(milliseconds timeout) {

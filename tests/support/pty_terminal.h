@@ -43,14 +43,28 @@
 //   On a character: <C-a>..<C-z> 0x01..0x1A (also <C-@> <C-[> <C-\> <C-]> <C-^> <C-_>,
 //   <C-Space> NUL, <C-?> DEL), <S-a> 'A', <M-a> ESC 'a'.
 // A lone <Esc> followed by more keys in the same call is sent on its own, and the rest
-// only after the program has read it and a pause longer than any Esc timeout has passed,
-// so it is never taken as the start of a sequence.
+// only after the program has read it and kEscPause has passed (PauseInput), so it is
+// never taken as the start of a sequence.
 //
-// Time. Every wait has a timeout that only bounds a failure; a test never asserts how
-// long anything took. The child's environment is a small fixed base (PATH, HOME, USER,
-// LANG=C.UTF-8, TERM=xterm-256color, SDL_AUDIODRIVER=dummy so tests stay silent, and the
-// sanitizer option variables if set) plus Options::env: the developer's own settings
-// (NO_COLOR, COLORTERM, ...) never leak into a test.
+// Waiting. Every wait has a timeout that only bounds a failure; a test never asserts how
+// long anything took, and never takes silence for an answer: a busy machine makes any
+// pause look like the end. A test waits for what it will look at:
+//   - the screen it checks: WaitFor a cell of it that comes last (the menu's last item,
+//     the prompt under a text), WaitForText;
+//   - a file, a reply among the output (Output().find(what, mark)), the end (WaitExit,
+//     after which Output() and the screen are complete), a stop (WaitStopped);
+//   - that something did NOT happen (a key ignored, a click that chooses nothing, a
+//     signal that does not end the program): the effect of what is sent after it. Keys
+//     are taken in order, so once a later key's effect shows, the earlier input has been
+//     dealt with; or the end, after which the whole output can be searched.
+// PauseInput makes a pause the program itself times (Esc, a paste's end), not a wait for it.
+//
+// Environment. The child's environment is a small fixed base, never the caller's: PATH
+// the tests' own (kTestPath), HOME an empty folder of this terminal's own (removed with
+// it), USER and LOGNAME the user it runs as, LANG=C.UTF-8, TERM=xterm-256color,
+// SDL_AUDIODRIVER=dummy so tests stay silent, and the sanitizer option variables if set;
+// plus Options::env. The developer's own settings (NO_COLOR, COLORTERM, a ~/.terminfo,
+// tools of their own) never reach a test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -74,7 +88,9 @@ namespace testing_support {
 
 using std::chrono::milliseconds;
 inline constexpr milliseconds kDefaultTimeout{10000};
-inline constexpr milliseconds kDefaultQuiet{150};
+// Longer than any terminal program waits after ESC to tell the Esc key from the start of
+// a sequence (torva waits 25 ms).
+inline constexpr milliseconds kEscPause{150};
 
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
@@ -181,8 +197,18 @@ class PtyTerminal {
   testing::AssertionResult WaitFor(const std::function<bool()>& done, milliseconds timeout = kDefaultTimeout);
   // text within one row, or across rows when it holds '\n' (rows as ScreenText gives them).
   testing::AssertionResult WaitForText(std::string_view text, milliseconds timeout = kDefaultTimeout);
-  // Until the program has written nothing for quiet (or has ended and all is read).
-  testing::AssertionResult Settle(milliseconds quiet = kDefaultQuiet, milliseconds timeout = kDefaultTimeout);
+  // Lets the program see a pause in its input of at least pause: waits until it has read
+  // everything sent, then for pause (taking in its output meanwhile). Only for the
+  // program's own timeouts on input (a lone Esc, a paste whose end never came), where the
+  // pause is what the keys mean; never to wait for the program (see "Waiting" above).
+  void PauseInput(milliseconds pause);
+  // Until the program has read everything sent (not: dealt with it), so that what is
+  // sent next reaches it in a read of its own.
+  void WaitInputRead(milliseconds timeout = kDefaultTimeout);
+  // Stopped by a signal (SIGSTOP, SIGTSTP, ...), not running and not ended.
+  bool Stopped();
+  // Until the program is stopped, with everything it wrote before taken in.
+  testing::AssertionResult WaitStopped(milliseconds timeout = kDefaultTimeout);
   // The exit code 0..255, -signal, or kTimedOut. All output is read before it returns.
   int WaitExit(milliseconds timeout = kDefaultTimeout);
   bool Running();
@@ -237,7 +263,6 @@ class PtyTerminal {
   void FlushToChild();
   void Reap(bool block);
   void DrainAfterExit();
-  void WaitUntilInputRead(milliseconds timeout);
   void SendKeyBytes(const std::vector<std::string>& chunks);
 
   friend struct VtermCallbacks;
@@ -273,6 +298,7 @@ class PtyTerminal {
   // that the screen can be pictured before a sequence that leaves the alternate screen.
   enum class Scan { Text, Esc, Csi, Private } scan_ = Scan::Text;
   std::string run_, pending_;
+  std::string home_;  // the child's home folder, removed with the terminal
 };
 
 }  // namespace testing_support

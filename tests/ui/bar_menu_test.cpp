@@ -56,7 +56,7 @@ class BarMenuTest : public ui_test::RecordingTest {
 
 TEST_F(BarMenuTest, BuiltAsTheMainMenuWantsIt) {
   EXPECT_EQ(menu.MenuOptions(), 0x062B);
-  EXPECT_EQ(menu.Options() & 0xFFFF, 0x101Bu);
+  EXPECT_EQ(menu.Options() & 0xFFFF, 0x1013u);
   EXPECT_EQ(menu.CursorType(), 3);
   EXPECT_EQ(menu.Map(), &MenuKeyMap);
   EXPECT_EQ(menu.UnitCode(), 4);
@@ -82,7 +82,7 @@ TEST_F(BarMenuTest, BuiltAsTheMainMenuWantsIt) {
   EXPECT_EQ(root.items[7]->key, kQuitItem);
   EXPECT_EQ(QuizTopic(kQuitItem), std::nullopt);
   EXPECT_EQ(EditTopic(kQuitItem), std::nullopt);
-  EXPECT_EQ(pd->Options() & 0xFFFF, 0x101Bu);
+  EXPECT_EQ(pd->Options() & 0xFFFF, 0x1013u);
   EXPECT_EQ(pd->CursorType(), 3);
   EXPECT_EQ(pd->ExplodeDelay(), 15);
   EXPECT_EQ(pd->Frame().shadows.size(), 2u);

@@ -136,8 +136,8 @@ TEST_F(CommandWindowTest, HelpGoesToTheMapsHelpRoutine) {
 TEST_F(CommandWindowTest, PromptOverEditorRestoresItExactly) {
   ui_test::FillBusyScreen();
   CommandWindow editor;
-  ASSERT_TRUE(editor.Init(2, 4, 79, 9, SharedColors, DefaultWindowOptions | woFramed | woCarried, &MemoKeyMap, 7));
-  EXPECT_EQ(editor.Options(), 0x050Fu);
+  ASSERT_TRUE(editor.Init(2, 4, 79, 9, SharedColors, DefaultWindowOptions | woFramed, &MemoKeyMap, 7));
+  EXPECT_EQ(editor.Options(), 0x0507u);
   editor.Draw();
   editor.WriteAt("first line of text", 1, 1, 0x4F);
   editor.WriteAt("second", 2, 1, 0x4F);

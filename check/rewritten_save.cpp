@@ -1,4 +1,4 @@
-#include "check/fix_save.h"
+#include "check/rewritten_save.h"
 
 #include "console/cp437.h"
 #include "storage/backup.h"
@@ -37,12 +37,12 @@ std::string NotedFailure(const std::string& path) {
 
 }  // namespace
 
-FixSave SaveFixedFile(const std::string& dosName, const std::string& shown, const std::string& prefix,
+RewrittenSave SaveRewrittenFile(const std::string& dosName, const std::string& shown, const std::string& prefix,
                       const std::string& bytes, const storage::FileStamp& read, const std::string& described,
                       std::set<std::string>& backupsThisRun, const SaveWords& words, const std::string* readBytes,
                       storage::FileOps& ops) {
   const std::string retry(words.again);
-  FixSave r;
+  RewrittenSave r;
   const std::string backupName = storage::BackupName(dosName);
   std::string backupPath;
   storage::ResolveName(backupName, backupPath);

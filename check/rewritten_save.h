@@ -1,4 +1,5 @@
-// Saving a file that --fix has put right, and the words for what happened. It saves
+// Saving a file the checker has rewritten (--fix put it right, --import added questions to
+// it), and the words for what happened. It saves
 // as the editor does, so the version it replaces becomes NAME.BAK, with three more
 // rules, so that no version is lost and nothing said is untrue:
 // - the file is replaced only while it is still the version that was read (compared
@@ -31,7 +32,7 @@ struct SaveWords {
   std::string again = U_("run --fix again");
 };
 
-struct FixSave {
+struct RewrittenSave {
   bool saved = false;  // the new text is in place
   std::string line;    // the whole line to print
 };
@@ -49,7 +50,7 @@ struct FixSave {
 // the file's name, and the file is left as it is. A link under the name that the rule
 // of storage/link_rule.h does not follow is said with its owner. ops: the system calls
 // of the save (a test's, to make one fail).
-FixSave SaveFixedFile(const std::string& dosName, const std::string& shown, const std::string& prefix,
+RewrittenSave SaveRewrittenFile(const std::string& dosName, const std::string& shown, const std::string& prefix,
                       const std::string& bytes, const storage::FileStamp& read, const std::string& described,
                       std::set<std::string>& backupsThisRun, const SaveWords& words = {},
                       const std::string* readBytes = nullptr, storage::FileOps& ops = storage::SystemFileOps());
