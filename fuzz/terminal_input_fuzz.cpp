@@ -135,7 +135,10 @@ void AddPaste(FuzzedDataProvider& in, Script& s) {
       }
       default: {  // one it lacks: its glyph
         const char32_t cp = in.ConsumeIntegralInRange<char32_t>(0x100, 0x10FFFF);
-        if (cp >= 0xD800 && cp <= 0xDFFF) break;
+        if (cp >= 0xD800 && cp <= 0xDFFF) {  // nothing sent: a CR before still pairs with an LF after
+          cr = afterCr;
+          break;
+        }
         console::AppendUtf8(b, cp);
         s.Key(console::GlyphKey(text::GlyphOf(cp)), true);
         break;
