@@ -25,6 +25,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 status=0
+failed=()  # the stages that failed, named again at the very end
+# The CTest summary of a stage's log: from "N% tests passed" to its end.
+summary_of() { sed -n '/% tests passed/,$p' "$1"; }
 echo "== fuzz build"
 scripts/build.sh fuzz -DTORVA_FUZZ_SECONDS="${TORVA_FUZZ_SECONDS:-60}"
 # The fuzz runs take the time they are given whatever else runs, so they run while the
@@ -44,17 +47,33 @@ scripts/build.sh release torva tvset benchmarks e2e_tests
 echo "== asan build"
 scripts/build.sh asan
 echo "== fuzz runs"
-wait "$fuzz_runs" || status=1
+wait "$fuzz_runs" || { status=1; failed+=(out/fuzz/fuzz-runs.log); }
 trap - EXIT
 cat out/fuzz/fuzz-runs.log
 echo "== tsan tests"
 # Reports go to files: the speaker sends stderr to /dev/null while its device opens.
 rm -f out/tsan/race-report.*
 (cd out/tsan && TSAN_OPTIONS="log_path=$PWD/race-report" \
-   ctest --output-on-failure -j2 --timeout 300 --no-tests=error -R "$tsan_tests") || status=1
+   ctest --output-on-failure -j2 --timeout 300 --no-tests=error -R "$tsan_tests") 2>&1 |
+  tee out/tsan/tests.log || { status=1; failed+=(out/tsan/tests.log); }
 cat out/tsan/race-report.* 2>/dev/null || true
 echo "== release tests (end to end)"
-(cd out/release && ctest --output-on-failure -j2 --timeout 300 --no-tests=error -L '^e2e$') || status=1
+(cd out/release && ctest --output-on-failure -j2 --timeout 300 --no-tests=error -L '^e2e$') 2>&1 |
+  tee out/release/e2e-tests.log || { status=1; failed+=(out/release/e2e-tests.log); }
 echo "== asan tests"
-(cd out/asan && ctest --output-on-failure -j2 --timeout 300) || status=1
+(cd out/asan && ctest --output-on-failure -j2 --timeout 300) 2>&1 |
+  tee out/asan/tests.log || { status=1; failed+=(out/asan/tests.log); }
+# A failure in an early stage would be far above the end of this long output: each
+# failed stage's summary again, then the last stage's, so the output still ends with it.
+if ((${#failed[@]})); then
+  echo "== failed stages: ${failed[*]}"
+  for log in "${failed[@]}"; do
+    [[ $log == out/asan/tests.log ]] && continue
+    echo "-- $log"
+    grep -A1 '^== reproducer' "$log" || true  # a fuzz target's crash, in base64
+    summary_of "$log"
+  done
+  echo "-- out/asan/tests.log"
+  summary_of out/asan/tests.log
+fi
 exit $status
