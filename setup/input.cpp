@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "console/console.h"
-#include "text/normalize.h"
+#include "files/quiz_rules.h"
 #include "text/program_text.h"
 #include "text/messages.h"
 
@@ -73,7 +73,7 @@ std::string ReadTextLine(KeyboardStream& in, std::size_t max) {
   return line;
 }
 
-void UpperCase(std::string& s) { s = text::ProgramText::Upper(text::Nfc(s)); }
+void UpperCase(std::string& s) { s = files::UpperCasedAnswer(s); }
 
 void Bell() { console::Write("\x07"); }
 
