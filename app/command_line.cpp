@@ -112,9 +112,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const ProgramDes
 }
 
 int FinishCommandLine(const CommandLine& line) {
-  std::fwrite(line.out.data(), 1, line.out.size(), stdout);
+  const std::string out = console::MessageBytes(line.out, true);
+  std::fwrite(out.data(), 1, out.size(), stdout);
   // The usage quotes what was typed: its control bytes are shown, never sent.
-  const std::string err = VisibleText(line.err, true);
+  const std::string err = console::MessageBytes(line.err, true);
   std::fwrite(err.data(), 1, err.size(), stderr);
   // A --help piped into a closed reader, or a full disk, is a failure to say so.
   if (std::fflush(stdout) != 0 && line.status == 0) return 1;

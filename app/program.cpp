@@ -35,7 +35,7 @@ int RunProgram(ProgramKind kind, const std::function<int()>& body) {
   // before anything is drawn.
   if (kind == ProgramKind::FullScreen) {
     if (const std::string why = TerminalTooPlain(program_invocation_short_name); !why.empty()) {
-      std::fputs(VisibleText(why, true).c_str(), stderr);
+      std::fputs(console::MessageBytes(why, true).c_str(), stderr);
       return 1;
     }
   }
@@ -72,7 +72,7 @@ int RunProgram(ProgramKind kind, const std::function<int()>& body) {
   }
   if (!end.message.empty()) {
     // Names from files and folders are in it: their control bytes are shown, never sent.
-    std::string text = Charset::Locale().Text(VisibleCp437(end.message));
+    std::string text = console::MessageBytes(end.message, true);
     // Without a terminal, standard error is where a person (or a log) will look.
     std::FILE* out = end.toStderr || noTerminal ? stderr : stdout;
     std::fwrite(text.data(), 1, text.size(), out);

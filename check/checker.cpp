@@ -20,6 +20,8 @@
 #include "files/topic_file.h"
 #include "memo/memo_messages.h"
 #include "storage/files.h"
+#include "text/codec.h"
+#include "text/cp437.h"
 #include "text/messages.h"
 #include "text/program_text.h"
 
@@ -58,11 +60,15 @@ constexpr std::array<CentredSetting, 6> kCentred = {{{9, 3, Kind::QuestionScreen
                                                      {13, 22, Kind::WrongScreen},
                                                      {14, 25, Kind::WrongScreen}}};
 
-std::string Quoted(std::string_view cp437) { return "\"" + console::Cp437ToUtf8(cp437) + "\""; }
+// A value of the programs' text (UTF-8) as the screen shows it: a control byte as its
+// code page 437 picture.
+std::string ShownText(std::string_view utf8) { return text::WithControlPictures(utf8); }
+
+std::string Quoted(std::string_view utf8) { return "\"" + ShownText(utf8) + "\""; }
 
 // The system's reason for the file operation that failed last, as " (reason)".
 std::string NotedReason() {
-  const std::string note = console::Cp437ToUtf8(storage::FileFailureText());
+  const std::string note = storage::FileFailureText();
   const std::size_t colon = note.rfind(": ");
   return colon == std::string::npos ? std::string() : " (" + note.substr(colon + 2) + ")";
 }
@@ -161,11 +167,22 @@ class FileChecker {
  public:
   // slot: the topic a question file belongs to, or -1 for the settings file.
   FileChecker(std::string file, std::string_view bytes, int slot, std::vector<Finding>& out)
-      : file_(std::move(file)), scan_(bytes), slot_(slot), out_(out) {}
+      : file_(std::move(file)), scan_(bytes), slot_(slot), out_(out) {
+    // The lines as the programs read them: in the encoding the file is found in, as text.
+    const text::Encoding encoding = text::DetectEncoding(bytes.substr(0, text::kDetectLimit));
+    lines_.reserve(scan_.Lines().size());
+    for (std::size_t i = 0; i < scan_.Lines().size(); ++i) {
+      std::string_view line = scan_.LineText(i);
+      if (i == 0 && encoding == text::Encoding::Utf8WithBom && line.starts_with(text::kByteOrderMark))
+        line.remove_prefix(text::kByteOrderMark.size());
+      lines_.push_back(text::DecodeText(line, encoding == text::Encoding::Cp437 ? encoding : text::Encoding::Utf8));
+    }
+  }
 
   const TextScan& Scan() const { return scan_; }
-  std::size_t LineCount() const { return scan_.Lines().size(); }
-  std::string_view Line(std::size_t index) const { return scan_.LineText(index); }
+  std::size_t LineCount() const { return lines_.size(); }
+  // Line index as the programs' text (UTF-8), before any cut to its most.
+  std::string_view Line(std::size_t index) const { return lines_[index]; }
   bool TopicFile() const { return slot_ >= 0; }
 
   void Add(int line, std::string message, Consequence consequence) {
@@ -273,56 +290,6 @@ class FileChecker {
     }
   }
 
-  void Encoding() {
-    const std::string_view text = scan_.Bytes().substr(0, scan_.TextEnd());
-    const Utf8Look look = LookForUtf8(text);
-    if (!look.utf8) return;
-    if (look.byteOrderMark) {
-      std::string message =
-          text::Fill(U_("starts with a UTF-8 byte-order mark: the programs show it as {1}"), {Quoted(kByteOrderMark)});
-      // TRANSLATORS: Added to the finding before it.
-      if (look.characters > 0) message += U_("; --fix removes it");
-      Add(1, message, ReadAt(0));
-    }
-    if (look.characters == 0) return;
-    const console::Utf8Step c = console::DecodeUtf8(text.substr(look.first));
-    const auto characters = static_cast<std::size_t>(look.characters);
-    // TRANSLATORS: {1} is a number, {2} what the programs show (in quotes), {3} the
-    // character that was meant.
-    std::string message = text::Fill(UP_("looks like UTF-8, not code page 437 ({1} character): the programs show {2} "
-                                         "where \"{3}\" was meant",
-                                         "looks like UTF-8, not code page 437 ({1} characters): the programs show {2} "
-                                         "where \"{3}\" was meant",
-                                         characters),
-                                     {std::to_string(characters), Quoted(text.substr(look.first, c.length)),
-                                      Printable(c.c)});
-    const Cp437Conversion converted = ConvertToCp437(text);
-    if (LookForUtf8(converted.text).utf8) {
-      // TRANSLATORS: Added to the finding before it.
-      message += U_("; in code page 437 it would read as UTF-8 again, so --fix leaves this file alone");
-    } else if (!converted.replaced.empty()) {
-      const Replacement& first = converted.replaced.front();
-      const console::Utf8Step code = console::DecodeUtf8(first.from);
-      const std::size_t n = converted.replaced.size();
-      // TRANSLATORS: Added to the finding before it: {1} is a number, {2} the first
-      // character replaced, {3} its line, {4} what it becomes (in quotes).
-      message += text::Fill(first.noForm ? UP_("; --fix converts it, replacing {1} character that code page 437 lacks "
-                                               "(the first: \"{2}\" on line {3}, which has no form at all, as {4})",
-                                               "; --fix converts it, replacing {1} characters that code page 437 "
-                                               "lacks (the first: \"{2}\" on line {3}, which has no form at all, as "
-                                               "{4})",
-                                               n)
-                                          : UP_("; --fix converts it, replacing {1} character that code page 437 lacks "
-                                                "(the first: \"{2}\" on line {3} as {4})",
-                                                "; --fix converts it, replacing {1} characters that code page 437 "
-                                                "lacks (the first: \"{2}\" on line {3} as {4})",
-                                                n),
-                            {std::to_string(n), Printable(code.c), std::to_string(scan_.EditorLine(first.offset)),
-                             Quoted(first.to)});
-    }
-    Add(scan_.EditorLine(look.first), message, ReadAt(look.first));
-  }
-
   void AfterCtrlZ() {
     const std::size_t n = scan_.BytesAfterCtrlZ();
     if (n == 0) return;
@@ -364,7 +331,7 @@ class FileChecker {
                                "{1} is {2} characters long, the most is {3}: torva uses {4} and its question file {5}",
                                length),
                            {label, n, m, Quoted(ProgramText::TakeColumns(Line(index), most)),
-                            console::Cp437ToUtf8(files::TopicFileName(Line(index).substr(0, files::kShortTextMax)))});
+                            ShownText(files::TopicFileName(ProgramText::TakeColumns(Line(index), files::kShortTextMax)))});
     } else if (most <= files::kShortTextMax) {
       message = text::Fill(UP_("{1} is {2} characters long, the most is {3}: torva uses {4}",
                                "{1} is {2} characters long, the most is {3}: torva uses {4}", length),
@@ -394,6 +361,7 @@ class FileChecker {
  private:
   std::string file_;
   TextScan scan_;
+  std::vector<std::string> lines_;
   int slot_;
   std::vector<Finding>& out_;
 };
@@ -449,7 +417,6 @@ void CheckCentred(FileChecker& c, const CentredSetting& where, int slotWithQuest
 
 void CheckSettings(FileChecker& c, int slotWithQuestions) {
   c.LineEnds();
-  c.Encoding();
   const std::size_t have = c.LineCount();
   for (std::size_t i = 0; i < have && i < kLabels.size(); ++i) c.SettingTooLong(i, static_cast<int>(i) + 1);
   for (const CentredSetting& where : kCentred) CheckCentred(c, where, slotWithQuestions);
@@ -489,7 +456,7 @@ void CheckSettings(FileChecker& c, int slotWithQuestions) {
 // ---- topic files ----
 
 void CheckLetter(FileChecker& c, std::size_t index, int slot) {
-  const std::string_view letter = c.Line(index).substr(0, files::kQuestionLineMax);
+  const std::string_view letter = ProgramText::TakeColumns(c.Line(index), files::kQuestionLineMax);
   if (letter.size() == 1 && letter[0] >= 'A' && letter[0] <= 'D') return;
   const int question = static_cast<int>(index / 6) + 1;
   std::string words;
@@ -512,7 +479,7 @@ void CheckLetter(FileChecker& c, std::size_t index, int slot) {
 }
 
 void CheckScreenFit(FileChecker& c, std::size_t index) {
-  const std::string_view text = c.Line(index).substr(0, files::kQuestionLineMax);
+  const std::string_view text = ProgramText::TakeColumns(c.Line(index), files::kQuestionLineMax);
   const std::size_t k = index % 6;
   if (k == 0) {
     const files::QuestionLayout layout = files::LayOutQuestion(text);
@@ -627,7 +594,6 @@ void CheckTopicText(FileChecker& c, std::size_t size, int slot, std::string_view
           refused);
   }
   c.LineEnds();
-  c.Encoding();
   for (std::size_t i = 0; i < c.LineCount(); ++i) c.LineTooLong(i);
   CheckRecords(c, slot);
   c.AfterCtrlZ();
@@ -641,7 +607,7 @@ void CheckTopicFile(const std::string& settingsFile, int settingsLine, int slot,
   if (read.state != FileRead::State::BadName && !seen.insert(read.path).second) return;  // named twice
   // TRANSLATORS: A topic in a finding: {1} its number, {2} its name in quotes.
   const std::string topic = text::Fill(U_("topic {1} ({2})"), {std::to_string(slot + 1), Quoted(name)});
-  const std::string shown = console::Cp437ToUtf8(file);
+  const std::string shown = ShownText(file);
   // What the quiz will do, by its own test of the file.
   const files::TopicProbe probe = files::ProbeTopic(name);
   const auto atSettings = [&](std::string message) {

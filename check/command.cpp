@@ -148,7 +148,7 @@ int RunFix(const std::string& folder, std::FILE* out, std::FILE* err) {
   files::StudySettings settings;
   storage::DosFile f;
   if (f.OpenRead(files::kSettingsFileName) != 0 || files::ReadSettingsFrom(f, settings) != 0) {
-    Say(err, "torva: " + prefix + console::Cp437ToUtf8(storage::FileFailureText()));
+    Say(err, "torva: " + prefix + storage::FileFailureText());
     return cannotGoOn();
   }
   std::set<std::string> seen;

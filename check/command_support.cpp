@@ -13,7 +13,7 @@ namespace check {
 
 void Say(std::FILE* to, const std::string& line) {
   // Quotes of files, names and arguments are in it: their control bytes are shown.
-  const std::string shown = console::VisibleText(line);
+  const std::string shown = console::MessageBytes(line);
   std::fwrite(shown.data(), 1, shown.size(), to);
   std::fputc('\n', to);
 }

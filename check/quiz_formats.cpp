@@ -91,7 +91,7 @@ std::optional<QuizFormat> LookForQuizFormat(std::string_view text) {
 }
 
 std::string ImportHint(std::string_view topicName, const QuizFormat& format) {
-  std::string name = console::Cp437ToUtf8(topicName);
+  std::string name = std::string(topicName);
   for (char& c : name) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
@@ -100,7 +100,7 @@ std::string ImportHint(std::string_view topicName, const QuizFormat& format) {
   // TRANSLATORS: {1} is a file name ("math.csv"), {2} the topic's name.
   return text::Fill(U_("retype it six lines a question, or give it another name (such as {1}) and add its questions "
                        "to the topic with torva --import {1} {2}"),
-                    {other, console::Cp437ToUtf8(topicName)});
+                    {other, std::string(topicName)});
 }
 
 }  // namespace check

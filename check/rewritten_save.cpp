@@ -30,8 +30,8 @@ std::string DosErrorText(int error) {
 // The noted failure in UTF-8: "NAME: reason", or only the reason when it names the
 // file at path itself.
 std::string NotedFailure(const std::string& path) {
-  const std::string note = console::Cp437ToUtf8(storage::FileFailureText());
-  const std::string own = console::Cp437ToUtf8(storage::NameOfPath(path)) + ": ";
+  const std::string note = storage::FileFailureText();
+  const std::string own = storage::NameOfPath(path) + ": ";
   return note.starts_with(own) ? note.substr(own.size()) : note;
 }
 
@@ -63,12 +63,12 @@ RewrittenSave SaveRewrittenFile(const std::string& dosName, const std::string& s
   how.onlyOwnBackup = true;
   const storage::SaveResult saved = storage::SaveFile(dosName, bytes, how, ops);
   if (!saved.refusedLink.empty()) {
-    const std::string link = console::Cp437ToUtf8(saved.refusedLink);
+    const std::string link = saved.refusedLink;
     // TRANSLATORS: {1} is the file, {2} the link, {3} the link's owner (a login name).
     r.line = text::Fill(U_("{1}: not changed: {2} is a symbolic link of {3}'s, in a folder others may write to, so it "
                            "is not followed (see SAVING FILES in torva(1))"),
                         {shown, link.starts_with('/') ? link : prefix + link,
-                         console::Cp437ToUtf8(saved.refusedLinkOwner)});
+                         saved.refusedLinkOwner});
     return r;
   }
   if (saved.step == storage::SaveStep::kChanged) {

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "console/cp437.h"
+#include "text/normalize.h"
 #include "text/messages.h"
 #include "text/width.h"
 
@@ -120,6 +121,21 @@ void Pump() {
   }
 }
 
+// A program text as screen cells: its characters (a wide one followed by its right half);
+// a byte that is no part of a UTF-8 character shows as the code page 437 character of that
+// byte, the cell such a byte always gave.
+std::u32string ScreenCells(std::string_view text) {
+  std::u32string cells;
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    cells.assign(text.begin(), text.end());
+    return cells;
+  }
+  cells = text::CellsOf(text);
+  for (char32_t& g : cells)
+    if (text::IsRawByte(g)) g = text::RawByteOf(g);
+  return cells;
+}
+
 void LineFeed() {
   State& s = S();
   if (s.curRow < s.window.y2) {
@@ -129,17 +145,25 @@ void LineFeed() {
   }
 }
 
-void PutTeletype(std::uint8_t b) {
+void PutTeletype(text::Glyph g) {
   State& s = S();
-  switch (b) {
+  switch (g) {
     case 7: Beep(); return;
     case 8: if (s.curCol > s.window.x1) --s.curCol; return;
     case 10: LineFeed(); return;
     case 13: s.curCol = s.window.x1; return;
     default: break;
   }
-  s.screen.Put(s.curCol, s.curRow, b, s.textAttr);
-  if (++s.curCol > s.window.x2) {
+  if (text::IsRightHalf(g)) return;  // its wide glyph put it
+  const bool wide = !text::IsCp437(g) && text::IsWide(g) && s.window.x2 > s.window.x1;
+  // A wide glyph never stands half in the last column: it goes on in the next row.
+  if (wide && s.curCol == s.window.x2) {
+    s.curCol = s.window.x1;
+    LineFeed();
+  }
+  s.screen.Put(s.curCol, s.curRow, g, s.textAttr);
+  s.curCol += wide ? 2 : 1;
+  if (s.curCol > s.window.x2) {
     s.curCol = s.window.x1;
     LineFeed();
   }
@@ -232,31 +256,27 @@ std::uint8_t ColorOrMono(std::uint8_t colour, std::uint8_t mono) { return IsColo
 // ---- direct writes ----
 
 void WriteDirect(int row, int col, std::string_view text, std::uint8_t attr) {
-  std::size_t i = 0;
+  const std::u32string cells = ScreenCells(text);
+  std::u32string_view rest = cells;
   if (col < 1) {
-    std::size_t skip = static_cast<std::size_t>(1 - col);
-    if (skip >= text.size()) return;
-    i = skip;
+    // What falls left of column 1 is lost (not put in the row above).
+    const std::size_t skip = static_cast<std::size_t>(1 - col);
+    if (skip >= rest.size()) return;
+    rest.remove_prefix(skip);
     col = 1;
   }
-  if (col > kColumns || row < 1) {
-    // Starts past the end of its row or above the screen: move on cell by cell.
-    long pos = static_cast<long>(row - 1) * kColumns + (col - 1);
-    for (; i < text.size(); ++i, ++pos) {
-      if (pos >= static_cast<long>(kColumns) * kRows) return;
-      if (pos >= 0)
-        S().screen.Put(static_cast<int>(pos % kColumns) + 1, static_cast<int>(pos / kColumns) + 1,
-                       static_cast<std::uint8_t>(text[i]), attr);
-    }
-    return;
-  }
-  for (; i < text.size(); ++i) {
-    if (row > kRows) return;
-    S().screen.Put(col, row, static_cast<std::uint8_t>(text[i]), attr);
-    if (++col > kColumns) {
-      col = 1;
-      ++row;
-    }
+  // Cell by cell, row after row; what falls outside the screen is dropped. A wide glyph
+  // puts its right half itself; a right half whose glyph was not put is a blank.
+  Screen& screen = S().screen;
+  long pos = static_cast<long>(row - 1) * kColumns + (col - 1);
+  bool pairPut = false;
+  for (const char32_t g : rest) {
+    if (pos >= static_cast<long>(kColumns) * kRows) return;
+    const int c = static_cast<int>(pos % kColumns) + 1, r = static_cast<int>(pos / kColumns) + 1;
+    const bool half = text::IsRightHalf(g);
+    if (pos >= 0 && !(half && pairPut)) screen.Put(c, r, g, attr);
+    pairPut = pos >= 0 && !half && !text::IsCp437(g) && text::IsWide(g) && c < kColumns;
+    ++pos;
   }
 }
 
@@ -282,7 +302,7 @@ void WriteCells(int row, int col, std::u32string_view cells, std::uint8_t attr) 
 }
 
 void WriteCentered(int row, std::string_view text, std::uint8_t attr) {
-  WriteDirect(row, CenteredColumn(text.size()), text, attr);
+  WriteDirect(row, CenteredColumn(text::Columns(text)), text, attr);
 }
 
 void ChangeAttributes(int row, int col, int count, std::uint8_t attr) {
@@ -317,7 +337,7 @@ Rect GetWindow() { return S().window; }
 void Write(std::string_view text) {
   State& s = S();
   if (s.backend) s.backend->TeletypeOut(text);
-  for (char ch : text) PutTeletype(static_cast<std::uint8_t>(ch));
+  for (const char32_t g : ScreenCells(text)) PutTeletype(g);
 }
 
 void WriteLine(std::string_view text) {
@@ -383,50 +403,91 @@ enum class LineEnding {
   CanEnd,      // Ctrl-D on an empty line ends the program; the end of piped input gives nothing
 };
 
+// A character of the typed line: its glyph, the cells its echo took, and whether the echo
+// went on in the next row (a wide character that the row could not hold).
+struct TypedCharacter {
+  text::Glyph glyph;
+  int cells;
+  bool wrapped;
+};
+
+void Echo(TypedCharacter& c) {
+  State& s = S();
+  c.cells = text::Width(c.glyph);
+  c.wrapped = c.cells == 2 && s.curCol == s.window.x2 && s.window.x2 > s.window.x1;
+  PutTeletype(c.glyph);
+}
+
+void Unecho(const TypedCharacter& c) {
+  for (int i = 0; i < c.cells + (c.wrapped ? 1 : 0); ++i) EraseBack();
+}
+
 std::optional<std::string> LineInput(LineEnding ending) {
   const bool escCancels = ending == LineEnding::EscCancels;
   State& s = S();
-  std::string line;
   if (s.backend && s.backend->LineMode()) {
     Flush();
     auto got = s.backend->ReadLine();
     if (!got && ending == LineEnding::CanEnd) return std::nullopt;
     if (!got) HaltWithMessage(1, _("The input ended before all answers were given.") + "\n", true);
-    line = Utf8ToCp437(*got);
-    if (line.size() > static_cast<std::size_t>(kMaxLineInput)) line.resize(kMaxLineInput);
+    std::string line(text::TakeColumns(*got, static_cast<std::size_t>(kMaxLineInput)));
     WriteLine(line);
     return line;
   }
+  std::vector<TypedCharacter> typed;
+  int cells = 0;
+  const auto text = [&typed] {
+    std::string line;
+    for (const TypedCharacter& c : typed) text::AppendGlyph(line, c.glyph);
+    return line;
+  };
   for (;;) {
     const KeyWord k = ReadKey();
-    // Extended keys take no part in line input, nor (yet) characters code page 437 lacks.
-    const std::uint8_t ch = KeyCp437(k);
-    if (ch == 0) continue;
-    if (ch == 13) {
+    // Extended keys take no part in line input.
+    if (IsExtendedKey(k)) continue;
+    const text::Glyph g = KeyGlyph(k);
+    if (g == 13) {
       PutTeletype(13);
       PutTeletype(10);
-      return line;
+      return text();
     }
-    if (ch == 8) {
-      if (!line.empty()) {
-        line.pop_back();
-        EraseBack();
+    if (g == 8) {
+      if (!typed.empty()) {
+        Unecho(typed.back());
+        cells -= typed.back().cells;
+        typed.pop_back();
       }
       continue;
     }
-    if (ch == 27) {
-      if (line.empty() && escCancels) return std::nullopt;
-      while (!line.empty()) {
-        line.pop_back();
-        EraseBack();
+    if (g == 27) {
+      if (typed.empty() && escCancels) return std::nullopt;
+      while (!typed.empty()) {
+        Unecho(typed.back());
+        typed.pop_back();
       }
+      cells = 0;
       continue;
     }
-    if (ch == 4 && line.empty() && ending == LineEnding::CanEnd && CtrlCEndsProgram()) Interrupt();
-    if (!LineInputTakes(ch)) continue;
-    if (line.size() >= static_cast<std::size_t>(kMaxLineInput)) continue;
-    line += static_cast<char>(ch);
-    PutTeletype(ch);
+    if (g == 4 && typed.empty() && ending == LineEnding::CanEnd && CtrlCEndsProgram()) Interrupt();
+    if (g < 0x100 && !LineInputTakes(static_cast<std::uint8_t>(g))) continue;
+    // A mark typed after a letter joins it (composed where Unicode has the letter whole).
+    if (!typed.empty() && !text::IsCp437(g)) {
+      if (const auto joined = text::Attach(typed.back().glyph, text::CodePointOf(g))) {
+        TypedCharacter c{*joined, 0, false};
+        const int before = typed.back().cells;
+        if (cells - before + text::Width(c.glyph) > kMaxLineInput) continue;
+        Unecho(typed.back());
+        Echo(c);
+        cells += c.cells - before;
+        typed.back() = c;
+        continue;
+      }
+    }
+    TypedCharacter c{g, text::Width(g), false};
+    if (cells + c.cells > kMaxLineInput) continue;
+    Echo(c);
+    cells += c.cells;
+    typed.push_back(c);
   }
 }
 

@@ -92,12 +92,14 @@ CursorShape GetCursorShape();
 void Beep();                            // the BEL sound: BellTone(800, 120)
 
 // ---- line input -------------------------------------------------------------------
-// Echoes at the cursor in the text attribute; Backspace removes the last character,
-// Esc clears the line, Enter ends it (and echoes a line end); at most 126 characters.
-// Keys of characters code page 437 lacks are passed over.
+// Echoes at the cursor in the text attribute; Backspace removes the last character (a
+// letter with its marks, a wide character's two cells), Esc clears the line, Enter ends
+// it (and echoes a line end); at most 126 cells. A mark typed after a letter joins it.
+// The line is UTF-8.
 inline constexpr int kMaxLineInput = 126;
-// The characters a typed line can hold: every one but the control codes (the keys
-// that edit or end the line, and the others, which are passed over).
+// The code page 437 characters a typed line can hold: every one but the control codes
+// (the keys that edit or end the line, and the others, which are passed over); every
+// character code page 437 lacks is taken too.
 inline constexpr bool LineInputTakes(std::uint8_t ch) { return ch >= 32; }
 std::string ReadLine();
 // The same, but Esc on an empty line gives nothing (the user wants out).
@@ -185,7 +187,7 @@ std::int64_t MonotonicMicros();
 // message (to stdout, or stderr) and exits with code.
 struct ProgramExit {
   int code = 0;
-  std::string message;       // code page 437, written after the terminal is given back
+  std::string message;       // UTF-8, written after the terminal is given back
   bool toStderr = false;
   bool keepScreen = false;   // the last screen stays readable
 };
@@ -218,7 +220,7 @@ class CtrlCAsKey {
  private:
   bool was_;
 };
-// What to say on standard error when Ctrl-C ends the program (code page 437 text,
+// What to say on standard error when Ctrl-C ends the program (UTF-8 text,
 // asked for at that moment; nothing by default).
 void SetInterruptNote(std::function<std::string()> note);
 // Ends the program as Ctrl-C does (with another code: as Ctrl-\ does, or a hang-up).

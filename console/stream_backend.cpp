@@ -17,6 +17,7 @@
 #include "console/utf8.h"
 #include "console/run_error.h"
 #include "system/real_clock.h"
+#include "text/characters.h"
 #include "text/messages.h"
 
 namespace console {
@@ -64,15 +65,16 @@ void BoundedLine::Feed(unsigned char b) {
 }
 
 void BoundedLine::Keep(char32_t c, std::size_t length) {
-  if (chars_ < max_ && UnicodeToCp437(c)) {
+  // C1 controls are no text: never kept.
+  if (chars_ < max_ && !(c >= 0x80 && c < 0xA0)) {
     AppendUtf8(kept_, c);
     ++chars_;
   }
   pending_.erase(0, length);
 }
 
-// Decodes as Utf8ToCp437 does: a byte that cannot start a sequence, and the first
-// byte of a broken or cut sequence, are dropped and decoding goes on after it.
+// A byte that cannot start a sequence, and the first byte of a broken or cut sequence,
+// are dropped and decoding goes on after it.
 void BoundedLine::Decode(bool atEnd) {
   while (!pending_.empty()) {
     const Utf8Step step = charset_ ? charset_->Decode(pending_) : DecodeUtf8(pending_);
@@ -86,6 +88,9 @@ void BoundedLine::Decode(bool atEnd) {
 }
 
 namespace {
+
+// Enough code points for the 126 cells of a typed line of letters that carry a few marks.
+constexpr std::size_t kMaxLineCharacters = 4 * static_cast<std::size_t>(kMaxLineInput);
 
 // ---- Ctrl-C while a line is typed at a terminal ----
 
@@ -125,7 +130,7 @@ class StreamBackend : public Backend {
   bool LineMode() const override { return true; }
   std::optional<std::string> ReadLine() override {
     Flushed();
-    BoundedLine line(static_cast<std::size_t>(kMaxLineInput), &charset_);
+    BoundedLine line(kMaxLineCharacters, &charset_);
     for (;;) {
       if (pos_ < buffered_) {
         pos_ += line.Take(std::string_view(buffer_ + pos_, buffered_ - pos_));
@@ -152,19 +157,25 @@ class StreamBackend : public Backend {
       if (swallow_ == Swallow::ThroughLineEnd) lastChar_ = '\n';
       swallow_ = Swallow::None;
     }
-    std::string out;
-    for (char ch : text) {
-      unsigned char b = static_cast<unsigned char>(ch);
-      if (b == '\n') {
-        out += '\n';
-      } else if (b == '\r' || b == 7 || b == 8) {
+    // The text is UTF-8; on paper a control other than the line end means nothing (the
+    // others show as the code page 437 pictures the screen has for them), and a byte that
+    // is no UTF-8 is the code page 437 character the screen shows for it.
+    std::string shown;
+    text::CharacterReader reader(text);
+    for (text::Character c; reader.Next(c);) {
+      if (c.raw) {
+        AppendUtf8(shown, Cp437ToUnicode(static_cast<std::uint8_t>(c.first)));
+      } else if (c.first == '\n') {
+        shown += '\n';
+      } else if (c.first == '\r' || c.first == 7 || c.first == 8) {
         // the line end is the LF; bell and backspace mean nothing on paper
-      } else if (charset_.IsUtf8()) {
-        AppendUtf8(out, Cp437ToUnicode(b));
+      } else if (c.first < 0x20 || c.first == 0x7F) {
+        AppendUtf8(shown, Cp437ToUnicode(static_cast<std::uint8_t>(c.first)));
       } else {
-        out += static_cast<char>(charset_.Byte(b));
+        shown += c.bytes;
       }
     }
+    std::string out = charset_.IsUtf8() ? std::move(shown) : charset_.FromUtf8(shown);
     if (!out.empty()) lastChar_ = out.back();
     if (!failed_) std::fwrite(out.data(), 1, out.size(), stdout);
   }

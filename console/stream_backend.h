@@ -25,9 +25,10 @@ namespace console {
 std::unique_ptr<Backend> MakeStreamBackend();
 
 // Collects one line of input as line input will use it: the line end (LF, with
-// a CR before it) is not part of the line; of the rest only the bytes of the first
-// maxChars characters that code page 437 has are kept. Utf8ToCp437 of the kept bytes
-// gives the same characters as Utf8ToCp437 of the whole line, cut to maxChars.
+// a CR before it) is not part of the line; of the rest the first maxChars code points
+// are kept, in UTF-8 (C1 controls and bytes that are no character in the input's set are
+// dropped). Line input then keeps the characters of its first 126 cells.
+
 class BoundedLine {
  public:
   // The bytes are text in charset (nothing: UTF-8); the line is kept in UTF-8.

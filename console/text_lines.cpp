@@ -7,26 +7,35 @@
 namespace console {
 
 std::vector<std::string> WrapAtBlanks(std::string_view text, std::size_t width) {
+  using text::ProgramText;
   if (width == 0) width = 1;
   std::vector<std::string> lines;
   std::string line;
+  std::size_t lineCells = 0;
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t end = text.find(' ', i);
     if (end == std::string_view::npos) end = text.size();
     std::string word(text.substr(i, end - i));
+    std::size_t wordCells = ProgramText::Columns(word);
     i = end + 1;
-    while (word.size() > width) {
-      if (!line.empty()) lines.push_back(std::move(line)), line.clear();
-      lines.push_back(word.substr(0, width));
-      word.erase(0, width);
+    while (wordCells > width) {
+      if (!line.empty()) lines.push_back(std::move(line)), line.clear(), lineCells = 0;
+      std::size_t cut = ProgramText::TakeColumns(word, width).size();
+      // A character wider than the whole width still goes, alone on its line.
+      if (cut == 0) cut = std::min(word.size(), ProgramText::TakeColumns(word, 2).size());
+      lines.push_back(word.substr(0, cut));
+      word.erase(0, cut);
+      wordCells = ProgramText::Columns(word);
     }
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
+    if (!line.empty() && lineCells + 1 + wordCells > width) {
       lines.push_back(std::move(line));
       line.clear();
+      lineCells = 0;
     }
-    if (!line.empty()) line += ' ';
+    if (!line.empty()) line += ' ', ++lineCells;
     line += word;
+    lineCells += wordCells;
   }
   if (!line.empty()) lines.push_back(std::move(line));
   return lines;

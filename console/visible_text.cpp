@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "console/charset.h"
 #include "console/utf8.h"
 
 namespace console {
@@ -58,20 +59,13 @@ std::string VisibleText(std::string_view text, bool keepLineEnds) {
   return out;
 }
 
-std::string VisibleCp437(std::string_view text, bool keepLineEnds) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char ch : text) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b == '\n' && keepLineEnds) {
-      out += '\n';
-    } else if (b < 0x20 || b == 0x7F) {
-      AppendCaret(out, b);
-    } else {
-      out += ch;
-    }
-  }
-  return out;
+std::string MessageBytes(std::string_view text, bool keepLineEnds) {
+  return MessageBytes(text, keepLineEnds, Charset::Locale());
+}
+
+std::string MessageBytes(std::string_view text, bool keepLineEnds, const Charset& set) {
+  std::string shown = VisibleText(text, keepLineEnds);
+  return set.IsUtf8() ? shown : set.FromUtf8(shown);
 }
 
 }  // namespace console

@@ -20,9 +20,12 @@ namespace console {
 // A message in UTF-8 (or bytes in no known encoding, as a file name may be).
 std::string VisibleText(std::string_view text, bool keepLineEnds = false);
 
-// A message in code page 437, as the programs' own texts are before they reach the
-// terminal's character set: there the bytes 0x80 to 0x9F are letters (Ç, ü, é ...), so
-// only C0 controls and DEL are shown in caret form.
-std::string VisibleCp437(std::string_view text, bool keepLineEnds = true);
+// A message in UTF-8 as the bytes to write to standard output or error: the rule above,
+// then the locale's character set (UTF-8 as it is; in another set each character as the
+// set has it, else a transliteration or a stand-in, never bytes the terminal would take
+// for something else). The one gate of every message the programs print.
+std::string MessageBytes(std::string_view text, bool keepLineEnds = false);
+class Charset;
+std::string MessageBytes(std::string_view text, bool keepLineEnds, const Charset& set);
 
 }  // namespace console

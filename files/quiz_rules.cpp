@@ -2,6 +2,7 @@
 
 #include "app/run_error_sites.h"
 #include "console/console.h"
+#include "files/text_reading.h"
 #include "files/topic_file.h"
 #include "storage/files.h"
 #include "text/program_text.h"
@@ -24,7 +25,9 @@ TopicProbe ProbeTopic(std::string_view topicName) {
   }
   if (openError != 0) return failed(openError, app::site::kQuizTestOpen);
   std::string first;
-  if (const int e = f.ReadLine(first, kQuestionLineMax)) return failed(e, app::site::kQuizTestRead);
+  text::Encoding encoding = text::Encoding::Cp437;
+  if (const int e = StartText(f, encoding)) return failed(e, app::site::kQuizTestRead);
+  if (const int e = ReadTextLine(f, encoding, first, kQuestionLineMax)) return failed(e, app::site::kQuizTestRead);
   if (const int e = f.Close()) return failed(e, app::site::kQuizTestClose);
   probe.result = first.empty() ? TopicProbe::Result::NoQuestions : TopicProbe::Result::Questions;
   return probe;

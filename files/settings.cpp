@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/run_error_sites.h"
+#include "files/text_reading.h"
 #include "storage/files.h"
 
 namespace files {
@@ -34,38 +35,44 @@ const std::string& StudySettings::Line(int line) const { return LineOf(*this, li
 
 std::size_t SettingsLineMax(int line) { return line <= 8 ? kShortTextMax : kLongTextMax; }
 
-int ReadSettingsFrom(storage::DosFile& file, StudySettings& settings) {
+int ReadSettingsFrom(storage::DosFile& file, StudySettings& settings, text::Encoding* found) {
+  text::Encoding encoding = text::Encoding::Cp437;
+  if (int e = StartText(file, encoding)) return e;
+  if (found) *found = encoding;
   for (int line = 1; line <= kSettingsLines; ++line) {
-    if (int e = file.ReadLine(settings.Line(line), SettingsLineMax(line))) return e;
+    if (int e = ReadTextLine(file, encoding, settings.Line(line), SettingsLineMax(line))) return e;
   }
   return 0;
 }
 
-void ReadSettings(StudySettings& settings) {
+void ReadSettings(StudySettings& settings, text::Encoding* found) {
   storage::DosFile f;
   console::CheckIo(f.OpenRead(kSettingsFileName), app::site::kSettingsReadOpen);
-  console::CheckIo(ReadSettingsFrom(f, settings), app::site::kSettingsRead);
+  console::CheckIo(ReadSettingsFrom(f, settings, found), app::site::kSettingsRead);
   console::CheckIo(f.Close(), app::site::kSettingsReadClose);
 }
 
-std::string SettingsBytes(const StudySettings& settings, int lines) {
-  std::string bytes;
+text::Encoded SettingsBytes(const StudySettings& settings, int lines, text::Encoding found) {
+  std::string textOfFile;
   for (int line = 1; line <= lines; ++line) {
-    bytes += settings.Line(line);
-    bytes += "\r\n";
+    textOfFile += settings.Line(line);
+    textOfFile += "\r\n";
   }
-  return bytes;
+  return text::Encode(textOfFile, found);
 }
 
-void SaveSettingsLines(const StudySettings& settings, int lines) {
-  console::CheckIo(storage::ReplaceFile(kSettingsFileName, SettingsBytes(settings, lines)),
-                   app::site::kSettingsSaveLines);
+text::Encoding SaveSettingsLines(const StudySettings& settings, int lines) {
+  const text::Encoded file = SettingsBytes(settings, lines);
+  console::CheckIo(storage::ReplaceFile(kSettingsFileName, file.bytes), app::site::kSettingsSaveLines);
+  return file.encoding;
 }
 
-void WriteSettings(const StudySettings& settings) {
+text::Encoding WriteSettings(const StudySettings& settings, text::Encoding found) {
   // The old file stays whole until the new one is complete on the disk, so a full
   // disk or a write error cannot leave the program without its settings.
-  console::CheckIo(storage::ReplaceFile(kSettingsFileName, SettingsBytes(settings)), app::site::kSettingsReplace);
+  const text::Encoded file = SettingsBytes(settings, kSettingsLines, found);
+  console::CheckIo(storage::ReplaceFile(kSettingsFileName, file.bytes), app::site::kSettingsReplace);
+  return file.encoding;
 }
 
 }  // namespace files

@@ -5,6 +5,7 @@
 
 #include "app/run_error_sites.h"
 #include "console/console.h"
+#include "files/text_reading.h"
 #include "storage/files.h"
 
 namespace files {
@@ -41,27 +42,32 @@ bool TopicHasQuestions(std::string_view topicName) {
   storage::DosFile f;
   console::CheckIo(f.OpenRead(TopicFileName(topicName)), app::site::kTopicTestOpen);
   std::string first;
-  console::CheckIo(f.ReadLine(first, kQuestionLineMax), app::site::kTopicTestRead);
+  text::Encoding encoding = text::Encoding::Cp437;
+  console::CheckIo(StartText(f, encoding), app::site::kTopicTestRead);
+  console::CheckIo(ReadTextLine(f, encoding, first, kQuestionLineMax), app::site::kTopicTestRead);
   console::CheckIo(f.Close(), app::site::kTopicTestClose);
   return !first.empty();
 }
 
-void OpenTopicFile(storage::DosFile& file, std::string_view topicName) {
+text::Encoding OpenTopicFile(storage::DosFile& file, std::string_view topicName) {
   console::CheckIo(file.OpenRead(TopicFileName(topicName)), app::site::kTopicOpen);
   // A line of gigabytes takes its time to pass over: a key typed meanwhile is taken in,
   // so that Ctrl-C ends the program at once.
   file.SetLongReadHook([] { console::KeyPressed(); });
+  text::Encoding encoding = text::Encoding::Cp437;
+  console::CheckIo(StartText(file, encoding), app::site::kTopicRead);
+  return encoding;
 }
 
-int ReadQuestionRecordFrom(storage::DosFile& file, QuestionRecord& record) {
+int ReadQuestionRecordFrom(storage::DosFile& file, text::Encoding encoding, QuestionRecord& record) {
   for (int line = 1; line <= 6; ++line) {
-    if (int e = file.ReadLine(record.Line(line), kQuestionLineMax)) return e;
+    if (int e = ReadTextLine(file, encoding, record.Line(line), kQuestionLineMax)) return e;
   }
   return 0;
 }
 
-void ReadQuestionRecord(storage::DosFile& file, QuestionRecord& record) {
-  console::CheckIo(ReadQuestionRecordFrom(file, record), app::site::kTopicRead);
+void ReadQuestionRecord(storage::DosFile& file, text::Encoding encoding, QuestionRecord& record) {
+  console::CheckIo(ReadQuestionRecordFrom(file, encoding, record), app::site::kTopicRead);
 }
 
 bool AtTopicEnd(storage::DosFile& file) { return file.AtTextEnd(); }

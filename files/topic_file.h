@@ -1,13 +1,16 @@
 // Topic question files: one per topic, named by the topic name and ".DAT", six lines
 // to a question (the question, answers A to D, the correct letter).
 //
-// Lines are read by the same rule as the settings file, at most 255 bytes each; a
-// Ctrl-Z ends the readable text, and every line past the end reads as empty.
+// Lines are read by the same rule as the settings file (code page 437 or UTF-8, at most
+// 255 cells each, as UTF-8 text: files/text_reading.h); a Ctrl-Z ends the readable text,
+// and every line past the end reads as empty.
 #pragma once
 
 #include <array>
 #include <string>
 #include <string_view>
+
+#include "text/codec.h"
 
 namespace storage {
 class DosFile;
@@ -48,17 +51,18 @@ bool CreateTopicFile(std::string_view topicName);
 // file is missing, say) stops the program with the run-time I/O error report.
 bool TopicHasQuestions(std::string_view topicName);
 
-// Opens the topic's file for reading from its start; a failure stops the program.
-// Reading it reads only what the quiz shows and the line ends between: the rest of a
-// line longer than the quiz keeps is passed over (holes of a sparse file without
-// reading them), and keys are taken in meanwhile, so Ctrl-C acts at once.
-void OpenTopicFile(storage::DosFile& file, std::string_view topicName);
+// Opens the topic's file for reading from its start and returns the encoding it is
+// read in; a failure stops the program. Reading it reads only what the quiz shows and
+// the line ends between: the rest of a line longer than the quiz keeps is passed over
+// (holes of a sparse file without reading them), and keys are taken in meanwhile, so
+// Ctrl-C acts at once.
+text::Encoding OpenTopicFile(storage::DosFile& file, std::string_view topicName);
 
 // Reads the next six lines into record. At the end of the readable text the
 // remaining lines are empty. Returns 0 or the DOS error number of a failed read.
-int ReadQuestionRecordFrom(storage::DosFile& file, QuestionRecord& record);
+int ReadQuestionRecordFrom(storage::DosFile& file, text::Encoding encoding, QuestionRecord& record);
 // The same; a failed read stops the program with the run-time I/O error report.
-void ReadQuestionRecord(storage::DosFile& file, QuestionRecord& record);
+void ReadQuestionRecord(storage::DosFile& file, text::Encoding encoding, QuestionRecord& record);
 
 // True when no byte is left or the next byte is a Ctrl-Z.
 bool AtTopicEnd(storage::DosFile& file);

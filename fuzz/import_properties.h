@@ -18,6 +18,7 @@
 
 #include "check/exchange/question_export.h"
 #include "check/exchange/question_import.h"
+#include "text/width.h"
 
 namespace fuzzing {
 
@@ -56,7 +57,7 @@ inline void CheckImport(const std::uint8_t* data, std::size_t size, check::excha
     Check(r.correctLetter.size() == 1 && r.correctLetter[0] >= 'A' && r.correctLetter[0] < 'A' + q.answers);
     for (int k = 1; k <= 5; ++k) {
       const std::string& t = r.Line(k);
-      Check(t.size() <= files::kQuestionLineMax);
+      Check(text::Columns(t) <= files::kQuestionLineMax);  // cells: UTF-8 takes more bytes
       Check(t.empty() || (t.front() != ' ' && t.back() != ' '));
       for (char c : t) Check(static_cast<unsigned char>(c) >= 32 && c != 127);
     }

@@ -127,7 +127,8 @@ bool ChangeValue(KeyboardStream& in, files::StudySettings& s, const ValueOffer& 
 void ChangeSettings(KeyboardStream& in, FileLog& log) {
   files::StudySettings s;
   console::ClearScreen();
-  files::ReadSettings(s);
+  text::Encoding found = text::Encoding::Cp437;
+  files::ReadSettings(s, &found);
   log.SettingsKept();
   // No question is asked in vain: the answers could not be stored.
   CheckSettingsCanBeWritten(app::site::kSetupChangeSettingsCheck);
@@ -144,7 +145,9 @@ void ChangeSettings(KeyboardStream& in, FileLog& log) {
     if (offer.line == 12) wrongWordChanged = changed;
   }
 
-  files::WriteSettings(s);
+  // Written back as it was found (a code page 437 file that now holds a character code
+  // page 437 lacks becomes UTF-8).
+  files::WriteSettings(s, found);
 }
 
 }  // namespace setup

@@ -15,15 +15,19 @@
 namespace setup {
 namespace {
 
-// Code page 437 frame and block characters.
-constexpr char kDoubleTopLeft = '\xC9', kDoubleTopRight = '\xBB', kDoubleBottomLeft = '\xC8',
-               kDoubleBottomRight = '\xBC', kDoubleHorizontal = '\xCD', kDoubleVertical = '\xBA';
-constexpr char kMixedTopLeft = '\xD5', kMixedTopRight = '\xB8', kMixedBottomLeft = '\xD4',
-               kMixedBottomRight = '\xBE', kSingleVertical = '\xB3';
-constexpr char kDarkShade = '\xB2', kFullBlock = '\xDB', kUpperHalf = '\xDF', kLowerHalf = '\xDC',
-               kSmallSquare = '\xFE';
+// Frame and block characters (code page 437 has them all).
+constexpr char kDoubleTopLeft[] = "╔", kDoubleTopRight[] = "╗", kDoubleBottomLeft[] = "╚",
+               kDoubleBottomRight[] = "╝", kDoubleHorizontal[] = "═", kDoubleVertical[] = "║";
+constexpr char kMixedTopLeft[] = "╒", kMixedTopRight[] = "╕", kMixedBottomLeft[] = "╘",
+               kMixedBottomRight[] = "╛", kSingleVertical[] = "│";
+constexpr char kDarkShade[] = "▓", kFullBlock[] = "█", kUpperHalf[] = "▀", kLowerHalf[] = "▄",
+               kSmallSquare[] = "■";
 
-std::string Run(char c, std::size_t n) { return std::string(n, c); }
+std::string Run(std::string_view c, std::size_t n) {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s += c;
+  return s;
+}
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 std::size_t Columns(std::string_view s) { return text::ProgramText::Columns(s); }
 
@@ -50,7 +54,9 @@ std::string SampleTime() { return console::FormatPicture("hh:mm:ss te", {1992, 2
 
 // The top border of a frame of width w with the sample date and time in it.
 std::string DateTimeBorder(std::size_t w) {
-  std::string s{kDoubleTopLeft, kDoubleHorizontal, ' '};
+  std::string s(kDoubleTopLeft);
+  s += kDoubleHorizontal;
+  s += ' ';
   s += SampleDate();
   s += ' ';
   s += Run(kDoubleHorizontal, w - 34);
@@ -63,7 +69,7 @@ std::string DateTimeBorder(std::size_t w) {
 }
 
 std::string Framed(const std::string& inside) {
-  return std::string(1, kDoubleVertical) + inside + kDoubleVertical;
+  return std::string(kDoubleVertical) + inside + std::string(kDoubleVertical);
 }
 
 void WriteRows(const std::vector<std::string>& rows) {
@@ -214,7 +220,7 @@ std::vector<std::string> ErrorScreenExampleRows() {
       Run(kDarkShade, 13) + Run(kUpperHalf, 5) + Run(kDarkShade, 10) + Run(kUpperHalf, 5) + Run(kDarkShade, 13);
   const std::string eyesBottom =
       Run(kDarkShade, 13) + Run(kLowerHalf, 5) + Run(kDarkShade, 10) + Run(kLowerHalf, 5) + Run(kDarkShade, 13);
-  const std::string nose = Run(kDarkShade, 19) + kSmallSquare + Run(kDarkShade, 3) + kSmallSquare + Run(kDarkShade, 20);
+  const std::string nose = Run(kDarkShade, 19) + std::string(kSmallSquare) + Run(kDarkShade, 3) + std::string(kSmallSquare) + Run(kDarkShade, 20);
   std::vector<std::string> rows;
   // TRANSLATORS: Above tvset's picture of the wrong-answer screen. [room 79]
   AddIntroduction(rows, _("The following is an example of the ERROR SCREEN showing placement of\n"
@@ -239,7 +245,7 @@ std::vector<std::string> ErrorScreenExampleRows() {
       empty,
       Framed(Placed(Shown(13), 32, 10, 71)),
       empty,
-      kDoubleBottomLeft + Run(kDoubleHorizontal, 71) + kDoubleBottomRight,
+      std::string(kDoubleBottomLeft) + Run(kDoubleHorizontal, 71) + std::string(kDoubleBottomRight),
       Placed(Shown(14), 26, 26, 73),
   };
   rows.insert(rows.end(), picture.begin(), picture.end());

@@ -14,7 +14,7 @@ namespace {
 std::string OnDisk(std::string_view name) {
   std::string path;
   if (storage::ResolveName(name, path) != console::kDosOk) return std::string(name);
-  return console::Utf8ToCp437(path);
+  return path;
 }
 
 void AddOnce(std::vector<std::string>& list, std::string name) {

@@ -50,7 +50,7 @@ void RenameTopicFile(std::string_view oldName, const files::StudySettings& s, fi
   console::CheckIo(storage::MoveToBackup(oldFile, backup, leftInPlace), app::site::kSetupRenameKeep);
   std::string backupPath;
   storage::ResolveName(backup, backupPath);
-  const std::string oldShown = console::Utf8ToCp437(oldPath), backupShown = console::Utf8ToCp437(backupPath);
+  const std::string oldShown = oldPath, backupShown = backupPath;
   if (leftInPlace) {
     // Another file has the backup's name: neither is touched.
     // TRANSLATORS: {1} is a question file's name, {2} why it could not be moved.

@@ -7,9 +7,7 @@
 #include "graphics/graphics.h"
 #include "shell/sound/background_tune.h"
 #include "shell/sound/sound_tables.h"
-#include "text/cp437.h"
 #include "text/messages.h"
-#include "text/program_text.h"
 
 namespace shell {
 
@@ -21,17 +19,6 @@ CelebrationValues values;
 
 // Three frames' worth of passes.
 constexpr long kMaxPassesPerFrame = 3L * kPassesPerSecond * gfx::kFrameMicros / 1000000;
-
-// A settings text as the graphics layer takes it: UTF-8. While the texts of the programs
-// are code page 437, each byte is its character there (the control bytes stay controls,
-// which draw nothing).
-std::string GraphicsText(std::string_view settingsText) {
-  if constexpr (text::kUtf8ProgramText) {
-    return std::string(settingsText);
-  } else {
-    return text::Cp437TextToUtf8(settingsText);
-  }
-}
 
 // Puts the text screen back if the celebration is left by an exception.
 struct TextModeGuard {
@@ -103,7 +90,7 @@ void CelebrationPass::Run(int passes) {
 }
 
 void Celebrate(const files::StudySettings& settings) {
-  CelebrateTexts(GraphicsText(settings.correctWord), GraphicsText(settings.continuePrompt));
+  CelebrateTexts(settings.correctWord, settings.continuePrompt);
 }
 
 void CelebrateTexts(std::string_view correctWord, std::string_view continuePrompt) {

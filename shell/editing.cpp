@@ -41,10 +41,8 @@ constexpr std::int64_t kEscGraceMicros = 500'000;
 // question's lines and the row the cursor wraps to after its last blank. A longer
 // translation widens it about the same middle, a longer one still is broken into more
 // lines and makes it taller.
-// Whether a typed glyph past code page 437 is the language's letter for yes or no (the
-// program's texts can hold it only once they are UTF-8).
+// Whether a typed glyph past code page 437 is the language's letter for yes or no (Д, Н).
 bool AnswersInLanguage(text::Glyph g) {
-  if constexpr (!text::kUtf8ProgramText) return false;
   const std::string typed = text::ProgramText::TextOf(g);
   return text::IsYesAnswer(typed) || text::IsNoAnswer(typed);
 }

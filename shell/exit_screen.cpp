@@ -32,14 +32,15 @@ void DrawFarewellBox() {
   const int column = std::clamp(19 - static_cast<int>((inner - kInner + 1) / 2), 2, 78 - static_cast<int>(inner));
   const int count = std::min(static_cast<int>(lines.size()), 20);
   const int top = std::max(2, 10 - std::max(0, count - 2) / 2);
-  const std::string rule(inner, '\xCD');
-  console::WriteDirect(top, column, "\xC9" + rule + "\xBB", kAttr);
+  std::string rule;
+  for (std::size_t i = 0; i < inner; ++i) rule += "═";
+  console::WriteDirect(top, column, "╔" + rule + "╗", kAttr);
   for (int i = 0; i < count; ++i) {
     const std::string& line = lines[static_cast<std::size_t>(i)];
     const std::size_t left = (inner - text::ProgramText::Columns(line) + 1) / 2;
-    console::WriteDirect(top + 1 + i, column, "\xBA" + console::PlacedIn(line, left, inner) + "\xBA", kAttr);
+    console::WriteDirect(top + 1 + i, column, "║" + console::PlacedIn(line, left, inner) + "║", kAttr);
   }
-  console::WriteDirect(top + count + 1, column, "\xC8" + rule + "\xBC", kAttr);
+  console::WriteDirect(top + count + 1, column, "╚" + rule + "╝", kAttr);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "shell/sound/sweep_effect.h"
 #include "shell/startup.h"
 #include "storage/files.h"
+#include "text/glyph.h"
 #include "text/messages.h"
 #include "text/program_text.h"
 
@@ -53,7 +54,10 @@ const std::vector<std::vector<Run>> kFaceRows = {
 
 std::string Expand(const std::vector<Run>& runs) {
   std::string s;
-  for (const Run& r : runs) s.append(static_cast<std::size_t>(r.count), static_cast<char>(r.ch));
+  for (const Run& r : runs) {
+    const std::string ch = text::Utf8Of(std::u32string(1, r.ch));  // the glyph of a code page 437 byte
+    for (int i = 0; i < r.count; ++i) s += ch;
+  }
   return s;
 }
 
@@ -188,10 +192,10 @@ void RunQuiz() {
   if (!slot) return;
 
   storage::DosFile f;
-  files::OpenTopicFile(f, studySettings.topicNames[static_cast<std::size_t>(*slot)]);
+  const text::Encoding encoding = files::OpenTopicFile(f, studySettings.topicNames[static_cast<std::size_t>(*slot)]);
   files::QuestionRecord record;
   for (;;) {
-    files::ReadQuestionRecord(f, record);
+    files::ReadQuestionRecord(f, encoding, record);
     for (;;) {
       ShowQuestion(record);
       auto line = console::ReadLineOrCancel();

@@ -12,9 +12,9 @@ namespace {
 
 constexpr std::uint8_t kClockAttr = 0x1B;
 
-std::string Line(char left, char fill, char right, int inner) {
-  std::string s(1, left);
-  s.append(inner, fill);
+std::string Line(std::string_view left, std::string_view fill, std::string_view right, int inner) {
+  std::string s(left);
+  for (int i = 0; i < inner; ++i) s += fill;
   s += right;
   return s;
 }
@@ -32,10 +32,10 @@ void DrawScreenFrame() {
   console::ClearScreen();
   console::TextColor(15);
   console::TextBackground(1);
-  GotoAndWrite(1, 1, Line('\xC9', '\xCD', '\xBB', 78));
-  const std::string side = Line('\xBA', ' ', '\xBA', 78);
+  GotoAndWrite(1, 1, Line("╔", "═", "╗", 78));
+  const std::string side = Line("║", " ", "║", 78);
   for (int i = 0; i < 22; ++i) console::Write(side);
-  GotoAndWrite(1, 24, Line('\xC8', '\xCD', '\xBC', 78));
+  GotoAndWrite(1, 24, Line("╚", "═", "╝", 78));
   WriteDate();
   console::WriteDirect(1, 66, console::FormatPicture(console::kShortTimePicture, console::Now()), kClockAttr);
   console::TextBackground(0);
@@ -55,9 +55,9 @@ console::KeyWord WaitKeyWithClock() {
 void DrawInfoBox(int innerRows) {
   constexpr std::uint8_t attr = 0x17;
   const int bottom = std::min(11 + innerRows, 23);
-  console::WriteDirect(10, 21, Line('\xC9', '\xCD', '\xBB', 35), attr);
-  for (int row = 11; row < bottom; ++row) console::WriteDirect(row, 21, Line('\xBA', ' ', '\xBA', 35), attr);
-  console::WriteDirect(bottom, 21, Line('\xC8', '\xCD', '\xBC', 35), attr);
+  console::WriteDirect(10, 21, Line("╔", "═", "╗", 35), attr);
+  for (int row = 11; row < bottom; ++row) console::WriteDirect(row, 21, Line("║", " ", "║", 35), attr);
+  console::WriteDirect(bottom, 21, Line("╚", "═", "╝", 35), attr);
 }
 
 void DrawTitleBox() {

@@ -11,17 +11,17 @@
 #include <cstring>
 #include <memory>
 
-#include "console/cp437.h"
 #include "storage/file_save.h"
 #include "storage/link_rule.h"
+#include "text/case.h"
+#include "text/cp437.h"
+#include "text/normalize.h"
+#include "text/utf8.h"
 #include "text/program_text.h"
 #include "text/messages.h"
 
 namespace storage {
 
-using console::Cp437ToUtf8;
-using console::Utf8ToCp437;
-using text::ProgramText;
 
 namespace {
 
@@ -83,7 +83,7 @@ std::string FileFailureLine() {
          (g_failure->step.empty() ? "" : g_failure->step + ": ") + g_failure->reason + "\n";
 }
 
-std::string NameOfPath(const std::string& path) { return Utf8ToCp437(path); }
+std::string NameOfPath(const std::string& path) { return path; }
 
 int CheckFileKind(const struct stat& st, const std::string& path, bool forWriting) {
   if (!S_ISREG(st.st_mode)) {
@@ -98,22 +98,40 @@ int CheckFileKind(const struct stat& st, const std::string& path, bool forWritin
   return kDosOk;
 }
 
-std::string CanonicalName(std::string_view name) { return Cp437ToUtf8(ProgramText::Upper(name)); }
+namespace {
+
+bool IsUtf8(std::string_view s) {
+  while (!s.empty()) {
+    const text::Utf8Step step = text::DecodeUtf8(s);
+    if (step.kind != text::Utf8Step::Kind::Char) return false;
+    s.remove_prefix(step.length);
+  }
+  return true;
+}
+
+// A name as the file system spells it: a control character is its code page 437 picture
+// (ESC is "←"), as names have always been written, so a name from a file never puts a
+// control byte into the folder.
+std::string OnDisk(std::string_view name) { return text::WithControlPictures(name); }
+
+}  // namespace
+
+std::string CanonicalName(std::string_view name) { return text::Upper(text::Nfc(OnDisk(name))); }
 
 std::optional<std::string> FindExisting(std::string_view name) {
   if (name.empty() || Unusable(name)) return std::nullopt;
-  const std::string exact = Cp437ToUtf8(name);
+  const std::string exact = OnDisk(name);
   struct stat st{};
   if (::lstat(exact.c_str(), &st) == 0) return exact;
-  const std::string wanted = ProgramText::Fold(name);
+  // A name written decomposed (as some systems store "é") is the same name.
+  const std::string wanted = text::Fold(text::Nfc(exact));
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir("."), ::closedir);
   if (!dir) return std::nullopt;
   std::optional<std::string> found;
   while (dirent* e = ::readdir(dir.get())) {
     std::string entry = e->d_name;
-    std::string asCp437 = Utf8ToCp437(entry);
-    if (Cp437ToUtf8(asCp437) != entry) continue;  // not a name this program could have written
-    if (ProgramText::Fold(asCp437) != wanted) continue;
+    if (!IsUtf8(entry)) continue;  // not a name this program could have written
+    if (text::Fold(text::Nfc(entry)) != wanted) continue;
     if (!found || entry < *found) found = entry;  // several candidates: the same one every time
   }
   return found;
@@ -303,6 +321,43 @@ bool DosFile::AtTextEnd() {
   if (textEnded_) return true;
   const int c = Peek();
   return c < 0 || c == kCtrlZ;
+}
+
+int DosFile::ReadBlock(std::string& out, std::size_t maxBytes) {
+  out.clear();
+  ClearFileFailure();
+  if (fd_ < 0) return kDosFileNotOpen;
+  while (out.size() < maxBytes) {
+    if (pos_ >= len_) {
+      const int n = Fill();
+      if (n < 0) return Fail(kDosDiskReadError, readErrno_);
+      if (n == 0) break;
+    }
+    const std::size_t take = std::min(len_ - pos_, maxBytes - out.size());
+    out.append(buf_.get() + pos_, take);
+    pos_ += take;
+  }
+  return kDosOk;
+}
+
+int DosFile::PeekText(std::string& out, std::size_t maxBytes) {
+  out.clear();
+  ClearFileFailure();
+  if (fd_ < 0) return kDosFileNotOpen;
+  out.resize(maxBytes);
+  std::size_t got = 0;
+  while (got < maxBytes) {
+    const ssize_t n = ::pread(fd_, out.data() + got, maxBytes - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      out.clear();
+      return Fail(kDosDiskReadError, errno);
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  out.resize(got);
+  return kDosOk;
 }
 
 int DosFile::Size(std::int64_t& size) {

@@ -75,6 +75,11 @@ class DosFile {
   // so that a program reading a huge file can still take a key (Ctrl-C) meanwhile.
   void SetLongReadHook(std::function<void()> hook) { longReadHook_ = std::move(hook); }
 
+  // The next bytes, at most maxBytes of them (to step over a byte-order mark).
+  int ReadBlock(std::string& out, std::size_t maxBytes);
+  // The first bytes of the file, at most maxBytes of them, without moving the reading
+  // position (to tell a text's encoding before its lines are read).
+  int PeekText(std::string& out, std::size_t maxBytes);
   int Size(std::int64_t& size);
   const std::string& Path() const { return path_; }
 
@@ -114,7 +119,7 @@ bool FileExists(std::string_view name);
 int CheckFileKind(const struct stat& st, const std::string& path, bool forWriting);
 
 // ---- failures, named -------------------------------------------------------------------
-// The last failed file operation: its file (code page 437, as the user would write it)
+// The last failed file operation: its file (as the programs name it, UTF-8)
 // and the system's reason, and for a step of a save, which step ("write", "rename",
 // see SaveStepName). Each file operation clears it first.
 void NoteFileFailure(std::string_view name, std::string_view reason);
@@ -128,7 +133,7 @@ std::string FileFailureLine();
 // "NAME: reason", or empty when nothing failed: for messages that name the step
 // themselves.
 std::string FileFailureText();
-// A path as the file system spells it (UTF-8), as a code page 437 name.
+// A path as the file system spells it, as the programs name it in their texts (UTF-8).
 std::string NameOfPath(const std::string& path);
 
 }  // namespace storage

@@ -52,6 +52,17 @@ std::string Cp437TextToUtf8(std::string_view bytes) {
   return out;
 }
 
+std::string WithControlPictures(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (const char ch : utf8) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 32 || b == 127) AppendUtf8(out, kGlyphs[b]);
+    else out += ch;
+  }
+  return out;
+}
+
 std::string Utf8ToCp437(std::string_view s) {
   std::string out;
   std::size_t i = 0;

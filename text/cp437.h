@@ -20,6 +20,9 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t c);
 std::string Cp437ToUtf8(std::string_view bytes);
 // Text as plain output: bytes below 32 and 127 stay themselves, the rest become glyphs.
 std::string Cp437TextToUtf8(std::string_view bytes);
+// UTF-8 text with its control characters (C0 and DEL) as their code page 437 pictures
+// (ESC is "←"), the way a screen cell shows them; every other byte as it is.
+std::string WithControlPictures(std::string_view utf8);
 // UTF-8 text to code page 437; characters code page 437 lacks are dropped.
 std::string Utf8ToCp437(std::string_view utf8);
 

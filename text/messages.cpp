@@ -11,9 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "text/cp437.h"
 #include "text/program_text.h"
-#include "text/transliterate.h"
 #include "text/utf8.h"
 
 #ifndef TORVA_LOCALEDIR
@@ -65,7 +63,21 @@ std::string FolderBesideProgram() {
   return IsFolder(folder) ? folder : std::string();
 }
 
-bool IsShown(unsigned char b) { return b >= 32 && b != 127; }
+// Whether a catalogue's text is whole UTF-8, as msgfmt --check keeps ours; a text of some
+// other catalogue that is not (the system's reasons under a broken installation) would
+// show as bytes nobody can read.
+bool IsUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const Utf8Step c = DecodeUtf8(s.substr(i));
+    if (c.kind != Utf8Step::Kind::Char) return false;
+    i += c.length;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -99,46 +111,8 @@ const char* CataloguePlural(const char* one, const char* many, unsigned long n) 
   return ::dngettext(kTextDomain, one, many, n);
 }
 
-std::string ProgramTextOf(std::string_view catalogueText) {
-  if constexpr (kUtf8ProgramText) {
-    return std::string(catalogueText);
-  } else {
-    std::string out;
-    out.reserve(catalogueText.size());
-    std::size_t i = 0;
-    while (i < catalogueText.size()) {
-      const unsigned char b = static_cast<unsigned char>(catalogueText[i]);
-      const Utf8Step c = b < 0x80 ? Utf8Step{} : DecodeUtf8(catalogueText.substr(i));
-      if (b < 0x80 || c.kind != Utf8Step::Kind::Char) {  // ASCII, or a byte that is no UTF-8: as it is
-        out += catalogueText[i++];
-        continue;
-      }
-      const std::string_view character = catalogueText.substr(i, c.length);
-      i += c.length;
-      if (const auto cp437 = UnicodeToCp437(c.c); cp437 && IsShown(*cp437)) {
-        out += static_cast<char>(*cp437);
-        continue;
-      }
-      std::string standIn = "?";
-      if (const auto bytes = TransliterateToCp437(character); bytes && !bytes->empty()) {
-        bool shown = true;
-        for (char ch : *bytes) shown &= IsShown(static_cast<unsigned char>(ch));
-        if (shown) standIn = *bytes;
-      }
-      out += standIn;
-    }
-    return out;
-  }
-}
-
 std::string ProgramTextOr(std::string_view catalogueText, std::string_view english) {
-  std::string held = ProgramTextOf(catalogueText);
-  if constexpr (!kUtf8ProgramText) {
-    // More "?" than the translation has: some of its letters had nothing to stand for them.
-    const auto marks = [](std::string_view s) { return std::count(s.begin(), s.end(), '?'); };
-    if (marks(held) > marks(catalogueText)) return std::string(english);
-  }
-  return held;
+  return std::string(IsUtf8(catalogueText) ? catalogueText : english);
 }
 
 std::string ProgramTextPlural(const char* one, const char* many, unsigned long n) {
@@ -148,14 +122,13 @@ std::string ProgramTextPlural(const char* one, const char* many, unsigned long n
 std::string ReasonOf(int err) {
   const char* english = ::strerrordesc_np(err);
   const std::string translated = std::strerror(err);
-  return english == nullptr ? ProgramTextOf(translated) : ProgramTextOr(translated, english);
+  return english == nullptr ? translated : ProgramTextOr(translated, english);
 }
 
 namespace {
 
-// translated is the language's letter as a program text. One the program's texts cannot
-// hold (a Cyrillic letter in code page 437 texts) answers nothing: a typed "?", its
-// stand-in, is no answer.
+// translated is the language's letter as a program text. A "?" never answers: it is the
+// stand-in a terminal's character set gives a letter it lacks.
 bool Answers(std::string_view character, std::string_view english, const std::string& translated) {
   if (character.empty()) return false;
   const std::string folded = ProgramText::Fold(character);

@@ -52,15 +52,9 @@ const char* CatalogueIn(const char* context, const char* english);
 // The form for n of a text with a plural.
 const char* CataloguePlural(const char* one, const char* many, unsigned long n);
 
-// A catalogue's text as a program text. While the programs keep their texts in code
-// page 437, each character becomes its code page 437 byte, a character code page 437
-// lacks the C library's transliteration (ł as l), and one it cannot write at all "?";
-// once the texts are UTF-8, the text as it is. Nothing else turns catalogue texts into
-// program texts: the locale's own character set is the output's business.
-std::string ProgramTextOf(std::string_view catalogueText);
-// The same, or english (a program text as it is) where the program's texts cannot hold
-// the translation even as a transliteration: a line of "?" tells the learner nothing,
-// and must never become a settings text. Every mark below goes through it.
+// A catalogue's text as a program text (UTF-8, as the catalogues are read): the text as
+// it is, or english where it is not whole UTF-8 and so could not be shown. Every mark
+// below goes through it; the locale's own character set is the output's business.
 std::string ProgramTextOr(std::string_view catalogueText, std::string_view english);
 // The form for n of a text with a plural, the same way.
 std::string ProgramTextPlural(const char* one, const char* many, unsigned long n);

@@ -363,7 +363,7 @@ bool BarMenu::Select() {
 
 bool BarMenu::HandleChar() {
   if (!(menuOptions_ & mnHotLetter)) return false;
-  const text::Glyph c = ProgramText::FoldedGlyph(ProgramText::TextOf(console::KeyCp437(LastKey())));
+  const text::Glyph c = ProgramText::FoldedGlyph(ProgramText::TextOf(console::KeyGlyph(LastKey())));
   MenuItemList& list = CurrentList();
   const int n = static_cast<int>(list.items.size());
   if (n == 0 || c == 0) return false;

@@ -44,7 +44,7 @@ std::optional<files::StudySettings> ReadFolderSettings(const std::string& prefix
   files::StudySettings settings;
   storage::DosFile f;
   if (problem.empty() && (f.OpenRead(files::kSettingsFileName) != 0 || files::ReadSettingsFrom(f, settings) != 0)) {
-    const std::string note = console::Cp437ToUtf8(storage::FileFailureText());
+    const std::string note = storage::FileFailureText();
     problem = text::Fill(U_("{1}: cannot be read{2}"),
                          {path, note.empty() ? std::string() : " (" + note.substr(note.rfind(": ") + 2) + ")"});
   }
@@ -59,7 +59,7 @@ std::optional<files::StudySettings> ReadFolderSettings(const std::string& prefix
 std::string TopicList(const files::StudySettings& settings) {
   std::string names;
   for (const std::string& name : settings.topicNames) {
-    if (!name.empty()) names += (names.empty() ? "" : ", ") + console::Cp437ToUtf8(name);
+    if (!name.empty()) names += (names.empty() ? "" : ", ") + name;
   }
   return names;
 }
@@ -67,7 +67,7 @@ std::string TopicList(const files::StudySettings& settings) {
 // The topic's name as TORVA.CFG holds it, for a name typed in any case.
 std::optional<std::string> FindTopic(const files::StudySettings& settings, const std::string& typed,
                                      const std::string& prefix, std::FILE* err) {
-  const std::string wanted = text::ProgramText::Fold(ConvertToCp437(typed).text);
+  const std::string wanted = text::ProgramText::Fold(typed);
   for (const std::string& name : settings.topicNames) {
     if (!name.empty() && text::ProgramText::Fold(name) == wanted) return name;
   }
@@ -94,7 +94,7 @@ std::optional<FolderTopic> FindFolderTopic(const std::string& typed, const std::
 std::optional<FileRead> ReadTopicFile(const std::string& dosName, const std::string& prefix, bool missingIsEmpty,
                                       std::FILE* err) {
   FileRead read = ReadForCheck(dosName);
-  const std::string path = prefix + (read.path.empty() ? console::Cp437ToUtf8(dosName) : read.path);
+  const std::string path = prefix + (read.path.empty() ? dosName : read.path);
   std::string problem;
   switch (read.state) {
     case FileRead::State::Ok: return read;
@@ -114,7 +114,10 @@ std::optional<FileRead> ReadTopicFile(const std::string& dosName, const std::str
 
 // The words TORVA.CFG gives its headings, for a spreadsheet's header row.
 HeaderWords WordsOf(const files::StudySettings& settings) {
-  return {{settings.questionWord}, {settings.answersWord}, {settings.correctWord}};
+  // The importer works in code page 437 (its sheets' words are converted to it).
+  return {{ConvertToCp437(settings.questionWord).text},
+          {ConvertToCp437(settings.answersWord).text},
+          {ConvertToCp437(settings.correctWord).text}};
 }
 
 // A question as the quiz shows it, in short: its text, then its answers on one line;

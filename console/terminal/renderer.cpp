@@ -693,10 +693,10 @@ void Renderer::AppendNotice(std::string& out) {
   out += seq::kEraseScreen;
   const int top = std::max(1, (rows_ - static_cast<int>(lines.size())) / 2 + 1);
   for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) <= rows_; ++i) {
-    const int col = std::max(1, (cols_ - static_cast<int>(lines[i].size())) / 2 + 1);
+    const int col = std::max(1, (cols_ - static_cast<int>(text::Columns(lines[i]))) / 2 + 1);
     AppendMove(col, top + static_cast<int>(i), out);
     // In the terminal's character set, as the screen's own characters go.
-    for (char ch : lines[i]) AppendGlyph(Cell{static_cast<std::uint8_t>(ch), 0x07}, out);
+    for (const char32_t glyph : text::CellsOf(lines[i])) AppendGlyph(Cell{glyph, 0x07}, out);
   }
   ForgetState();
   shownVisible_ = 0;

@@ -19,6 +19,8 @@
 #include "shell/quiz.h"
 #include "shell/startup.h"
 #include "tests/check/finding_cases.h"
+#include "text/glyph.h"
+#include "text/width.h"
 #include "tests/support/headless_fixture.h"
 #include "ui/key_map.h"
 
@@ -50,11 +52,11 @@ class Agreement : public testing_support::HeadlessTest, public ::testing::WithPa
   // The letter lines of the topic's questions, read as the quiz reads them.
   static std::vector<std::string> Letters(int slot, int count) {
     storage::DosFile f;
-    files::OpenTopicFile(f, shell::studySettings.topicNames[static_cast<std::size_t>(slot)]);
+    const text::Encoding encoding = files::OpenTopicFile(f, shell::studySettings.topicNames[static_cast<std::size_t>(slot)]);
     std::vector<std::string> letters;
     files::QuestionRecord record;
     for (int i = 0; i < count; ++i) {
-      files::ReadQuestionRecord(f, record);
+      files::ReadQuestionRecord(f, encoding, record);
       letters.push_back(record.correctLetter);
     }
     return letters;
@@ -80,17 +82,25 @@ class Agreement : public testing_support::HeadlessTest, public ::testing::WithPa
 
   // The texts are where the finding says, with a blank (or the screen's edge) on either
   // side inside the frame.
+  // (The texts are UTF-8; their cells are compared, a wide character's two included.)
   void ExpectShown(const std::vector<check::ScreenText>& shown) const {
-    const auto charAt = [&](int col, int row) { return ShownRowBytes(row)[static_cast<std::size_t>(col - 1)]; };
+    const auto cellAt = [&](int col, int row) { return hb->Shown().At(col, row).ch; };
     for (const check::ScreenText& s : shown) {
-      const std::string row = ShownRowBytes(s.row);
-      EXPECT_EQ(row.substr(static_cast<std::size_t>(s.column - 1), s.text.size()), s.text) << "row " << s.row;
-      const int before = s.column - 1, after = s.column + static_cast<int>(s.text.size());
+      std::u32string cells = text::CellsOf(s.text);
+      for (char32_t& g : cells)
+        if (text::IsRawByte(g)) g = text::RawByteOf(g);  // shown as its code page 437 character
+      for (std::size_t i = 0; i < cells.size(); ++i) {
+        const int col = s.column + static_cast<int>(i);
+        if (col >= 1 && col <= console::kColumns) {
+          EXPECT_EQ(cellAt(col, s.row), cells[i]) << "row " << s.row << " column " << col;
+        }
+      }
+      const int before = s.column - 1, after = s.column + static_cast<int>(cells.size());
       if (before >= 2) {
-        EXPECT_EQ(charAt(before, s.row), ' ') << "row " << s.row << " column " << before;
+        EXPECT_EQ(cellAt(before, s.row), U' ') << "row " << s.row << " column " << before;
       }
       if (after <= console::kColumns - 1) {
-        EXPECT_EQ(charAt(after, s.row), ' ') << "row " << s.row << " column " << after;
+        EXPECT_EQ(cellAt(after, s.row), U' ') << "row " << s.row << " column " << after;
       }
     }
   }

@@ -59,12 +59,8 @@ const std::vector<FindingCase>& FindingCases() {
                      "ends, but most text editors do not",
                      "1 finding in 1 of 7 files."},
                     1},
-        FindingCase{"SettingsUtf8",
-                    {{"TORVA.CFG", Settings({{13, "Vous avez tapé : "}})}},
-                    {"TORVA.CFG:13: looks like UTF-8, not code page 437 (1 character): the programs show \"├⌐\" where "
-                     "\"é\" was meant",
-                     "1 finding in 1 of 7 files."},
-                    1},
+        // A UTF-8 file is read as UTF-8: nothing to say about its encoding.
+        FindingCase{"SettingsUtf8", {{"TORVA.CFG", Settings({{13, "Vous avez tapé : "}})}}, {"No findings in 7 files."}, 0},
         FindingCase{"SettingsNameTooLong",
                     {{"TORVA.CFG", Settings({{2, "Biology"}})}, {"HIST.DAT", std::nullopt}, {"BIOLOG.DAT", ""}},
                     {"TORVA.CFG:2: topic name 2 is 7 characters long, the most is 6: torva uses \"Biolog\" and its "
@@ -197,13 +193,8 @@ const std::vector<FindingCase>& FindingCases() {
         FindingCase{"FrenchUtf8WithByteOrderMark",
                     {{"MATH.DAT", "\xEF\xBB\xBFQuel mot s’écrit avec « œ » ?\r\ncœur\r\ncoeur\r\ncour\r\n"
                                   "chœur – chœurs\r\nA\r\n"}},
-                    {"MATH.DAT:1: starts with a UTF-8 byte-order mark: the programs show it as \"∩╗┐\"; --fix "
-                     "removes it",
-                     "MATH.DAT:1: looks like UTF-8, not code page 437 (9 characters): the programs show \"ΓÇÖ\" "
-                     "where \"’\" was meant; --fix converts it, replacing 6 characters that code page 437 lacks "
-                     "(the first: \"’\" on line 1 as \"'\")",
-                     "2 findings in 1 of 7 files."},
-                    1},
+                    {"No findings in 7 files."},
+                    0},
 
         // ---- inside a topic file ----
         FindingCase{"TopicLfLineEnds",
@@ -221,23 +212,20 @@ const std::vector<FindingCase>& FindingCases() {
                      "1 finding in 1 of 7 files."},
                     1},
         FindingCase{"TopicUtf8",
-                    {{"MATH.DAT", "Quel est l'élément 8 ?\r\nO\r\nN\r\nC\r\nH\r\nA\r\n"}},
-                    {"MATH.DAT:1: looks like UTF-8, not code page 437 (2 characters): the programs show \"├⌐\" where "
-                     "\"é\" was meant",
+                    {{"MATH.DAT", "Quel est l'élément 8 ?\r\nO\r\nN\r\nC\r\nH\r\na\r\n"}},
+                    {"MATH.DAT:6: answer letter \"a\" is lower case: the quiz takes A and a as right all the same (it "
+                     "compares answers upper-cased); --fix makes it \"A\"",
                      "1 finding in 1 of 7 files."},
                     1},
         FindingCase{"TopicUtf8WithoutCodePage437Form",
-                    {{"MATH.DAT", "Was kostet es?\r\n5 €\r\n6 €\r\n7 £\r\n8 £\r\nB\r\n"}},
-                    {"MATH.DAT:2: looks like UTF-8, not code page 437 (4 characters): the programs show \"Γé¼\" where "
-                     "\"€\" was meant; --fix converts it, replacing 2 characters that code page 437 lacks (the first: "
-                     "\"€\" on line 2 as \"EUR\")",
+                    {{"MATH.DAT", "Was kostet es?\r\n5 €\r\n6 €\r\n7 £\r\n8 £\r\nЖ\r\n"}},
+                    {"MATH.DAT:6: answer letter \"Ж\" is not one of A, B, C, D: only typing \"Ж\" counts as right",
                      "1 finding in 1 of 7 files."},
                     1},
         FindingCase{"TopicByteOrderMark",
                     {{"MATH.DAT", "\xEF\xBB\xBF" + kQuestion + "B\r\n"}},
-                    {"MATH.DAT:1: starts with a UTF-8 byte-order mark: the programs show it as \"∩╗┐\"",
-                     "1 finding in 1 of 7 files."},
-                    1},
+                    {"No findings in 7 files."},
+                    0},
         FindingCase{"RecordCutShort",
                     {{"MATH.DAT", kQuestion + "B\r\nWhat is 2 + 2?\r\n3\r\n4\r\n"}},
                     {"MATH.DAT:7: the last question has only 3 of its 6 lines: the quiz shows the rest empty, and "

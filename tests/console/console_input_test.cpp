@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "console/headless.h"
 #include "console/terminal/input_parser.h"
 #include "text/glyph.h"
+#include "text/width.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {
@@ -252,7 +254,7 @@ struct GlyphCase {
 
 class DangerousGlyphs : public HeadlessTest, public ::testing::WithParamInterface<GlyphCase> {};
 
-TEST_P(DangerousGlyphs, NeverEndTheProgramAndLineInputPassesThemOver) {
+TEST_P(DangerousGlyphs, NeverEndTheProgramAndLineInputTakesThemAsCharacters) {
   const KeyWord k = console::GlyphKey(text::GlyphOf(GetParam().c));
   ASSERT_GE(k, 0x10000u);
   for (const bool pasted : {false, true}) {
@@ -271,7 +273,8 @@ TEST_P(DangerousGlyphs, NeverEndTheProgramAndLineInputPassesThemOver) {
     hb->AddText("c\r");
     std::optional<std::string> line;
     EXPECT_EQ(ExitCodeOf([&] { line = console::ReadLineOrEnd(); }), 0);
-    EXPECT_EQ(line, "abc");
+    const std::string ch = text::Utf8Of(std::u32string(1, text::GlyphOf(GetParam().c)));
+    EXPECT_EQ(line, ch + "ab" + ch + "c");
   }
   hb->AddKey(k);
   hb->AddText("x");
@@ -286,6 +289,62 @@ INSTANTIATE_TEST_SUITE_P(Table, DangerousGlyphs,
                          [](const auto& tc) { return std::string(tc.param.name); });
 
 class ConsoleInput : public HeadlessTest {};
+
+// Line input in any script: the line is UTF-8; Backspace takes a whole character (a wide
+// one's two cells, a letter with its mark); a mark typed after a letter joins it; at most
+// 126 cells.
+struct LineCase {
+  const char* name;
+  std::function<void(console::HeadlessBackend&)> type;
+  std::string line;
+};
+
+class Utf8LineInput : public HeadlessTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(Utf8LineInput, GivesTheTypedCharacters) {
+  console::GotoXY(1, 10);
+  GetParam().type(*hb);
+  const std::string line = console::ReadLine();
+  EXPECT_EQ(line, GetParam().line);
+  const std::u32string cells = text::CellsOf(GetParam().line);
+  for (std::size_t i = 0; i < cells.size() && i < 80; ++i)
+    EXPECT_EQ(console::CellAt(1 + static_cast<int>(i), 10).ch, cells[i]) << "echo, column " << i + 1;
+  EXPECT_EQ(console::CellAt(1 + static_cast<int>(cells.size()), 10).ch, U' ') << "nothing left after it";
+}
+
+using console::key::kBackspace;
+
+const LineCase kLineCases[] = {
+    {"Cyrillic", [](console::HeadlessBackend& b) { b.AddText("Жук\r"); }, "Жук"},
+    {"WideInTwoCells", [](console::HeadlessBackend& b) { b.AddText("東京\r"); }, "東京"},
+    {"BackspaceTakesAWideCharacter",
+     [](console::HeadlessBackend& b) {
+       b.AddText("東京");
+       b.AddKeys({kBackspace, kBackspace});
+       b.AddText("x\r");
+     },
+     "x"},
+    {"BackspaceTakesALetterWithItsMark",
+     [](console::HeadlessBackend& b) {
+       b.AddText("ae\u0301");
+       b.AddKey(kBackspace);
+       b.AddText("b\r");
+     },
+     "ab"},
+    {"MarkJoinsTheLetterBefore", [](console::HeadlessBackend& b) { b.AddText("e\u0301t\u00e9\r"); }, "été"},
+    {"EscClearsAll",
+     [](console::HeadlessBackend& b) {
+       b.AddText("日本");
+       b.AddKey(console::key::kEsc);
+       b.AddText("ok\r");
+     },
+     "ok"},
+    {"At126CellsAWideCharacterNoLongerFits",
+     [](console::HeadlessBackend& b) { b.AddText(std::string(125, 'a') + "日b\r"); }, std::string(125, 'a') + "b"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Utf8LineInput, ::testing::ValuesIn(kLineCases),
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(ConsoleInput, CtrlCEndsWithTheNoteForStandardError) {
   console::SetCtrlCEndsProgram(true);

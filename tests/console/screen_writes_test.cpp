@@ -231,6 +231,51 @@ TEST_F(ScreenWrites, TeletypeOverAPairAndTheCursorNeverOnARightHalf) {
   EXPECT_EQ(pairs::Cells(GetScreen(), 3, 6), "日» x語»");
 }
 
+// The writers take UTF-8: each character in its cells (a wide one in two), centred by
+// the cells a text takes; a byte that is no UTF-8 is the code page 437 cell of that byte,
+// as it always was.
+struct Utf8WriteCase {
+  const char* name;
+  std::function<void()> write;
+  int row;
+  const char* cells;  // columns 1 to 10 of the row afterwards
+};
+
+class Utf8Writes : public HeadlessTest, public ::testing::WithParamInterface<Utf8WriteCase> {};
+
+TEST_P(Utf8Writes, EachCharacterInItsCells) {
+  GetParam().write();
+  EXPECT_EQ(Cells(GetScreen(), GetParam().row, 10), GetParam().cells);
+}
+
+const Utf8WriteCase kUtf8Writes[] = {
+    {"DirectCyrillic", [] { WriteDirect(2, 1, "Жук", 0x07); }, 2, "Жук       "},
+    {"DirectWideInTwoCells", [] { WriteDirect(2, 2, "日本x", 0x07); }, 2, " 日»本»x    "},
+    {"DirectStrayByteIsItsCodePage437Cell", [] { WriteDirect(2, 1, "\x82t\xC9", 0x07); }, 2, "ét╔       "},
+    {"DirectFrameInUtf8", [] { WriteDirect(2, 1, "╔═╗", 0x07); }, 2, "╔═╗       "},
+    {"DirectWideAtColumn80GoesOnAsBlanks", [] { WriteDirect(2, 80, "日x", 0x07); }, 3, " x        "},
+    {"DirectStartingLeftOfTheScreenCutsAPair", [] { WriteDirect(2, -2, "ab日c", 0x07); }, 2, " c        "},
+    {"TeletypeWideAfterNarrow", [] { GotoXY(1, 4); Write("é日"); }, 4, "é日»       "},
+    {"TeletypeWideThatDoesNotFitGoesToTheNextRow",
+     [] {
+       SetWindow({1, 1, 5, 25});
+       GotoXY(1, 6);
+       Write("abcd日e");
+     },
+     7, "日»e       "},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Utf8Writes, ::testing::ValuesIn(kUtf8Writes),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(ScreenWrites, CentredByTheCellsATextTakes) {
+  WriteCentered(2, "日本語の", 0x07);  // 8 cells: from column 37
+  EXPECT_EQ(Cells(GetScreen(), 2, 45).substr(std::string(36, ' ').size()), "日»本»語»の» ");
+  WriteCentered(3, "Ёлка", 0x07);  // 4 cells: from column 39
+  EXPECT_EQ(GetScreen().RowText(3).substr(38, std::string("Ёлка").size()), "Ёлка");
+  EXPECT_EQ(CharAt(38, 3), ' ');
+}
+
 TEST_F(ScreenWrites, DumpsShowAWideCharacterOnce) {
   WriteCells(1, 1, text::CellsOf("a日\xFF" "b"), 0x07);
   EXPECT_EQ(GetScreen().RowText(1).substr(0, 7), "a日\u00A0b");

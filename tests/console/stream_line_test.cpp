@@ -1,5 +1,5 @@
 // A piped line read in bounded memory gives line input exactly what the whole line
-// would have given: its first 126 characters that code page 437 has.
+// would have given: the characters of its first 126 cells, in any script.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,28 +7,38 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/cp437.h"
 #include "console/stream_backend.h"
+#include "text/utf8.h"
+#include "text/width.h"
 
 namespace {
 
 constexpr std::size_t kMax = console::kMaxLineInput;
 
-// What line input took from a whole line before: the bytes up to the LF, one CR
-// before it dropped, converted, cut to the most it keeps.
+// What line input takes from a whole line: the bytes up to the LF, one CR before it
+// dropped, its characters (bytes that are no UTF-8 and C1 controls dropped), cut to the
+// whole characters of the most cells it keeps.
 std::string Reference(std::string line) {
   line = line.substr(0, line.find('\n'));
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  std::string text = console::Utf8ToCp437(line);
-  if (text.size() > kMax) text.resize(kMax);
-  return text;
+  std::string text;
+  for (std::string_view rest = line; !rest.empty();) {
+    const text::Utf8Step step = text::DecodeUtf8(rest);
+    if (step.kind == text::Utf8Step::Kind::Char && !(step.c >= 0x80 && step.c < 0xA0)) {
+      text += rest.substr(0, step.length);
+      rest.remove_prefix(step.length);
+    } else {
+      rest.remove_prefix(1);
+    }
+  }
+  return std::string(text::TakeColumns(text, kMax));
 }
 
 // Feeds the input in pieces of the given sizes (cycled) until the line is complete
 // or the input is used up; returns the line as line input converts it.
 std::string ReadInPieces(const std::string& input, const std::vector<std::size_t>& pieces, std::size_t* taken,
                          std::size_t* kept) {
-  console::BoundedLine line(kMax);
+  console::BoundedLine line(4 * kMax);
   std::size_t pos = 0, i = 0;
   while (pos < input.size() && !line.Complete()) {
     const std::size_t n = std::min(pieces[i++ % pieces.size()], input.size() - pos);
@@ -37,7 +47,7 @@ std::string ReadInPieces(const std::string& input, const std::vector<std::size_t
   if (taken) *taken = pos;
   const std::string bytes = line.Finish();
   if (kept) *kept = bytes.size();
-  return console::Utf8ToCp437(bytes);
+  return std::string(text::TakeColumns(bytes, kMax));
 }
 
 struct LineCase {
@@ -93,7 +103,7 @@ TEST(BoundedLinesRandom, SameAsTheWholeLineAndSmall) {
     for (int i = 0; i < 5; ++i) pieces.push_back(1 + rng() % 9);
     std::size_t kept = 0;
     ASSERT_EQ(ReadInPieces(input, pieces, nullptr, &kept), Reference(input)) << "round " << round;
-    ASSERT_LE(kept, 4 * kMax);
+    ASSERT_LE(kept, 4 * 4 * kMax);
   }
 }
 

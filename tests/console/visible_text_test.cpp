@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "console/charset.h"
+#include "console/cp437.h"
 #include "console/visible_text.h"
 
 namespace {
 
-using console::VisibleCp437;
+using console::MessageBytes;
 using console::VisibleText;
 
 struct VisibleCase {
@@ -54,12 +56,19 @@ TEST(VisibleText, KeepsTheLineEndsAMessageIsMadeOf) {
   EXPECT_EQ(VisibleText("a\nb", false), "a^Jb");
 }
 
-// In code page 437 the bytes 0x80 to 0x9F are letters (\x9b is a cent sign): only C0
-// controls and DEL are controls there.
-TEST(VisibleText, CodePage437KeepsItsLetters) {
-  EXPECT_EQ(VisibleCp437("\x80\x9b\xE9 ok\n"), "\x80\x9b\xE9 ok\n");
-  EXPECT_EQ(VisibleCp437("T\x1b[2J\x07.DAT: \x7f\n"), "T^[[2J^G.DAT: ^?\n");
-  EXPECT_EQ(VisibleCp437("a\nb", false), "a^Jb");
+// The gate of printed messages: the control rule, then the locale's set. A message made
+// from code page 437 text (whose 0x80 to 0x9F are letters: \x9b is a cent sign) keeps
+// its letters; a Latin-1 terminal gets its own bytes or stand-ins, never UTF-8.
+TEST(MessageBytes, ShowsControlsThenSpeaksTheLocalesSet) {
+  const std::string fromCp437 = console::Cp437TextToUtf8("\x80\x9b\x82 ok T\x1b[2J\x07: \x7f\n");
+  const auto utf8 = console::Charset::Named("UTF-8");
+  EXPECT_EQ(MessageBytes(fromCp437, true, *utf8), "\xC3\x87\xC2\xA2\xC3\xA9 ok T^[[2J^G: ^?\n");
+  EXPECT_EQ(MessageBytes("a\nb", false, *utf8), "a^Jb");
+  const auto latin1 = console::Charset::Named("ISO-8859-1");
+  EXPECT_EQ(MessageBytes(fromCp437, true, *latin1), "\xC7\xA2\xE9 ok T^[[2J^G: ^?\n");
+  const std::string shown = MessageBytes("\xD0\x96 \xE2\x82\xAC \xC2\x9b", false, *latin1);
+  EXPECT_EQ(shown.find("\xD0"), std::string::npos);  // no UTF-8 byte reaches a Latin-1 terminal
+  EXPECT_EQ(shown.substr(shown.size() - 4), "\\x9b");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tests/support/headless_fixture.h"
 #include "tests/support/program_run.h"
 #include "tests/support/pty_terminal.h"
+#include "tests/support/test_environment.h"
 
 namespace testing_support {
 namespace {
@@ -66,6 +67,18 @@ INSTANTIATE_TEST_SUITE_P(E2e, CommandLine,
                          ::testing::Values(ProgramCase{"Torva", TORVA_BIN, "torva"},
                                            ProgramCase{"Tvset", TVSET_BIN, "tvset"}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// The catalogue's texts leave in the locale's character set: German help under a Latin-1
+// locale (named only: this machine need not have it) has "ü" as its one byte, and no
+// UTF-8 sequence at all.
+TEST(CommandLineLanguage, HelpInTheLocalesCharacterSet) {
+  ScopedEnv language({{"LANGUAGE", "de"}});
+  // env(1) names the locale: a run's own environment keeps the tests' UTF-8.
+  const ProgramRun help = RunProgram("/usr/bin/env", {"LANG=de_DE.ISO-8859-1", TORVA_BIN, "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("f\xFCr"), std::string::npos) << help.out;  // "für"
+  EXPECT_EQ(help.out.find('\xC3'), std::string::npos) << help.out;
+}
 
 TEST(CommandLineVersion, BothProgramsTheSame) {
   const std::string torva = RunWords(TORVA_BIN, "--version").out;

@@ -5,15 +5,13 @@
 // inside its frame; a language without a catalogue gets English.
 //
 // What each screen should say comes from the build's catalogues, looked up in this
-// process the programs' way. While they keep their texts in code page 437, a character
-// that set lacks is shown as its transliteration (Polish without accents), and a text
-// with letters it cannot stand in for at all in English (Russian).
+// process the programs' way; Polish and Russian also say in their own letters what the
+// first question and the save question's answers look like.
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/scoped_language.h"
@@ -27,18 +25,16 @@ struct LanguageCase {
   const char* name;
   const char* language;          // the catalogue the programs should take
   std::vector<std::string> env;  // how the user asks for it
+  // Written out here for the languages past Latin letters without marks: tvset's first
+  // question as the screen must show it, and the letters that answer yes and no.
+  const char* continueQuestion = nullptr;
+  const char* yes = nullptr;
+  const char* no = nullptr;
 };
 
-// A program text as the terminal shows it.
-std::string AsShown(const std::string& programText) {
-  if constexpr (text::kUtf8ProgramText) {
-    return programText;
-  } else {
-    return console::Cp437TextToUtf8(programText);
-  }
-}
-// A text of the programs, as they take it from the catalogue (a translation their texts
-// cannot hold comes in English), on the terminal.
+// A program text as the terminal (UTF-8) shows it.
+std::string AsShown(const std::string& programText) { return programText; }
+// A text of the programs, as they take it from the catalogue, on the terminal.
 std::string Shown(const char* english) { return AsShown(_(english)); }
 // The letter that answers yes (or no) as the learner types it.
 std::string Yes() { return AsShown(C_("the letter for yes", "Y")); }
@@ -96,6 +92,11 @@ TEST_P(LearnersLanguage, TvsetsFirstThreeQuestions) {
                                "question file is\nthere already keeps its questions.\nIf you have any problems with "
                                "this configuration\njust delete the \"TORVA.CFG\" file and start over."));
   ASSERT_TRUE(LinesOnScreen(t, "Do you want to continue? [Y/N]"));
+  if (const LanguageCase& c = GetParam(); c.continueQuestion != nullptr) {
+    EXPECT_TRUE(t.WaitForText(c.continueQuestion)) << t.Dump();
+    EXPECT_EQ(Yes(), c.yes);
+    EXPECT_EQ(No(), c.no);
+  }
   // Answered with the language's own letter for yes.
   t.Send(Yes() + "\r");
   // 2: the first topic's name, under the menu bar's picture with the places to come.
@@ -216,8 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LanguageCase{"FrenchByLanguage", "fr", {"LANGUAGE=fr"}},
                     LanguageCase{"FrenchByLcMessages", "fr", {"LC_MESSAGES=fr_FR.UTF-8"}},
                     LanguageCase{"SpanishByLanguage", "es", {"LANGUAGE=es"}},
-                    LanguageCase{"PolishByLanguage", "pl", {"LANGUAGE=pl"}},
-                    LanguageCase{"RussianByLang", "ru", {"LANG=ru_RU.UTF-8"}},
+                    LanguageCase{"PolishByLanguage", "pl", {"LANGUAGE=pl"}, "Czy chcesz kontynuować? [T/N]", "T", "N"},
+                    LanguageCase{"RussianByLang", "ru", {"LANG=ru_RU.UTF-8"}, "Хотите продолжить? [Д/Н]", "Д", "Н"},
                     // No catalogue: English.
                     LanguageCase{"UnknownLanguage", "tlh", {"LANGUAGE=tlh"}}),
     [](const auto& p) { return std::string(p.param.name); });

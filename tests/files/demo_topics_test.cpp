@@ -38,11 +38,11 @@ TEST(DemoTopics, SixTopicsOfRealQuestionsWithTheirOwnHotLetters) {
     ASSERT_TRUE(files::TopicHasQuestions(topic));
     // Walk the file as the quiz does: every record complete, its letter one the quiz accepts.
     storage::DosFile f;
-    files::OpenTopicFile(f, topic);
+    const text::Encoding encoding = files::OpenTopicFile(f, topic);
     int records = 0;
     do {
       files::QuestionRecord r;
-      files::ReadQuestionRecord(f, r);
+      files::ReadQuestionRecord(f, encoding, r);
       ++records;
       for (int line = 1; line <= 6; ++line) EXPECT_FALSE(r.Line(line).empty()) << "record " << records;
       EXPECT_TRUE(r.correctLetter.size() == 1 && r.correctLetter.find_first_of("ABCD") == 0)

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "files/settings.h"
+#include "files/text_reading.h"
 #include "files/topic_file.h"
 #include "storage/files.h"
 #include "tests/support/headless_fixture.h"
+#include "text/codec.h"
+#include "text/width.h"
 
 namespace {
 
@@ -18,8 +21,18 @@ using testing_support::ScratchDir;
 
 class LineRuleModel {
  public:
-  explicit LineRuleModel(const std::string& bytes) : data_(bytes) {}
+  // The file's encoding is told once, from its start; a byte-order mark is no text.
+  explicit LineRuleModel(const std::string& bytes)
+      : data_(bytes), encoding_(text::DetectEncoding(std::string_view(bytes).substr(0, text::kDetectLimit))) {
+    if (encoding_ == text::Encoding::Utf8WithBom) pos_ = text::kByteOrderMark.size();
+  }
+  // A line as the readers give it: code page 437 bytes decoded, UTF-8 cut to whole
+  // characters of max cells.
   std::string Read(std::size_t max) {
+    if (encoding_ == text::Encoding::Cp437) return text::DecodeText(ReadBytes(max), encoding_);
+    return std::string(text::TakeColumns(ReadBytes(files::kLongestUtf8Line), max));
+  }
+  std::string ReadBytes(std::size_t max) {
     std::string out;
     while (!ended_) {
       if (pos_ >= data_.size() || data_[pos_] == '\x1a') {
@@ -39,6 +52,7 @@ class LineRuleModel {
 
  private:
   const std::string& data_;
+  text::Encoding encoding_;
   std::size_t pos_ = 0;
   bool ended_ = false;
 };
@@ -64,7 +78,7 @@ void CheckBothReaders(const ScratchDir& dir, const std::string& bytes) {
   LineRuleModel settingsModel(bytes);
   for (int line = 1; line <= files::kSettingsLines; ++line) {
     const std::size_t max = files::SettingsLineMax(line);
-    ASSERT_LE(s.Line(line).size(), max);
+    ASSERT_LE(text::Columns(s.Line(line)), max);
     ASSERT_EQ(s.Line(line), settingsModel.Read(max)) << "settings line " << line;
   }
 
@@ -72,14 +86,15 @@ void CheckBothReaders(const ScratchDir& dir, const std::string& bytes) {
   EXPECT_EQ(files::TopicHasQuestions("T"), !LineRuleModel(bytes).Read(255).empty());
   LineRuleModel topicModel(bytes);
   storage::DosFile f;
-  files::OpenTopicFile(f, "T");
+  const text::Encoding encoding = files::OpenTopicFile(f, "T");
   std::size_t records = 0;
   do {
     files::QuestionRecord r;
-    files::ReadQuestionRecord(f, r);
+    files::ReadQuestionRecord(f, encoding, r);
     ++records;
     for (int line = 1; line <= 6; ++line) {
-      if (r.Line(line).size() > files::kQuestionLineMax || r.Line(line) != topicModel.Read(files::kQuestionLineMax)) {
+      if (text::Columns(r.Line(line)) > files::kQuestionLineMax ||
+          r.Line(line) != topicModel.Read(files::kQuestionLineMax)) {
         FAIL() << "record " << records << " line " << line << " differs from the model";
       }
     }

@@ -81,7 +81,26 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"CtrlZInTheMiddleEndsTheText", "MATH\r\nHI\x1aST\r\nGEO\r\n", Padded({"MATH", "HI"})},
         ReadCase{"CtrlZInTheDroppedRestEndsTheText", "PHYSICS\x1a" "1\r\nMATH\r\n", Padded({"PHYSIC"})},
         ReadCase{"LoneCrEndsALine", "A\rB\r\r\nC", Padded({"A", "B", "", "C"})},
-        ReadCase{"NoLineEndAtTheEnd", "A\r\nB", Padded({"A", "B"})}),
+        ReadCase{"NoLineEndAtTheEnd", "A\r\nB", Padded({"A", "B"})},
+        // Code page 437 (its é is 0x82) decoded byte for byte; UTF-8 as it is. Limits count
+        // cells: six Cyrillic letters, three wide Japanese ones; a letter keeps its mark.
+        ReadCase{"CodePage437Decoded", CrLfFile({"\x90TUDE", "MATH", "", "", "", "", "", "", "", "", "", "", "Vous avez tap\x82 :"}),
+                 Padded({"ÉTUDE", "MATH", "", "", "", "", "", "", "", "", "", "", "Vous avez tapé :"})},
+        ReadCase{"Utf8CutAtSixCells", CrLfFile({"ФИЗИКАХ", "日本語史", "E\u0301TUDESX", "МАТ"}),
+                 Padded({"ФИЗИКА", "日本語", "E\u0301TUDES", "МАТ"})},
+        ReadCase{"Utf8LongLineCutAt255Cells",
+                 CrLfFile({"A", "B", "C", "D", "E", "F", "G", "H", [] {
+                             std::string l;
+                             for (int i = 0; i < 200; ++i) l += "日";
+                             return l;
+                           }()}),
+                 Padded({"A", "B", "C", "D", "E", "F", "G", "H", [] {
+                           std::string l;
+                           for (int i = 0; i < 127; ++i) l += "日";  // 254 cells: a 128th would need 256
+                           return l;
+                         }()})},
+        ReadCase{"Utf8ByteOrderMarkIsNoText", "\xEF\xBB\xBF" + CrLfFile({"ЖУК", "MATH"}), Padded({"ЖУК", "MATH"})},
+        ReadCase{"Utf8FirstLineOnlyAByteOrderMark", "\xEF\xBB\xBF\r\nMATH\r\n", Padded({"", "MATH"})}),
     [](const auto& p) { return p.param.name; });
 
 TEST(SettingsFile, FoundInAnyCase) {
@@ -134,6 +153,38 @@ TEST(SettingsFile, LineByLineAndWholeWritesGiveTheSameBytes) {
   StudySettings back;
   files::ReadSettings(back);
   EXPECT_EQ(back, s);
+}
+
+// Written back in the encoding found: code page 437 stays so (byte for byte) while every
+// character has a byte there; a UTF-8 file keeps its byte-order mark; a code page 437
+// file that gains a character code page 437 lacks becomes UTF-8.
+TEST(SettingsFile, WrittenInTheEncodingFound) {
+  ScratchDir dir;
+  const std::string cp437 = CrLfFile({"\x90TUDE", "MATH", "B3", "B4", "B5", "B6", "EDIT", "QUIT", "Q", "A",
+                                      "R\x82ponse :", "FAUX", "Tap\x82 :", "Encore", "JUSTE", "Suite"});
+  dir.Put("TORVA.CFG", cp437);
+  StudySettings s;
+  text::Encoding found = text::Encoding::Utf8;
+  files::ReadSettings(s, &found);
+  EXPECT_EQ(found, text::Encoding::Cp437);
+  EXPECT_EQ(s.topicNames[0], "ÉTUDE");
+  EXPECT_EQ(files::WriteSettings(s, found), text::Encoding::Cp437);
+  EXPECT_EQ(dir.Get("TORVA.CFG"), cp437);
+
+  s.topicNames[1] = "ФИЗИКА";
+  EXPECT_EQ(files::WriteSettings(s, found), text::Encoding::Utf8);
+  const std::string utf8 = dir.Get("TORVA.CFG");
+  EXPECT_TRUE(utf8.starts_with("ÉTUDE\r\nФИЗИКА\r\n")) << utf8;
+  StudySettings back;
+  files::ReadSettings(back, &found);
+  EXPECT_EQ(found, text::Encoding::Utf8);
+  EXPECT_EQ(back, s);
+
+  dir.Put("TORVA.CFG", "\xEF\xBB\xBF" + CrLfFile({"ЖУК"}));
+  files::ReadSettings(back, &found);
+  EXPECT_EQ(found, text::Encoding::Utf8WithBom);
+  files::WriteSettings(back, found);
+  EXPECT_TRUE(dir.Get("TORVA.CFG").starts_with("\xEF\xBB\xBF" "ЖУК\r\n"));
 }
 
 TEST(SettingsFile, SavingTheFirstLinesReplacesAFileOfAnotherCase) {

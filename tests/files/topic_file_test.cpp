@@ -35,11 +35,11 @@ const std::string kCapitalLines = "Capital of France?\r\nRome\r\nParis\r\nOslo\r
 // Reads the topic file the way the quiz walks it: a record, then the end test.
 std::vector<QuestionRecord> Walk(const std::string& topic) {
   storage::DosFile f;
-  files::OpenTopicFile(f, topic);
+  const text::Encoding encoding = files::OpenTopicFile(f, topic);
   std::vector<QuestionRecord> out;
   do {
     QuestionRecord r;
-    files::ReadQuestionRecord(f, r);
+    files::ReadQuestionRecord(f, encoding, r);
     out.push_back(r);
   } while (!files::AtTopicEnd(f));
   return out;
@@ -75,7 +75,22 @@ INSTANTIATE_TEST_SUITE_P(
                  {Record(std::string(255, 'q'), "A1", "B1", "C1", "D1", "A")}},
         WalkCase{"CrAloneSeparatesLines", "Q\rA1\r\nB1\r\nC1\r\nD1\r\nC", {Record("Q", "A1", "B1", "C1", "D1", "C")}},
         WalkCase{"ShortRecordIsFilledWithEmptyTexts", "Q\r\nA1\r\n", {Record("Q", "A1", "", "", "", "")}},
-        WalkCase{"LfAloneIsACharacter", "Q\nstill Q\r\nA\r\nB\r\nC\r\nD\r\nD", {Record("Q\nstill Q", "A", "B", "C", "D", "D")}}),
+        WalkCase{"LfAloneIsACharacter", "Q\nstill Q\r\nA\r\nB\r\nC\r\nD\r\nD", {Record("Q\nstill Q", "A", "B", "C", "D", "D")}},
+        // Code page 437 decoded; UTF-8 as it is, its byte-order mark no text, 255 cells a line.
+        WalkCase{"CodePage437Decoded", "Capitale de l'\x90tat ?\r\nRome\r\nParis\r\nOslo\r\nBonn\r\nB",
+                 {Record("Capitale de l'État ?", "Rome", "Paris", "Oslo", "Bonn", "B")}},
+        WalkCase{"Utf8WithByteOrderMark", "\xEF\xBB\xBFСтолица Японии?\r\n東京\r\nРим\r\nОсло\r\nБонн\r\nA",
+                 {Record("Столица Японии?", "東京", "Рим", "Осло", "Бонн", "A")}},
+        WalkCase{"Utf8LongQuestionIsCutAt255Cells", [] {
+                   std::string q;
+                   for (int i = 0; i < 300; ++i) q += "ж";
+                   return q + "\r\nA1\r\nB1\r\nC1\r\nD1\r\nA";
+                 }(),
+                 {Record([] {
+                    std::string q;
+                    for (int i = 0; i < 255; ++i) q += "ж";
+                    return q;
+                  }(), "A1", "B1", "C1", "D1", "A")}}),
     [](const auto& p) { return p.param.name; });
 
 struct HasQuestionsCase {
@@ -98,7 +113,9 @@ INSTANTIATE_TEST_SUITE_P(Files, TopicHasQuestions,
                                            HasQuestionsCase{"FirstLineEmpty", "\r\n" + kCapitalLines, false},
                                            HasQuestionsCase{"CtrlZFirst", "\x1a" + kCapitalLines, false},
                                            HasQuestionsCase{"OneBlankCounts", " \r\n", true},
-                                           HasQuestionsCase{"ARecord", kCapitalLines, true}),
+                                           HasQuestionsCase{"ARecord", kCapitalLines, true},
+                                           HasQuestionsCase{"ByteOrderMarkAlone", "\xEF\xBB\xBF\r\n" + kCapitalLines, false},
+                                           HasQuestionsCase{"Utf8Record", "\xEF\xBB\xBFЖ\r\n", true}),
                          [](const auto& p) { return p.param.name; });
 
 TEST(TopicFile, NameIsTheTopicAndDat) {
@@ -157,9 +174,9 @@ TEST(TopicFile, HolesOfASparseFileArePassedWithoutReading) {
     ASSERT_EQ(std::fclose(f), 0);
   }
   storage::DosFile f;
-  files::OpenTopicFile(f, "MATH");
+  const text::Encoding encoding = files::OpenTopicFile(f, "MATH");
   QuestionRecord r;
-  files::ReadQuestionRecord(f, r);
+  files::ReadQuestionRecord(f, encoding, r);
   EXPECT_EQ(r.question, "Huge?" + std::string(250, '\0'));
   EXPECT_EQ(r.answers, (std::array<std::string, 4>{"A", "B", "C", "D"}));
   EXPECT_EQ(r.correctLetter, "B");
@@ -176,9 +193,9 @@ TEST(TopicFile, AKeyIsTakenInWhileALongLineIsPassed) {
   console::Init(std::move(backend));
   console::SetCtrlCEndsProgram(true);
   storage::DosFile f;
-  files::OpenTopicFile(f, "MATH");
+  const text::Encoding encoding = files::OpenTopicFile(f, "MATH");
   QuestionRecord r;
-  EXPECT_EQ(ExitCodeOf([&] { files::ReadQuestionRecord(f, r); }), console::kInterruptExitCode);
+  EXPECT_EQ(ExitCodeOf([&] { files::ReadQuestionRecord(f, encoding, r); }), console::kInterruptExitCode);
   console::SetCtrlCEndsProgram(false);
   console::Init(nullptr);
 }

@@ -46,6 +46,31 @@ class ChangeSettings : public SetupTest {
   }
 };
 
+// A UTF-8 file is written back as UTF-8 with its byte-order mark, byte for byte when
+// nothing changed; a code page 437 one that is given a Cyrillic prompt becomes UTF-8.
+TEST_F(ChangeSettings, TheFileKeepsTheEncodingItWasFoundIn) {
+  std::vector<std::string> stored = kStored;
+  stored[12] = "Вы ввели: ";
+  const std::string utf8 = "\xEF\xBB\xBF" + AsLines(stored);
+  dir.Put("TORVA.CFG", utf8);
+  Answer({"Y"});
+  NoTimes(16);
+  ASSERT_EQ(RunTvset(), 0);
+  EXPECT_EQ(dir.Get("TORVA.CFG"), utf8);
+}
+
+TEST_F(ChangeSettings, ACodePage437FileGivenCyrillicBecomesUtf8) {
+  Answer({"Y"});
+  NoTimes(12);
+  Answer({"Y"});
+  Answer({"Вы ввели: "});
+  NoTimes(3);
+  ASSERT_EQ(RunTvset(), 0);
+  std::vector<std::string> expected = kStored;
+  expected[12] = "Вы ввели: ";
+  EXPECT_EQ(dir.Get("TORVA.CFG"), AsLines(expected));
+}
+
 TEST_F(ChangeSettings, NoSixteenTimesRewritesTheSameBytes) {
   const std::string before = dir.Get("TORVA.CFG");
   Answer({"Y"});

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "console/cp437.h"
 #include "setup/topic_names.h"
 #include "tests/setup/setup_fixture.h"
 
@@ -141,7 +142,7 @@ TEST_F(FirstTimeSetup, AllDefaultsWritesTheFilesAndEveryTextBellAndClear) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 7);
 
   const std::string want = ExpectedAllDefaultsTranscript();
-  EXPECT_EQ(rb->transcript, want);
+  EXPECT_EQ(rb->transcript, console::Cp437TextToUtf8(want));  // teletype text is UTF-8
   EXPECT_EQ(Bells(), static_cast<int>(Count(want, "\a")));
 
   // The closing screen stays as the program leaves it.

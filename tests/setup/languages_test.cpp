@@ -11,6 +11,7 @@
 #include "setup/examples.h"
 #include "tests/setup/setup_fixture.h"
 #include "tests/support/scoped_language.h"
+#include "text/codec.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ TEST_F(Languages, AGermanFirstRunWritesGermanDefaultsThatReadTheSameInFrench) {
     for (int i = 0; i < 10; ++i) Answer({"n"});
     Answer({""});
     ASSERT_EQ(RunTvset(), 0);
-    EXPECT_EQ(dir.Get("TORVA.CFG"), AsLines(german));
+    // In code page 437, which holds every German letter.
+    EXPECT_EQ(dir.Get("TORVA.CFG"), text::Encode(AsLines(german), text::Encoding::Cp437).bytes);
     // The pictures show the texts on offer where torva will show them.
     EXPECT_NE(rb->transcript.find(setup::DefaultSettingsText(12)), std::string::npos);
     EXPECT_NE(rb->transcript.find(setup::SampleTopicName(3)), std::string::npos);

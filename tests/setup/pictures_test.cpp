@@ -5,6 +5,7 @@
 #include "setup/examples.h"
 #include "setup/defaults.h"
 #include "tests/setup/setup_fixture.h"
+#include "text/width.h"
 #include "tests/support/scoped_language.h"
 #include "text/program_text.h"
 
@@ -64,6 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"QuestionScreen", setup::ShowQuestionScreenExample, ExpectedQuestionScreen, 1}),
     [](const auto& p) { return p.param.name; });
 
+// The text in the cells from..from+n-1 (from 0) of a sample row (its frames are UTF-8).
+std::string CellsOfRow(const std::string& row, std::size_t from, std::size_t n) {
+  const std::string_view rest = std::string_view(row).substr(text::TakeColumns(row, from).size());
+  return std::string(text::TakeColumns(rest, n));
+}
+
 // The carets stand under the entry being asked for: under the TOPICk placeholder, and
 // one column wider than the word on each side for EDIT and QUIT.
 TEST(MenuBar, CaretsStandUnderTheirEntry) {
@@ -80,7 +87,7 @@ TEST(MenuBar, CaretsStandUnderTheirEntry) {
     const auto rows = setup::MenuBarSampleRows(w.v, SettledNames());
     const auto col = static_cast<std::size_t>(w.first - 1);
     EXPECT_EQ(rows[4].find('^'), col) << w.entry;
-    EXPECT_EQ(rows[2].substr(col, 6), w.entry);
+    EXPECT_EQ(CellsOfRow(rows[2], col, 6), w.entry);
   }
 }
 
@@ -89,9 +96,9 @@ TEST(MenuBar, SettledNamesStandRightAligned) {
   s.topicNames[0] = "MATH";
   s.topicNames[1] = "HIST";
   const std::string row3 = setup::MenuBarSampleRows(MenuBarVariant::Topic3, s)[2];
-  EXPECT_EQ(row3.substr(0, 22), "\xBA \xB3  MATH   " "  HIST    ");
+  EXPECT_EQ(CellsOfRow(row3, 0, 22), "║ │  MATH     HIST    ");
   s.topicNames[0] = "X";
-  EXPECT_EQ(setup::MenuBarSampleRows(MenuBarVariant::Topic2, s)[2].substr(3, 6), "     X");
+  EXPECT_EQ(CellsOfRow(setup::MenuBarSampleRows(MenuBarVariant::Topic2, s)[2], 3, 6), "     X");
 }
 
 // French EDIT and QUIT fill their fields (ÉDITER, SORTIR): each picture keeps a blank

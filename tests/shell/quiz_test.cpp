@@ -8,6 +8,8 @@
 #include "shell/quiz.h"
 #include "shell/startup.h"
 #include "tests/support/headless_fixture.h"
+#include "text/glyph.h"
+#include "text/width.h"
 
 namespace {
 
@@ -277,6 +279,63 @@ TEST_F(Quiz, WrongAnswerScreenShowsALongTypedAnswerWhole) {
   std::erase(expected, ' ');
   EXPECT_EQ(shown, expected);
   EXPECT_EQ(RowBytes(24).substr(0, 2), "\xC8\xCD") << "the frame's foot stays";
+}
+
+// Questions and answers in any script: the question centred by its cells (a wide
+// character in two), the typed answer upper-cased by Unicode's rule and compared with the
+// letter line, from a code page 437 file as from a UTF-8 one.
+struct ScriptCase {
+  const char* name;
+  std::string file;
+  std::string question;  // as shown on row 5
+  int column;            // its first column
+  std::string typed;
+  std::string upperCased;
+  bool right;
+};
+
+class QuizScripts : public Quiz, public ::testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(QuizScripts, QuestionShownAndAnswerTaken) {
+  const ScriptCase& c = GetParam();
+  dir.Put("MATH.DAT", c.file);
+  EXPECT_FALSE(RunUntilStarved([&] { Run(0); }));  // waits for the answer
+  const console::Screen& shown = hb->Shown();
+  const std::u32string cells = text::CellsOf(c.question);
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    EXPECT_EQ(shown.At(c.column + static_cast<int>(i), 5).ch, cells[i]) << "column " << c.column + i;
+  EXPECT_EQ(shown.At(c.column - 1, 5).ch, U' ');
+  EXPECT_EQ(shown.At(c.column + static_cast<int>(cells.size()), 5).ch, U' ');
+
+  hb->AddText(c.typed + "\r");
+  EXPECT_FALSE(RunUntilStarved([&] { Run(0); }));
+  EXPECT_EQ(shell::typedAnswer, c.upperCased);
+  EXPECT_EQ(SirenSweeps() == 0, c.right);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, QuizScripts,
+    ::testing::Values(
+        ScriptCase{"CyrillicTypedAnswerUpperCased", Record("Столица России?", "Москва"), "Столица России?", 34,
+                   "москва", "МОСКВА", true},
+        ScriptCase{"JapaneseWide", Record("日本の首都は？", "東京"), "日本の首都は？", 34, "東京", "東京", true},
+        ScriptCase{"AccentsTypedAgainstCodePage437", Record("Saison ?", "\x90T\x90"), "Saison ?", 37, "été", "ÉTÉ", true},
+        ScriptCase{"AccentsTypedAgainstUtf8", Record("Saison chaude ?", "ÉTÉ"), "Saison chaude ?", 34, "été", "ÉTÉ", true},
+        ScriptCase{"CyrillicWrongAnswer", Record("Столица России?", "Москва"), "Столица России?", 34, "киев", "КИЕВ",
+                   false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Quiz, WrongAnswerScreenShowsATypedAnswerInAnyScript) {
+  shell::studySettings.wrongWord = "НЕВЕРНО";
+  hb->AddText("X");
+  EXPECT_FALSE(RunUntilStarved([] { shell::ShowWrongAnswerScreen("東京 Ж"); }));
+  // Both centred by their cells: 6 from column 38, the word's 7 from column 38.
+  EXPECT_EQ(CellAt(38, 23).ch, text::GlyphOf(U'東'));
+  EXPECT_EQ(CellAt(39, 23).ch, text::RightHalf(text::GlyphOf(U'東')));
+  EXPECT_EQ(CellAt(40, 23).ch, text::GlyphOf(U'京'));
+  EXPECT_EQ(CellAt(43, 23).ch, text::GlyphOf(U'Ж'));
+  EXPECT_EQ(CellAt(38, 17).ch, text::GlyphOf(U'Н'));
+  EXPECT_EQ(CellAt(44, 17).ch, text::GlyphOf(U'О'));
 }
 
 TEST(AnswerMatching, Cases) {

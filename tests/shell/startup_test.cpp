@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "shell/startup.h"
 #include "tests/support/headless_fixture.h"
+#include "text/glyph.h"
 
 namespace {
 
@@ -110,6 +111,45 @@ TEST_F(StartUp, EmptyTopicShowsItsMessageWithTheMenuOverIt) {
   EXPECT_FALSE(RunUntilStarved([] { shell::RunTorva(); }));
   EXPECT_EQ(ShownRowBytes(12).substr(24, 30), "THIS FILE MUST BE EDITED FIRST");
   EXPECT_EQ(ShownRowBytes(3).substr(4, 4), "MATH");  // the menu is back on top
+}
+
+}  // namespace
+
+namespace {
+
+// A settings file in UTF-8 with Cyrillic and national topic names: the menu shows them in
+// their own letters, and a topic is chosen by the hot key of its first letter typed in
+// either case; its question file is found by its name in any case.
+struct HotKeyCase {
+  const char* name;
+  const char* typed;  // the key
+  const char* question;
+};
+
+class StartUpInAnyScript : public StartUp, public ::testing::WithParamInterface<HotKeyCase> {};
+
+TEST_P(StartUpInAnyScript, MenuNamesAndHotKeys) {
+  dir.Put("TORVA.CFG", Settings({"МАТЕМ", "ИСТОР", "ÉTUDE", "ГЕО", "", ""}));
+  dir.Put("истор.dat", "Когда?\r\n1\r\n2\r\n3\r\n4\r\nA\r\n");
+  dir.Put("ÉTUDE.DAT", "Où?\r\nici\r\nlà\r\n-\r\n-\r\nA\r\n");
+  hb->AddText(GetParam().typed);
+  EXPECT_FALSE(RunUntilStarved([] { shell::RunTorva(); }));
+  EXPECT_NE(hb->Shown().RowText(5).find(GetParam().question), std::string::npos) << hb->Shown().RowText(5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StartUpInAnyScript,
+                         ::testing::Values(HotKeyCase{"CyrillicLowerCase", "и", "Когда?"},
+                                           HotKeyCase{"CyrillicUpperCase", "И", "Когда?"},
+                                           HotKeyCase{"NationalLetterLowerCase", "é", "Où?"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(StartUp, CyrillicSettingsShowInTheMenu) {
+  dir.Put("TORVA.CFG", Settings({"МАТЕМ", "ИСТОР", "ÉTUDE", "ГЕО", "", ""}));
+  EXPECT_FALSE(RunUntilStarved([] { shell::RunTorva(); }));
+  const std::string bar = hb->Shown().RowText(3);
+  for (const char* name : {"МАТЕМ", "ИСТОР", "ÉTUDE", "ГЕО"}) EXPECT_NE(bar.find(name), std::string::npos) << name;
+  EXPECT_EQ(hb->Shown().At(15, 3).ch, text::GlyphOf(U'И'));  // the second name from column 15
+  EXPECT_EQ(hb->Shown().At(25, 3).ch, 0x90u);                 // É is code page 437's
 }
 
 }  // namespace

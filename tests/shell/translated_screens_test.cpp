@@ -32,7 +32,7 @@ std::string Words(const std::string& text) {
   return words;
 }
 
-std::string Translated(const char* english) { return text::ProgramTextOf(text::Catalogue(english)); }
+std::string Translated(const char* english) { return text::Catalogue(english); }
 
 // A box drawn with the given corners: where it is, and its text inside, row by row.
 struct Box {

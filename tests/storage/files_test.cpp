@@ -99,9 +99,37 @@ TEST(Files, NamesIgnoreCaseAndNewFilesAreUpperCase) {
   f.ReadLine(s);
   EXPECT_EQ(s, "exact");
   f.Close();
-  // A code page 437 name crosses to the file system as UTF-8.
-  ASSERT_EQ(CreateIfMissing("\x84\x42.DAT", created), 0);
-  EXPECT_TRUE(dir.Exists("\xC3\x84" "B.DAT"));  // upper-cased a diaeresis
+  // Names are UTF-8: a new file's name is upper-cased by Unicode's rule.
+  ASSERT_EQ(CreateIfMissing("äb.DAT", created), 0);
+  EXPECT_TRUE(dir.Exists("ÄB.DAT"));
+  ASSERT_EQ(CreateIfMissing("физика.dat", created), 0);
+  EXPECT_TRUE(dir.Exists("ФИЗИКА.DAT"));
+}
+
+// An existing file is found by its name in any case and in either Unicode form: a name
+// written decomposed (e and a combining acute, as some systems store it) finds the file
+// of the composed name, and the other way round.
+TEST(Files, NamesFoundInAnyCaseAndEitherForm) {
+  ScratchDir dir;
+  dir.Put("\xC3\x89T\xC3\x89.DAT", "composed\r\n");    // ÉTÉ.DAT
+  dir.Put("CAFE\xCC\x81.DAT", "decomposed\r\n");          // CAFÉ.DAT, the accent apart
+  dir.Put("\xD0\x96\xD0\xA3\xD0\x9A.DAT", "cyrillic\r\n");  // ЖУК.DAT
+  dir.Put("\xFF\xFE.DAT", "no UTF-8\r\n");                 // never the file of a UTF-8 name
+  struct Case {
+    const char* name;
+    const char* first;
+  };
+  for (const Case& c : {Case{"e\xCC\x81t\xC3\xA9.dat", "composed"}, Case{"caf\xC3\xA9.dat", "decomposed"},
+                        Case{"\xD0\xB6\xD1\x83\xD0\xBA.dat", "cyrillic"}}) {
+    DosFile f;
+    ASSERT_EQ(f.OpenRead(c.name), 0) << c.name;
+    std::string s;
+    f.ReadLine(s);
+    EXPECT_EQ(s, c.first) << c.name;
+  }
+  bool created = false;
+  ASSERT_EQ(CreateIfMissing("\xC3\xA9t\xC3\xA9.DAT", created), 0);
+  EXPECT_FALSE(created) << "found ÉTÉ.DAT";
 }
 
 TEST(Files, DosErrorNumbers) {

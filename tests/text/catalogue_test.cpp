@@ -142,9 +142,8 @@ std::vector<std::string> TooWide(const std::string& s, const Room& room) {
         columns += width;
       }
     }
-    // As the screen shows it: while the program's texts are code page 437, a letter it
-    // lacks takes its stand-in's columns ("..." for "…").
-    columns += text::ProgramText::Columns(text::ProgramTextOf(rest));
+    // As the screen shows it: a wide character takes two columns.
+    columns += text::ProgramText::Columns(rest);
     if (columns > room.columns) wide.push_back("\"" + line + "\" (" + std::to_string(columns) + " columns)");
   }
   return wide;

@@ -48,32 +48,26 @@ TEST(Messages, FillNumber) { EXPECT_EQ(text::FillNumber("{1} files", 12), "12 fi
 
 struct ProgramTextCase {
   const char* name;
-  const char* catalogue;  // UTF-8
-  const char* cp437;      // while the programs keep code page 437
+  const char* catalogue;
+  const char* expected;
 };
 
-class ProgramTextOf : public ::testing::TestWithParam<ProgramTextCase> {};
+class ProgramTextOr : public ::testing::TestWithParam<ProgramTextCase> {};
 
-TEST_P(ProgramTextOf, ACatalogueTextBecomesAProgramText) {
-  const ProgramTextCase& c = GetParam();
-  if constexpr (text::kUtf8ProgramText) {
-    EXPECT_EQ(text::ProgramTextOf(c.catalogue), c.catalogue);
-  } else {
-    EXPECT_EQ(text::ProgramTextOf(c.catalogue), c.cp437);
-  }
+TEST_P(ProgramTextOr, ACatalogueTextIsTheProgramTextUnlessItIsNoUtf8) {
+  EXPECT_EQ(text::ProgramTextOr(GetParam().catalogue, "English"), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Messages, ProgramTextOf,
+    Messages, ProgramTextOr,
     ::testing::Values(ProgramTextCase{"Ascii", "Press <ENTER>\n", "Press <ENTER>\n"},
-                      ProgramTextCase{"WesternLetters", "Drücken Sie Ç é ß", "Dr\x81" "cken Sie \x80 \x82 \xE1"},
-                      // Code page 437 lacks them: the C library's transliteration.
-                      ProgramTextCase{"PolishLetters", "Naciśnij łąkę", "Nacisnij lake"},
-                      ProgramTextCase{"TypographicQuotes", "“Ja” – ‘so’", "\"Ja\" - 'so'"},
-                      // Nothing to write it with: a stand-in, one for each character.
-                      ProgramTextCase{"Cyrillic", "Да", "??"},
-                      // Not UTF-8: each byte as it is, never lost.
-                      ProgramTextCase{"BrokenByte", "a\xFF" "b", "a\xFF" "b"}),
+                      ProgramTextCase{"WesternLetters", "Drücken Sie Ç é ß", "Drücken Sie Ç é ß"},
+                      ProgramTextCase{"PolishLetters", "Naciśnij łąkę", "Naciśnij łąkę"},
+                      ProgramTextCase{"TypographicQuotes", "“Ja” – ‘so’", "“Ja” – ‘so’"},
+                      ProgramTextCase{"Cyrillic", "Да", "Да"},
+                      // Bytes that are no UTF-8 would show as nothing anybody can read.
+                      ProgramTextCase{"BrokenByte", "a\xFF" "b", "English"},
+                      ProgramTextCase{"CutCharacter", "Д\xD0", "English"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 struct AnswerCase {
@@ -98,40 +92,37 @@ INSTANTIATE_TEST_SUITE_P(Messages, Answers,
                                            AnswerCase{"Nothing", "", false, false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-// A Russian text the program's texts cannot hold comes in English whole, never as a
-// line of "?" (a settings text made of them would be lost for good); once they can, in
-// Russian. Polish loses only its accents.
-TEST(Messages, ATranslationTheTextsCannotHoldIsEnglish) {
+// Russian in Cyrillic and Polish with its accents, as the catalogues have them; the
+// system's reasons too.
+TEST(Messages, RussianAndPolishInTheirOwnLetters) {
   constexpr const char* kQuestion = "Did you want to save\nany new changes? [Y/N] ";
   {
     testing_support::ScopedLanguage language("ru", testing_support::kBuiltCatalogues);
-    const std::string russian = text::Catalogue(kQuestion);
-    ASSERT_NE(russian, kQuestion);
-    EXPECT_EQ(_(kQuestion), text::kUtf8ProgramText ? russian : std::string(kQuestion));
+    EXPECT_EQ(_(kQuestion), "Сохранить новые\nизменения? [Д/Н] ");
     constexpr const char* kOne = "line ends in LF alone, not CR LF ({1} such line end): the quiz and the editor "
                                  "do not see them and read the lines they separate as one";
     constexpr const char* kMany = "line ends in LF alone, not CR LF ({1} such line ends): the quiz and the editor "
                                   "do not see them and read the lines they separate as one";
-    EXPECT_EQ(P_(kOne, kMany, 5), text::kUtf8ProgramText ? std::string(text::CataloguePlural(kOne, kMany, 5)) : kMany);
+    EXPECT_EQ(P_(kOne, kMany, 5), std::string(text::CataloguePlural(kOne, kMany, 5)));
+    EXPECT_NE(P_(kOne, kMany, 5), kMany);
     EXPECT_EQ(text::ReasonOf(ENOENT).find('?'), std::string::npos) << text::ReasonOf(ENOENT);
   }
   testing_support::ScopedLanguage language("pl", testing_support::kBuiltCatalogues);
-  EXPECT_NE(_(kQuestion), kQuestion);
-  EXPECT_EQ(_(kQuestion).find("?]"), std::string::npos);
+  EXPECT_EQ(_(kQuestion), "Czy zapisać\nnowe zmiany? [T/N] ");
 }
 
-// Russian answers with Д and Н. While the program's texts cannot hold them, a typed "?"
-// (their stand-in there) answers nothing, and Y and N still answer.
-TEST(AnswersInRussian, TheLanguagesLettersOrYAndNNeverTheirStandIn) {
+// Russian answers with Д and Н in either case, and Y and N still answer; a typed "?" (a
+// terminal's stand-in for a letter it lacks) never does.
+TEST(AnswersInRussian, TheLanguagesLettersOrYAndNNeverAStandIn) {
   testing_support::ScopedLanguage language("ru", testing_support::kBuiltCatalogues);
   EXPECT_FALSE(text::IsYesAnswer("?"));
   EXPECT_FALSE(text::IsNoAnswer("?"));
   EXPECT_TRUE(text::IsYesAnswer("y"));
   EXPECT_TRUE(text::IsNoAnswer("N"));
-  if constexpr (text::kUtf8ProgramText) {
-    EXPECT_TRUE(text::IsYesAnswer("д"));
-    EXPECT_TRUE(text::IsNoAnswer("Н"));
-  }
+  EXPECT_TRUE(text::IsYesAnswer("д"));
+  EXPECT_TRUE(text::IsYesAnswer("Д"));
+  EXPECT_TRUE(text::IsNoAnswer("Н"));
+  EXPECT_FALSE(text::IsYesAnswer("Н"));
 }
 
 }  // namespace
