@@ -5,6 +5,7 @@
 #include "files/text_reading.h"
 #include "files/topic_file.h"
 #include "storage/files.h"
+#include "text/normalize.h"
 #include "text/program_text.h"
 
 namespace files {
@@ -33,7 +34,7 @@ TopicProbe ProbeTopic(std::string_view topicName) {
   return probe;
 }
 
-std::string UpperCasedAnswer(std::string_view typed) { return text::ProgramText::Upper(typed); }
+std::string UpperCasedAnswer(std::string_view typed) { return text::ProgramText::Upper(text::Nfc(typed)); }
 
 bool AnswerMatches(std::string_view typedUpperCased, std::string_view letterLine) {
   return typedUpperCased == UpperCasedAnswer(letterLine);

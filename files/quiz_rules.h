@@ -27,7 +27,10 @@ TopicProbe ProbeTopic(std::string_view topicName);
 
 // ---- answers ----
 
-// A typed answer as the quiz compares it: upper-cased by the program texts' rule.
+// A typed answer as the quiz compares it: composed (NFC) and upper-cased by the program
+// texts' rule, so that a letter line saved with its accents apart ("é" as e and U+0301,
+// as some systems write it) matches the letter the keyboard gives. tvset stores the
+// names and words it upper-cases by the same rule.
 std::string UpperCasedAnswer(std::string_view typed);
 // True when the typed answer (already upper-cased) is right for the letter line. The
 // letter line is compared upper-cased too, so that a letter written in lower case

@@ -52,7 +52,7 @@ void ChangeTopic(KeyboardStream& in, files::StudySettings& s, files::TopicSlot s
   // [room 79]
   console::WriteLine(_("Maximum of 6 letters.."));
   name = ReadTopicName(in);
-  UpperCaseAscii(name);
+  UpperCase(name);
   RenameTopicFile(oldName, s, slot, log);
 }
 
@@ -118,7 +118,7 @@ bool ChangeValue(KeyboardStream& in, files::StudySettings& s, const ValueOffer& 
   console::WriteLine(offerLine);
   for (const std::string& line : RequestLines(offer.request)) console::WriteLine(line);
   value = ReadTextLine(in, files::SettingsLineMax(offer.line));
-  if (offer.upperCased) UpperCaseAscii(value);
+  if (offer.upperCased) UpperCase(value);
   return true;
 }
 

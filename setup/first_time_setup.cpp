@@ -83,7 +83,7 @@ bool AskFirstTopic(KeyboardStream& in, files::StudySettings& settled, FileLog& l
     in.DiscardLine();
     return false;
   }
-  UpperCaseAscii(name);
+  UpperCase(name);
   CreateTopicFile(name, log);
   settled.topicNames[0] = name;
   SaveLines(settled, 1, log);
@@ -121,7 +121,7 @@ void AskOtherTopic(KeyboardStream& in, files::StudySettings& settled, int k, Fil
   console::WriteLine(_("This Topic will be placed as indicated above on the MAIN MENU."));
   std::string name = ReadTopicName(in);
   if (name.empty()) name = DefaultTopicName(k);
-  UpperCaseAscii(name);
+  UpperCase(name);
   CreateTopicFile(name, log);
   settled.topicNames[static_cast<std::size_t>(k - 1)] = name;
   SaveLines(settled, k, log);
@@ -162,7 +162,7 @@ void AskMenuWord(KeyboardStream& in, files::StudySettings& settled, MenuBarVaria
     console::WriteLine(_("Enter your new word and press <ENTER> when finished:"));
     console::WriteLine(_("Maximum of 6 letters."));
     word = ReadTextLine(in, files::kShortTextMax);
-    UpperCaseAscii(word);
+    UpperCase(word);
   }
   settled.Line(line) = word;
   SaveLines(settled, line, log);
@@ -236,7 +236,7 @@ void AskText(KeyboardStream& in, const TextOffer& offer, files::StudySettings& s
     console::WriteLine(offerLine);
     console::WriteLine(NewTextRequest(offer));
     value = ReadTextLine(in, files::kLongTextMax);
-    if (offer.upperCased) UpperCaseAscii(value);
+    if (offer.upperCased) UpperCase(value);
   }
   settled.Line(offer.line) = value;
   SaveLines(settled, offer.line, log);

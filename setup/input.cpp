@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "console/console.h"
-#include "text/case.h"
+#include "files/quiz_rules.h"
 #include "text/program_text.h"
 #include "text/messages.h"
 
@@ -73,7 +73,7 @@ std::string ReadTextLine(KeyboardStream& in, std::size_t max) {
   return line;
 }
 
-void UpperCaseAscii(std::string& s) { s = text::AsciiUpper(s); }
+void UpperCase(std::string& s) { s = files::UpperCasedAnswer(s); }
 
 void Bell() { console::Write("\x07"); }
 

@@ -43,8 +43,10 @@ std::string AskYesNo(KeyboardStream& in, std::string_view question);
 // (stopping at its CR), then discards the rest of the line. The text may be empty.
 std::string ReadTextLine(KeyboardStream& in, std::size_t max);
 
-// a..z become A..Z in place; every other byte stays as it is.
-void UpperCaseAscii(std::string& text);
+// The text in upper case in place, by the rule the quiz compares typed answers with
+// (files/quiz_rules.h: composed, then Unicode's simple mapping: "étude" becomes "ÉTUDE",
+// "физика" "ФИЗИКА", e and U+0301 one "É").
+void UpperCase(std::string& text);
 
 // The answer is yes: the letter of the learner's language, or Y, in either case
 // (text/messages.h).

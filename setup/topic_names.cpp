@@ -1,12 +1,14 @@
 #include "setup/topic_names.h"
 
 #include "console/console.h"
-#include "console/cp437.h"
 #include "files/settings.h"
 #include "files/topic_file.h"
 #include "storage/files.h"
 #include "text/characters.h"
 #include "text/messages.h"
+#include "text/normalize.h"
+#include "text/unicode.h"
+#include "text/utf8.h"
 
 namespace setup {
 
@@ -16,13 +18,19 @@ bool IsUsableTopicName(std::string_view name) {
 
 namespace {
 
+// A letter or digit of any script (with the marks that belong to it: "é" written as e and
+// U+0301, a Devanagari vowel sign) or "_".
 bool IsNameCharacter(const text::Character& ch) {
-  if (ch.raw || !ch.single) return false;
-  const char32_t c = ch.first;
-  if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') return true;
-  // The letters of code page 437: Ç to Ü, á to Ñ, and ß.
-  const auto b = console::UnicodeToCp437(c);
-  return b && ((*b >= 128 && *b <= 154) || (*b >= 160 && *b <= 165) || *b == 225);
+  if (ch.raw) return false;
+  if (ch.first == '_') return ch.single;
+  const text::CharClass first = text::ClassOf(ch.first);
+  if (first != text::CharClass::Letter && first != text::CharClass::Number) return false;
+  for (std::string_view rest = ch.bytes.substr(text::DecodeUtf8(ch.bytes).length); !rest.empty();) {
+    const text::Utf8Step step = text::DecodeUtf8(rest);
+    if (step.kind != text::Utf8Step::Kind::Char || text::ClassOf(step.c) != text::CharClass::Mark) return false;
+    rest.remove_prefix(step.length);
+  }
+  return true;
 }
 
 }  // namespace
@@ -38,8 +46,12 @@ std::optional<std::string> NameRefusal(std::string_view name) {
   for (text::Character ch; reader.Next(ch);) {
     if (IsNameCharacter(ch)) continue;
     const char32_t c = ch.first;
-    if (c == ' ') return _("A space cannot be part of a name. Please enter the name again:");
-    if (!ch.raw && (c < 0x20 || c == 127 || (c >= 0x80 && c < 0xA0))) {
+    if (!ch.raw && ch.single && text::ClassOf(c) == text::CharClass::Separator && !text::IsControlOrFormat(c)) {
+      return _("A space cannot be part of a name. Please enter the name again:");
+    }
+    // Invisible characters too (a zero-width space, a direction mark): quoted they would
+    // show nothing.
+    if (!ch.raw && text::IsControlOrFormat(c)) {
       return _("A control character cannot be part of a name. Please enter the name again:");
     }
     return character(ch.bytes);
@@ -48,11 +60,13 @@ std::optional<std::string> NameRefusal(std::string_view name) {
 }
 
 std::string ReadTopicName(KeyboardStream& in) {
-  std::string name = ReadTextLine(in, files::kShortTextMax);
+  // Composed first, so that a letter piped in as a base and its mark is one letter, and
+  // the name looked at is the name kept.
+  std::string name = text::Nfc(ReadTextLine(in, files::kShortTextMax));
   while (const auto refusal = NameRefusal(name)) {
     Bell();
     console::WriteLine(*refusal);
-    name = ReadTextLine(in, files::kShortTextMax);
+    name = text::Nfc(ReadTextLine(in, files::kShortTextMax));
   }
   return name;
 }

@@ -3,7 +3,8 @@
 // never take one; nor any other character that is no letter, digit or "_" (the
 // dialogue asks for names without spaces, commas or periods, and a blank, a period, a
 // "*" or a "?" makes a file name that is hard to use in a shell or on another system).
-// Letters include those of code page 437 (é, ñ, ß ...).
+// Letters and digits are those of any script (é, ß, Ж, λ, 数), a letter with its marks
+// being one letter. A name is at most six cells: a wide letter (数) takes two.
 #pragma once
 
 #include <optional>
@@ -23,9 +24,9 @@ bool IsUsableTopicName(std::string_view name);
 // empty name included: the dialogues decide what that means).
 std::optional<std::string> NameRefusal(std::string_view name);
 
-// Reads a topic name with ReadTextLine (at most 6 characters). A name the dialogue
-// does not take is refused with a bell and its note, and the name is read again on
-// the next row, as often as needed.
+// Reads a topic name with ReadTextLine (at most 6 cells), composed (NFC). A name the
+// dialogue does not take is refused with a bell and its note, and the name is read again
+// on the next row, as often as needed.
 std::string ReadTopicName(KeyboardStream& in);
 
 // Creates the topic's file empty and notes it in the log; a file of that name that is

@@ -31,7 +31,7 @@ std::string MapsOf(pid_t pid) {
 bool Maps(pid_t pid, const std::string& library) { return MapsOf(pid).find(library) != std::string::npos; }
 
 // tvset with its answers piped: it never sounds a note. Stopped at its first question,
-// with the rest of its input still to come.
+// and again after the first topic's name, with the rest of its input still to come.
 TEST(LazyLibraries, APipedTvsetWaitingForAnAnswerHasLoadedNeither) {
   ScratchDir dir;
   int in[2], out[2];
@@ -49,21 +49,30 @@ TEST(LazyLibraries, APipedTvsetWaitingForAnAnswerHasLoadedNeither) {
   ::close(in[0]);
   ::close(out[1]);
   std::string shown;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (shown.find("[Y/N]") == std::string::npos && std::chrono::steady_clock::now() < end) {
-    pollfd p{out[0], POLLIN, 0};
-    if (::poll(&p, 1, 100) <= 0) continue;
-    char buf[4096];
-    const ssize_t n = ::read(out[0], buf, sizeof buf);
-    if (n <= 0) break;
-    shown.append(buf, static_cast<std::size_t>(n));
-  }
-  ASSERT_NE(shown.find("[Y/N]"), std::string::npos) << shown;
+  const auto waitFor = [&](const std::string& text) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (shown.find(text) == std::string::npos && std::chrono::steady_clock::now() < end) {
+      pollfd p{out[0], POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char buf[4096];
+      const ssize_t n = ::read(out[0], buf, sizeof buf);
+      if (n <= 0) break;
+      shown.append(buf, static_cast<std::size_t>(n));
+    }
+    return shown.find(text) != std::string::npos;
+  };
+  ASSERT_TRUE(waitFor("[Y/N]")) << shown;
   const std::string maps = MapsOf(pid);
   EXPECT_NE(maps.find("tvset"), std::string::npos) << "not the program's own map";
   EXPECT_EQ(maps.find("libSDL2"), std::string::npos) << maps;
   EXPECT_EQ(maps.find("libz.so"), std::string::npos) << maps;
   EXPECT_EQ(maps.find("libutf8proc"), std::string::npos) << maps;
+  // A name in Western letters is checked, composed and upper-cased without the Unicode
+  // library too.
+  const std::string answers = "y\n\xC3\xA9tude_2\n";
+  ASSERT_EQ(::write(in[1], answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
+  ASSERT_TRUE(waitFor("SECOND")) << shown;
+  EXPECT_EQ(MapsOf(pid).find("libutf8proc"), std::string::npos) << MapsOf(pid);
   ::close(in[1]);  // the answers end: tvset says so and stops
   int status = 0;
   ::waitpid(pid, &status, 0);

@@ -126,6 +126,29 @@ TEST(TvsetPiped, AnOverlongFormIsNoLetter) {
   EXPECT_FALSE(dir.Exists("MATH.DAT"));
 }
 
+// Answers in Cyrillic: every character kept, names cut at six letters and upper-cased,
+// TORVA.CFG in UTF-8 (it holds characters code page 437 lacks).
+TEST(TvsetPiped, CyrillicAnswersWriteTheSettingsInUtf8) {
+  ScratchDir dir;
+  const ScopedEnv utf8({{"LC_ALL", "C.UTF-8"}});
+  std::string answers = "y\nфизика\nистория\n\n\n\n\ny\nправка\nN\ny\nвопрос\n";
+  for (int i = 0; i < 6; ++i) answers += "N\n";
+  answers += "y\nНажмите <ESC> для выхода\n\n";
+  const ProgramRun r = RunPiped(answers);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines = kDefaultLines;
+  lines[0] = "ФИЗИКА";
+  lines[1] = "ИСТОРИ";
+  lines[6] = "ПРАВКА";
+  lines[8] = "ВОПРОС";
+  lines[15] = "Нажмите <ESC> для выхода";
+  EXPECT_EQ(dir.Get("TORVA.CFG"), CrLf(lines));
+  EXPECT_TRUE(dir.Exists("ФИЗИКА.DAT"));
+  EXPECT_TRUE(dir.Exists("ИСТОРИ.DAT"));
+  // The standard output shows the names as they are.
+  EXPECT_NE(r.out.find("ФИЗИКА  ИСТОРИ"), std::string::npos) << r.out;
+}
+
 TEST(TvsetPipedChange, RenamesATopic) {
   ScratchDir dir;
   dir.Put("TORVA.CFG", CrLf(kDefaultLines));

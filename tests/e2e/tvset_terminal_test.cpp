@@ -189,5 +189,39 @@ TEST(TvsetTerminal, EmptyFirstNameThreeTimesThenAName) {
   EXPECT_EQ(FilesIn(dir), 2u);  // CHEM.DAT and the settings file
 }
 
+// Names typed in other scripts: the next sample bar shows them in their letters, right
+// aligned by cells (a wide letter takes two); TORVA.CFG is written in UTF-8, and torva's
+// menu bar shows the names.
+TEST(TvsetTerminal, NamesTypedInAnyScriptOnTheSampleBarAndTheMenu) {
+  ScratchDir dir;
+  PtyTerminal t = StartTvset(dir);
+  ASSERT_TRUE(AnswerAt(t, "Do you want to continue? [Y/N]", "y"));
+  ASSERT_TRUE(AnswerAt(t, "Please enter the name of the FIRST Topic of Study.", "физика"));
+  ASSERT_TRUE(AnswerAt(t, "Please enter the name of the SECOND Topic of Study,", "数学"));
+  ASSERT_TRUE(t.WaitForText("Please enter the name of the THIRD Topic of Study,"));
+  // Row 3 of the sample: each name right aligned in a field of six cells (columns 4 to 9
+  // and 13 to 18 here); a wide letter's right half reads as nothing.
+  EXPECT_EQ(t.Text(1, 3, 20), "║ │ФИЗИКА   " "  数学  ") << t.Dump();
+  EXPECT_EQ(t.Cell(15, 3).ch, "数");
+  for (int k = 0; k < 4; ++k) t.Send("\r");
+  ASSERT_TRUE(AnswerAt(t, "Default word is: \"EDIT\"", "y"));
+  ASSERT_TRUE(AnswerAt(t, "Enter your new word and press <ENTER> when finished:", "правка"));
+  for (int i = 0; i < 9; ++i) ASSERT_TRUE(AnswerAt(t, "Do you want to change this? [Y/N]", "N"));
+  ASSERT_TRUE(AnswerAt(t, "Press <ENTER> to leave tvset", ""));
+  ASSERT_EQ(t.WaitExit(), 0) << t.Dump();
+  std::vector<std::string> lines = kDefaultLines;
+  lines[0] = "ФИЗИКА";
+  lines[1] = "数学";
+  lines[6] = "ПРАВКА";
+  EXPECT_EQ(dir.Get("TORVA.CFG"), CrLf(lines));
+  EXPECT_EQ(dir.Get("ФИЗИКА.DAT"), "");
+  EXPECT_EQ(dir.Get("数学.DAT"), "");
+
+  PtyTerminal torva({.program = TORVA_BIN, .cwd = dir.Path()});
+  ASSERT_TRUE(torva.WaitForText("ПРАВКА")) << torva.Dump();
+  EXPECT_EQ(torva.Text(5, 3, 6), "ФИЗИКА") << torva.Dump();
+  EXPECT_EQ(torva.Text(15, 3, 4), "数学") << torva.Dump();
+}
+
 }  // namespace
 }  // namespace testing_support

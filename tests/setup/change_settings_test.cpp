@@ -361,6 +361,17 @@ INSTANTIATE_TEST_SUITE_P(
                      std::filesystem::rename(d.Path() + "/HIST.DAT", d.Path() + "/hist.dat");
                    },
                    0, {{"hist.dat", kHist}, {"HIST.BAK", {}}, {"hist.bak", {}}}, "HIST", "Maximum of 6 letters..\r\n"},
+        // A name in another script: its file is named in its letters, upper case.
+        RenameCase{"ToACyrillicName", {"физика"}, nullptr, 0,
+                   {{"HIST.DAT", {}}, {"HIST.BAK", kHist}, {"ФИЗИКА.DAT", ""}}, "ФИЗИКА", "Maximum of 6 letters..\r\n"},
+        // A file there already is found in either case and however its letters were
+        // composed (a name copied from a system that writes "é" as e and a mark).
+        RenameCase{"ToAFileThereInLowerCase", {"ФИЗИКА"}, [](const auto& d) { d.Put("физика.dat", "q"); }, 0,
+                   {{"физика.dat", "q"}, {"ФИЗИКА.DAT", {}}, {"HIST.BAK", kHist}}, "ФИЗИКА",
+                   "физика.dat is there already: its questions are kept.\r\n"},
+        RenameCase{"ToAFileThereDecomposed", {"étude"}, [](const auto& d) { d.Put("E\u0301TUDE.DAT", "q"); }, 0,
+                   {{"E\u0301TUDE.DAT", "q"}, {"ÉTUDE.DAT", {}}, {"HIST.BAK", kHist}}, "\x90TUDE",
+                   "is there already: its questions are kept.\r\n"},
         // A file of the new name that is there already keeps its questions.
         RenameCase{"ToANameWhoseFileIsThere", {"geo"}, [](const auto& d) { d.Put("GEO.DAT", "geo questions"); }, 0,
                    {{"GEO.DAT", "geo questions"}, {"HIST.BAK", kHist}}, "GEO",

@@ -282,7 +282,7 @@ TEST_F(FirstTimeSetup, SlashInANameIsRefusedAndAskedAgain) {
   EXPECT_NE(rb->transcript.find("MAIN MENU.\r\n" + note + note + "\f"), std::string::npos);
 }
 
-// What a topic name may hold: letters (national ones too), digits and "_". Anything
+// What a topic name may hold: letters and digits of any script, and "_". Anything
 // else is refused with a note naming it, and the name is asked again; the name typed
 // next ("geo") is the one that counts. The first six characters are what is looked at.
 struct NameCase {
@@ -316,7 +316,21 @@ INSTANTIATE_TEST_SUITE_P(
     FirstTimeSetup, TopicNames,
     ::testing::Values(NameCase{"Letters", "hist", "HIST", ""},
                       NameCase{"DigitsAndUnderscore", "math_2", "MATH_2", ""},
-                      NameCase{"NationalLetters", "\x82tude", "\x82TUDE", ""},  // étude: é has no capital here
+                      // É has a byte in code page 437: the file stays code page 437.
+                      NameCase{"NationalLetters", "\x82tude", "\x90TUDE", ""},
+                      // Any script: the file becomes UTF-8. Six cells, a wide letter taking two,
+                      // a letter's marks none; what does not fit is cut as for Latin letters.
+                      NameCase{"Cyrillic", "физика", "ФИЗИКА", ""},
+                      NameCase{"Greek", "λόγος", "ΛΌΓΟΣ", ""},
+                      NameCase{"JapaneseSixCells", "日本史", "日本史", ""},
+                      NameCase{"JapaneseEightCellsCut", "日本語史", "日本語", ""},
+                      NameCase{"WideLetterPastTheSixthCell", "abcde数", "ABCDE", ""},
+                      NameCase{"CombiningMarkCountsNone", "e\u0301tudes", "\x90TUDES", ""},
+                      NameCase{"DevanagariVowelSigns", "हिंदी", "हिंदी", ""},
+                      NameCase{"OtherScriptsDigits", "x٣", "X٣", ""},
+                      NameCase{"IdeographicSpace", "日\u3000本", "GEO", "A space"},
+                      NameCase{"Emoji", "a😀", "GEO", "The character \"😀\""},
+                      NameCase{"WideSymbol", "数＋学", "GEO", "The character \"＋\""},
                       NameCase{"RestOfALongLineIsNotLookedAt", "abcdef.txt", "ABCDEF", ""},
                       NameCase{"Space", "AB CD", "GEO", "A space"},
                       NameCase{"OnlyBlanks", "   ", "GEO", "A space"},
@@ -335,6 +349,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TopicNameRefusal, ControlCharacters) {
   EXPECT_EQ(setup::NameRefusal("a\tb"), "A control character cannot be part of a name. Please enter the name again:");
   EXPECT_EQ(setup::NameRefusal("a\x7F"), "A control character cannot be part of a name. Please enter the name again:");
+  // Invisible ones too, which a note could not show between quotes.
+  EXPECT_EQ(setup::NameRefusal("a\u200Bb"), "A control character cannot be part of a name. Please enter the name again:");
+  EXPECT_EQ(setup::NameRefusal("a\u00A0b"), "A space cannot be part of a name. Please enter the name again:");
+  // A mark with no letter before it.
+  EXPECT_EQ(setup::NameRefusal("\u0301a"), "The character \"\u0301\" cannot be part of a name. Please enter the name again:");
   EXPECT_EQ(setup::NameRefusal(""), std::nullopt);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 #include "setup/input.h"
 #include "tests/setup/setup_fixture.h"
@@ -69,10 +70,24 @@ TEST_F(Input, ReadTextLineCutsAtTheMaximumAndDropsTheRest) {
   EXPECT_EQ(got, (std::vector<std::string>{"physic", "", "abcdef", std::string(126, 'w')}));
 }
 
-TEST(UpperCaseAscii, OnlyAToZ) {
-  std::string s = "math 7 {z} \x82\x87~";
-  setup::UpperCaseAscii(s);
-  EXPECT_EQ(s, "MATH 7 {Z} \x82\x87~");
+// Names and menu words are upper-cased by Unicode's simple mapping, composed first;
+// bytes that are no UTF-8 stay as they are.
+TEST(UpperCase, AnyScriptComposedFirst) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"math 7 {z} ~", "MATH 7 {Z} ~"},
+      {"étude", "ÉTUDE"},
+      {"e\u0301tude", "ÉTUDE"},
+      {"физика", "ФИЗИКА"},
+      {"λόγος", "ΛΌΓΟΣ"},
+      {"straße", "STRAßE"},
+      {"数学", "数学"},
+      {"a\x82\x87", "A\x82\x87"},
+  };
+  for (const auto& [typed, upper] : cases) {
+    std::string s = typed;
+    setup::UpperCase(s);
+    EXPECT_EQ(s, upper) << typed;
+  }
 }
 
 TEST(PipedInput, ControlCharactersAreDroppedAndTheEndOfInputStops) {

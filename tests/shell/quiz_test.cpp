@@ -344,7 +344,9 @@ TEST(AnswerMatching, Cases) {
     const char* line;
     bool match;
   } cases[] = {{"B", "B", true}, {"B", "b", true}, {"B ", "B", false}, {"B", "B ", false},
-               {"", "", true},   {"", "B", false}, {"AB", "A", false}};
+               {"", "", true},   {"", "B", false}, {"AB", "A", false},
+               // A letter line in any script, its accents composed or apart.
+               {"ÉTÉ", "été", true}, {"É", "e\u0301", true}, {"ФИЗИКА", "физика", true}};
   for (const auto& c : cases) EXPECT_EQ(files::AnswerMatches(c.typed, c.line), c.match) << c.typed << "|" << c.line;
 }
 
