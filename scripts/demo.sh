@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds torva and tvset alone, and starts torva on a copy
-# of the demo topics. The copy lives in $TORVA_DEMO_DIR (default ~/torva-demo) and is
-# kept between runs, so questions you edit there stay.
+# of the demo topics. The copy lives in $TORVA_DEMO_DIR (default ~/torva-demo, or
+# ~/torva-demo-languages for TORVA_DEMO=languages, the class writing in five other
+# languages) and is kept between runs, so questions you edit there stay.
 #
 # The build has a folder of its own (out/demo) without the tests, the benchmarks and
 # warnings as errors, so a first start takes a minute or two, not ten.
@@ -19,10 +20,15 @@ cmake -S . -B out/demo -G Ninja -DCMAKE_BUILD_TYPE=Release \
 # Ninja counts the steps ([12/71]); on a terminal it keeps them on one line.
 ninja -C out/demo -j"${JOBS:-$(nproc)}" torva tvset
 
-demo_dir="${TORVA_DEMO_DIR:-$HOME/torva-demo}"
+# TORVA_DEMO=languages: the class writing Polish, Greek, Russian, Vietnamese and Japanese.
+case "${TORVA_DEMO:-}" in
+  "") demo_src=demo demo_dir="${TORVA_DEMO_DIR:-$HOME/torva-demo}" ;;
+  languages) demo_src=demo/languages demo_dir="${TORVA_DEMO_DIR:-$HOME/torva-demo-languages}" ;;
+  *) echo "TORVA_DEMO: no demo class \"$TORVA_DEMO\" (there is the default, and languages)" >&2; exit 2 ;;
+esac
 if [ ! -e "$demo_dir/TORVA.CFG" ]; then
   mkdir -p "$demo_dir"
-  cp demo/* "$demo_dir/"
+  find "$demo_src" -maxdepth 1 -type f -exec cp {} "$demo_dir/" \;
 fi
 bin="$PWD/out/demo"
 

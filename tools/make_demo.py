@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
 """Writes the demo topics in demo/: a settings file and six question files in the
 six-line format (question, answers A to D, the correct letter), CR LF between
-lines and one Ctrl-Z at the end, as the editor saves them. Anything else in demo/
-is removed, so the folder is exactly what this script describes."""
+lines and one Ctrl-Z at the end, as the editor saves them. The class of demo/ writes
+English (code page 437 files, as a DOS-era class has them); demo/languages/ is a class
+writing Polish, Greek, Russian, Vietnamese and Japanese (UTF-8 files, as the programs
+save text that code page 437 cannot hold), started by TORVA_DEMO=languages
+scripts/demo.sh. Any other file in either folder is removed, so each folder is exactly
+what this script describes."""
 import pathlib
+import unicodedata
 
 TOPICS = {
     "MATH": [
@@ -60,29 +65,96 @@ TOPICS = {
          "the seeds", "B"),
     ],
 }
+# Topic names of at most six cells (a wide Japanese letter takes two), upper case.
+LANGUAGE_TOPICS = {
+    "ŚWIAT": [
+        ("Jaka jest stolica Polski?", "Kraków", "Gdańsk", "Warszawa", "Poznań", "C"),
+        ("Która rzeka jest najdłuższa w Polsce?", "Odra", "Wisła", "Warta", "Bug", "B"),
+        ("Na którym kontynencie leży Egipt?", "w Azji", "w Europie", "w Afryce", "w Australii", "C"),
+        ("Ile jest kontynentów na Ziemi?", "pięć", "sześć", "siedem", "osiem", "C"),
+        ("Które morze leży na północy Polski?", "Bałtyckie", "Czarne", "Północne", "Śródziemne", "A"),
+        ("Jaki jest najwyższy szczyt Polski?", "Śnieżka", "Giewont", "Rysy", "Kasprowy Wierch", "C"),
+    ],
+    "ΜΥΘΟΙ": [
+        ("Ποιος είναι ο βασιλιάς των θεών του Ολύμπου;", "ο Δίας", "ο Ποσειδώνας", "ο Άδης", "ο Απόλλωνας", "A"),
+        ("Ποια θεά είναι η προστάτιδα της Αθήνας;", "η Ήρα", "η Αθηνά", "η Αφροδίτη", "η Άρτεμις", "B"),
+        ("Ποιος θεός κυβερνά τη θάλασσα;", "ο Άρης", "ο Ερμής", "ο Ποσειδώνας", "ο Ήφαιστος", "C"),
+        ("Ποιος ήρωας σκότωσε τον Μινώταυρο;", "ο Ηρακλής", "ο Περσέας", "ο Αχιλλέας", "ο Θησέας", "D"),
+        ("Πόσους άθλους έκανε ο Ηρακλής;", "7", "10", "12", "15", "C"),
+        ("Ποιος ταξίδεψε δέκα χρόνια για να γυρίσει στην Ιθάκη;", "ο Οδυσσέας", "ο Ιάσονας", "ο Αγαμέμνονας",
+         "ο Έκτορας", "A"),
+    ],
+    "ФИЗИКА": [
+        ("В каких единицах измеряют силу тока?", "в вольтах", "в амперах", "в омах", "в ваттах", "B"),
+        ("Кто открыл закон всемирного тяготения?", "Галилей", "Эйнштейн", "Ньютон", "Ломоносов", "C"),
+        ("Какова скорость света в вакууме?", "около 300 км/с", "около 3 000 км/с", "около 30 000 км/с",
+         "около 300 000 км/с", "D"),
+        ("При какой температуре кипит вода на уровне моря?", "50 °C", "90 °C", "100 °C", "120 °C", "C"),
+        ("Как называется единица энергии?", "джоуль", "ньютон", "паскаль", "герц", "A"),
+        ("Что измеряет барометр?", "температуру", "атмосферное давление", "влажность", "скорость ветра", "B"),
+    ],
+    "TOÁN": [
+        ("7 nhân 8 bằng bao nhiêu?", "54", "56", "58", "64", "B"),
+        ("Căn bậc hai của 144 là bao nhiêu?", "11", "12", "13", "14", "B"),
+        ("Số nào sau đây là số nguyên tố?", "21", "27", "29", "33", "C"),
+        ("Tổng ba góc của một tam giác là bao nhiêu độ?", "90", "180", "270", "360", "B"),
+        ("Một hình vuông có bao nhiêu cạnh?", "ba", "bốn", "năm", "sáu", "B"),
+        ("2 mũ 10 bằng bao nhiêu?", "512", "1000", "1024", "2048", "C"),
+    ],
+    "日本史": [
+        ("江戸幕府を開いたのはだれですか。", "織田信長", "豊臣秀吉", "徳川家康", "源頼朝", "C"),
+        ("平安京に都が移されたのは何年ですか。", "710年", "794年", "1192年", "1603年", "B"),
+        ("「源氏物語」を書いたのはだれですか。", "清少納言", "紫式部", "小野小町", "松尾芭蕉", "B"),
+        ("明治維新が始まったのは何年ですか。", "1853年", "1868年", "1894年", "1912年", "B"),
+        ("奈良の大仏がある寺はどこですか。", "東大寺", "法隆寺", "金閣寺", "清水寺", "A"),
+        ("聖徳太子が定めたきまりは何ですか。", "大宝律令", "十七条の憲法", "御成敗式目", "武家諸法度", "B"),
+    ],
+    "数学": [
+        ("7×8はいくつですか。", "54", "56", "58", "64", "B"),
+        ("三角形の内角の和は何度ですか。", "90度", "180度", "270度", "360度", "B"),
+        ("次のうち素数はどれですか。", "21", "27", "29", "33", "C"),
+        ("円周率はおよそいくつですか。", "2.14", "3.14", "4.14", "5.14", "B"),
+        ("1時間は何秒ですか。", "60秒", "360秒", "3600秒", "6000秒", "C"),
+        ("正方形には辺がいくつありますか。", "3", "4", "5", "6", "B"),
+    ],
+}
 MENU_WORDS = ["EDIT", "QUIT"]
-SETTINGS = list(TOPICS) + MENU_WORDS + [
-    "QUESTION", "ANSWERS", "Please Enter the Correct Answer: ", "WRONG", "You Typed: ",
-    "Press <ENTER> to try again", "CORRECT", "Press <ESC> to exit or <ENTER> to continue"]
+TEXTS = ["QUESTION", "ANSWERS", "Please Enter the Correct Answer: ", "WRONG", "You Typed: ",
+         "Press <ENTER> to try again", "CORRECT", "Press <ESC> to exit or <ENTER> to continue"]
+# The language class's celebration word is Greek.
+LANGUAGE_TEXTS = [("ΣΩΣΤΑ" if text == "CORRECT" else text) for text in TEXTS]
 
-# The menu picks an item by its first letter: each must lead to one item only.
-first_letters = [name[0] for name in list(TOPICS) + MENU_WORDS]
-assert len(set(first_letters)) == len(first_letters), first_letters
-assert len(TOPICS) == 6 and all(len(name) <= 6 for name in TOPICS)
-for name, records in TOPICS.items():
-    for record in records:
-        assert record[5] in "ABCD", (name, record)
-        # The editor wraps lines past column 77, which would shift the records.
-        assert all(0 < len(line) <= 77 for line in record), (name, record)
+
+def cells(text):
+    """The columns a text takes on a terminal: wide letters two, combining marks none."""
+    text = unicodedata.normalize("NFC", text)
+    return sum(0 if unicodedata.combining(c) else 2 if unicodedata.east_asian_width(c) in "WF" else 1
+               for c in text)
+
+
+def write_class(folder, topics, texts, encoding):
+    # The menu picks an item by its first letter: each must lead to one item only.
+    first_letters = [name[0] for name in list(topics) + MENU_WORDS]
+    assert len(set(first_letters)) == len(first_letters), first_letters
+    assert len(topics) == 6 and all(cells(name) <= 6 and name == name.upper() for name in topics)
+    for name, records in topics.items():
+        for record in records:
+            assert record[5] in "ABCD", (name, record)
+            # The editor wraps lines past column 77, which would shift the records.
+            assert all(0 < cells(line) <= 77 for line in record), (name, record)
+    folder.mkdir(exist_ok=True)
+    written = {"TORVA.CFG"} | {f"{name}.DAT" for name in topics}
+    for stale in folder.iterdir():
+        if stale.is_file() and stale.name not in written:
+            stale.unlink()
+    settings = list(topics) + MENU_WORDS + texts
+    (folder / "TORVA.CFG").write_bytes(b"".join(s.encode(encoding) + b"\r\n" for s in settings))
+    for name, records in topics.items():
+        lines = [field for record in records for field in record]
+        (folder / f"{name}.DAT").write_bytes("\r\n".join(lines).encode(encoding) + b"\x1a")
+    print("demo topics written to", folder)
+
 
 demo = pathlib.Path(__file__).resolve().parent.parent / "demo"
-demo.mkdir(exist_ok=True)
-written = {"TORVA.CFG"} | {f"{name}.DAT" for name in TOPICS}
-for stale in demo.iterdir():
-    if stale.name not in written:
-        stale.unlink()
-(demo / "TORVA.CFG").write_bytes(b"".join(s.encode("cp437") + b"\r\n" for s in SETTINGS))
-for name, records in TOPICS.items():
-    lines = [field for record in records for field in record]
-    (demo / f"{name}.DAT").write_bytes("\r\n".join(lines).encode("cp437") + b"\x1a")
-print("demo topics written to", demo)
+write_class(demo, TOPICS, TEXTS, "cp437")
+write_class(demo / "languages", LANGUAGE_TOPICS, LANGUAGE_TEXTS, "utf-8")

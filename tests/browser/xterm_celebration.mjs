@@ -55,7 +55,8 @@ async function run(name, cols, rows, images) {
   await page.addScriptTag({ path: path.join(modules, '@xterm/xterm/lib/xterm.js') });
   if (images) await page.addScriptTag({ path: path.join(modules, '@xterm/addon-image/lib/addon-image.js') });
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'torva-browser-'));
-  for (const f of fs.readdirSync(demo)) fs.copyFileSync(path.join(demo, f), path.join(work, f));
+  for (const f of fs.readdirSync(demo, { withFileTypes: true }))
+    if (f.isFile()) fs.copyFileSync(path.join(demo, f.name), path.join(work, f.name));
   const relay = spawn('python3', [path.join(here, 'pty_relay.py'), String(cols), String(rows), '0', '0', torva], {
     cwd: work,
     env: { PATH: '/usr/bin:/bin', HOME: work, LANG: 'C.UTF-8', TERM: 'xterm-256color', SDL_AUDIODRIVER: 'dummy' },

@@ -1,34 +1,47 @@
-// The demo folder that scripts/demo.sh starts torva in, read with the programs' own
-// readers: a first-time user must find six topics that each run a real quiz, and a
-// first letter that leads to one menu item only.
+// The demo folders that scripts/demo.sh starts torva in (the English class, and the
+// class writing in five other languages), read with the programs' own readers: a
+// first-time user must find six topics that each run a real quiz, and a first letter
+// that leads to one menu item only; the English class's files are code page 437, the
+// other's UTF-8.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <set>
 #include <string>
 
 #include "files/settings.h"
 #include "files/topic_file.h"
 #include "storage/files.h"
+#include "text/case.h"
+#include "text/codec.h"
+#include "text/utf8.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {
 
 using testing_support::ScratchDir;
 
-TEST(DemoTopics, SixTopicsOfRealQuestionsWithTheirOwnHotLetters) {
+struct DemoClass {
+  const char* name;
+  const char* folder;  // under demo/
+  text::Encoding encoding;
+};
+void PrintTo(const DemoClass& c, std::ostream* os) { *os << c.name; }
+
+class DemoTopics : public testing::TestWithParam<DemoClass> {};
+
+TEST_P(DemoTopics, SixTopicsOfRealQuestionsWithTheirOwnHotLetters) {
   ScratchDir dir;
-  dir.PutDemo();
+  dir.PutDemo(GetParam().folder);
 
   files::StudySettings settings;
   files::ReadSettings(settings);
 
-  std::set<char> firstLetters;
+  std::set<std::string> firstLetters;
   for (const std::string& item : {settings.topicNames[0], settings.topicNames[1], settings.topicNames[2],
                                   settings.topicNames[3], settings.topicNames[4], settings.topicNames[5],
                                   settings.editWord, settings.quitWord}) {
     ASSERT_FALSE(item.empty());
-    EXPECT_TRUE(firstLetters.insert(static_cast<char>(std::toupper(item[0]))).second)
+    EXPECT_TRUE(firstLetters.insert(text::Upper(item.substr(0, text::DecodeUtf8(item).length))).second)
         << item << " shares its first letter with another menu item";
   }
 
@@ -39,6 +52,7 @@ TEST(DemoTopics, SixTopicsOfRealQuestionsWithTheirOwnHotLetters) {
     // Walk the file as the quiz does: every record complete, its letter one the quiz accepts.
     storage::DosFile f;
     const text::Encoding encoding = files::OpenTopicFile(f, topic);
+    EXPECT_EQ(encoding, GetParam().encoding);
     int records = 0;
     do {
       files::QuestionRecord r;
@@ -51,5 +65,10 @@ TEST(DemoTopics, SixTopicsOfRealQuestionsWithTheirOwnHotLetters) {
     EXPECT_GE(records, 5);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Classes, DemoTopics,
+                         testing::Values(DemoClass{"English", "", text::Encoding::Cp437},
+                                         DemoClass{"Languages", "languages", text::Encoding::Utf8}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -53,9 +53,9 @@ std::string ScratchDir::Get(const std::string& name) const {
 
 bool ScratchDir::Exists(const std::string& name) const { return std::filesystem::exists(path_ + "/" + name); }
 
-void ScratchDir::PutDemo() const {
-  for (const auto& e : std::filesystem::directory_iterator(std::string(TORVA_SOURCE_DIR) + "/demo"))
-    std::filesystem::copy_file(e.path(), path_ + "/" + e.path().filename().string());
+void ScratchDir::PutDemo(const std::string& folder) const {
+  for (const auto& e : std::filesystem::directory_iterator(std::string(TORVA_SOURCE_DIR) + "/demo/" + folder))
+    if (e.is_regular_file()) std::filesystem::copy_file(e.path(), path_ + "/" + e.path().filename().string());
 }
 
 }  // namespace testing_support

@@ -36,8 +36,9 @@ class ScratchDir {
   void Put(const std::string& name, const std::string& bytes) const;
   std::string Get(const std::string& name) const;
   bool Exists(const std::string& name) const;
-  // Copies the demo's settings and topic files in.
-  void PutDemo() const;
+  // Copies the settings and topic files of a demo class in: the English one (demo/), or
+  // the one in a folder of demo/ ("languages").
+  void PutDemo(const std::string& folder = "") const;
 
  private:
   std::string path_, previous_;
