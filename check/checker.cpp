@@ -31,10 +31,6 @@ namespace {
 using Kind = Consequence::Kind;
 using text::ProgramText;
 
-// The question editor loads a file of at most 3 bytes less than its buffer, or of 2
-// bytes less when that ends in the editor's own Ctrl-Z (its fullest save).
-constexpr std::size_t kEditorLargest = files::kTopicEditorBuffer - 3;
-
 // The names of the lines of the settings file in the findings (in English here).
 constexpr std::array<const char*, files::kSettingsLines> kLabels = {
     // TRANSLATORS: The names of the 16 lines of the settings file in torva --check's
@@ -565,7 +561,7 @@ void CheckRecords(FileChecker& c, int slot) {
   }
 }
 
-void CheckTopicText(FileChecker& c, std::size_t size, int slot, std::string_view name) {
+void CheckTopicText(FileChecker& c, int slot, std::string_view name) {
   const std::string_view text = c.Scan().Bytes().substr(0, c.Scan().TextEnd());
   if (const auto format = LookForQuizFormat(text)) {
     // TRANSLATORS: {1} names the format ("a CSV file"), {2} what shows it, {3} how to
@@ -577,20 +573,27 @@ void CheckTopicText(FileChecker& c, std::size_t size, int slot, std::string_view
           c.Shown(0));
     return;  // line by line, everything else would be a finding too
   }
-  const bool savedByEditor = size == kEditorLargest + 1 && c.Scan().HasCtrlZ();
-  if (size > kEditorLargest && !savedByEditor) {
+  if (const EditorMeasure m = MeasureForEditor(c.Scan().Bytes()); !m.loads) {
     Consequence refused;
     refused.kind = Kind::EditorRefuses;
     refused.slot = slot;
     refused.text = _(memo::kMsgFileTooLarge);
-    // TRANSLATORS: {1} and {2} are numbers of bytes, {3} the editor's message in quotes.
+    const std::string said = Quoted(_(memo::kMsgFileTooLarge));
+    // TRANSLATORS: {1} and {2} are numbers of characters (or of bytes, below), {3} the
+    // editor's message in quotes.
     c.Add(1,
-          text::Fill(UP_("is {1} bytes long, more than the {2} the editor can load: the editor refuses it ({3}); the "
-                         "quiz still reads it",
-                         "is {1} bytes long, more than the {2} the editor can load: the editor refuses it ({3}); the "
-                         "quiz still reads it",
-                         size),
-                     {std::to_string(size), std::to_string(kEditorLargest), Quoted(_(memo::kMsgFileTooLarge))}),
+          m.units ? text::Fill(UP_("holds {1} characters (a wide one counts as two), more than the {2} the editor can "
+                                   "load: the editor refuses it ({3}); the quiz still reads it",
+                                   "holds {1} characters (a wide one counts as two), more than the {2} the editor can "
+                                   "load: the editor refuses it ({3}); the quiz still reads it",
+                                   m.size),
+                               {std::to_string(m.size), std::to_string(m.most), said})
+                  : text::Fill(UP_("is {1} bytes long, more than the {2} the editor can load: the editor refuses it "
+                                   "({3}); the quiz still reads it",
+                                   "is {1} bytes long, more than the {2} the editor can load: the editor refuses it "
+                                   "({3}); the quiz still reads it",
+                                   m.size),
+                               {std::to_string(m.size), std::to_string(m.most), said}),
           refused);
   }
   c.LineEnds();
@@ -662,7 +665,7 @@ void CheckTopicFile(const std::string& settingsFile, int settingsLine, int slot,
   ++report.filesRead;
   FileChecker c(read.path, read.bytes, slot, report.findings);
   if (c.LineCount() == 0 && c.Scan().BytesAfterCtrlZ() == 0) report.emptyTopicFiles.push_back(read.path);
-  CheckTopicText(c, read.bytes.size(), slot, name);
+  CheckTopicText(c, slot, name);
 }
 
 }  // namespace
