@@ -23,6 +23,13 @@ std::vector<std::string> PrintedLines(const FindingCase& c) {
   return lines;
 }
 
+// Questions in Russian: 63 bytes and 39 characters each (line ends included).
+std::string RussianQuestions(int count) {
+  std::string s;
+  for (int i = 0; i < count; ++i) s += "Что такое?\r\nаааа\r\nбббб\r\nвввв\r\nгггг\r\nA\r\n";
+  return s;
+}
+
 const std::vector<FindingCase>& FindingCases() {
   static const std::vector<FindingCase> cases = {
         FindingCase{"CleanFolder", {}, {"No findings in 7 files."}, 0},
@@ -299,6 +306,18 @@ const std::vector<FindingCase>& FindingCases() {
                       }()}},
                     {"MATH.DAT:1: is 15015 bytes long, more than the 14997 the editor can load: the editor refuses "
                      "it (\"File too large to edit\"); the quiz still reads it",
+                     "1 finding in 1 of 7 files."},
+                    1},
+        // A UTF-8 file is measured as the editor measures it: in characters (a wide one
+        // two), not bytes.
+        FindingCase{"Utf8TopicOfMoreBytesThanTheEditorsRoom",
+                    {{"MATH.DAT", RussianQuestions(300)}},
+                    {"No findings in 7 files."},
+                    0},
+        FindingCase{"Utf8TopicTooLargeForTheEditor",
+                    {{"MATH.DAT", RussianQuestions(400)}},
+                    {"MATH.DAT:1: holds 15600 characters (a wide one counts as two), more than the 14997 the editor "
+                     "can load: the editor refuses it (\"File too large to edit\"); the quiz still reads it",
                      "1 finding in 1 of 7 files."},
                     1},
   };
