@@ -128,6 +128,7 @@ int RunCheck(const std::string& folder, std::FILE* out, std::FILE* err) {
   const std::optional<Report> report = CheckOrSay(prefix, err);
   if (!report) return 2;
   for (const Finding& f : report->findings) Say(out, FormatFinding(prefix, f));
+  for (const std::string& note : Utf8Notes(prefix, *report)) Say(out, note);
   if (const std::string note = EmptyTopicsNote(prefix, *report); !note.empty()) Say(out, note);
   Say(out, Summary(*report));
   if (OutputFailed(out, err)) return 2;

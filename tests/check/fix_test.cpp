@@ -126,9 +126,10 @@ TEST(FixFolder, PutsRightKeepsBackupsAndSecondRunDoesNothing) {
   EXPECT_EQ(dir.Get("MATH.BAK"), oldMath);
 
   // What is left needs a person: the quit word is too long, and eight lines are missing
-  // (and the note on the topics without questions).
+  // (and the notes on the two files read as UTF-8 on the evidence of few characters, and
+  // on the topics without questions).
   const Outcome check = RunCheckIn(".");
-  EXPECT_EQ(check.out.size(), 4u);
+  EXPECT_EQ(check.out.size(), 6u);
   EXPECT_EQ(check.out[0], "TORVA.CFG:8: quit word is 7 characters long, the most is 6: torva uses \"QUITTE\"");
 
   const Outcome second = RunFixIn(".");
