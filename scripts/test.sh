@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: every fuzz target for a short
 # while on its checked-in corpus (a clang build; TORVA_FUZZ_SECONDS each, 60 by default,
-# two at a time), run while the other builds compile; the tests whose threads meet in the
-# programs' own code under ThreadSanitizer (a build of just their two test programs); a
-# release build with warnings as errors of the programs, the benchmarks and the
-# end-to-end tests, which run against those optimised programs; and every test under
-# AddressSanitizer and UndefinedBehaviorSanitizer. The test programs are built twice
-# only where it pays: the end-to-end tests drive the programs as users get them, the
-# other tests build once, with the sanitizers. Compiles go through ccache where it is
-# installed (scripts/build.sh).
+# two at a time, from the fixed seed TORVA_FUZZ_SEED, 1 by default), run while the other
+# builds compile; the tests whose threads meet in the programs' own code under
+# ThreadSanitizer (a build of just their two test programs); a release build with warnings
+# as errors of the programs, the benchmarks and the end-to-end tests, which run against
+# those optimised programs; and every test under AddressSanitizer and
+# UndefinedBehaviorSanitizer. The test programs are built twice only where it pays: the
+# end-to-end tests drive the programs as users get them, the other tests build once, with
+# the sanitizers. Compiles go through ccache where it is installed (scripts/build.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -29,7 +29,8 @@ failed=()  # the stages that failed, named again at the very end
 # The CTest summary of a stage's log: from "N% tests passed" to its end.
 summary_of() { sed -n '/% tests passed/,$p' "$1"; }
 echo "== fuzz build"
-scripts/build.sh fuzz -DTORVA_FUZZ_SECONDS="${TORVA_FUZZ_SECONDS:-60}"
+scripts/build.sh fuzz -DTORVA_FUZZ_SECONDS="${TORVA_FUZZ_SECONDS:-60}" \
+  -DTORVA_FUZZ_SEED="${TORVA_FUZZ_SEED:-1}"
 # The fuzz runs take the time they are given whatever else runs, so they run while the
 # other builds compile; their report follows the builds.
 echo "== fuzz runs (while the other builds compile)"
