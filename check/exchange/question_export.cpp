@@ -6,6 +6,7 @@
 #include "check/exchange/text_lines.h"
 #include "check/utf8.h"
 #include "files/quiz_rules.h"
+#include "text/cp437.h"
 #include "text/messages.h"
 
 namespace check::exchange {
@@ -70,7 +71,7 @@ std::string WhyNotExportable(const files::QuestionRecord& record, Format format)
   if (RightAnswerIndex(record) < 0) {
     if (record.correctLetter.empty()) return U_("answer letter line is empty");
     // TRANSLATORS: {1} is the answer letter line.
-    return text::Fill(U_("answer letter \"{1}\" is not A, B, C or D"), {record.correctLetter});
+    return text::Fill(U_("answer letter \"{1}\" is not A, B, C or D"), {text::WithControlPictures(record.correctLetter)});
   }
   const std::string question = TrimmedText(record.question);
   if (question.empty()) return U_("no question text");
