@@ -204,6 +204,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"MATH"}, 1, "Q2\nA) a\nB) b\nC) c\nD) d\nANSWER: C\n",
                    "MATH.DAT:1: answer letter \"E\" is not A, B, C or D: not exported\n"
                    "MATH.DAT:13: answer letter line is empty: not exported\n1 question exported, 2 not.\n"},
+        // Each topic file read in its encoding: code page 437, UTF-8 with its mark.
+        ExportCase{"Cp437Topic", {{"MATH.DAT", kCafeCp437}}, {"MATH"}, 0,
+                   "Café?\nA) 54\nB) 56\nC) 58\nD) 64\nANSWER: B\n", ""},
+        ExportCase{"Utf8Topic", {{"MATH.DAT", "\xEF\xBB\xBFЧто?\r\nа\r\nб\r\nв\r\nг\r\nB\r\n"}}, {"MATH"}, 0,
+                   "Что?\nA) а\nB) б\nC) в\nD) г\nANSWER: B\n", ""},
         ExportCase{"TopicWithoutQuestions", {}, {"hist"}, 0, "", "HIST.DAT: no questions (the file is empty)\n"},
         ExportCase{"TopicFileMissing", {{"BLANK3.DAT", std::nullopt}}, {"BLANK3"}, 2, "",
                    "torva: BLANK3.DAT: No such file\n"},
