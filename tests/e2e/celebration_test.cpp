@@ -46,9 +46,13 @@ std::vector<ScreenShot> Shots(PtyTerminal& t, int n) {
   return shots;
 }
 
-// The cells of ink that stayed as they were in every picture and touch two others like
-// them: a text left behind (the texts change colour with every few frames; the dots,
-// which stay, are specks on their own).
+// A cell holding one lit quarter only: what a dot of the picture makes.
+bool Speck(const TermCell& c) { return c.ch == "▖" || c.ch == "▗" || c.ch == "▘" || c.ch == "▝"; }
+
+// The cells of ink that stayed as they were in every picture, hold more than a speck and
+// touch two others that stayed: a text left behind (the texts change colour with every
+// frame; the dots stay, and now and then three of them land side by side, but a dot is
+// a speck).
 int StillClusters(const std::vector<ScreenShot>& shots) {
   const ScreenShot& a = shots.front();
   auto still = [&](int c, int r) {
@@ -62,7 +66,7 @@ int StillClusters(const std::vector<ScreenShot>& shots) {
   int n = 0;
   for (int r = 1; r <= a.Rows(); ++r)
     for (int c = 1; c <= a.Cols(); ++c) {
-      if (!still(c, r)) continue;
+      if (!still(c, r) || Speck(a.Cell(c, r))) continue;
       int around = 0;
       for (int dr = -1; dr <= 1; ++dr)
         for (int dc = -1; dc <= 1; ++dc) around += (dr || dc) && still(c + dc, r + dr);
