@@ -28,6 +28,28 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, const Progr
   const auto usage = [&] { return U_(program.usage); };
   const auto usageError = [&] { return exitWith(2, {}, usage() + "\n"); };
 
+  // The value of an option written "--name VALUE" or "--name=VALUE"; false when none follows.
+  const auto valueOf = [&](std::string_view name, std::size_t& i, std::string& value) {
+    const std::string_view a = args[i];
+    if (a == name) {
+      if (++i == args.size()) return false;
+      value = std::string(args[i]);
+    } else {
+      value = std::string(a.substr(name.size() + 1));
+    }
+    return true;
+  };
+  const auto given = [](std::string_view a, std::string_view name) {
+    return a.starts_with(name) && (a.size() == name.size() || a[name.size()] == '=');
+  };
+  const auto unknownEncoding = [&] {
+    return exitWith(2, {},
+                    text::Fill(U_("{1}: --encoding takes the name of an encoding, such as windows-1252, "
+                                  "iso-8859-2, utf-16 or cp437 (iconv --list names them all), not \"{2}\""),
+                               {program.name, line.encoding}) +
+                        "\n" + usage() + "\n");
+  };
+
   if (args.empty()) return line;
   const std::string_view first = args[0];
   if (args.size() == 1 && first == "--help") return exitWith(0, U_(program.help), {});
@@ -39,20 +61,6 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, const Progr
     line.mode = import ? CommandLine::Mode::Import : CommandLine::Mode::Export;
     std::vector<std::string_view> words;
     bool formatGiven = false, encodingGiven = false;
-    // The value of an option written "--name VALUE" or "--name=VALUE"; false when none follows.
-    const auto valueOf = [&](std::string_view name, std::size_t& i, std::string& value) {
-      const std::string_view a = args[i];
-      if (a == name) {
-        if (++i == args.size()) return false;
-        value = std::string(args[i]);
-      } else {
-        value = std::string(a.substr(name.size() + 1));
-      }
-      return true;
-    };
-    const auto given = [](std::string_view a, std::string_view name) {
-      return a.starts_with(name) && (a.size() == name.size() || a[name.size()] == '=');
-    };
     for (std::size_t i = 1; i < args.size(); ++i) {
       const std::string_view a = args[i];
       if (given(a, "--format")) {
@@ -67,13 +75,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, const Progr
       } else if (import && given(a, "--encoding")) {
         if (encodingGiven || !valueOf("--encoding", i, line.encoding)) return usageError();
         encodingGiven = true;
-        if (!program.knowsEncoding || !program.knowsEncoding(line.encoding)) {
-          return exitWith(2, {},
-                          text::Fill(U_("{1}: --encoding takes the name of an encoding, such as windows-1252, "
-                                        "iso-8859-2, utf-16 or cp437 (iconv --list names them all), not \"{2}\""),
-                                     {program.name, line.encoding}) +
-                              "\n" + usage() + "\n");
-        }
+        if (!program.knowsEncoding || !program.knowsEncoding(line.encoding)) return unknownEncoding();
       } else if (import && a == "--dry-run" && !line.dryRun) {
         line.dryRun = true;
       } else if (a.empty() || (a.front() == '-' && !(import && words.empty() && a == "-"))) {
@@ -92,8 +94,47 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, const Progr
     if (words.size() > least) line.folder = std::string(words[least]);
     return line;
   }
-  if (program.folderModes && (first == "--check" || first == "--fix") && args.size() <= 2) {
-    line.mode = first == "--check" ? CommandLine::Mode::Check : CommandLine::Mode::Fix;
+  if (program.folderModes && first == "--fix") {
+    // --fix [FOLDER], or --fix [--encoding NAME] [--to-cp437] FILE: one file, its
+    // folder the one it is in.
+    line.mode = CommandLine::Mode::Fix;
+    std::vector<std::string_view> words;
+    bool encodingGiven = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+      const std::string_view a = args[i];
+      if (given(a, "--encoding")) {
+        if (encodingGiven || !valueOf("--encoding", i, line.encoding)) return usageError();
+        encodingGiven = true;
+        if (!program.knowsEncoding || !program.knowsEncoding(line.encoding)) return unknownEncoding();
+      } else if (a == "--to-cp437" && !line.toCp437) {
+        line.toCp437 = true;
+      } else if (a.empty() || a.front() == '-') {
+        // A name that starts with "-" is written "./-name", as with other tools, so
+        // that a mistyped option is never taken for a folder or a file.
+        return usageError();
+      } else {
+        words.push_back(a);
+      }
+    }
+    if (words.size() > 1) return usageError();
+    if (!encodingGiven && !line.toCp437) {
+      if (!words.empty()) line.folder = std::string(words[0]);
+      return line;
+    }
+    if (words.empty()) return usageError();
+    const std::string_view path = words[0];
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) {
+      line.file = std::string(path);
+    } else {
+      line.folder = slash == 0 ? "/" : std::string(path.substr(0, slash));
+      line.file = std::string(path.substr(slash + 1));
+    }
+    if (line.file.empty()) return usageError();
+    return line;
+  }
+  if (program.folderModes && first == "--check" && args.size() <= 2) {
+    line.mode = CommandLine::Mode::Check;
     if (args.size() == 2) {
       // A folder whose name starts with "-" is written "./-name", as with other tools,
       // so that a mistyped option is never taken for a folder.

@@ -2,7 +2,8 @@
 """Imports a file of many questions (10,000 by default) in each format into a copy of
 the demo folder, and measures each whole run of torva (wall time, CPU time, peak
 memory, by GNU time) beside torva --check on the result and the export of it. The questions carry
-characters code page 437 has (é, ü) and some it lacks (', oe), as a French file would.
+characters code page 437 has (é, ü) and some it lacks (’, œ, ×), as a French file would: the
+topic file becomes UTF-8.
 The CSV is imported twice: in UTF-8, and as a spreadsheet on a Western system saves
 it, in Windows-1252 without a byte-order mark (read by the guess).
 
@@ -15,8 +16,8 @@ DEMO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
 
 def questions(n):
     for i in range(1, n + 1):
-        # Every tenth question has characters to transliterate, the rest only
-        # letters code page 437 holds.
+        # Every tenth question has characters code page 437 lacks, the rest
+        # mostly letters it holds.
         q = f"Question numéro {i} : combien font {i} × 2 ?" if i % 10 else f"L’œuvre numéro {i} est-elle de Zürich ?"
         yield q, [str(i * 2 - 1), str(i * 2), str(i * 2 + 1), f"aucune réponse, ni {i}"], "B"
 

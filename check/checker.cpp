@@ -24,16 +24,13 @@
 #include "text/cp437.h"
 #include "text/messages.h"
 #include "text/program_text.h"
+#include "text/utf8.h"
 
 namespace check {
 namespace {
 
 using Kind = Consequence::Kind;
 using text::ProgramText;
-
-// The question editor loads a file of at most 3 bytes less than its buffer, or of 2
-// bytes less when that ends in the editor's own Ctrl-Z (its fullest save).
-constexpr std::size_t kEditorLargest = files::kTopicEditorBuffer - 3;
 
 // The names of the lines of the settings file in the findings (in English here).
 constexpr std::array<const char*, files::kSettingsLines> kLabels = {
@@ -170,6 +167,7 @@ class FileChecker {
       : file_(std::move(file)), scan_(bytes), slot_(slot), out_(out) {
     // The lines as the programs read them: in the encoding the file is found in, as text.
     const text::Encoding encoding = text::DetectEncoding(bytes.substr(0, text::kDetectLimit));
+    encoding_ = encoding;
     lines_.reserve(scan_.Lines().size());
     for (std::size_t i = 0; i < scan_.Lines().size(); ++i) {
       std::string_view line = scan_.LineText(i);
@@ -180,6 +178,8 @@ class FileChecker {
   }
 
   const TextScan& Scan() const { return scan_; }
+  text::Encoding Encoding() const { return encoding_; }
+  const std::string& File() const { return file_; }
   std::size_t LineCount() const { return lines_.size(); }
   // Line index as the programs' text (UTF-8), before any cut to its most.
   std::string_view Line(std::size_t index) const { return lines_[index]; }
@@ -254,6 +254,38 @@ class FileChecker {
   }
 
   // ---- findings that any file may have ----
+
+  // UTF-8 text pasted into a code page 437 file: the programs read its bytes as code
+  // page 437 ("’" shows as "ΓÇÖ"); --fix writes the whole file in UTF-8.
+  void Utf8InCp437() {
+    if (encoding_ != text::Encoding::Cp437) return;
+    const std::string_view text = scan_.Bytes().substr(0, scan_.TextEnd());
+    std::size_t first = std::string_view::npos, length = 0;
+    int count = 0;
+    for (std::size_t i = 0; i < text.size();) {
+      const text::Utf8Step step = text::DecodeUtf8(text.substr(i));
+      const bool character = step.kind == text::Utf8Step::Kind::Char;
+      if (character && step.length > 1 && count++ == 0) {
+        first = i;
+        length = step.length;
+      }
+      i += character ? step.length : 1;
+    }
+    if (count == 0) return;
+    const std::string_view bytes = text.substr(first, length);
+    // TRANSLATORS: {1} is how many characters, {2} the first of them, {3} how the
+    // programs show it.
+    Add(scan_.EditorLine(first),
+        text::Fill(UP_("holds {1} UTF-8 character (\"{2}\") in a file otherwise in code page 437: torva reads it as "
+                       "code page 437 and shows \"{3}\"; --fix writes the whole file in UTF-8, keeping every "
+                       "character",
+                       "holds {1} UTF-8 characters (the first \"{2}\") in a file otherwise in code page 437: torva "
+                       "reads them as code page 437 and shows \"{3}\"; --fix writes the whole file in UTF-8, "
+                       "keeping every character",
+                       count),
+                   {std::to_string(count), ShownText(bytes), ShownText(text::DecodeText(bytes, text::Encoding::Cp437))}),
+        ReadAt(first));
+  }
 
   void LineEnds() {
     if (const auto& lf = scan_.LoneLfs(); !lf.empty()) {
@@ -360,6 +392,7 @@ class FileChecker {
 
  private:
   std::string file_;
+  text::Encoding encoding_ = text::Encoding::Cp437;
   TextScan scan_;
   std::vector<std::string> lines_;
   int slot_;
@@ -417,6 +450,7 @@ void CheckCentred(FileChecker& c, const CentredSetting& where, int slotWithQuest
 
 void CheckSettings(FileChecker& c, int slotWithQuestions) {
   c.LineEnds();
+  c.Utf8InCp437();
   const std::size_t have = c.LineCount();
   for (std::size_t i = 0; i < have && i < kLabels.size(); ++i) c.SettingTooLong(i, static_cast<int>(i) + 1);
   for (const CentredSetting& where : kCentred) CheckCentred(c, where, slotWithQuestions);
@@ -565,7 +599,7 @@ void CheckRecords(FileChecker& c, int slot) {
   }
 }
 
-void CheckTopicText(FileChecker& c, std::size_t size, int slot, std::string_view name) {
+void CheckTopicText(FileChecker& c, int slot, std::string_view name) {
   const std::string_view text = c.Scan().Bytes().substr(0, c.Scan().TextEnd());
   if (const auto format = LookForQuizFormat(text)) {
     // TRANSLATORS: {1} names the format ("a CSV file"), {2} what shows it, {3} how to
@@ -577,26 +611,47 @@ void CheckTopicText(FileChecker& c, std::size_t size, int slot, std::string_view
           c.Shown(0));
     return;  // line by line, everything else would be a finding too
   }
-  const bool savedByEditor = size == kEditorLargest + 1 && c.Scan().HasCtrlZ();
-  if (size > kEditorLargest && !savedByEditor) {
+  if (const EditorMeasure m = MeasureForEditor(c.Scan().Bytes()); !m.loads) {
     Consequence refused;
     refused.kind = Kind::EditorRefuses;
     refused.slot = slot;
     refused.text = _(memo::kMsgFileTooLarge);
-    // TRANSLATORS: {1} and {2} are numbers of bytes, {3} the editor's message in quotes.
+    const std::string said = Quoted(_(memo::kMsgFileTooLarge));
+    // TRANSLATORS: {1} and {2} are numbers of characters (or of bytes, below), {3} the
+    // editor's message in quotes.
     c.Add(1,
-          text::Fill(UP_("is {1} bytes long, more than the {2} the editor can load: the editor refuses it ({3}); the "
-                         "quiz still reads it",
-                         "is {1} bytes long, more than the {2} the editor can load: the editor refuses it ({3}); the "
-                         "quiz still reads it",
-                         size),
-                     {std::to_string(size), std::to_string(kEditorLargest), Quoted(_(memo::kMsgFileTooLarge))}),
+          m.units ? text::Fill(UP_("holds {1} characters (a wide one counts as two), more than the {2} the editor can "
+                                   "load: the editor refuses it ({3}); the quiz still reads it",
+                                   "holds {1} characters (a wide one counts as two), more than the {2} the editor can "
+                                   "load: the editor refuses it ({3}); the quiz still reads it",
+                                   m.size),
+                               {std::to_string(m.size), std::to_string(m.most), said})
+                  : text::Fill(UP_("is {1} bytes long, more than the {2} the editor can load: the editor refuses it "
+                                   "({3}); the quiz still reads it",
+                                   "is {1} bytes long, more than the {2} the editor can load: the editor refuses it "
+                                   "({3}); the quiz still reads it",
+                                   m.size),
+                               {std::to_string(m.size), std::to_string(m.most), said}),
           refused);
   }
   c.LineEnds();
+  c.Utf8InCp437();
   for (std::size_t i = 0; i < c.LineCount(); ++i) c.LineTooLong(i);
   CheckRecords(c, slot);
   c.AfterCtrlZ();
+}
+
+// A file read as UTF-8 on the evidence of a few characters only, without a byte-order
+// mark: it may be one of the rare code page 437 files whose bytes happen to be UTF-8.
+void NoteThinUtf8(const FileChecker& c, std::vector<Utf8Note>& notes) {
+  constexpr int kThin = 3;
+  if (c.Encoding() != text::Encoding::Utf8) return;
+  const std::string_view text = c.Scan().Bytes().substr(0, c.Scan().TextEnd());
+  const Utf8Look look = LookForUtf8(text.substr(0, text::kDetectLimit));
+  if (look.characters == 0 || look.characters > kThin) return;
+  const std::string_view first = text.substr(look.first, text::DecodeUtf8(text.substr(look.first)).length);
+  notes.push_back({c.File(), c.Scan().EditorLine(look.first), look.characters, ShownText(first),
+                   ShownText(text::DecodeText(first, text::Encoding::Cp437))});
 }
 
 // A topic whose question file cannot be read at all: said at its line of TORVA.CFG.
@@ -662,7 +717,8 @@ void CheckTopicFile(const std::string& settingsFile, int settingsLine, int slot,
   ++report.filesRead;
   FileChecker c(read.path, read.bytes, slot, report.findings);
   if (c.LineCount() == 0 && c.Scan().BytesAfterCtrlZ() == 0) report.emptyTopicFiles.push_back(read.path);
-  CheckTopicText(c, read.bytes.size(), slot, name);
+  NoteThinUtf8(c, report.utf8Notes);
+  CheckTopicText(c, slot, name);
 }
 
 }  // namespace
@@ -711,6 +767,7 @@ std::optional<Report> CheckCurrentFolder(std::string& problem) {
   Report report;
   report.filesRead = 1;
   FileChecker c(settings.path, settings.bytes, -1, report.findings);
+  NoteThinUtf8(c, report.utf8Notes);
   CheckSettings(c, slotWithQuestions);
   std::set<std::string> seen;
   for (int slot = 0; slot < files::kTopicCount; ++slot) {
@@ -750,6 +807,26 @@ std::string EmptyTopicsNote(const std::string& prefix, const Report& report) {
                         "fault; write questions with EDIT, or add them with torva --import FILE TOPIC)",
                         empty.size()),
                     {Listed(named), U_("THIS FILE MUST BE EDITED FIRST")});
+}
+
+std::vector<std::string> Utf8Notes(const std::string& prefix, const Report& report) {
+  std::vector<std::string> lines;
+  for (const Utf8Note& n : report.utf8Notes) {
+    // TRANSLATORS: A note of torva --check (not a fault): {1} is how many characters a
+    // file holds past ASCII, {2} the first, {3} what it would be in code page 437, {4}
+    // the command that reads the file so.
+    lines.push_back(prefix + n.file + ":" + std::to_string(n.line) + ": " +
+                    text::Fill(UP_("Note: read as UTF-8 on the evidence of {1} character (\"{2}\"), which in code "
+                                   "page 437 would be \"{3}\"; if the file was written in code page 437, {4} keeps "
+                                   "that reading",
+                                   "Note: read as UTF-8 on the evidence of {1} characters (the first \"{2}\"), which "
+                                   "in code page 437 would be \"{3}\"; if the file was written in code page 437, {4} "
+                                   "keeps that reading",
+                                   n.characters),
+                               {std::to_string(n.characters), n.character, n.cp437,
+                                "torva --fix --encoding cp437 " + prefix + n.file}));
+  }
+  return lines;
 }
 
 std::string Summary(const Report& report) {

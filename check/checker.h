@@ -51,8 +51,19 @@ struct Finding {
   friend bool operator==(const Finding&, const Finding&) = default;
 };
 
+// A file read as UTF-8 on thin evidence (a few characters, no byte-order mark): no
+// fault, but the reading is worth a look.
+struct Utf8Note {
+  std::string file;  // the name on the disk, UTF-8
+  int line = 1;      // of the first character past ASCII
+  int characters = 0;
+  std::string character;  // the first, as read
+  std::string cp437;      // its bytes read as code page 437
+};
+
 struct Report {
   std::vector<Finding> findings;
+  std::vector<Utf8Note> utf8Notes;
   // Question files with no text yet (as tvset creates them): no fault, but worth a
   // note before the folder is handed out. Names on the disk, UTF-8, in topic order.
   std::vector<std::string> emptyTopicFiles;
@@ -68,6 +79,8 @@ std::optional<Report> CheckCurrentFolder(std::string& problem);
 std::string FormatFinding(const std::string& prefix, const Finding& finding);
 // The note on topics without questions, or empty when there is none.
 std::string EmptyTopicsNote(const std::string& prefix, const Report& report);
+// The notes on files read as UTF-8 on thin evidence, one line each.
+std::vector<std::string> Utf8Notes(const std::string& prefix, const Report& report);
 // The closing line: how many findings in how many files.
 std::string Summary(const Report& report);
 

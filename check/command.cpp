@@ -18,6 +18,7 @@
 #include "files/topic_file.h"
 #include "storage/files.h"
 #include "text/messages.h"
+#include "text/program_text.h"
 
 namespace check {
 namespace {
@@ -31,7 +32,8 @@ std::optional<Report> CheckOrSay(const std::string& prefix, std::FILE* err) {
 
 class Fixer {
  public:
-  Fixer(std::string prefix, std::FILE* out, std::FILE* err) : prefix_(std::move(prefix)), out_(out), err_(err) {}
+  Fixer(std::string prefix, std::FILE* out, std::FILE* err, FixEncoding encoding = {})
+      : prefix_(std::move(prefix)), out_(out), err_(err), encoding_(std::move(encoding)) {}
 
   // dosName: the file's name as the programs name it; topicName: the topic it holds
   // the questions of (for a topic file). False when the file could not be read for
@@ -56,7 +58,12 @@ class Fixer {
         return true;
       }
     }
-    const FixPlan plan = PlanFix(read.bytes, topicFile);
+    const FixPlan plan = PlanFix(read.bytes, topicFile, encoding_);
+    if (!plan.unreadable.empty()) {
+      Say(err_, "torva: " + text::Fill(U_("{1}: {2}: not fixed"), {shown, plan.unreadable}));
+      ++failed_;
+      return true;
+    }
     if (plan.readsAsUtf8) {
       Say(out_, text::Fill(U_("{1}: in code page 437 its text would read as UTF-8 again, so which was meant cannot "
                               "be told: the file is left as it is"),
@@ -105,6 +112,7 @@ class Fixer {
   std::string prefix_;
   std::FILE* out_;
   std::FILE* err_;
+  FixEncoding encoding_;
   std::set<std::string> backups_;
   std::string changedNames_;
   int changed_ = 0;
@@ -120,6 +128,7 @@ int RunCheck(const std::string& folder, std::FILE* out, std::FILE* err) {
   const std::optional<Report> report = CheckOrSay(prefix, err);
   if (!report) return 2;
   for (const Finding& f : report->findings) Say(out, FormatFinding(prefix, f));
+  for (const std::string& note : Utf8Notes(prefix, *report)) Say(out, note);
   if (const std::string note = EmptyTopicsNote(prefix, *report); !note.empty()) Say(out, note);
   Say(out, Summary(*report));
   if (OutputFailed(out, err)) return 2;
@@ -127,12 +136,19 @@ int RunCheck(const std::string& folder, std::FILE* out, std::FILE* err) {
 }
 
 int RunFix(const std::string& folder, std::FILE* out, std::FILE* err) {
+  FixRequest request;
+  request.folder = folder;
+  return RunFix(request, out, err);
+}
+
+int RunFix(const FixRequest& request, std::FILE* out, std::FILE* err) {
+  const std::string& folder = request.folder;
   InFolder in(folder, err);
   if (!in.Entered()) return 2;
   const std::string prefix = Prefix(folder);
   if (!CheckOrSay(prefix, err)) return 2;
 
-  Fixer fixer(prefix, out, err);
+  Fixer fixer(prefix, out, err, request.encoding);
   // Once a file is changed, a status of 2 ("nothing could be read") would be untrue:
   // a report that could not be written after a change has its own status.
   const auto cannotGoOn = [&] {
@@ -143,24 +159,50 @@ int RunFix(const std::string& folder, std::FILE* out, std::FILE* err) {
                                     {fixer.ChangedNames()}));
     return kStatusChangedButNotReported;
   };
-  if (!fixer.Fix(files::kSettingsFileName, false)) return cannotGoOn();
-  // The topic files the settings name once they are put right.
-  files::StudySettings settings;
-  storage::DosFile f;
-  if (f.OpenRead(files::kSettingsFileName) != 0 || files::ReadSettingsFrom(f, settings) != 0) {
-    Say(err, "torva: " + prefix + storage::FileFailureText());
-    return cannotGoOn();
+  if (!request.file.empty()) {
+    const FileRead named = ReadForCheck(request.file);
+    if (named.state != FileRead::State::Ok && named.state != FileRead::State::TooLarge &&
+        named.state != FileRead::State::Unreadable) {
+      const std::string shown = prefix + (named.path.empty() ? request.file : named.path);
+      Say(err, "torva: " + (named.state == FileRead::State::NotAFile
+                                ? text::Fill(U_("{1}: is {2}, not a file"), {shown, named.detail})
+                                : text::Fill(U_("{1}: No such file"), {shown})));
+      return 2;
+    }
+    const bool settingsFile =
+        text::ProgramText::Fold(named.path) == text::ProgramText::Fold(files::kSettingsFileName);
+    std::string topicName;
+    if (!settingsFile) {
+      files::StudySettings settings;
+      storage::DosFile f;
+      if (f.OpenRead(files::kSettingsFileName) == 0 && files::ReadSettingsFrom(f, settings) == 0) {
+        for (const std::string& name : settings.topicNames) {
+          if (text::ProgramText::Fold(files::TopicFileName(name)) == text::ProgramText::Fold(named.path)) {
+            topicName = name;
+          }
+        }
+      }
+    }
+    fixer.Fix(request.file, !settingsFile, topicName);
+  } else {
+    if (!fixer.Fix(files::kSettingsFileName, false)) return cannotGoOn();
+    // The topic files the settings name once they are put right.
+    files::StudySettings settings;
+    storage::DosFile f;
+    if (f.OpenRead(files::kSettingsFileName) != 0 || files::ReadSettingsFrom(f, settings) != 0) {
+      Say(err, "torva: " + prefix + storage::FileFailureText());
+      return cannotGoOn();
+    }
+    std::set<std::string> seen;
+    for (const std::string& name : settings.topicNames) {
+      const std::string file = files::TopicFileName(name);
+      std::string path;
+      if (storage::ResolveName(file, path) != storage::kDosOk || !seen.insert(path).second) continue;
+      // What was changed must reach the user before anything more is.
+      if (OutputFailed(out, err)) return cannotGoOn();
+      fixer.Fix(file, true, name);
+    }
   }
-  std::set<std::string> seen;
-  for (const std::string& name : settings.topicNames) {
-    const std::string file = files::TopicFileName(name);
-    std::string path;
-    if (storage::ResolveName(file, path) != storage::kDosOk || !seen.insert(path).second) continue;
-    // What was changed must reach the user before anything more is.
-    if (OutputFailed(out, err)) return cannotGoOn();
-    fixer.Fix(file, true, name);
-  }
-
   const std::optional<Report> after = CheckOrSay(prefix, err);
   if (!after) return cannotGoOn();
   std::string summary;

@@ -19,9 +19,21 @@
 #include <cstdio>
 #include <string>
 
+#include "check/fixer.h"
+
 namespace check {
 
 int RunCheck(const std::string& folder, std::FILE* out, std::FILE* err);
+// Asked for one file by name (--fix --encoding NAME FILE, --fix --to-cp437 FILE): its
+// folder, its name there, and how its encoding is fixed. The folder's other files are
+// left as they are; the check after it is of the whole folder.
+struct FixRequest {
+  std::string folder = ".";
+  std::string file;  // its name in folder; empty: every file of the folder
+  FixEncoding encoding;
+};
+
 int RunFix(const std::string& folder, std::FILE* out, std::FILE* err);
+int RunFix(const FixRequest& request, std::FILE* out, std::FILE* err);
 
 }  // namespace check

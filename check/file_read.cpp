@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "console/run_error.h"
+#include "files/topic_file.h"
 #include "storage/whole_file.h"
+#include "text/codec.h"
 #include "text/messages.h"
 
 namespace check {
@@ -62,6 +64,32 @@ FileRead ReadForCheck(std::string_view dosName) {
       return r;
   }
   return r;
+}
+
+EditorMeasure MeasureForEditor(std::string_view bytes) {
+  constexpr std::size_t kRoom = files::kTopicEditorBuffer;
+  constexpr std::size_t kMostBytesAUnit = 16;
+  EditorMeasure m;
+  m.most = kRoom - 3;
+  m.size = bytes.size();
+  const std::size_t ctrlZ = bytes.find('\x1a');
+  const text::Encoding e = text::DetectEncoding(bytes.substr(0, text::kDetectLimit));
+  if (e == text::Encoding::Cp437 || bytes.size() <= m.most) {
+    // A byte is at most a unit: a UTF-8 file of this many bytes fits too.
+    m.loads = bytes.size() <= m.most || (bytes.size() == m.most + 1 && ctrlZ != std::string_view::npos);
+    return m;
+  }
+  m.units = true;
+  if (bytes.size() > (kRoom - 2) * kMostBytesAUnit) {
+    m.units = false;
+    m.loads = false;
+    return m;
+  }
+  std::u32string units;
+  const bool kept = text::DecodeGlyphs(bytes.substr(0, ctrlZ), e, units);
+  m.size = units.size();
+  m.loads = kept && m.size <= m.most;
+  return m;
 }
 
 }  // namespace check

@@ -29,4 +29,16 @@ struct FileRead {
 
 FileRead ReadForCheck(std::string_view dosName);
 
+// What the question editor measures a topic file by, as it loads one: a code page 437
+// file by its bytes (the most is its room less 3, or less 2 when the last is its own
+// Ctrl-Z); a UTF-8 file by its units up to its first Ctrl-Z (a character with its
+// marks one, a wide character two), at most 16 bytes a unit.
+struct EditorMeasure {
+  bool loads = true;
+  bool units = false;    // size counts units (a UTF-8 file), not bytes
+  std::size_t size = 0;  // what was measured (for a UTF-8 file far too large: its bytes)
+  std::size_t most = 0;  // the most the editor takes
+};
+EditorMeasure MeasureForEditor(std::string_view bytes);
+
 }  // namespace check

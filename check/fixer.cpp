@@ -4,10 +4,14 @@
 #include <vector>
 
 #include "check/cp437_conversion.h"
+#include "check/exchange/input_encoding.h"
+#include "check/exchange/text_lines.h"
 #include "check/text_scan.h"
 #include "check/utf8.h"
 #include "files/quiz_rules.h"
+#include "text/codec.h"
 #include "text/messages.h"
+#include "text/utf8.h"
 
 namespace check {
 namespace {
@@ -112,16 +116,67 @@ int UpperCaseLetters(std::string& text) {
   return changed;
 }
 
+// The names code page 437 goes by (as iconv spells them), read by the programs' own
+// table rather than iconv's.
+bool IsCp437Name(std::string_view name) {
+  const std::string n = exchange::AsciiUpper(name);
+  return n == "CP437" || n == "IBM437" || n == "437" || n == "CSPC8CODEPAGE437";
+}
+
+// A code page 437 text holding UTF-8 characters (text pasted from elsewhere): the UTF-8
+// characters kept, every other byte past ASCII decoded from code page 437. Unchanged
+// when there is no UTF-8 character in it (decoded stays 0).
+std::string Utf8OfMixed(const std::string& text, int& decoded) {
+  bool anyUtf8 = false;
+  for (std::size_t i = 0; i < text.size() && !anyUtf8;) {
+    const text::Utf8Step c = text::DecodeUtf8(std::string_view(text).substr(i));
+    anyUtf8 = c.kind == text::Utf8Step::Kind::Char && c.length > 1;
+    i += c.kind == text::Utf8Step::Kind::Char ? c.length : 1;
+  }
+  if (!anyUtf8) return text;
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (std::size_t i = 0; i < text.size();) {
+    const text::Utf8Step c = text::DecodeUtf8(std::string_view(text).substr(i));
+    if (c.kind == text::Utf8Step::Kind::Char) {
+      out.append(text, i, c.length);
+      i += c.length;
+      continue;
+    }
+    out += text::DecodeText(std::string_view(text).substr(i, 1), text::Encoding::Cp437);
+    ++decoded;
+    ++i;
+  }
+  return out;
+}
+
 }  // namespace
 
-FixPlan PlanFix(std::string_view bytes, bool topicFile) {
+FixPlan PlanFix(std::string_view bytes, bool topicFile, const FixEncoding& encoding) {
   FixPlan plan;
   const std::size_t textEnd = TextScan(bytes).TextEnd();
   std::string text(bytes.substr(0, textEnd));
-  const Utf8Look look = LookForUtf8(text);
-  if (look.utf8) {
+  if (!encoding.readAs.empty()) {
+    if (IsCp437Name(encoding.readAs)) {
+      // As the programs read a code page 437 file, control characters included.
+      text = text::DecodeText(text, text::Encoding::Cp437);
+    } else {
+      exchange::InputText in = exchange::ReadInputText(text, encoding.readAs);
+      if (!in.unreadable.empty()) {
+        plan.unreadable = std::move(in.unreadable);
+        plan.bytes = std::string(bytes);
+        return plan;
+      }
+      text = in.converted ? std::move(*in.converted) : text.substr(in.skip);
+    }
+    if (text != bytes.substr(0, textEnd)) plan.readAs = encoding.readAs;
+  } else if (!encoding.toCp437 && text::DetectEncoding(text) == text::Encoding::Cp437) {
+    text = Utf8OfMixed(text, plan.decoded);
+  }
+  if (encoding.toCp437 && LookForUtf8(text).utf8) {
     Cp437Conversion converted = ConvertToCp437(text);
     if (LookForUtf8(converted.text).utf8) {
+      plan = {};
       plan.bytes = std::string(bytes);
       plan.readsAsUtf8 = true;
       return plan;
@@ -144,7 +199,19 @@ FixPlan PlanFix(std::string_view bytes, bool topicFile) {
 std::string FixPlan::Describe() const {
   std::string s;
   const auto add = [&](const std::string& part) { s += (s.empty() ? "" : ", ") + part; };
-  // TRANSLATORS: What --fix did to a file, in parts joined by commas.
+  // TRANSLATORS: What --fix did to a file, in parts joined by commas. {1} is the name
+  // of an encoding.
+  if (!readAs.empty()) {
+    add(text::Fill(characters > 0 ? U_("read it as {1}") : U_("read it as {1} and wrote it in UTF-8"), {readAs}));
+  }
+  if (decoded > 0) {
+    add(text::FillNumber(UP_("wrote it all in UTF-8 (it held UTF-8 text among code page 437 text), decoding {1} "
+                             "code page 437 character",
+                             "wrote it all in UTF-8 (it held UTF-8 text among code page 437 text), decoding {1} "
+                             "code page 437 characters",
+                             decoded),
+                         decoded));
+  }
   if (characters > 0) {
     std::string part = text::FillNumber(
         UP_("turned {1} character from UTF-8 into code page 437", "turned {1} characters from UTF-8 into code page 437",

@@ -1,7 +1,14 @@
 // What can be put right in a hand-written file without guessing what was meant: line
-// ends that are all LF or all CR alone, a text written in UTF-8 (see
-// cp437_conversion.h for the characters code page 437 lacks), and an answer letter
-// typed in lower case. Everything else is left for the writer (the checker lists it).
+// ends that are all LF or all CR alone, an answer letter typed in lower case, and a
+// code page 437 file into which UTF-8 text was pasted (it becomes UTF-8, every
+// character kept: its UTF-8 characters as they are, the rest decoded from code page
+// 437). A UTF-8 file stays UTF-8 (its byte-order mark, if any, kept). Everything else
+// is left for the writer (the checker lists it).
+//
+// Asked for by name, for one file: reading it in an encoding named (say, code page 437
+// for a DOS file that happens to be valid UTF-8), written as UTF-8; and turning a
+// file into code page 437, the characters it lacks transliterated (see
+// cp437_conversion.h), each listed.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +20,18 @@
 
 namespace check {
 
+// How a file's encoding is fixed.
+struct FixEncoding {
+  std::string readAs;    // read the file in this encoding (iconv's name), not as found
+  bool toCp437 = false;  // write it in code page 437, transliterating what it lacks
+};
+
 struct FixPlan {
   std::string bytes;           // the file as it should be
+  // Why the file cannot be read in the encoding named (nothing is changed); else empty.
+  std::string unreadable;
+  std::string readAs;          // the encoding it was read in, when named and changing it
+  int decoded = 0;             // code page 437 characters of a mixed file written in UTF-8
   int characters = 0;          // UTF-8 characters turned into code page 437
   // Those of them that code page 437 has no form for, with what was written instead.
   std::vector<Replacement> replaced;
@@ -32,12 +49,14 @@ struct FixPlan {
   int mixedFirstLine = 0;
   bool LeftAlone() const { return readsAsUtf8; }
 
-  bool Changes() const { return characters > 0 || byteOrderMark || lineEnds > 0 || letters > 0; }
-  // "turned 3 characters from UTF-8 into code page 437, ..." (empty without changes)
+  bool Changes() const {
+    return !readAs.empty() || decoded > 0 || characters > 0 || byteOrderMark || lineEnds > 0 || letters > 0;
+  }
+  // "turned 2 line ends into CR LF, ..." (empty without changes)
   std::string Describe() const;
 };
 
 // Only the readable text changes; a Ctrl-Z and whatever follows it stay as they are.
-FixPlan PlanFix(std::string_view bytes, bool topicFile);
+FixPlan PlanFix(std::string_view bytes, bool topicFile, const FixEncoding& encoding = {});
 
 }  // namespace check

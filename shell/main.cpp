@@ -19,12 +19,12 @@ constexpr app::ProgramDescription kTorva{
     .name = "torva",
     // TRANSLATORS: The usage line of torva, written when its command line is wrong. The
     // options stay as they are; FOLDER, FILE and TOPIC may be translated as in --help.
-    .usage = N_("Usage: torva [--check [FOLDER] | --fix [FOLDER] | --import FILE TOPIC [FOLDER] | --export TOPIC "
-                "[FOLDER] | --help | --version]"),
+    .usage = N_("Usage: torva [--check [FOLDER] | --fix [FOLDER] | --fix [--encoding NAME] [--to-cp437] FILE | "
+                "--import FILE TOPIC [FOLDER] | --export TOPIC [FOLDER] | --help | --version]"),
     // TRANSLATORS: torva --help. The options and file names stay as they are; keep the
     // lines within 79 columns (the first, the usage line, may be longer) and the
     // descriptions of the options in their column.
-    .help = N_(R"(Usage: torva [--check [FOLDER] | --fix [FOLDER] | --import FILE TOPIC [FOLDER] | --export TOPIC [FOLDER] | --help | --version]
+    .help = N_(R"(Usage: torva [--check [FOLDER] | --fix [FOLDER] | --fix [--encoding NAME] [--to-cp437] FILE | --import FILE TOPIC [FOLDER] | --export TOPIC [FOLDER] | --help | --version]
 
 A study aid for the terminal: quizzes over up to six topics of multiple-choice
 questions, and a full-screen editor for the question files. Without an option,
@@ -34,21 +34,27 @@ writes.
   --check [FOLDER]  check TORVA.CFG and the question files it names, in FOLDER
                     (the current folder by default), and list as FILE:LINE:
                     message each thing torva would read differently from what
-                    was most likely meant: line ends that are not CR LF, text
-                    in UTF-8, over-long or missing lines, answer letters that
+                    was most likely meant: line ends that are not CR LF,
+                    over-long or missing lines, answer letters that
                     are not A to D, empty questions and answers, missing files,
                     texts wider than the screen shows, files in another quiz
                     format (CSV, Aiken, GIFT). Exit status 0 when nothing was
                     found, 1 when something was, 2 when the folder or its
                     TORVA.CFG cannot be read or the output cannot be written
   --fix [FOLDER]    put right what needs no guessing: line ends become CR LF,
-                    UTF-8 becomes code page 437 (characters it lacks are
-                    written as the C library writes them, each one listed),
-                    lower-case answer letters become upper case. Each changed
-                    file keeps its old version as NAME.BAK. Exit status 0 when
-                    nothing is left for --check to find, else 1 (2 as for
-                    --check; 3 when files were changed but the report could
-                    not be written)
+                    lower-case answer letters become upper case, a code page
+                    437 file holding pasted UTF-8 text becomes UTF-8 with
+                    every character kept (a UTF-8 file stays UTF-8). Each
+                    changed file keeps its old version as NAME.BAK. Exit status
+                    0 when nothing is left for --check to find, else 1 (2 as
+                    for --check; 3 when files were changed but the report
+                    could not be written)
+  --fix [--encoding NAME] [--to-cp437] FILE
+                    the same for one file: --encoding reads it as NAME (say
+                    cp437, for a DOS file that reads as UTF-8 by mistake) and
+                    writes it in UTF-8; --to-cp437 writes it in code page 437,
+                    characters it lacks as the C library writes them (each
+                    one listed)
   --import FILE TOPIC [FOLDER] [--format aiken|gift|csv] [--encoding NAME]
            [--dry-run]
                     add the multiple-choice questions of FILE to the question
@@ -59,14 +65,16 @@ writes.
                     as UTF-16 when it starts with its byte-order mark, else as
                     Windows-1252 (said in the report), unless --encoding names
                     its encoding (windows-1252, iso-8859-2, cp437, ...: iconv
-                    --list names them all). A question with two or three answers gets the rest
-                    empty; anything else that cannot become a question of
-                    torva's is listed as FILE:LINE: message and skipped. The
-                    old version stays as NAME.BAK. --dry-run shows what would
-                    be imported and changes nothing. Exit status 0 when every
-                    question was imported, 1 when some were skipped, 2 when
-                    none could be, 3 when they were saved but the report could
-                    not be written (do not import them again)
+                    --list names them all). Every character is kept: a code
+                    page 437 question file that needs more becomes UTF-8 (said
+                    in the report). A question with two or three answers gets
+                    the rest empty; anything else that cannot become a
+                    question of torva's is listed as FILE:LINE: message and
+                    skipped. The old version stays as NAME.BAK. --dry-run shows
+                    what would be imported and changes nothing. Exit status 0
+                    when every question was imported, 1 when some were
+                    skipped, 2 when none could be, 3 when they were saved but
+                    the report could not be written (do not import them again)
   --export TOPIC [FOLDER] [--format aiken|gift|csv]
                     write the questions of TOPIC to standard output in UTF-8,
                     as Aiken (the default), GIFT or CSV, for a learning
@@ -81,7 +89,7 @@ Files, in the current folder:
              headings and prompts (written by tvset; torva only reads it)
   NAME.DAT   the questions of the topic NAME, six lines each: the question,
              the answers A to D and the letter of the right one; code page 437
-             text with CR LF line ends
+             or UTF-8 text with CR LF line ends
   NAME.BAK   the previous version of NAME.DAT, kept by every save
 
 Keys: the menu, the quiz and the editor's keys are described in torva(1).
@@ -123,7 +131,7 @@ int main(int argc, char** argv) {
       if (line.mode == app::CommandLine::Mode::Check) return check::RunCheck(line.folder, stdout, stderr);
       // A signal ends it as it ends the programs: no save's temporary file is left.
       console::terminal::HandleEndSignals();
-      return check::RunFix(line.folder, stdout, stderr);
+      return check::RunFix({line.folder, line.file, {line.encoding, line.toCp437}}, stdout, stderr);
   }
   return app::RunProgram(console::ProgramKind::FullScreen, shell::RunTorva);
 }

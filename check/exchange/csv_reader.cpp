@@ -5,7 +5,6 @@
 #include <optional>
 #include <set>
 
-#include "check/cp437_conversion.h"
 #include "check/exchange/csv_table.h"
 #include "check/exchange/question_import.h"
 #include "check/exchange/text_lines.h"
@@ -19,13 +18,13 @@ namespace {
 constexpr std::size_t kRowsBeforeHeader = 20;
 constexpr int kMostColumns = 26;
 
-// The words of a heading in code page 437, in upper case, split at anything that is no
-// letter or digit.
-std::vector<std::string> WordsOfCp437(std::string_view cp437) {
+// The words of a heading in upper case, split at anything that is no letter or digit
+// (every character past ASCII counts as a letter).
+std::vector<std::string> WordsOfText(std::string_view utf8) {
   std::vector<std::string> words;
   std::string word;
   const auto isDigit = [](std::uint8_t b) { return b >= '0' && b <= '9'; };
-  for (char ch : text::ProgramText::Upper(cp437)) {
+  for (char ch : text::ProgramText::Upper(utf8)) {
     const auto b = static_cast<std::uint8_t>(ch);
     if ((b >= 'A' && b <= 'Z') || isDigit(b) || b >= 0x80) {
       // "ANSWER1" is two words, as "ANSWER 1" is.
@@ -49,7 +48,7 @@ constexpr std::size_t kMostWords = 16;
 std::vector<std::string> Words(std::string_view utf8) {
   std::size_t cut = std::min<std::size_t>(utf8.size(), 256);
   while (cut < utf8.size() && cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
-  std::vector<std::string> words = WordsOfCp437(ConvertToCp437(utf8.substr(0, cut)).text);
+  std::vector<std::string> words = WordsOfText(utf8.substr(0, cut));
   if (words.size() > kMostWords) words.resize(kMostWords);
   return words;
 }
@@ -69,7 +68,7 @@ bool AnyOf(std::string_view word, const std::vector<std::string>& list) {
 void AddOwn(std::vector<std::string>& list, const std::vector<std::string>& headings) {
   for (const std::string& h : headings) {
     std::string longest;
-    for (std::string& w : WordsOfCp437(h)) {
+    for (std::string& w : WordsOfText(h)) {
       if (w.size() > longest.size()) longest = std::move(w);
     }
     if (longest.size() >= 2) list.push_back(std::move(longest));

@@ -31,7 +31,7 @@
 
 namespace check::exchange {
 
-// A folder's own words for the headings, code page 437 as TORVA.CFG holds them.
+// A folder's own words for the headings, as TORVA.CFG holds them (UTF-8).
 struct HeaderWords {
   std::vector<std::string> question;  // the question heading
   std::vector<std::string> answers;   // the answers heading

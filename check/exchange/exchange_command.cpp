@@ -18,14 +18,12 @@
 #include "files/topic_file.h"
 #include "storage/files.h"
 #include "storage/input_file.h"
+#include "text/codec.h"
 #include "text/messages.h"
 #include "text/program_text.h"
 
 namespace check::exchange {
 namespace {
-
-// The most bytes the question editor loads (its buffer less its own room).
-constexpr std::size_t kEditorLargest = files::kTopicEditorBuffer - 3;
 
 
 // TORVA.CFG of the current folder as torva reads it, or nothing (said on err).
@@ -114,10 +112,7 @@ std::optional<FileRead> ReadTopicFile(const std::string& dosName, const std::str
 
 // The words TORVA.CFG gives its headings, for a spreadsheet's header row.
 HeaderWords WordsOf(const files::StudySettings& settings) {
-  // The importer works in code page 437 (its sheets' words are converted to it).
-  return {{ConvertToCp437(settings.questionWord).text},
-          {ConvertToCp437(settings.answersWord).text},
-          {ConvertToCp437(settings.correctWord).text}};
+  return {{settings.questionWord}, {settings.answersWord}, {settings.correctWord}};
 }
 
 // A question as the quiz shows it, in short: its text, then its answers on one line;
@@ -125,13 +120,12 @@ HeaderWords WordsOf(const files::StudySettings& settings) {
 // a line of its own, as the quiz then shows them.
 std::vector<std::string> Preview(const std::string& where, const ImportedQuestion& q) {
   const auto answer = [&](int i) {
-    return std::string(1, static_cast<char>('A' + i)) + ": " +
-           console::Cp437ToUtf8(q.record.answers[static_cast<std::size_t>(i)]);
+    return std::string(1, static_cast<char>('A' + i)) + ": " + q.record.answers[static_cast<std::size_t>(i)];
   };
   // TRANSLATORS: After a question's answers in --import --dry-run: {1} is the right
   // one's letter.
   const std::string right = text::Fill(U_("(right: {1})"), {q.record.correctLetter});
-  std::vector<std::string> lines = {where + console::Cp437ToUtf8(q.record.question)};
+  std::vector<std::string> lines = {where + q.record.question};
   if (files::LayOutQuestionScreen(q.record).wrapped) {
     for (int i = 0; i < 4; ++i) lines.push_back("    " + answer(i));
     lines.push_back("    " + right);
@@ -288,19 +282,37 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
                                               " ({1} with fewer than four answers, the rest left empty)", fewerAnswers),
                                           fewerAnswers)
                        : "";
-  // TRANSLATORS: {1} is the topic's file, {2} its size in bytes, {3} the most the editor
-  // loads.
-  const std::string tooLarge =
-      append.bytes.size() > kEditorLargest
-          ? text::Fill(request.dryRun ? U_("{1}: would be {2} bytes, more than the {3} the editor loads: the quiz asks "
-                                           "every question, but the editor refuses the file")
-                                      : U_("{1}: is now {2} bytes, more than the {3} the editor loads: the quiz asks "
-                                           "every question, but the editor refuses the file"),
-                       {shownTopic, std::to_string(append.bytes.size()), std::to_string(kEditorLargest)})
+  const EditorMeasure measured = MeasureForEditor(append.bytes);
+  std::string tooLarge;
+  if (!measured.loads) {
+    const std::string size = std::to_string(measured.size), most = std::to_string(measured.most);
+    // TRANSLATORS: {1} is the topic's file, {2} its size (in characters, a wide one
+    // counting as two, or in bytes), {3} the most the editor loads.
+    tooLarge = text::Fill(
+        measured.units
+            ? (request.dryRun ? U_("{1}: would hold {2} characters (a wide one counts as two), more than the {3} the "
+                                   "editor loads: the quiz asks every question, but the editor refuses the file")
+                              : U_("{1}: now holds {2} characters (a wide one counts as two), more than the {3} the "
+                                   "editor loads: the quiz asks every question, but the editor refuses the file"))
+            : (request.dryRun ? U_("{1}: would be {2} bytes, more than the {3} the editor loads: the quiz asks "
+                                   "every question, but the editor refuses the file")
+                              : U_("{1}: is now {2} bytes, more than the {3} the editor loads: the quiz asks "
+                                   "every question, but the editor refuses the file")),
+        {shownTopic, size, most});
+  }
+  // TRANSLATORS: {1} is the topic's file.
+  const std::string nowUtf8 =
+      append.nowUtf8
+          ? text::Fill(request.dryRun ? U_("{1}: would be saved in UTF-8: the new questions hold characters code page "
+                                           "437 lacks")
+                                      : U_("{1}: now saved in UTF-8: the new questions hold characters code page 437 "
+                                           "lacks"),
+                       {shownTopic})
           : "";
 
   if (request.dryRun) {
     Say(out, shownTopic + ": " + wouldBe);
+    if (!nowUtf8.empty()) Say(out, nowUtf8);
     if (!tooLarge.empty()) Say(out, tooLarge);
     // TRANSLATORS: The last line of --import --dry-run: {2} and {3} are added parts (or
     // nothing).
@@ -325,6 +337,7 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
     OutputFailed(out, err);
     return 2;
   }
+  if (!nowUtf8.empty()) Say(out, nowUtf8);
   if (!tooLarge.empty()) Say(out, tooLarge);
   // TRANSLATORS: The last line of --import: {2} and {3} are added parts (or nothing).
   Say(out, text::Fill(UP_("{1} question imported{2}{3}.", "{1} questions imported{2}{3}.", imported),
@@ -362,13 +375,22 @@ int RunExport(const ExportRequest& request, std::FILE* out, std::FILE* err) {
                         {shown}));
     return OutputFailed(out, err) ? 2 : 0;
   }
+  // The lines as the quiz reads them, in the file's encoding.
+  const text::Encoding encoding = text::DetectEncoding(read->bytes.substr(0, text::kDetectLimit));
+  const auto lineText = [&](std::size_t index) {
+    std::string_view line = scan.LineText(index);
+    if (index == 0 && line.starts_with(text::kByteOrderMark) && encoding == text::Encoding::Utf8WithBom) {
+      line.remove_prefix(text::kByteOrderMark.size());
+    }
+    return text::DecodeText(line, encoding == text::Encoding::Cp437 ? encoding : text::Encoding::Utf8);
+  };
   std::vector<files::QuestionRecord> records;
   int left = 0;
   for (std::size_t first = 0; first < lines; first += 6) {
     files::QuestionRecord r;
     for (std::size_t k = 0; k < 6 && first + k < lines; ++k) {
       r.Line(static_cast<int>(k) + 1) =
-          std::string(text::ProgramText::TakeColumns(scan.LineText(first + k), files::kQuestionLineMax));
+          std::string(text::ProgramText::TakeColumns(lineText(first + k), files::kQuestionLineMax));
     }
     if (const std::string why = WhyNotExportable(r, request.format); !why.empty()) {
       // TRANSLATORS: {1} says why a question is left out of --export.

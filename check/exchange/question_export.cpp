@@ -5,14 +5,14 @@
 #include "check/exchange/gift_reader.h"
 #include "check/exchange/text_lines.h"
 #include "check/utf8.h"
-#include "console/cp437.h"
 #include "files/quiz_rules.h"
+#include "text/cp437.h"
 #include "text/messages.h"
 
 namespace check::exchange {
 namespace {
 
-std::string Utf8(std::string_view cp437) { return std::string(Trimmed(console::Cp437ToUtf8(cp437))); }
+std::string TrimmedText(std::string_view text) { return std::string(Trimmed(text)); }
 
 // How many answers Aiken and GIFT write: through the last with text and the right
 // one, two at least.
@@ -71,9 +71,9 @@ std::string WhyNotExportable(const files::QuestionRecord& record, Format format)
   if (RightAnswerIndex(record) < 0) {
     if (record.correctLetter.empty()) return U_("answer letter line is empty");
     // TRANSLATORS: {1} is the answer letter line.
-    return text::Fill(U_("answer letter \"{1}\" is not A, B, C or D"), {console::Cp437ToUtf8(record.correctLetter)});
+    return text::Fill(U_("answer letter \"{1}\" is not A, B, C or D"), {text::WithControlPictures(record.correctLetter)});
   }
-  const std::string question = Utf8(record.question);
+  const std::string question = TrimmedText(record.question);
   if (question.empty()) return U_("no question text");
   if (format == Format::Aiken && AsciiUpper(question.substr(0, 7)) == "ANSWER:") {
     return U_("its question starts with \"ANSWER:\", which Aiken takes for the answer line (GIFT and CSV can hold "
@@ -93,13 +93,13 @@ std::string ExportText(const std::vector<files::QuestionRecord>& records, Format
     ++number;
     const int right = RightAnswerIndex(r);
     const char letter = static_cast<char>('A' + std::max(right, 0));
-    const std::string question = Utf8(r.question);
+    const std::string question = TrimmedText(r.question);
     switch (format) {
       case Format::Aiken: {
         if (number > 1) out += '\n';
         out += question + '\n';
         for (int i = 0; i < AnswersWritten(r, right); ++i) {
-          const std::string answer = Utf8(r.answers[static_cast<std::size_t>(i)]);
+          const std::string answer = TrimmedText(r.answers[static_cast<std::size_t>(i)]);
           out += std::string(1, static_cast<char>('A' + i)) + ")" + (answer.empty() ? "" : " " + answer) + '\n';
         }
         out += std::string("ANSWER: ") + letter + '\n';
@@ -107,16 +107,16 @@ std::string ExportText(const std::vector<files::QuestionRecord>& records, Format
       }
       case Format::Gift: {
         if (number > 1) out += '\n';
-        out += "::" + GiftEscaped(Utf8(topicName) + " " + std::to_string(number)) + "::";
+        out += "::" + GiftEscaped(TrimmedText(topicName) + " " + std::to_string(number)) + "::";
         // Text that a platform would take for HTML ("<i>", "&amp;") is marked plain.
         bool plain = StartsWithTextFormat(question) || PlainFromMarkedText(question) != question;
         for (int i = 0; i < AnswersWritten(r, right); ++i) {
-          const std::string answer = Utf8(r.answers[static_cast<std::size_t>(i)]);
+          const std::string answer = TrimmedText(r.answers[static_cast<std::size_t>(i)]);
           plain |= PlainFromMarkedText(answer) != answer;
         }
         out += (plain ? "[plain]" : "") + GiftEscaped(question) + " {\n";
         for (int i = 0; i < AnswersWritten(r, right); ++i) {
-          const std::string answer = Utf8(r.answers[static_cast<std::size_t>(i)]);
+          const std::string answer = TrimmedText(r.answers[static_cast<std::size_t>(i)]);
           out += std::string("\t") + (i == right ? '=' : '~') + (answer.starts_with('%') ? " " : "") +
                  GiftEscaped(answer) + '\n';
         }
@@ -125,7 +125,7 @@ std::string ExportText(const std::vector<files::QuestionRecord>& records, Format
       }
       case Format::Csv: {
         out += CsvCell(question);
-        for (const std::string& a : r.answers) out += "," + CsvCell(Utf8(a));
+        for (const std::string& a : r.answers) out += "," + CsvCell(TrimmedText(a));
         out += std::string(",") + letter + "\r\n";
         break;
       }

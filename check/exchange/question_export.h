@@ -36,7 +36,7 @@ int RightAnswerIndex(const files::QuestionRecord& record);
 // "not exported"), or empty when it can.
 std::string WhyNotExportable(const files::QuestionRecord& record, Format format);
 
-// The records in a format; topicName (code page 437) titles GIFT questions. Every
+// The records in a format; topicName titles GIFT questions. Every
 // record must be exportable.
 std::string ExportText(const std::vector<files::QuestionRecord>& records, Format format,
                        std::string_view topicName);

@@ -6,10 +6,9 @@
 #include "check/exchange/gift_reader.h"
 #include "check/exchange/input_encoding.h"
 #include "check/exchange/text_lines.h"
-#include "check/utf8.h"
-#include "console/utf8.h"
 #include "text/messages.h"
 #include "text/program_text.h"
+#include "text/utf8.h"
 
 namespace check::exchange {
 namespace {
@@ -35,6 +34,20 @@ std::string Letters(const std::vector<int>& right, int count) {
     s = text::Fill(UP_("{1} and {2} more", "{1} and {2} more", more), {s, std::to_string(more)});
   }
   return s;
+}
+
+// Whether a text shows anything: not only blanks and the characters that take no room
+// (a zero-width space, a direction mark, a byte-order mark).
+bool Visible(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    const text::Utf8Step c = text::DecodeUtf8(utf8.substr(i));
+    const char32_t u = c.kind == text::Utf8Step::Kind::Char ? c.c : 0xFFFD;
+    i += c.kind == text::Utf8Step::Kind::Char ? c.length : 1;
+    const bool none = u == ' ' || u == 0xA0 || (u >= 0x200B && u <= 0x200F) || (u >= 0x2028 && u <= 0x202E) ||
+                      (u >= 0x2060 && u <= 0x2069) || u == 0xFEFF;
+    if (!none) return true;
+  }
+  return false;
 }
 
 std::string Letter(std::size_t part) { return std::string(1, static_cast<char>('A' + part - 1)); }
@@ -66,67 +79,33 @@ RecordOrSkip MakeRecord(const ReadQuestion& found) {
                            {std::to_string(found.rightCount), Letters(found.right, found.rightCount), hint}));
   }
 
-  // The five texts converted in one go, a line each: a conversion never writes a
-  // line end, so they come apart again where they were joined.
-  std::string joined = OneLine(found.question);
-  std::vector<std::size_t> starts = {0};
-  for (std::size_t i = 0; i < 4; ++i) {
-    joined += '\n';
-    starts.push_back(joined.size());
-    if (i < answers) joined += OneLine(found.answers[i]);
-  }
-  const Cp437Conversion converted = ConvertToCp437(joined);
-  const auto partAt = [&](std::size_t offset) {
-    return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin() - 1);
-  };
-  for (const Replacement& r : converted.replaced) {
-    if (r.noForm) {
-      const console::Utf8Step code = console::DecodeUtf8(r.from);
-      const std::string character = code.kind == console::Utf8Step::Kind::Char ? Printable(code.c) : r.from;
-      const std::size_t part = partAt(r.offset);
-      // TRANSLATORS: {1} is a character, {2} an answer's letter.
-      return skip(part == 0 ? text::Fill(U_("\"{1}\" in the question has no code page 437 form"), {character})
-                            : text::Fill(U_("\"{1}\" in answer {2} has no code page 437 form"),
-                                         {character, Letter(part)}));
-    }
-  }
   ImportedQuestion q;
   q.line = found.line;
   q.answers = static_cast<int>(answers);
-  q.replaced = converted.replaced;
-  std::size_t part = 0, from = 0;
-  const std::string& text = converted.text;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && text[i] != '\n') continue;
-    q.record.Line(static_cast<int>(part) + 1) = text.substr(from, i - from);
-    ++part;
-    from = i + 1;
-  }
-  // A character may have become a blank (an em space): blanks at either end go here too.
-  for (int line = 1; line <= 5; ++line) {
-    std::string& t = q.record.Line(line);
-    const std::size_t first = t.find_first_not_of(' ');
-    t = first == std::string::npos ? std::string() : t.substr(first, t.find_last_not_of(' ') - first + 1);
-  }
-  if (q.record.question.empty()) return skip(U_("no question text"));
+  // Every character kept as the file has it (the topic file takes any); blanks at
+  // either end of a text go.
+  q.record.question = std::string(Trimmed(OneLine(found.question)));
+  for (std::size_t i = 0; i < answers; ++i) q.record.answers[i] = std::string(Trimmed(OneLine(found.answers[i])));
+  if (!Visible(q.record.question)) return skip(U_("no question text"));
   for (int line = 1; line <= 5; ++line) {
     const std::size_t length = text::ProgramText::Columns(q.record.Line(line));
     if (length > files::kQuestionLineMax) {
       const std::size_t over = length - files::kQuestionLineMax;
       if (line == 1) {
-        // TRANSLATORS: {1} is the question's length, {2} the most, {3} how much too long.
-        return skip(text::Fill(UP_("question is {1} characters long in code page 437, more than the {2} the quiz reads: "
-                                   "shorten it by {3} character, or split it into two questions",
-                                   "question is {1} characters long in code page 437, more than the {2} the quiz reads: "
-                                   "shorten it by {3} characters, or split it into two questions",
+        // TRANSLATORS: {1} is the columns the question takes (a wide character two), {2} the
+        // most, {3} how many too many.
+        return skip(text::Fill(UP_("question takes {1} columns, more than the {2} the quiz reads: "
+                                   "shorten it by {3} column, or split it into two questions",
+                                   "question takes {1} columns, more than the {2} the quiz reads: "
+                                   "shorten it by {3} columns, or split it into two questions",
                                    over),
                                {std::to_string(length), std::to_string(files::kQuestionLineMax), std::to_string(over)}));
       }
       // TRANSLATORS: {4} is the answer's letter.
-      return skip(text::Fill(UP_("answer {4} is {1} characters long in code page 437, more than the {2} the quiz reads: "
-                                 "shorten it by {3} character, or move some of it into the question",
-                                 "answer {4} is {1} characters long in code page 437, more than the {2} the quiz reads: "
-                                 "shorten it by {3} characters, or move some of it into the question",
+      return skip(text::Fill(UP_("answer {4} takes {1} columns, more than the {2} the quiz reads: "
+                                 "shorten it by {3} column, or move some of it into the question",
+                                 "answer {4} takes {1} columns, more than the {2} the quiz reads: "
+                                 "shorten it by {3} columns, or move some of it into the question",
                                  over),
                              {std::to_string(length), std::to_string(files::kQuestionLineMax), std::to_string(over),
                               Letter(static_cast<std::size_t>(line - 1))}));
@@ -171,11 +150,6 @@ class RecordMaker : public ReadSink {
     if (!made.question) {
       Report({found.line, std::move(made.skipped)});
       return;
-    }
-    if (!made.question->replaced.empty()) {
-      std::string list;
-      for (const Replacement& r : made.question->replaced) list += (list.empty() ? "" : ", ") + DescribeReplacement(r);
-      Report({found.line, list, false});
     }
     ++counts.questions;
     sink_.Question(std::move(*made.question));

@@ -2,14 +2,14 @@
 // every format: the bytes are read as text, the format is told (or taken as given),
 // its reader finds the questions, and each question becomes a record when it can:
 // two to four answers (two or three leave the rest empty), exactly one right, a
-// question text, and texts that code page 437 can hold in at most 255 characters.
+// question text, and texts of at most 255 columns (a wide character takes two).
 // Anything else is reported with its line and skipped, never half-taken.
 //
 // Text: read as input_encoding.h says (UTF-8, UTF-16 by its byte-order mark, the
-// encoding named, or else Windows-1252). It becomes code page 437 as --fix converts it: characters code page 437 lacks are written as the C
-// library's conversion writes them (’ as ', œ as oe), each listed; a question holding
-// a character that has no such form at all is skipped. Blanks at either end of a
-// text are dropped.
+// encoding named, or else Windows-1252). Every character is kept as it is (the topic
+// file is written in code page 437 or UTF-8, whichever holds them: topic_append.h);
+// a line end or control character inside a text becomes a blank, and blanks at
+// either end of a text are dropped.
 #pragma once
 
 #include <optional>
@@ -17,7 +17,6 @@
 #include <string_view>
 #include <vector>
 
-#include "check/cp437_conversion.h"
 #include "check/exchange/csv_reader.h"
 #include "check/exchange/format.h"
 #include "check/exchange/read_result.h"
@@ -27,9 +26,8 @@ namespace check::exchange {
 
 struct ImportedQuestion {
   int line = 0;
-  files::QuestionRecord record;       // code page 437
-  int answers = 4;                    // how many the file gave
-  std::vector<Replacement> replaced;  // characters written another way
+  files::QuestionRecord record;  // the programs' text (UTF-8)
+  int answers = 4;               // how many the file gave
 };
 
 // Where an import hands on each question made and each line of its report, in the
@@ -39,8 +37,7 @@ class ImportSink {
  public:
   virtual ~ImportSink() = default;
   virtual void Question(ImportedQuestion&& question) = 0;
-  // A skipped question (report.count of them), a note on lines that are no question,
-  // or the characters of a question written another way.
+  // A skipped question (report.count of them), or a note on lines that are no question.
   virtual void Report(ReadReport&& report) = 0;
 };
 

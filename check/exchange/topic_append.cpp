@@ -38,6 +38,8 @@ TopicAppender::TopicAppender(std::string_view existing) : existing_(existing) {
     }
   }
   out_.questions = static_cast<int>(lines / 6);
+  ownText_ = lines > 0;
+  out_.encoding = text::DetectEncoding(text.substr(0, text::kDetectLimit));
 
   // Up to the end of the last line kept, then the new lines.
   if (lines > 0) {
@@ -54,7 +56,21 @@ void TopicAppender::Add(const files::QuestionRecord& record) {
     // Between lines a line end; after the file's own last line too.
     if (lineEndDue_) out_.bytes += "\r\n";
     lineEndDue_ = any_ = true;
-    out_.bytes += record.Line(k);
+    const std::string& line = record.Line(k);
+    if (out_.encoding != text::Encoding::Cp437) {
+      out_.bytes += line;
+      continue;
+    }
+    text::Encoded encoded = text::Encode(line, text::Encoding::Cp437);
+    if (encoded.encoding == text::Encoding::Cp437) {
+      out_.bytes += encoded.bytes;
+      continue;
+    }
+    // What is written so far (the file's own text, the questions before) is code page
+    // 437: the same text in UTF-8 from here on.
+    out_.bytes = text::DecodeText(out_.bytes, text::Encoding::Cp437) + line;
+    out_.encoding = text::Encoding::Utf8;
+    out_.nowUtf8 = ownText_;
   }
 }
 

@@ -31,6 +31,7 @@ struct ArgsCase {
   std::string file = {}, topic = {}, format = {};
   bool dryRun = false;
   std::string encoding = {};
+  bool toCp437 = false;  // Fix
 };
 void PrintTo(const ArgsCase& c, std::ostream* os) { *os << c.name; }
 
@@ -47,6 +48,7 @@ TEST_P(Args, ModeStatusAndOutput) {
     EXPECT_EQ(line.format, c.format);
     EXPECT_EQ(line.dryRun, c.dryRun);
     EXPECT_EQ(line.encoding, c.encoding);
+    EXPECT_EQ(line.toCp437, c.toCp437);
   }
   if (c.mode == CommandLine::Mode::Exit) {
     EXPECT_EQ(line.status, c.status);
@@ -106,6 +108,24 @@ INSTANTIATE_TEST_SUITE_P(
                  2, "", "Usage: torva [...]\n"},
         // The export always writes UTF-8.
         ArgsCase{"NoEncodingForExport", true, {"--export", "MATH", "--encoding", "cp437"}, M::Exit, "", 2, "",
+                 "Usage: torva [...]\n"},
+        // One file's encoding fixed: the folder is the one it is in.
+        ArgsCase{"FixReadAsCp437", true, {"--fix", "--encoding", "cp437", "class/MATH.DAT"}, M::Fix, "class", 0, "", "",
+                 "MATH.DAT", "", "", false, "cp437"},
+        ArgsCase{"FixToCp437", true, {"--fix", "hist.dat", "--to-cp437"}, M::Fix, ".", 0, "", "", "hist.dat", "", "",
+                 false, "", true},
+        ArgsCase{"FixFileAtTheRoot", true, {"--fix", "--to-cp437", "--encoding=iso-8859-2", "/X.DAT"}, M::Fix, "/", 0, "",
+                 "", "X.DAT", "", "", false, "iso-8859-2", true},
+        ArgsCase{"FixEncodingNeedsAFile", true, {"--fix", "--encoding", "cp437"}, M::Exit, "", 2, "",
+                 "Usage: torva [...]\n"},
+        ArgsCase{"FixAFolderIsNoFile", true, {"--fix", "--to-cp437", "class/"}, M::Exit, "", 2, "",
+                 "Usage: torva [...]\n"},
+        ArgsCase{"FixTwoFiles", true, {"--fix", "--to-cp437", "A.DAT", "B.DAT"}, M::Exit, "", 2, "",
+                 "Usage: torva [...]\n"},
+        ArgsCase{"FixUnknownEncoding", true, {"--fix", "--encoding=latin-7x", "A.DAT"}, M::Exit, "", 2, "",
+                 "torva: --encoding takes the name of an encoding, such as windows-1252, iso-8859-2, utf-16 or cp437 "
+                 "(iconv --list names them all), not \"latin-7x\"\nUsage: torva [...]\n"},
+        ArgsCase{"NoEncodingForCheck", true, {"--check", "--encoding", "cp437"}, M::Exit, "", 2, "",
                  "Usage: torva [...]\n"},
         ArgsCase{"AMistypedOption", true, {"--import", "q.txt", "MATH", "--dryrun"}, M::Exit, "", 2, "",
                  "Usage: torva [...]\n"},

@@ -47,10 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "  Two  spaces?  \t\nA)   a  b  \nB) c\nANSWER: A\n",
                    {"1: Two  spaces? | a  b | c |  |  | A"},
                    {}},
-        ImportCase{"CharactersConvertedAndListed",
-                   "Quel mot s’écrit avec « œ » ?\nA) cœur\nB) coeur\nANSWER: A\n",
-                   {"1: Quel mot s'écrit avec « oe » ? | coeur | coeur |  |  | A"},
-                   {"1: \"’\" became \"'\", \"œ\" became \"oe\", \"œ\" became \"oe\""}},
+        ImportCase{"EveryCharacterKept",
+                   "Quel mot s’écrit avec « œ » ?\nA) cœur\nB) coeur\nC) snow ☃\nANSWER: A\n",
+                   {"1: Quel mot s’écrit avec « œ » ? | cœur | coeur | snow ☃ |  | A"},
+                   {}},
 
         // ---- skipped ----
         ImportCase{"FiveAnswers", "Q?\nA) 1\nB) 2\nC) 3\nD) 4\nE) 5\nANSWER: A\n", {},
@@ -76,18 +76,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {"3: Q? | 1 | 2 |  |  | B"},
                    {"1: no options (\"A) ...\" lines) and no \"ANSWER:\" line: skipped"}},
         ImportCase{"QuestionLongerThanTheQuizReads", kLong + "\nA) 1\nB) 2\nANSWER: A\n", {},
-                   {"1: question is 300 characters long in code page 437, more than the 255 the quiz reads: shorten it by 45 "
-                    "characters, or split it into two questions: skipped"}},
-        ImportCase{"AnswerLongerOnceConverted", "Q?\nA) 1\nB) " + [] {
+                   {"1: question takes 300 columns, more than the 255 the quiz reads: shorten it by 45 columns, or "
+                    "split it into two questions: skipped"}},
+        // A wide character takes two columns.
+        ImportCase{"AnswerOfWideCharactersTooWide", "Q?\nA) 1\nB) " + [] {
                      std::string s;
-                     for (int i = 0; i < 128; ++i) s += "œ";
+                     for (int i = 0; i < 128; ++i) s += "日";
                      return s;
                    }() + "\nANSWER: A\n",
                    {},
-                   {"1: answer B is 256 characters long in code page 437, more than the 255 the quiz reads: shorten it by 1 "
-                    "character, or move some of it into the question: skipped"}},
-        ImportCase{"CharacterWithoutAnyForm", "Q?\nA) 1\nB) 2\nC) snow ☃\nANSWER: A\n", {},
-                   {"1: \"☃\" in answer C has no code page 437 form: skipped"}},
+                   {"1: answer B takes 256 columns, more than the 255 the quiz reads: shorten it by 1 column, or move "
+                    "some of it into the question: skipped"}},
         ImportCase{"NoQuestionTextOnceConverted", "\u200b\nA) 1\nB) 2\nANSWER: A\n", {},
                    {"1: no question text: skipped"}}),
     [](const auto& p) { return std::string(p.param.name); });

@@ -62,6 +62,10 @@ Outcome RunFixIn(const std::string& folder) {
   return Capture([&](std::FILE* out, std::FILE* err) { return check::RunFix(folder, out, err); });
 }
 
+Outcome RunFixWith(const check::FixRequest& request) {
+  return Capture([&](std::FILE* out, std::FILE* err) { return check::RunFix(request, out, err); });
+}
+
 Outcome RunImportWith(const check::exchange::ImportRequest& request) {
   return Capture([&](std::FILE* out, std::FILE* err) { return check::exchange::RunImport(request, out, err); });
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "check/command.h"
+
 #include "check/exchange/exchange_command.h"
 #include "tests/support/headless_fixture.h"
 
@@ -30,6 +32,8 @@ struct Outcome {
 };
 Outcome RunCheckIn(const std::string& folder);
 Outcome RunFixIn(const std::string& folder);
+// torva --fix for one file (--encoding NAME, --to-cp437).
+Outcome RunFixWith(const check::FixRequest& request);
 // torva --import and --export with what they print.
 Outcome RunImportWith(const check::exchange::ImportRequest& request);
 Outcome RunExportWith(const check::exchange::ExportRequest& request);

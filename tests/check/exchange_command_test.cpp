@@ -23,6 +23,8 @@ const std::string kMath = "What is 7 x 8?\r\n54\r\n56\r\n58\r\n64\r\nB\x1a";
 const std::string kAiken =
     "What is 2 + 2?\nA) 3\nB) 4\nC) 5\nANSWER: B\n\nTrue or false?\nA) True\nB) False\nANSWER: True\n";
 const std::string kTwoPlusTwo = "What is 2 + 2?\r\n3\r\n4\r\n5\r\n\r\nB";
+// A question in code page 437 as the editor saves it: "Café?".
+const std::string kCafeCp437 = "Caf\x82?\r\n54\r\n56\r\n58\r\n64\r\nB\x1a";
 const std::string kSkipLine = "q.txt:10: \"ANSWER: True\" names no option letter: skipped";
 
 struct ImportCase {
@@ -106,6 +108,30 @@ INSTANTIATE_TEST_SUITE_P(
                    {"HIST.DAT: added 1 question; the old version is kept as HIST.BAK", "1 question imported."},
                    "",
                    {{"HIST.DAT", "Z\x81rich?\r\na\r\nb\r\nc\r\nd\r\nD\r\n"}}},
+        // Every character kept: a code page 437 topic whose new questions need more is
+        // rewritten in UTF-8 (its own text decoded), with its backup, and said.
+        ImportCase{"CyrillicBankMakesTheTopicUtf8", {{"MATH.DAT", kCafeCp437}},
+                   {{"q.gift", "::Q1:: Столица? {=Москва ~Киев ~Минск ~Рига}\n"}}, {"q.gift", "MATH"}, 0,
+                   {"MATH.DAT: added 1 question after its 1; the old version is kept as MATH.BAK",
+                    "MATH.DAT: now saved in UTF-8: the new questions hold characters code page 437 lacks",
+                    "1 question imported."},
+                   "",
+                   {{"MATH.DAT", "Café?\r\n54\r\n56\r\n58\r\n64\r\nB\r\nСтолица?\r\nМосква\r\nКиев\r\nМинск\r\nРига\r\nA\x1a"},
+                    {"MATH.BAK", kCafeCp437}}},
+        ImportCase{"Windows1252QuotesMakeTheTopicUtf8", {{"MATH.DAT", kCafeCp437}},
+                   {{"q.csv", "The policeman\x92s \x93Stop\x94?,a,b,c,d,A\n"}}, {"q.csv", "MATH", ".", std::nullopt, true}, 0,
+                   {"q.csv: not UTF-8: read as Windows-1252 (line 1 has \"’\"); name another with --encoding",
+                    "q.csv:1: The policeman’s “Stop”?", "    A: a   B: b   C: c   D: d  (right: A)",
+                    "MATH.DAT: 1 question would be added after its 1",
+                    "MATH.DAT: would be saved in UTF-8: the new questions hold characters code page 437 lacks",
+                    "1 question to import; nothing was changed (--dry-run)."},
+                   "",
+                   {{"MATH.DAT", kCafeCp437}, {"MATH.BAK", std::nullopt}}},
+        ImportCase{"IntoAUtf8Topic", {{"MATH.DAT", "Что?\r\nа\r\nб\r\nв\r\nг\r\nA\r\n"}},
+                   {{"q.csv", "Caf\xE9?,a,b,c,d,D\n"}}, {"q.csv", "MATH", ".", std::nullopt, false, "windows-1252"}, 0,
+                   {"MATH.DAT: added 1 question after its 1; the old version is kept as MATH.BAK", "1 question imported."},
+                   "",
+                   {{"MATH.DAT", "Что?\r\nа\r\nб\r\nв\r\nг\r\nA\r\nCafé?\r\na\r\nb\r\nc\r\nd\r\nD\r\n"}}},
         ImportCase{"LargerThanTheEditorLoads", {}, {{"q.csv", ManyRows(400)}}, {"q.csv", "HIST"}, 0,
                    {"HIST.DAT: added 400 questions; the old version is kept as HIST.BAK",
                     "HIST.DAT: is now 19092 bytes, more than the 14997 the editor loads: the quiz asks every question, "
@@ -178,6 +204,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"MATH"}, 1, "Q2\nA) a\nB) b\nC) c\nD) d\nANSWER: C\n",
                    "MATH.DAT:1: answer letter \"E\" is not A, B, C or D: not exported\n"
                    "MATH.DAT:13: answer letter line is empty: not exported\n1 question exported, 2 not.\n"},
+        // Each topic file read in its encoding: code page 437, UTF-8 with its mark.
+        ExportCase{"Cp437Topic", {{"MATH.DAT", kCafeCp437}}, {"MATH"}, 0,
+                   "Café?\nA) 54\nB) 56\nC) 58\nD) 64\nANSWER: B\n", ""},
+        ExportCase{"Utf8Topic", {{"MATH.DAT", "\xEF\xBB\xBFЧто?\r\nа\r\nб\r\nв\r\nг\r\nB\r\n"}}, {"MATH"}, 0,
+                   "Что?\nA) а\nB) б\nC) в\nD) г\nANSWER: B\n", ""},
         ExportCase{"TopicWithoutQuestions", {}, {"hist"}, 0, "", "HIST.DAT: no questions (the file is empty)\n"},
         ExportCase{"TopicFileMissing", {{"BLANK3.DAT", std::nullopt}}, {"BLANK3"}, 2, "",
                    "torva: BLANK3.DAT: No such file\n"},

@@ -23,6 +23,13 @@ std::vector<std::string> PrintedLines(const FindingCase& c) {
   return lines;
 }
 
+// Questions in Russian: 63 bytes and 39 characters each (line ends included).
+std::string RussianQuestions(int count) {
+  std::string s;
+  for (int i = 0; i < count; ++i) s += "Что такое?\r\nаааа\r\nбббб\r\nвввв\r\nгггг\r\nA\r\n";
+  return s;
+}
+
 const std::vector<FindingCase>& FindingCases() {
   static const std::vector<FindingCase> cases = {
         FindingCase{"CleanFolder", {}, {"No findings in 7 files."}, 0},
@@ -60,7 +67,14 @@ const std::vector<FindingCase>& FindingCases() {
                      "1 finding in 1 of 7 files."},
                     1},
         // A UTF-8 file is read as UTF-8: nothing to say about its encoding.
-        FindingCase{"SettingsUtf8", {{"TORVA.CFG", Settings({{13, "Vous avez tapé : "}})}}, {"No findings in 7 files."}, 0},
+        // With a few characters past ASCII only, the reading is noted (not a fault).
+        FindingCase{"SettingsUtf8",
+                    {{"TORVA.CFG", Settings({{13, "Vous avez tapé : "}})}},
+                    {"TORVA.CFG:13: Note: read as UTF-8 on the evidence of 1 character (\"é\"), which in code page "
+                     "437 would be \"├⌐\"; if the file was written in code page 437, torva --fix --encoding cp437 "
+                     "TORVA.CFG keeps that reading",
+                     "No findings in 7 files."},
+                    0},
         FindingCase{"SettingsNameTooLong",
                     {{"TORVA.CFG", Settings({{2, "Biology"}})}, {"HIST.DAT", std::nullopt}, {"BIOLOG.DAT", ""}},
                     {"TORVA.CFG:2: topic name 2 is 7 characters long, the most is 6: torva uses \"Biolog\" and its "
@@ -215,6 +229,17 @@ const std::vector<FindingCase>& FindingCases() {
                     {{"MATH.DAT", "Quel est l'élément 8 ?\r\nO\r\nN\r\nC\r\nH\r\na\r\n"}},
                     {"MATH.DAT:6: answer letter \"a\" is lower case: the quiz takes A and a as right all the same (it "
                      "compares answers upper-cased); --fix makes it \"A\"",
+                     "MATH.DAT:1: Note: read as UTF-8 on the evidence of 2 characters (the first \"é\"), which in "
+                     "code page 437 would be \"├⌐\"; if the file was written in code page 437, torva --fix --encoding "
+                     "cp437 MATH.DAT keeps that reading",
+                     "1 finding in 1 of 7 files."},
+                    1},
+        // UTF-8 pasted into a code page 437 file: shown as code page 437 reads its bytes.
+        FindingCase{"Utf8PastedIntoCp437",
+                    {{"MATH.DAT", "Caf\x82 or tea?\r\nCaf\x82\r\nTea\r\nL\xE2\x80\x99" "eau\r\nMilk\r\nA\r\n"}},
+                    {"MATH.DAT:4: holds 1 UTF-8 character (\"’\") in a file otherwise in code page 437: torva reads it "
+                     "as code page 437 and shows \"ΓÇÖ\"; --fix writes the whole file in UTF-8, keeping every "
+                     "character",
                      "1 finding in 1 of 7 files."},
                     1},
         FindingCase{"TopicUtf8WithoutCodePage437Form",
@@ -299,6 +324,18 @@ const std::vector<FindingCase>& FindingCases() {
                       }()}},
                     {"MATH.DAT:1: is 15015 bytes long, more than the 14997 the editor can load: the editor refuses "
                      "it (\"File too large to edit\"); the quiz still reads it",
+                     "1 finding in 1 of 7 files."},
+                    1},
+        // A UTF-8 file is measured as the editor measures it: in characters (a wide one
+        // two), not bytes.
+        FindingCase{"Utf8TopicOfMoreBytesThanTheEditorsRoom",
+                    {{"MATH.DAT", RussianQuestions(300)}},
+                    {"No findings in 7 files."},
+                    0},
+        FindingCase{"Utf8TopicTooLargeForTheEditor",
+                    {{"MATH.DAT", RussianQuestions(400)}},
+                    {"MATH.DAT:1: holds 15600 characters (a wide one counts as two), more than the 14997 the editor "
+                     "can load: the editor refuses it (\"File too large to edit\"); the quiz still reads it",
                      "1 finding in 1 of 7 files."},
                     1},
   };

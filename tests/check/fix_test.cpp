@@ -28,6 +28,7 @@ struct PlanCase {
   bool topicFile;
   std::string after;
   std::string described;
+  check::FixEncoding encoding = {};  // --encoding NAME, --to-cp437
 };
 void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
 
@@ -35,13 +36,13 @@ class Plans : public ::testing::TestWithParam<PlanCase> {};
 
 TEST_P(Plans, TurnsTheFileInto) {
   const PlanCase& c = GetParam();
-  const check::FixPlan plan = check::PlanFix(c.before, c.topicFile);
+  const check::FixPlan plan = check::PlanFix(c.before, c.topicFile, c.encoding);
   EXPECT_EQ(plan.bytes, c.after);
   EXPECT_EQ(plan.Describe(), c.described);
   EXPECT_EQ(plan.Changes(), !c.described.empty());
   EXPECT_TRUE(plan.replaced.empty());
-  // A second run finds nothing more to do.
-  const check::FixPlan again = check::PlanFix(plan.bytes, c.topicFile);
+  // A second run finds nothing more to do (the file is in the encoding it was written in now).
+  const check::FixPlan again = check::PlanFix(plan.bytes, c.topicFile, {"", c.encoding.toCp437});
   EXPECT_FALSE(again.Changes()) << again.Describe();
 }
 
@@ -54,11 +55,24 @@ INSTANTIATE_TEST_SUITE_P(
         // Line ends of more than one kind: which were meant cannot be told, so none changes.
         PlanCase{"LoneCrsAndMixed", "a\rb\r\nc\nd\r", false, "a\rb\r\nc\nd\r", ""},
         PlanCase{"CrBeforeCrLf", "a\r\r\nb", false, "a\r\r\nb", ""},
-        PlanCase{"Utf8", "caf\xC3\xA9 \xC3\xBC\r\n", false, "caf\x82 \x81\r\n",
-                 "turned 2 characters from UTF-8 into code page 437"},
-        PlanCase{"FramesAndBlocks", "\xE2\x95\x94\xE2\x95\x90\xE2\x96\x93\r\n", false, "\xC9\xCD\xB2\r\n",
-                 "turned 3 characters from UTF-8 into code page 437"},
-        PlanCase{"ByteOrderMarkOnly", "\xEF\xBB\xBFMATH\r\n", false, "MATH\r\n", "dropped the UTF-8 byte-order mark"},
+        // A UTF-8 file stays UTF-8, its byte-order mark kept.
+        PlanCase{"Utf8", "caf\xC3\xA9 \xC3\xBC\n", false, "caf\xC3\xA9 \xC3\xBC\r\n", "turned 1 line end into CR LF"},
+        PlanCase{"ByteOrderMarkKept", "\xEF\xBB\xBFMATH\r\n", false, "\xEF\xBB\xBFMATH\r\n", ""},
+        // UTF-8 pasted into a code page 437 file: all of it UTF-8, every character kept.
+        PlanCase{"Mixed", "caf\x82 l\xE2\x80\x99\xC3\xA9t\xC3\xA9 \xC9\xCD\r\n", false,
+                 "café l’été ╔═\r\n",
+                 "wrote it all in UTF-8 (it held UTF-8 text among code page 437 text), decoding 3 code page 437 "
+                 "characters"},
+        // A DOS file that happens to be valid UTF-8, named as what it is.
+        PlanCase{"Cp437Named", "\xCE\x93\xC3\xA9\xC2\xBC\n", false, "╬ô├⌐┬╝\r\n",
+                 "read it as cp437 and wrote it in UTF-8, turned 1 line end into CR LF", {"cp437", false}},
+        PlanCase{"Iso8859_2Named", "\xBFuraw\r\n", false, "żuraw\r\n", "read it as iso-8859-2 and wrote it in UTF-8",
+                 {"iso-8859-2", false}},
+        // Asked for: code page 437, what it has as its bytes.
+        PlanCase{"FramesAndBlocksToCp437", "\xE2\x95\x94\xE2\x95\x90\xE2\x96\x93\r\n", false, "\xC9\xCD\xB2\r\n",
+                 "turned 3 characters from UTF-8 into code page 437", {"", true}},
+        PlanCase{"ByteOrderMarkDroppedForCp437", "\xEF\xBB\xBFMATH\r\n", false, "MATH\r\n",
+                 "dropped the UTF-8 byte-order mark", {"", true}},
         PlanCase{"LowerCaseLetters", "Q\r\nA\r\nB\r\nC\r\nD\r\nb\r\nQ\r\nA\r\nB\r\nC\r\nD\r\nd", true,
                  "Q\r\nA\r\nB\r\nC\r\nD\r\nB\r\nQ\r\nA\r\nB\r\nC\r\nD\r\nD", "upper-cased 2 answer letters"},
         // Only a letter alone: "b " or "bc" could have meant anything.
@@ -70,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         // All three at once: the line ends first decide which line is a letter line.
         PlanCase{"AllAtOnce", "Caf\xC3\xA9?\nA\nB\nC\nD\nc\n", true, "Caf\x82?\r\nA\r\nB\r\nC\r\nD\r\nC\r\n",
                  "turned 1 character from UTF-8 into code page 437, turned 6 line ends into CR LF, upper-cased 1 "
-                 "answer letter"},
+                 "answer letter",
+                 {"", true}},
         // What follows a Ctrl-Z is never read: it stays byte for byte.
         PlanCase{"AfterCtrlZUntouched", "a\nb\x1a\n\xC3\xA9\r", false, "a\r\nb\x1a\n\xC3\xA9\r",
                  "turned 1 line end into CR LF"},
@@ -78,19 +93,19 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"Cp437Stays", "caf\x82 \x81\r\n\xC9\xCD\r\n", false, "caf\x82 \x81\r\n\xC9\xCD\r\n", ""}),
     [](const auto& p) { return std::string(p.param.name); });
 
-// A text whose code page 437 form would read as UTF-8 again is left as it is, line
-// ends too: a second run would take it for UTF-8 and convert it once more.
+// Asked for code page 437, a text whose code page 437 form would read as UTF-8 again
+// is left as it is, line ends too: the programs would take it for UTF-8.
 TEST(LeftAlone, TextThatWouldReadAsUtf8Again) {
   const std::string before = "\xCE\x93\xC3\xA9\xC2\xBC\n";
-  const check::FixPlan plan = check::PlanFix(before, true);
+  const check::FixPlan plan = check::PlanFix(before, true, {"", true});
   EXPECT_EQ(plan.bytes, before);
   EXPECT_FALSE(plan.Changes());
   EXPECT_TRUE(plan.readsAsUtf8);
   EXPECT_TRUE(plan.LeftAlone());
 }
 
-// A folder written by a Linux editor in UTF-8: --fix puts it right, keeps the old
-// bytes in the backups, and a second run has nothing to do.
+// A folder written by a Linux editor in UTF-8: --fix puts it right, in UTF-8 still,
+// keeps the old bytes in the backups, and a second run has nothing to do.
 TEST(FixFolder, PutsRightKeepsBackupsAndSecondRunDoesNothing) {
   ScratchDir dir;
   const std::string oldSettings = "MATH\nHIST\nBLANK3\nBLANK4\nBLANK5\nBLANK6\nÉDITER\nQUITTER\n";
@@ -99,22 +114,22 @@ TEST(FixFolder, PutsRightKeepsBackupsAndSecondRunDoesNothing) {
 
   const Outcome first = RunFixIn(".");
   EXPECT_EQ(first.out, (std::vector<std::string>{
-                           "TORVA.CFG: turned 1 character from UTF-8 into code page 437, turned 8 line ends into CR "
-                           "LF; the old version is kept as TORVA.BAK",
-                           "MATH.DAT: turned 2 characters from UTF-8 into code page 437, turned 6 line ends into CR "
-                           "LF, upper-cased 1 answer letter; the old version is kept as MATH.BAK",
+                           "TORVA.CFG: turned 8 line ends into CR LF; the old version is kept as TORVA.BAK",
+                           "MATH.DAT: turned 6 line ends into CR LF, upper-cased 1 answer letter; the old version is "
+                           "kept as MATH.BAK",
                            "Changed 2 files. 2 findings need a hand edit: torva --check lists them."}));
   EXPECT_EQ(first.status, 1);
   EXPECT_EQ(first.err, "");
-  EXPECT_EQ(dir.Get("TORVA.CFG"), "MATH\r\nHIST\r\nBLANK3\r\nBLANK4\r\nBLANK5\r\nBLANK6\r\n\x90" "DITER\r\nQUITTER\r\n");
-  EXPECT_EQ(dir.Get("MATH.DAT"), "Quel est l'\x82l\x82ment 8 ?\r\nO\r\nN\r\nC\r\nH\r\nA\r\n");
+  EXPECT_EQ(dir.Get("TORVA.CFG"), "MATH\r\nHIST\r\nBLANK3\r\nBLANK4\r\nBLANK5\r\nBLANK6\r\nÉDITER\r\nQUITTER\r\n");
+  EXPECT_EQ(dir.Get("MATH.DAT"), "Quel est l'élément 8 ?\r\nO\r\nN\r\nC\r\nH\r\nA\r\n");
   EXPECT_EQ(dir.Get("TORVA.BAK"), oldSettings);
   EXPECT_EQ(dir.Get("MATH.BAK"), oldMath);
 
   // What is left needs a person: the quit word is too long, and eight lines are missing
-  // (and the note on the topics without questions).
+  // (and the notes on the two files read as UTF-8 on the evidence of few characters, and
+  // on the topics without questions).
   const Outcome check = RunCheckIn(".");
-  EXPECT_EQ(check.out.size(), 4u);
+  EXPECT_EQ(check.out.size(), 6u);
   EXPECT_EQ(check.out[0], "TORVA.CFG:8: quit word is 7 characters long, the most is 6: torva uses \"QUITTE\"");
 
   const Outcome second = RunFixIn(".");
@@ -132,12 +147,14 @@ TEST(FixFolder, CleanFolderHasNothingToFix) {
   EXPECT_FALSE(dir.Exists("TORVA.BAK"));
 }
 
-// French typed in a UTF-8 editor: the characters code page 437 lacks are written as
-// the C library writes them, each listed at its line, the rest as they are.
+// French typed in a UTF-8 editor, turned into code page 437 on request: the
+// characters it lacks are written as the C library writes them, each listed at its
+// line, the rest as they are. The other files are left alone.
 TEST(FixFolder, CharactersWithoutAFormAreReplacedAndListed) {
   ScratchDir dir;
-  MakeFolder(dir, {{"HIST.DAT", "\xEF\xBB\xBFQuel mot prend l’accent ?\n« cœur »\nété\n5 € – 6 €\n✓\nB\n"}});
-  const Outcome r = RunFixIn("./");
+  MakeFolder(dir, {{"HIST.DAT", "\xEF\xBB\xBFQuel mot prend l’accent ?\n« cœur »\nété\n5 € – 6 €\n✓\nB\n"},
+                   {"MATH.DAT", "Q?\n1\n2\n3\n4\nA\n"}});
+  const Outcome r = RunFixWith({"./", "hist.dat", {"", true}});
   EXPECT_EQ(r.out, (std::vector<std::string>{
                        "./HIST.DAT:1: \"’\" became \"'\"",
                        "./HIST.DAT:2: \"œ\" became \"oe\"",
@@ -146,11 +163,12 @@ TEST(FixFolder, CharactersWithoutAFormAreReplacedAndListed) {
                        "./HIST.DAT: turned 10 characters from UTF-8 into code page 437 (6 replaced by stand-ins), "
                        "dropped the UTF-8 byte-order mark, turned 6 line ends into CR LF; the old version is kept "
                        "as ./HIST.BAK",
-                       "Changed 1 file."}));
-  EXPECT_EQ(r.status, 0);
+                       "Changed 1 file. 2 findings need a hand edit: torva --check ./ lists them."}));
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(dir.Get("HIST.DAT"),
             "Quel mot prend l'accent ?\r\n\xAE coeur \xAF\r\n\x82t\x82\r\n5 EUR - 6 EUR\r\n?\r\nB\r\n");
   EXPECT_TRUE(dir.Exists("HIST.BAK"));
+  EXPECT_EQ(dir.Get("MATH.DAT"), "Q?\n1\n2\n3\n4\nA\n");
 }
 
 // A read-only file is never replaced: it is said, and the run ends with status 1.

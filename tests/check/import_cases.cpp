@@ -4,15 +4,13 @@
 
 #include <algorithm>
 
-#include "console/cp437.h"
-
 namespace check::exchange {
 
 std::vector<std::string> QuestionsOf(const ImportPlan& plan) {
   std::vector<std::string> out;
   for (const ImportedQuestion& q : plan.questions) {
     std::string s = std::to_string(q.line) + ":";
-    for (int k = 1; k <= 6; ++k) s += std::string(k == 1 ? " " : " | ") + console::Cp437ToUtf8(q.record.Line(k));
+    for (int k = 1; k <= 6; ++k) s += std::string(k == 1 ? " " : " | ") + q.record.Line(k);
     out.push_back(s);
   }
   return out;

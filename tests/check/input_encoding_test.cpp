@@ -72,17 +72,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "The policeman’s “Stop” – what now?,Stop,Go\u00A0on,Wait,Turn,A\r\n",
                      "not UTF-8: read as Windows-1252 (line 2 has \"’\"); name another with --encoding",
                      {},
-                     {"2: The policeman's \"Stop\" - what now? | Stop | Go\u00A0on | Wait | Turn | A"},
-                     {"2: \"’\" became \"'\", \"“\" became \"\"\", \"”\" became \"\"\", \"–\" became \"-\""}},
+                     {"2: The policeman’s “Stop” – what now? | Stop | Go\u00A0on | Wait | Turn | A"}},
         // Polish in ISO-8859-2, named: the letters it puts where Windows-1252 has others.
         EncodingCase{"Iso8859_2Named", "Kt\xF3ry ptak?\nA) \xBFuraw\nB) \xB3\xB1\x62\xEA\x64\xBC\nC) czapla\nANSWER: B\n",
                      "iso-8859-2", "Który ptak?\nA) żuraw\nB) łąbędź\nC) czapla\nANSWER: B\n", "", {},
-                     {"1: Który ptak? | zuraw | labedz | czapla |  | B"},
-                     {"1: \"ż\" became \"z\", \"ł\" became \"l\", \"ą\" became \"a\", \"ę\" became \"e\", \"ź\" became \"z\""}},
+                     {"1: Który ptak? | żuraw | łąbędź | czapla |  | B"}},
         EncodingCase{"Utf16LittleEndWithMark", Utf16Le(u"Où?\nA) “Genève”\nB) Zürich\nANSWER: B\n"), "",
                      "Où?\nA) “Genève”\nB) Zürich\nANSWER: B\n", "", {},
-                     {"1: Où? | \"Genève\" | Zürich |  |  | B"},
-                     {"1: \"“\" became \"\"\", \"”\" became \"\"\""}},
+                     {"1: Où? | “Genève” | Zürich |  |  | B"}},
         // A DOS file is read as code page 437 only when named so.
         EncodingCase{"Cp437Named", "O\x97?\r\nA) Gen\x8Ave\r\nB) Z\x81rich\r\nANSWER: B\r\n", "cp437",
                      "Où?\r\nA) Genève\r\nB) Zürich\r\nANSWER: B\r\n", "", {}, {"1: Où? | Genève | Zürich |  |  | B"}},
@@ -98,11 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "--encoding"},
         EncodingCase{"Utf8MarkDropped", "\xEF\xBB\xBFQ?\nA) 1\nB) 2\nANSWER: B\n", "", "Q?\nA) 1\nB) 2\nANSWER: B\n",
                      "", {}, {"1: Q? | 1 | 2 |  |  | B"}},
-        // Read whole; each question is then skipped as before, Cyrillic having no code page 437 form.
-        EncodingCase{"CyrillicGiftBank", kRussianGift, "", kRussianGift, "", {}, {},
-                     {"2: \"К\" in the question has no code page 437 form: skipped",
-                      "9: \"С\" in the question has no code page 437 form: skipped",
-                      "16: \"С\" in the question has no code page 437 form: skipped"}}),
+        // Read whole, and every question kept in its own letters.
+        EncodingCase{"CyrillicGiftBank", kRussianGift, "", kRussianGift, "", {},
+                     {"2: Какая река самая длинная в Европе? | Волга | Дунай | Днепр | Урал | A",
+                      "9: Столица Казахстана? | Алматы | Астана | Шымкент | Караганда | B",
+                      "16: Самое глубокое озеро мира? | Ладожское | Онежское | Каспийское море | Байкал | D"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(EncodingKnown, TakesWhatIconvKnowsAndNothingElse) {

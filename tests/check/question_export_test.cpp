@@ -12,6 +12,7 @@
 #include "check/exchange/question_export.h"
 #include "check/exchange/question_import.h"
 #include "tests/check/import_cases.h"
+#include "text/cp437.h"
 
 namespace check::exchange {
 namespace {
@@ -20,8 +21,8 @@ using files::QuestionRecord;
 
 const std::vector<QuestionRecord> kTwo = {
     {"What is 7 x 8?", {"54", "56", "58", "64"}, "B"},
-    // Caf\x82 is Café; the letter in lower case, as the quiz takes it.
-    {"Caf\x82: a=b # c:d ~e \\ f {g}", {"%5 off", "'=x", "", ""}, "a"},
+    // The letter in lower case, as the quiz takes it.
+    {"Café: a=b # c:d ~e \\ f {g}", {"%5 off", "'=x", "", ""}, "a"},
 };
 
 TEST(QuestionExport, Aiken) {
@@ -89,8 +90,9 @@ std::string RandomText(std::mt19937& rng, std::size_t most) {
     } else if (p < 10) {
       s += kSpecial[static_cast<std::size_t>(special(rng))];
     } else {
-      const int b = byte(rng);  // 32..126 and 128..255
-      s += static_cast<char>(b < 95 ? b + 32 : b + 33);
+      const int b = byte(rng);  // 32..126, and the characters of code page 437's 128..255
+      const char c = static_cast<char>(b < 95 ? b + 32 : b + 33);
+      s += b < 95 ? std::string(1, c) : text::Cp437ToUtf8(std::string_view(&c, 1));
     }
   }
   const std::size_t first = s.find_first_not_of(' ');
@@ -124,7 +126,7 @@ TEST_P(RoundTrip, RandomQuestionsComeBackTheSame) {
     ASSERT_NE(letters.find_first_of('A'), std::string::npos);
     ASSERT_NE(letters.find_first_of('D'), std::string::npos);
 
-    const std::string text = ExportText(records, format, "T\x81R");
+    const std::string text = ExportText(records, format, "TüR");
     for (const std::optional<Format> told : {std::optional<Format>(format), std::optional<Format>()}) {
       const ImportPlan plan = PlanImport(text, told);
       ASSERT_EQ(plan.unreadable, "") << "seed " << seed;

@@ -104,16 +104,16 @@ TEST(TorvaFix, Utf8LfFolderBecomesWhatTheQuizShows) {
   EXPECT_EQ(before.status, 1);
   const ProgramRun fixed = RunWords(TORVA_BIN, "--fix class");
   EXPECT_EQ(fixed.status, 0) << fixed.out << fixed.err;
+  // Line ends and the letter put right; the files stay UTF-8.
   EXPECT_EQ(fixed.out,
-            "class/TORVA.CFG: turned 7 characters from UTF-8 into code page 437, turned 16 line ends into CR LF; "
-            "the old version is kept as class/TORVA.BAK\n"
-            "class/CHIMIE.DAT: turned 5 characters from UTF-8 into code page 437, turned 6 line ends into CR LF, "
-            "upper-cased 1 answer letter; the old version is kept as class/CHIMIE.BAK\n"
+            "class/TORVA.CFG: turned 16 line ends into CR LF; the old version is kept as class/TORVA.BAK\n"
+            "class/CHIMIE.DAT: turned 6 line ends into CR LF, upper-cased 1 answer letter; the old version is kept "
+            "as class/CHIMIE.BAK\n"
             "Changed 2 files.\n");
   EXPECT_EQ(dir.Get("class/TORVA.BAK"), settings);
   EXPECT_EQ(dir.Get("class/CHIMIE.BAK"), chimie);
   EXPECT_EQ(dir.Get("class/CHIMIE.DAT"),
-            "Quel \x82l\x82ment a le num\x82ro 8 ?\r\nFer\r\nOxyg\x8Ane\r\nCarbone\r\nH\x82lium\r\nB\r\n");
+            "Quel élément a le numéro 8 ?\r\nFer\r\nOxygène\r\nCarbone\r\nHélium\r\nB\r\n");
   EXPECT_EQ(RunWords(TORVA_BIN, "--check class").status, 0);
   const ProgramRun again = RunWords(TORVA_BIN, "--fix class");
   EXPECT_EQ(again.out, "Nothing to fix.\n");

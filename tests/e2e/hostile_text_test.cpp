@@ -115,7 +115,8 @@ const HostileCase kCases[] = {
     {"CheckFolderArgument", PutFolder, {"--check", "@"}, false, 2},
     // The checker quotes what torva will show: the code page 437 glyphs of the bytes.
     {"CheckFindings", PutFolder, {"--check"}, false, 1, false, {}, "\xE2\x86\x90[6n"},
-    {"FixFindings", PutFolder, {"--fix"}, false, 1, false, {}, "U+009B"},
+    // Turned into code page 437, a C1 control is listed by its code point.
+    {"FixFindings", PutFolder, {"--fix", "--to-cp437", "HIST.DAT"}, false, 1, false, {}, "U+009B"},
     {"ExportTopicArgument", PutFolder, {"--export", "@"}, false, 2},
     {"ExportNotes", PutFolder, {"--export", "MATH"}, true, 1, false, {}, "\xE2\x86\x90[6n"},
     {"UsageLine", PutFolder, {"--export", "MATH", "--format", "@"}, false, 2},

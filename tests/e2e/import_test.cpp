@@ -1,7 +1,8 @@
 // torva --import and --export for real: an Aiken file and a spreadsheet's CSV added to
 // the demo's MATH topic, which --check then finds nothing in and the quiz asks after
-// its own questions; and every topic of the demo exported in each format and imported
-// into a fresh folder through standard input, question for question.
+// its own questions; a Russian bank shown in its letters; and every topic of the demo
+// exported in each format and imported into a fresh folder through standard input,
+// question for question.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,11 +40,12 @@ TEST(TorvaImport, AikenAndSpreadsheetIntoTheDemoThenCheckedAndAsked) {
 
   const ProgramRun aiken = RunProgram(TORVA_BIN, {"--import", "fractions.txt", "MATH"});
   EXPECT_EQ(aiken.status, 0) << aiken.out << aiken.err;
+  // Every character kept: the topic file becomes UTF-8 for them.
   EXPECT_EQ(aiken.out,
-            "fractions.txt:8: \"’\" became \"'\", \"×\" became \"x\", \"€\" became \"EUR\", \"€\" became \"EUR\", "
-            "\"€\" became \"EUR\", \"€\" became \"EUR\", \"€\" became \"EUR\"\n"
             "MATH.DAT: added 2 questions after its 6; the old version is kept as MATH.BAK\n"
+            "MATH.DAT: now saved in UTF-8: the new questions hold characters code page 437 lacks\n"
             "2 questions imported.\n");
+  EXPECT_EQ(dir.Get("MATH.BAK"), math);
   const ProgramRun csv = RunProgram(TORVA_BIN, {"--import", "sheet.csv", "math"});
   EXPECT_EQ(csv.status, 0) << csv.out << csv.err;
   EXPECT_EQ(csv.out, "MATH.DAT: added 2 questions after its 8; the old version is kept as MATH.BAK\n"
@@ -64,16 +66,49 @@ TEST(TorvaImport, AikenAndSpreadsheetIntoTheDemoThenCheckedAndAsked) {
       {"How many degrees", "b"},        {"What is 2 to the power of 10?", "c"},
       {"What is ½ of 10?", "b"}};
   for (const auto& [question, letter] : demo) AnswerRight(t, question, letter);
-  ASSERT_TRUE(t.WaitForText("Which is the café's bill for 3 x 2 EUR?")) << t.Dump();
-  EXPECT_TRUE(t.WaitForText("A: 5 EUR"));
-  EXPECT_TRUE(t.WaitForText("B: 6 EUR"));
-  AnswerRight(t, "Which is the café's bill", "B");
+  ASSERT_TRUE(t.WaitForText("Which is the café’s bill for 3 × 2 €?")) << t.Dump();
+  EXPECT_TRUE(t.WaitForText("A: 5 €"));
+  EXPECT_TRUE(t.WaitForText("B: 6 €"));
+  AnswerRight(t, "Which is the café’s bill", "B");
   ASSERT_TRUE(t.WaitForText("What is 1,5 + 1,5?")) << t.Dump();
   EXPECT_TRUE(t.WaitForText("B: 3,0"));
   EXPECT_TRUE(t.WaitForText("C: 3,5"));
   AnswerRight(t, "What is 1,5 + 1,5?", "b");
   ASSERT_TRUE(t.WaitForText("Which is largest?")) << t.Dump();
   EXPECT_TRUE(t.WaitForText("D: 0,9\""));
+}
+
+// A Russian GIFT bank added to a code page 437 topic: the file becomes UTF-8 (its own
+// question decoded, its old bytes in the backup), --check finds nothing, and the quiz
+// shows the new question in its letters after the old one.
+TEST(TorvaImport, RussianBankIntoACodePage437TopicShownInItsLetters) {
+  ScratchDir dir;
+  dir.PutDemo();
+  const std::string hist = "Caf\x82 or th\x82?\r\nCaf\x82\r\nTh\x82\r\nBoth\r\nNeither\r\nA\x1A";
+  dir.Put("HIST.DAT", hist);
+  dir.Put("geo.gift",
+          "// Тест по географии\n"
+          "::Q1:: Какая река самая длинная в Европе? {\n=Волга\n~Дунай\n~Днепр\n~Урал\n}\n");
+  const ProgramRun import = RunProgram(TORVA_BIN, {"--import", "geo.gift", "hist"});
+  EXPECT_EQ(import.status, 0) << import.out << import.err;
+  EXPECT_EQ(import.out,
+            "HIST.DAT: added 1 question after its 1; the old version is kept as HIST.BAK\n"
+            "HIST.DAT: now saved in UTF-8: the new questions hold characters code page 437 lacks\n"
+            "1 question imported.\n");
+  EXPECT_EQ(dir.Get("HIST.DAT"), "Café or thé?\r\nCafé\r\nThé\r\nBoth\r\nNeither\r\nA\r\n"
+                                 "Какая река самая длинная в Европе?\r\nВолга\r\nДунай\r\nДнепр\r\nУрал\r\nA\x1A");
+  EXPECT_EQ(dir.Get("HIST.BAK"), hist);
+  const ProgramRun check = RunProgram(TORVA_BIN, {"--check"});
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.out, "No findings in 7 files.\n");
+
+  PtyTerminal t({.program = TORVA_BIN, .cwd = dir.Path()});
+  ASSERT_TRUE(t.WaitFor([&] { return MenuOnScreen(t); })) << t.Dump();
+  t.SendKeys("<Right><Right><Right><Right><Enter>");
+  AnswerRight(t, "Café or thé?", "a");
+  ASSERT_TRUE(t.WaitForText("Какая река самая длинная в Европе?")) << t.Dump();
+  EXPECT_TRUE(t.WaitForText("A: Волга"));
+  EXPECT_TRUE(t.WaitForText("D: Урал"));
 }
 
 // Each demo topic through each format and back, by the programs themselves: what
