@@ -114,14 +114,25 @@ TEST(TorvaImport, RussianBankIntoACodePage437TopicShownInItsLetters) {
 // Each demo topic through each format and back, by the programs themselves: what
 // --export writes, --import reads from standard input into a new folder, and the new
 // topic files hold the same questions.
-TEST(TorvaImport, DemoExportedInEachFormatComesBackTheSame) {
+struct DemoClassCase {
+  const char* name;
+  const char* folder;  // under demo/
+  std::vector<std::string> topics;
+};
+void PrintTo(const DemoClassCase& c, std::ostream* os) { *os << c.name; }
+
+class DemoExported : public testing::TestWithParam<DemoClassCase> {};
+
+// Each demo class: the English one in code page 437, the one in five other languages in
+// UTF-8 (whose questions must come back in their own letters, not as stand-ins).
+TEST_P(DemoExported, InEachFormatComesBackTheSame) {
   ScratchDir dir;
   std::filesystem::create_directory(dir.Path() + "/demo");
   std::filesystem::create_directory(dir.Path() + "/fresh");
-  for (const auto& e : std::filesystem::directory_iterator(std::string(TORVA_SOURCE_DIR) + "/demo")) {
-    std::filesystem::copy_file(e.path(), dir.Path() + "/demo/" + e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(std::string(TORVA_SOURCE_DIR) + "/demo/" + GetParam().folder)) {
+    if (e.is_regular_file()) std::filesystem::copy_file(e.path(), dir.Path() + "/demo/" + e.path().filename().string());
   }
-  const std::vector<std::string> topics = {"MATH", "SPACE", "WORLD", "VOCAB", "HIST", "NATURE"};
+  const std::vector<std::string>& topics = GetParam().topics;
   for (const char* format : {"aiken", "gift", "csv"}) {
     SCOPED_TRACE(format);
     std::filesystem::copy_file(dir.Path() + "/demo/TORVA.CFG", dir.Path() + "/fresh/TORVA.CFG",
@@ -145,6 +156,12 @@ TEST(TorvaImport, DemoExportedInEachFormatComesBackTheSame) {
     EXPECT_EQ(check.status, 0) << check.out;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    DemoClasses, DemoExported,
+    testing::Values(DemoClassCase{"English", "", {"MATH", "SPACE", "WORLD", "VOCAB", "HIST", "NATURE"}},
+                    DemoClassCase{"Languages", "languages", {"ŚWIAT", "ΜΥΘΟΙ", "ФИЗИКА", "TOÁN", "日本史", "数学"}}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 // A GIFT bank as teachers write them: answers of 200 characters, the right one written
 // "~=". Each answer's words are its own ("b17" is the 17th word of answer B).
