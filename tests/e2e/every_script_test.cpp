@@ -2,8 +2,9 @@
 // Polish, Greek, Russian, Vietnamese and Japanese. The menu bar holds each name in its
 // own letters, a wide one in two cells; each topic's question is centred by the cells
 // it takes and its wrong-answer screen shows what was typed; the right answer brings the
-// celebration with its word in Greek; what the editor is given in Cyrillic and Japanese
-// reaches the file as UTF-8, the rest of the file byte for byte.
+// celebration with its word in Greek (or Japanese); what the editor is given in Cyrillic
+// and Japanese reaches the file as UTF-8, the rest of the file byte for byte, and comes
+// back when the topic is opened again.
 #include <signal.h>
 
 #include <optional>
@@ -40,8 +41,8 @@ bool MenuOnScreen(const PtyTerminal& t) { return t.Text(35, 2, 11) == " TORVA 2.
 
 class LanguagesClass : public testing::Test {
  protected:
-  void SetUp() override {
-    dir.PutDemo("languages");
+  void SetUp() override { dir.PutDemo("languages"); }
+  void Start() {
     term.emplace(PtyTerminal::Options{.program = TORVA_BIN, .cwd = dir.Path(), .env = {"LANG=C.UTF-8"}});
     ASSERT_TRUE(term->WaitFor([&] { return MenuOnScreen(*term); })) << term->Dump();
   }
@@ -53,6 +54,7 @@ class EveryScript : public LanguagesClass, public testing::WithParamInterface<Sc
 
 TEST_P(EveryScript, TheBarTheQuestionAndTheWrongAnswer) {
   const ScriptCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Start());
   PtyTerminal& t = *term;
   // Ten columns a topic, whatever its letters (a wide name of six cells fills as many as
   // a Latin one of six letters), so the menu words stay where they are.
@@ -77,7 +79,22 @@ TEST_P(EveryScript, TheBarTheQuestionAndTheWrongAnswer) {
   t.WaitExit();
 }
 
-TEST_F(LanguagesClass, TheRightAnswerBringsTheCelebrationAndTheQuestionAfterIt) {
+struct WordCase {
+  const char* name;
+  const char* word;  // the celebration's word: the settings' fifteenth line
+};
+void PrintTo(const WordCase& c, std::ostream* os) { *os << c.name; }
+
+class CelebrationWord : public LanguagesClass, public testing::WithParamInterface<WordCase> {};
+
+// Greek in the stroked faces' letters, Japanese in the bitmap font's.
+TEST_P(CelebrationWord, TheRightAnswerBringsThePictureAndTheQuestionAfterIt) {
+  std::string settings = dir.Get("TORVA.CFG");
+  const std::string greek = "\r\nΣΩΣΤΑ\r\n";
+  ASSERT_NE(settings.find(greek), std::string::npos);
+  settings.replace(settings.find(greek), greek.size(), std::string("\r\n") + GetParam().word + "\r\n");
+  dir.Put("TORVA.CFG", settings);
+  ASSERT_NO_FATAL_FAILURE(Start());
   PtyTerminal& t = *term;
   t.SendKeys("<Right><Right><Right><Right><Enter>");
   ASSERT_TRUE(t.WaitForText("江戸幕府を開いたのはだれですか。")) << t.Dump();
@@ -98,7 +115,12 @@ TEST_F(LanguagesClass, TheRightAnswerBringsTheCelebrationAndTheQuestionAfterIt) 
   t.WaitExit();
 }
 
+INSTANTIATE_TEST_SUITE_P(Words, CelebrationWord,
+                         testing::Values(WordCase{"Greek", "ΣΩΣΤΑ"}, WordCase{"Japanese", "正解"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(LanguagesClass, WhatTheEditorIsGivenReachesTheFileAsUtf8) {
+  ASSERT_NO_FATAL_FAILURE(Start());
   PtyTerminal& t = *term;
   const std::string before = dir.Get("ФИЗИКА.DAT");
   // EDIT, then the third topic of its pull-down.
@@ -114,6 +136,15 @@ TEST_F(LanguagesClass, WhatTheEditorIsGivenReachesTheFileAsUtf8) {
   t.SendKeys("<F2>");
   ASSERT_TRUE(t.WaitFor([&] { return dir.Get("ФИЗИКА.DAT") == "Сила 電流 " + before; })) << t.Dump();
   EXPECT_EQ(dir.Get("ФИЗИКА.BAK"), before);
+  // Opened again: the text as typed, the cursor able to go through it.
+  t.SendKeys("<Esc>");
+  ASSERT_TRUE(t.WaitForText("Did you want to save")) << t.Dump();
+  t.SendKeys("n");
+  ASSERT_TRUE(t.WaitFor([&] { return MenuOnScreen(t) && t.Text(63, 7, 6) == "ФИЗИКА"; })) << t.Dump();
+  t.SendKeys("<Enter>");
+  ASSERT_TRUE(t.WaitForText("Сила 電流 В каких единицах измеряют силу тока?")) << t.Dump();
+  t.SendKeys("<End>");
+  ASSERT_TRUE(t.WaitFor([&] { return t.CursorCol() == 2 + 10 + 36; })) << t.Dump();
   t.Signal(SIGTERM);
   t.WaitExit();
 }
