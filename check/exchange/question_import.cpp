@@ -52,6 +52,21 @@ bool Visible(std::string_view utf8) {
 
 std::string Letter(std::size_t part) { return std::string(1, static_cast<char>('A' + part - 1)); }
 
+// A text without the byte-order marks inside it: files joined end to end leave the
+// second one's mark at the start of its first line, where it means nothing (and an
+// export starting with it would lose it when read back, as a file's mark).
+std::string WithoutByteOrderMarks(std::string_view utf8) {
+  static constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t at = 0;;) {
+    const std::size_t mark = utf8.find(kMark, at);
+    out.append(utf8.substr(at, mark == std::string_view::npos ? std::string_view::npos : mark - at));
+    if (mark == std::string_view::npos) return out;
+    at = mark + kMark.size();
+  }
+}
+
 }  // namespace
 
 RecordOrSkip MakeRecord(const ReadQuestion& found) {
@@ -82,10 +97,11 @@ RecordOrSkip MakeRecord(const ReadQuestion& found) {
   ImportedQuestion q;
   q.line = found.line;
   q.answers = static_cast<int>(answers);
-  // Every character kept as the file has it (the topic file takes any); blanks at
-  // either end of a text go.
-  q.record.question = std::string(Trimmed(OneLine(found.question)));
-  for (std::size_t i = 0; i < answers; ++i) q.record.answers[i] = std::string(Trimmed(OneLine(found.answers[i])));
+  // Every character kept as the file has it (the topic file takes any) but a stray
+  // byte-order mark; blanks at either end of a text go.
+  q.record.question = std::string(Trimmed(OneLine(WithoutByteOrderMarks(found.question))));
+  for (std::size_t i = 0; i < answers; ++i)
+    q.record.answers[i] = std::string(Trimmed(OneLine(WithoutByteOrderMarks(found.answers[i]))));
   if (!Visible(q.record.question)) return skip(U_("no question text"));
   for (int line = 1; line <= 5; ++line) {
     const std::size_t length = text::ProgramText::Columns(q.record.Line(line));

@@ -22,6 +22,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "Which planet is red?\r\nA. Venus\r\nB. Mars\r\nC. Pluto\r\nD. Earth\r\nANSWER: B\r\n",
                    {"1: What is 7 x 8? | 54 | 56 | 58 | 64 | B", "9: Which planet is red? | Venus | Mars | Pluto | Earth | B"},
                    {}},
+        // Two files joined end to end: the second one's byte-order mark is no part of
+        // its first question (nor of an answer).
+        ImportCase{"ByteOrderMarksOfFilesJoinedEndToEnd",
+                   "\xEF\xBB\xBFQ1\nA) a\nB) b\nANSWER: A\n\xEF\xBB\xBFWhich planet is red?\nA) Ve\xEF\xBB\xBFnus\n"
+                   "B) \xEF\xBB\xBF Mars\nANSWER: B\n",
+                   {"1: Q1 | a | b |  |  | A", "5: Which planet is red? | Venus | Mars |  |  | B"},
+                   {}},
         ImportCase{"TwoAndThreeAnswersLeaveTheRestEmpty",
                    "The sun is a star.\nA) True\nB) False\nANSWER: A\n\nPick one\nA) x\nB) y\nC) z\nANSWER: C",
                    {"1: The sun is a star. | True | False |  |  | A", "6: Pick one | x | y | z |  | C"},
