@@ -16,7 +16,7 @@ For each group of processes, over all their threads, measured over the same seco
     reached the terminal (at the menu: every burst of output there is a clock update).
 
 Usage: bench/classroom.py [LABEL=]TORVA [[LABEL=]TORVA...] [--learners N] [--seconds S]
-                          [--settle S] [--peer PROGRAM | --no-peer]
+                          [--settle S] [--peer PROGRAM | --no-peer] [--demo english|languages]
 
 Several torva programs (say, before=an older build after=this one) are measured one after
 the other in one run, each with its own peers. The peer is skipped,
@@ -24,7 +24,7 @@ with a note, where tty-clock is not installed (apt-get install tty-clock).
 """
 import argparse, fcntl, os, pty, selectors, shutil, signal, struct, sys, tempfile, termios, time
 
-from process_figures import copy_demo, cpu_seconds, wakeups
+from process_figures import FIRST_QUESTION, copy_demo, cpu_seconds, wakeups
 
 
 def private_kb(pid):
@@ -165,6 +165,8 @@ def main():
                     help="seconds at a screen before measuring (an audio device opened by the menu's sounds closes after 5 s)")
     ap.add_argument("--peer", default=shutil.which("tty-clock"))
     ap.add_argument("--no-peer", action="store_true")
+    ap.add_argument("--demo", choices=["english", "languages"], default="english",
+                    help="the demo class the learners use (languages: five other scripts, UTF-8)")
     a = ap.parse_args()
     if a.no_peer:
         a.peer = None
@@ -177,7 +179,8 @@ def main():
             sys.exit(f"{path}: not an executable program")
         programs.append((label or "torva", os.path.abspath(path)))
 
-    work = copy_demo()
+    work = copy_demo(a.demo)
+    question, wrong = FIRST_QUESTION[a.demo]
     runtime = tempfile.mkdtemp(prefix="torva-classroom-run-")  # no sound server in it
     base = {"PATH": "/usr/bin:/bin", "HOME": work, "USER": "learner", "LANG": "C.UTF-8", "TERM": "xterm-256color",
             "XDG_RUNTIME_DIR": runtime}
@@ -221,12 +224,12 @@ def run(label, torva, a, work, base):
         for p in learners:
             p.out.clear()
             os.write(p.fd, b"\r")  # the first topic
-        if not pump(sel, 60, all_show(b"What is")):
+        if not pump(sel, 60, all_show(question)):
             print(f"{label}: not every learner reached the question")
             return
         for p in learners:
             p.out.clear()
-            os.write(p.fd, b"A\r")  # a wrong answer
+            os.write(p.fd, wrong + b"\r")  # a wrong answer
         if not pump(sel, 60, all_show(b"WRONG")):
             print(f"{label}: not every learner reached the wrong-answer screen")
             return

@@ -3,12 +3,20 @@ torva on."""
 import os, shutil, tempfile
 
 
-def copy_demo():
-    """A fresh folder holding a copy of the demo topics (the caller removes it)."""
+# The first question of each demo class's first topic, and a wrong answer to it.
+FIRST_QUESTION = {"english": (b"What is", b"A"), "languages": ("Jaka jest".encode(), b"A")}
+
+
+def copy_demo(demo_class="english"):
+    """A fresh folder holding a copy of a demo class's topics (the caller removes it):
+    english (demo/, code page 437) or languages (demo/languages/, UTF-8)."""
     demo = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
+    if demo_class == "languages":
+        demo = os.path.join(demo, "languages")
     work = tempfile.mkdtemp(prefix="torva-bench-")
     for f in os.listdir(demo):
-        shutil.copy(os.path.join(demo, f), work)
+        if os.path.isfile(os.path.join(demo, f)):
+            shutil.copy(os.path.join(demo, f), work)
     return work
 
 

@@ -19,8 +19,11 @@ SDL's driver instead (dummy: a device that plays into nothing).
 --language LANG (repeatable) runs each torva once more with LANGUAGE=LANG: the cost of
 reading a message catalogue at start.
 
+--demo languages runs them on the class of demo/languages (topic names in Polish, Greek,
+Russian, Vietnamese and Japanese, UTF-8 files) instead of the English one.
+
 Usage: bench/start_to_menu.py [LABEL=]TORVA [[LABEL=]TORVA...] [--runs N] [--audio DRIVER]
-                              [--language LANG...]
+                              [--language LANG...] [--demo english|languages]
 """
 import argparse, fcntl, os, pty, select, shutil, signal, statistics, struct, tempfile, termios, time
 
@@ -56,7 +59,7 @@ def one(argv, cwd, env, ready):
         os.execve(argv[0], argv, env)
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     out, last, start = bytearray(), time.monotonic(), time.monotonic()
-    shown = None
+    shown, answered = None, 0
     while time.monotonic() - start < 15:
         r, _, _ = select.select([fd], [], [], 0.02)
         now = time.monotonic()
@@ -66,6 +69,11 @@ def one(argv, cwd, env, ready):
             except OSError:
                 break
             last = now
+            # Answered as a terminal answers it: a program that asks what the terminal is
+            # (ending with the primary device attributes) waits no longer than on one.
+            while answered < out.count(b"\x1b[c"):
+                os.write(fd, b"\x1b[?62;22c")
+                answered += 1
             if shown is None and ready(out):
                 shown = now
         elif ready(out) and now - last > 0.4:
@@ -83,8 +91,10 @@ def main():
     ap.add_argument("--runs", type=int, default=20)
     ap.add_argument("--audio")
     ap.add_argument("--language", action="append", default=[])
+    ap.add_argument("--demo", choices=["english", "languages"], default="english",
+                    help="the demo class torva runs on (languages: topics in five other scripts, UTF-8)")
     a = ap.parse_args()
-    work = copy_demo()
+    work = copy_demo(a.demo)
     runtime = tempfile.mkdtemp(prefix="torva-start-run-")
     base = {"PATH": "/usr/bin:/bin", "HOME": work, "LANG": "C.UTF-8", "TERM": "xterm-256color",
             "XDG_RUNTIME_DIR": runtime}

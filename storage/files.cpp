@@ -344,10 +344,17 @@ int DosFile::PeekText(std::string& out, std::size_t maxBytes) {
   out.clear();
   ClearFileFailure();
   if (fd_ < 0) return kDosFileNotOpen;
-  out.resize(maxBytes);
+  // Room for what the file holds (a settings file is a few hundred bytes, the limit a
+  // MiB), grown if it grows while being read.
+  std::size_t room = std::min<std::size_t>(maxBytes, 64 * 1024);
+  struct stat st;
+  if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0)
+    room = std::min<std::size_t>(maxBytes, static_cast<std::size_t>(st.st_size) + 1);
+  out.resize(room);
   std::size_t got = 0;
   while (got < maxBytes) {
-    const ssize_t n = ::pread(fd_, out.data() + got, maxBytes - got, static_cast<off_t>(got));
+    if (got == out.size()) out.resize(std::min(maxBytes, std::max<std::size_t>(2 * out.size(), 4096)));
+    const ssize_t n = ::pread(fd_, out.data() + got, out.size() - got, static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       out.clear();

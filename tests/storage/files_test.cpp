@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <tuple>
+#include <vector>
 
 #include "console/console.h"
 #include "storage/files.h"
@@ -55,6 +57,31 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LongLineIsCut", std::string(300, 'x') + "\r\nnext", {std::string(255, 'x'), "next"}},
         LineCase{"CtrlZInsideTheDroppedRest", std::string(256, 'x') + "\x1a\r\nnext", {std::string(255, 'x'), ""}}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// The look ahead takes what the file holds up to the limit, whatever the file's size
+// against the buffer it starts with, and leaves the reading where it was.
+TEST(Files, PeekTextTakesUpToTheLimitAndLeavesTheReadingWhereItWas) {
+  ScratchDir dir;
+  const std::string big(200 * 1024 + 7, 'x');  // past the first buffer of a file that grows
+  for (const auto& [bytes, limit, expected] :
+       std::vector<std::tuple<std::string, std::size_t, std::string>>{{"", 16, ""},
+                                                                       {"ab\r\ncd", 16, "ab\r\ncd"},
+                                                                       {"ab\r\ncd", 3, "ab\r"},
+                                                                       {big, 1 << 20, big},
+                                                                       {big, 100 * 1024, big.substr(0, 100 * 1024)}}) {
+    SCOPED_TRACE(std::to_string(bytes.size()) + " bytes, limit " + std::to_string(limit));
+    dir.Put("P.DAT", bytes);
+    DosFile f;
+    ASSERT_EQ(f.OpenRead("P.DAT"), 0);
+    std::string head;
+    ASSERT_EQ(f.PeekText(head, limit), 0);
+    EXPECT_EQ(head, expected);
+    std::string line;
+    ASSERT_EQ(f.ReadLine(line, 2), 0);
+    EXPECT_EQ(line, bytes.substr(0, std::min<std::size_t>(2, bytes.find('\r'))));
+    f.Close();
+  }
+}
 
 TEST(Files, MaximumLengthOfSix) {
   EXPECT_EQ(ReadAll("PHYSICS1\r\nMATH\r\n", 2, 6), (std::vector<std::string>{"PHYSIC", "MATH"}));
