@@ -180,7 +180,6 @@ def main():
         programs.append((label or "torva", os.path.abspath(path)))
 
     work = copy_demo(a.demo)
-    question, wrong = FIRST_QUESTION[a.demo]
     runtime = tempfile.mkdtemp(prefix="torva-classroom-run-")  # no sound server in it
     base = {"PATH": "/usr/bin:/bin", "HOME": work, "USER": "learner", "LANG": "C.UTF-8", "TERM": "xterm-256color",
             "XDG_RUNTIME_DIR": runtime}
@@ -196,6 +195,7 @@ def main():
 
 
 def run(label, torva, a, work, base):
+    question, wrong = FIRST_QUESTION[a.demo]
     sel = selectors.DefaultSelector()
     learners, peers = [], []
     try:
