@@ -166,7 +166,7 @@ class FileChecker {
   FileChecker(std::string file, std::string_view bytes, int slot, std::vector<Finding>& out)
       : file_(std::move(file)), scan_(bytes), slot_(slot), out_(out) {
     // The lines as the programs read them: in the encoding the file is found in, as text.
-    const text::Encoding encoding = text::DetectEncoding(bytes.substr(0, text::kDetectLimit));
+    const text::Encoding encoding = text::DetectEncoding(bytes);
     encoding_ = encoding;
     lines_.reserve(scan_.Lines().size());
     for (std::size_t i = 0; i < scan_.Lines().size(); ++i) {

@@ -73,7 +73,7 @@ EditorMeasure MeasureForEditor(std::string_view bytes) {
   m.most = kRoom - 3;
   m.size = bytes.size();
   const std::size_t ctrlZ = bytes.find('\x1a');
-  const text::Encoding e = text::DetectEncoding(bytes.substr(0, text::kDetectLimit));
+  const text::Encoding e = text::DetectEncoding(bytes);
   if (e == text::Encoding::Cp437 || bytes.size() <= m.most) {
     // A byte is at most a unit: a UTF-8 file of this many bytes fits too.
     m.loads = bytes.size() <= m.most || (bytes.size() == m.most + 1 && ctrlZ != std::string_view::npos);

@@ -7,7 +7,8 @@ namespace files {
 
 int StartText(storage::DosFile& file, text::Encoding& found) {
   std::string head;
-  if (const int e = file.PeekText(head, text::kDetectLimit)) return e;
+  // One byte past the limit, so a character cut by it is known to be cut, not broken.
+  if (const int e = file.PeekText(head, text::kDetectLimit + 1)) return e;
   found = text::DetectEncoding(head);
   if (found != text::Encoding::Utf8WithBom) return 0;
   std::string mark;

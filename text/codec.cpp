@@ -73,7 +73,10 @@ const char* NameOf(Encoding e) {
 
 Encoding DetectEncoding(std::string_view bytes) {
   if (bytes.starts_with(kByteOrderMark)) return Encoding::Utf8WithBom;
-  std::string_view readable = bytes.substr(0, bytes.find(kCtrlZ));
+  // Up to the first Ctrl-Z, looked for only as far as is read (a large file is not
+  // searched through).
+  std::string_view readable = bytes.substr(0, kDetectLimit + 1);
+  readable = readable.substr(0, readable.find(kCtrlZ));
   const bool edge = readable.size() > kDetectLimit;
   if (edge) readable = readable.substr(0, kDetectLimit);
   const Scan scan = ScanUtf8(readable, 0, edge);

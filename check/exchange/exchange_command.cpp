@@ -376,7 +376,7 @@ int RunExport(const ExportRequest& request, std::FILE* out, std::FILE* err) {
     return OutputFailed(out, err) ? 2 : 0;
   }
   // The lines as the quiz reads them, in the file's encoding.
-  const text::Encoding encoding = text::DetectEncoding(read->bytes.substr(0, text::kDetectLimit));
+  const text::Encoding encoding = text::DetectEncoding(read->bytes);
   const auto lineText = [&](std::size_t index) {
     std::string_view line = scan.LineText(index);
     if (index == 0 && line.starts_with(text::kByteOrderMark) && encoding == text::Encoding::Utf8WithBom) {

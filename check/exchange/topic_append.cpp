@@ -39,7 +39,7 @@ TopicAppender::TopicAppender(std::string_view existing) : existing_(existing) {
   }
   out_.questions = static_cast<int>(lines / 6);
   ownText_ = lines > 0;
-  out_.encoding = text::DetectEncoding(text.substr(0, text::kDetectLimit));
+  out_.encoding = text::DetectEncoding(text);
 
   // Up to the end of the last line kept, then the new lines.
   if (lines > 0) {
