@@ -10,8 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/support/headless_fixture.h"
-#include "tests/support/pty_terminal.h"
+#include "tests/e2e/demo_menu_fixture.h"
 
 namespace testing_support {
 namespace {
@@ -36,8 +35,6 @@ const ScriptCase kScripts[] = {
     {"Japanese", 4, "日本史", "江戸幕府を開いたのはだれですか。", 25, "織田信長", "a", "c"},
     {"JapaneseShortName", 5, "数学", "7×8はいくつですか。", 32, "54", "a", "b"},
 };
-
-bool MenuOnScreen(const PtyTerminal& t) { return t.Text(35, 2, 11) == " TORVA 2.2 " && t.Text(71, 3, 4) == "QUIT"; }
 
 class LanguagesClass : public testing::Test {
  protected:
